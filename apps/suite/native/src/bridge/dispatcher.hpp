@@ -1,0 +1,44 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "bridge/command.hpp"
+
+namespace vorne::bridge {
+
+// Where jobs run: the host backs this with a GLib thread pool and the main loop; tests run inline.
+class Executor {
+ public:
+  virtual ~Executor() = default;
+  virtual void run_on_worker(std::function<void()> job) = 0;
+  virtual void run_on_main(std::function<void()> job) = 0;
+};
+
+using Deliver = std::function<void(Reply)>;
+
+class Dispatcher {
+ public:
+  static constexpr size_t kMinNameLength = 8;
+  static constexpr size_t kMaxNameLength = 24;
+
+  explicit Dispatcher(std::vector<CommandSpec> commands);
+
+  const CommandSpec* find(std::string_view name) const;
+
+  // False when the name is unknown (the caller rejects with not_found_text). Otherwise the reply
+  // is handed to `deliver` exactly once, always on the main thread.
+  bool dispatch(std::string_view name, const Json& payload, CommandEnv& env, Executor& executor,
+                Deliver deliver) const;
+
+ private:
+  std::array<std::vector<CommandSpec>, kMaxNameLength + 1> by_length_;
+};
+
+std::string not_found_text(std::string_view name);
+
+// Every command the program answers, gathered from the areas that own them.
+std::vector<CommandSpec> all_commands();
+
+}  // namespace vorne::bridge

@@ -1,0 +1,29 @@
+#include "bridge/host_commands.hpp"
+
+#include <system_error>
+
+namespace vorne::bridge {
+
+bool path_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  (void)std::filesystem::status(path, ec);
+  return !ec;
+}
+
+namespace {
+
+Result<Job> prepare_path_exists(const Args& args, CommandEnv&) {
+  auto path = args.text("path");
+  if (!path) return fail(path.error());
+  return Job([path = std::move(*path)]() -> Reply { return Json(path_exists(path)); });
+}
+
+constexpr CommandSpec kHostCommands[] = {
+    {"path_exists", Runs::on_main_thread, prepare_path_exists},
+};
+
+}  // namespace
+
+std::span<const CommandSpec> host_command_specs() { return kHostCommands; }
+
+}  // namespace vorne::bridge

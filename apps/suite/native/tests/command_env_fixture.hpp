@@ -1,0 +1,67 @@
+#pragma once
+// A command environment over test doubles, with a home folder of its own.
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "bridge/dispatcher.hpp"
+#include "config/app_config.hpp"
+#include "config/asset_scope.hpp"
+#include "platform/doubles.hpp"
+
+namespace vorne::testing {
+
+// A fresh temporary folder, removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("vorne-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+    path_ = std::filesystem::canonical(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs worker jobs at once on the calling thread: replies arrive before dispatch returns.
+class InlineExecutor : public bridge::Executor {
+ public:
+  void run_on_worker(std::function<void()> job) override { job(); }
+  void run_on_main(std::function<void()> job) override { job(); }
+};
+
+struct CommandEnvFixture {
+  TempDir home;
+  config::AppConfig config = *config::build_app_config();
+  config::AssetScope scope{config.asset_scope, home.path()};
+  platform::PresetDialogs dialogs;
+  platform::RecordingOpener opener;
+  platform::RecordingTrash trash;
+  platform::MemoryCredentialStore credentials;
+  platform::OfflineHttpClient http;
+  bridge::CommandEnv env{config, scope, dialogs, opener, trash, credentials, http};
+  InlineExecutor executor;
+  bridge::Dispatcher dispatcher{bridge::all_commands()};
+
+  // Calls a command through the dispatcher as the page would; the reply, or the rejection text.
+  bridge::Reply call(std::string_view name, const Json& args) {
+    std::optional<bridge::Reply> reply;
+    if (!dispatcher.dispatch(name, args, env, executor, [&](bridge::Reply r) { reply = std::move(r); })) {
+      return fail(bridge::not_found_text(name));
+    }
+    return reply ? std::move(*reply) : fail("no reply was delivered");
+  }
+};
+
+}  // namespace vorne::testing

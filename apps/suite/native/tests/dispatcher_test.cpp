@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "bridge/host_commands.hpp"
+#include "command_env_fixture.hpp"
+
+namespace vorne {
+namespace {
+
+using testing::CommandEnvFixture;
+
+TEST(Dispatcher, UnknownNamesAreRejectedWithTheirName) {
+  CommandEnvFixture fx;
+  for (std::string name : {"x", "nope_nope", "PATH_EXISTS", "path_exists ", "path_exist",
+                           "a_name_that_is_far_too_long_to_be_a_command"}) {
+    auto reply = fx.call(name, Json::object());
+    ASSERT_FALSE(reply) << name;
+    EXPECT_EQ(reply.error(), "Command " + name + " not found");
+  }
+}
+
+// A tiny command table exercising every argument kind, in table order.
+Result<bridge::Job> prepare_probe(const bridge::Args& args, bridge::CommandEnv&) {
+  auto path = args.text("path");
+  if (!path) return fail(path.error());
+  auto flag = args.flag("requireEmpty");
+  if (!flag) return fail(flag.error());
+  auto name = args.optional_text("targetName");
+  if (!name) return fail(name.error());
+  auto time = args.optional_time("expectedModifiedMs");
+  if (!time) return fail(time.error());
+  return bridge::Job([=]() -> bridge::Reply {
+    return Json{{"path", *path}, {"flag", *flag}, {"name", name->value_or("<none>")}, {"time", json_time(*time)}};
+  });
+}
+
+int worker_runs = 0;
+Result<bridge::Job> prepare_async_probe(const bridge::Args&, bridge::CommandEnv&) {
+  return bridge::Job([]() -> bridge::Reply { return Json(++worker_runs); });
+}
+
+struct RecordingExecutor : bridge::Executor {
+  std::vector<std::function<void()>> worker, main;
+  void run_on_worker(std::function<void()> job) override { worker.push_back(std::move(job)); }
+  void run_on_main(std::function<void()> job) override { main.push_back(std::move(job)); }
+};
+
+TEST(Dispatcher, ArgumentsAreExtractedInOrderWithTheBridgeTexts) {
+  CommandEnvFixture fx;
+  bridge::Dispatcher dispatcher({{"probe_cmd", bridge::Runs::on_main_thread, prepare_probe}});
+  auto call = [&](const Json& args) {
+    std::optional<bridge::Reply> reply;
+    EXPECT_TRUE(dispatcher.dispatch("probe_cmd", args, fx.env, fx.executor, [&](auto r) { reply = r; }));
+    return *reply;
+  };
+  struct Case {
+    Json args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(), "command probe_cmd missing required key path"},
+      {{{"path", 5}}, "invalid args `path` for command `probe_cmd`: invalid type: integer `5`, expected a string"},
+      {{{"path", "a"}}, "command probe_cmd missing required key requireEmpty"},
+      {{{"path", "a"}, {"requireEmpty", "yes"}},
+       "invalid args `requireEmpty` for command `probe_cmd`: invalid type: string \"yes\", expected a boolean"},
+      {{{"path", "a"}, {"requireEmpty", true}, {"targetName", 3}},
+       "invalid args `targetName` for command `probe_cmd`: invalid type: integer `3`, expected a string"},
+      {{{"path", "a"}, {"requireEmpty", true}, {"expectedModifiedMs", 1.5}},
+       "invalid args `expectedModifiedMs` for command `probe_cmd`: invalid type: floating point `1.5`, expected u128"},
+      {{{"path", "a"}, {"requireEmpty", true}, {"expectedModifiedMs", -1}},
+       "invalid args `expectedModifiedMs` for command `probe_cmd`: invalid value: integer `-1`, expected u128"},
+      {Json::binary({1, 2, 3}),
+       "command probe_cmd expected a value for key path but the IPC call used a bytes payload"},
+  };
+  for (const auto& c : cases) {
+    auto reply = call(c.args);
+    ASSERT_FALSE(reply) << c.args.dump();
+    EXPECT_EQ(reply.error(), c.error);
+  }
+
+  auto ok = call({{"path", "a"}, {"requireEmpty", false}, {"expectedModifiedMs", 1765929600123}, {"extra", 1}});
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ((*ok)["time"], 1765929600123u);
+  EXPECT_EQ((*ok)["name"], "<none>");
+  // Null and absent optional arguments mean the same.
+  auto with_nulls = call({{"path", "a"}, {"requireEmpty", true}, {"targetName", nullptr}, {"expectedModifiedMs", nullptr}});
+  ASSERT_TRUE(with_nulls);
+  EXPECT_EQ((*with_nulls)["name"], "<none>");
+  EXPECT_TRUE((*with_nulls)["time"].is_null());
+}
+
+TEST(Dispatcher, AsynchronousCommandsRunOnAWorkerAndReplyOnTheMainLoop) {
+  CommandEnvFixture fx;
+  RecordingExecutor executor;
+  bridge::Dispatcher dispatcher({{"async_probe", bridge::Runs::on_worker, prepare_async_probe}});
+  std::vector<bridge::Reply> replies;
+  ASSERT_TRUE(dispatcher.dispatch("async_probe", Json::object(), fx.env, executor,
+                                  [&](auto r) { replies.push_back(r); }));
+  EXPECT_TRUE(replies.empty()) << "taken, not answered yet";
+  ASSERT_EQ(executor.worker.size(), 1u);
+  executor.worker.front()();
+  EXPECT_TRUE(replies.empty()) << "the reply waits for the main loop";
+  ASSERT_EQ(executor.main.size(), 1u);
+  executor.main.front()();
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(*replies.front(), 1);
+}
+
+TEST(Dispatcher, EveryRegisteredNameFitsTheLengthSwitchAndIsUnique) {
+  auto commands = bridge::all_commands();
+  std::set<std::string_view> seen;
+  for (const auto& command : commands) {
+    EXPECT_GE(command.name.size(), bridge::Dispatcher::kMinNameLength) << command.name;
+    EXPECT_LE(command.name.size(), bridge::Dispatcher::kMaxNameLength) << command.name;
+    EXPECT_TRUE(seen.insert(command.name).second) << "duplicate " << command.name;
+  }
+  EXPECT_TRUE(seen.contains("path_exists"));
+}
+
+TEST(PathExists, FollowsLinksAndNeverFails) {
+  CommandEnvFixture fx;
+  const auto root = fx.home.path();
+  std::ofstream(root / "note.md") << "x";
+  std::filesystem::create_directory(root / "folder");
+  std::filesystem::create_symlink(root / "gone", root / "dangling");
+  std::filesystem::create_directory(root / "locked");
+  std::ofstream(root / "locked" / "inside.md") << "x";
+  ::chmod((root / "locked").c_str(), 0);
+
+  struct Case {
+    std::filesystem::path path;
+    bool exists;
+  };
+  std::vector<Case> cases = {
+      {root / "note.md", true}, {root / "folder", true}, {root / "missing.md", false},
+      {root / "dangling", false}, {"", false}};
+  // Root can read through a folder without permissions; the case only means something for others.
+  if (::geteuid() != 0) cases.push_back({root / "locked" / "inside.md", false});
+  for (const auto& c : cases) {
+    auto reply = fx.call("path_exists", {{"path", c.path.string()}});
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(*reply, c.exists) << c.path;
+  }
+  ::chmod((root / "locked").c_str(), 0700);
+}
+
+}  // namespace
+}  // namespace vorne
