@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "host/run.hpp"
+
+int main(int argc, char** argv) { return vorne::host::run(argc, argv); }

@@ -1,0 +1,136 @@
+#include "host/run.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "bridge/dispatcher.hpp"
+#include "config/asset_scope.hpp"
+#include "host/config_thread.hpp"
+#include "host/glib_executor.hpp"
+#include "host/main_window.hpp"
+#include "host/page_bridge.hpp"
+#include "host/page_schemes.hpp"
+#include "host/platform_services.hpp"
+#include "host/shell_services.hpp"
+
+namespace vorne::host {
+
+namespace {
+
+struct Options {
+  bool automation = false;
+};
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  }
+  return options;
+}
+
+std::filesystem::path xdg_folder(const char* variable, const char* fallback_below_home) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return value;
+  return std::filesystem::path(g_get_home_dir()) / fallback_below_home;
+}
+
+struct AutomationHook {
+  WebKitWebView* view;
+  const config::AppConfig* config;
+};
+
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<AutomationHook*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* hook = static_cast<AutomationHook*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "orvanel-vorne");
+  const auto& v = hook->config->version;
+  webkit_application_info_set_version(info, v.major, v.minor, v.patch);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), hook);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  const config::AppConfig config = build_config_on_large_stack();
+
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fputs("error while running Orvanel Vorne: cannot open the display\n", stderr);
+    return 1;
+  }
+  g_set_prgname(config.identifier.c_str());
+  g_set_application_name(config.product_name.c_str());
+
+  config::AssetScope asset_scope(config.asset_scope, g_get_home_dir());
+  PlatformServices platform;
+  bridge::CommandEnv env{config, asset_scope, platform.dialogs, platform.opener,
+                         platform.trash, platform.credentials, platform.http};
+  bridge::Dispatcher dispatcher(bridge::all_commands());
+  GlibExecutor executor;
+
+  // Local storage and the rest of the page's data persist across runs.
+  const auto data_dir = xdg_folder("XDG_DATA_HOME", ".local/share") / config.identifier;
+  const auto cache_dir = xdg_folder("XDG_CACHE_HOME", ".cache") / config.identifier;
+  WebKitWebsiteDataManager* data_manager =
+      webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
+                                      cache_dir.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  register_page_schemes(context, asset_scope);
+
+  ShellServices services(config, platform.dialogs, platform.opener);
+  PageBridge page_bridge(dispatcher, env, executor,
+                         [&services](const std::string& name, const Json& args) { return services.handle(name, args); });
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            page_bridge.content_manager(), "is-controlled-by-automation",
+                                            options.automation, nullptr));
+  page_bridge.set_web_view(view);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, options.automation);
+
+  AutomationHook automation{view, &config};
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &automation);
+  }
+
+  MainWindow window(config.window, view, platform::window_state_file(config.identifier));
+  platform.dialogs.set_parent(window.window());
+  services.set_main_window(&window);
+  g_signal_connect(window.window(), "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                     gtk_main_quit();
+                     return TRUE;
+                   }),
+                   nullptr);
+
+  webkit_web_view_load_uri(view, (std::string(kAppOrigin) + "/" + config.window.url).c_str());
+  gtk_widget_show_all(GTK_WIDGET(window.window()));
+  gtk_main();
+
+  window.save_geometry();
+  if (services.restart_requested()) {
+    // A fresh process image with the same arguments; geometry is already saved.
+    execv("/proc/self/exe", argv);
+    std::perror("restart failed");
+    return 1;
+  }
+  g_object_unref(context);
+  return services.exit_code();
+}
+
+}  // namespace vorne::host

@@ -1,0 +1,53 @@
+// Serves the built page on loopback (with the page's route fallback) and opens it in Debian's
+// chromium through playwright-core.
+import { chromium } from "playwright-core";
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { mkdirSync } from "node:fs";
+import { extname, join, normalize, resolve } from "node:path";
+
+export const repoRoot = resolve(import.meta.dirname, "../..");
+export const artifacts = resolve(repoRoot, "test-results/browser");
+const dist = resolve(repoRoot, "apps/suite/dist");
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png", ".svg": "image/svg+xml" };
+
+export async function servePage() {
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    for (const candidate of [path, `${path}.html`, join(path, "index.html"), "/index.html"]) {
+      try {
+        const body = await readFile(join(dist, candidate));
+        response.setHeader("content-type", types[extname(candidate)] ?? "application/octet-stream");
+        response.end(body);
+        return;
+      } catch {
+        // try the next form of the path
+      }
+    }
+    response.statusCode = 404;
+    response.end();
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((done) => server.close(done)) };
+}
+
+export async function openBrowser() {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, `${name}.png`) });
+}

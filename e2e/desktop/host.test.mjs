@@ -1,0 +1,119 @@
+// The real window, driven through WebDriver: page served from the embedded files, the bridge,
+// and its origin gate.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { startApp, waitFor } from "./session.mjs";
+import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { createServer } from "node:http";
+
+describe("desktop host", () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  it("opens the window with the page and its globals", async () => {
+    assert.equal(await app.client.getTitle(), "Orvanel Vorne");
+    assert.equal(await app.client.executeScript("return window.__VORNE_HOST_APP__", []), "vorne-suite");
+    assert.equal(await app.client.executeScript("return location.origin", []), "orvanel://localhost");
+    await waitFor(async () => (await app.client.executeScript("return document.getElementById('root').childElementCount", [])) > 0);
+    await app.screenshot("main-window");
+  });
+
+  it("answers page routes with the page and assets with their content type", async () => {
+    const result = await app.client.executeAsyncScript(
+      `const done = arguments[0];
+       (async () => {
+         const route = await fetch("/halvenmoor");
+         const page = await fetch("/index.html");
+         const script = document.querySelector("script[type=module]").getAttribute("src");
+         const asset = await fetch(script);
+         done({ route: await route.text(), page: await page.text(), type: asset.headers.get("content-type"), status: asset.status });
+       })().catch((e) => done({ failure: String(e) }));`,
+      [],
+    );
+    assert.equal(result.failure, undefined);
+    assert.equal(result.route, result.page);
+    assert.match(result.route, /<div id="root">/);
+    assert.equal(result.status, 200);
+    assert.match(result.type, /^text\/javascript/);
+  });
+
+  it("dispatches commands and rejects unknown ones", async () => {
+    const folder = join(app.home, "universe");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, "note.md"), "# note");
+    symlinkSync(join(app.home, "nowhere"), join(app.home, "dangling"));
+    assert.deepEqual(await app.invoke("path_exists", { path: join(folder, "note.md") }), { ok: true, value: true });
+    assert.deepEqual(await app.invoke("path_exists", { path: folder }), { ok: true, value: true });
+    assert.deepEqual(await app.invoke("path_exists", { path: join(app.home, "dangling") }), { ok: true, value: false });
+    assert.deepEqual(await app.invoke("nope_nope", {}), { ok: false, rejection: "Command nope_nope not found" });
+    assert.deepEqual(await app.invoke("path_exists", {}), {
+      ok: false,
+      rejection: "command path_exists missing required key path",
+    });
+  });
+
+  it("reports the version and refuses ungranted shell services", async () => {
+    assert.deepEqual(await app.invoke("plugin:app|version"), { ok: true, value: "0.2.0" });
+    const refused = await app.invoke("plugin:window|set_size", { width: 10, height: 10 });
+    assert.equal(refused.ok, false);
+    assert.match(refused.rejection, /plugin:window\|set_size/);
+  });
+
+  it("serves files inside the home folder by the asset scheme, with byte ranges, and nothing hidden", async () => {
+    const media = join(app.home, "universe", ".orvanel", "assets");
+    mkdirSync(media, { recursive: true });
+    writeFileSync(join(media, "clip.txt"), "0123456789");
+    mkdirSync(join(app.home, ".secret"), { recursive: true });
+    writeFileSync(join(app.home, ".secret", "key.txt"), "secret");
+    const result = await app.client.executeAsyncScript(
+      `const [media, secret, done] = arguments;
+       (async () => {
+         const whole = await fetch("asset://localhost" + encodeURI(media));
+         const part = await fetch("asset://localhost" + encodeURI(media), { headers: { Range: "bytes=2-4" } });
+         let hidden = "served";
+         try { await fetch("asset://localhost" + encodeURI(secret)); } catch { hidden = "refused"; }
+         done({ whole: await whole.text(), partStatus: part.status, part: await part.text(), hidden });
+       })().catch((e) => done({ failure: String(e) }));`,
+      [join(media, "clip.txt"), join(app.home, ".secret", "key.txt")],
+    );
+    assert.deepEqual(result, { whole: "0123456789", partStatus: 206, part: "234", hidden: "refused" });
+  });
+
+  it("refuses bridge calls from a cross-origin frame", async () => {
+    const server = createServer((request, response) => {
+      response.setHeader("content-type", "text/html");
+      response.end(`<script>
+        const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vorne;
+        const report = (text) => parent.postMessage(text, "*");
+        if (window.__VORNE_IPC__) report("ipc-visible");
+        else if (!handler) report("no-handler");
+        else handler.postMessage(JSON.stringify({ token: "guess", command: "path_exists", args: { path: "/" } }))
+          .then((reply) => report(reply), (error) => report("rejected:" + error));
+      </script>`);
+    });
+    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    const url = `http://127.0.0.1:${server.address().port}/frame`;
+    try {
+      const outcome = await app.client.executeAsyncScript(
+        `const [url, done] = arguments;
+         window.addEventListener("message", (event) => done(String(event.data)), { once: true });
+         const frame = document.createElement("iframe");
+         frame.src = url;
+         document.body.appendChild(frame);`,
+        [url],
+      );
+      // The frame sees the message handler (WebKit exposes it to every frame) but not the bridge,
+      // and its call is refused before dispatch.
+      assert.notEqual(outcome, "ipc-visible");
+      assert.match(outcome, /Calls are only answered for the application's own pages\./);
+    } finally {
+      server.close();
+    }
+  });
+});

@@ -1,0 +1,117 @@
+// Starts the real executable under WebKitWebDriver and opens a WebDriver session on its window.
+// Each session gets its own HOME and XDG folders, so nothing leaks between tests or into the user's.
+import WebDriver from "webdriver";
+import { spawn } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+export const repoRoot = resolve(import.meta.dirname, "../..");
+export const binary = resolve(repoRoot, process.env.BUILD_DIR ?? "build", "orvanel-vorne");
+export const artifacts = resolve(repoRoot, "test-results/desktop");
+
+function freePort() {
+  return new Promise((done, failed) => {
+    const server = createServer();
+    server.once("error", failed);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function waitForDriver(port, deadline) {
+  while (Date.now() < deadline) {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+// A temporary home with XDG folders inside it; `home` may be given to reuse one across restarts.
+export function makeHome() {
+  const home = mkdtempSync(join(tmpdir(), "vorne-e2e-home-"));
+  for (const sub of [".config", ".local/share", ".cache"]) mkdirSync(join(home, sub), { recursive: true });
+  return home;
+}
+
+export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
+  const port = await freePort();
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    ...extraEnv,
+  };
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
+  let driverLog = "";
+  driver.stderr.on("data", (chunk) => (driverLog += chunk));
+  await waitForDriver(port, Date.now() + 15000);
+  const client = await WebDriver.newSession({
+    hostname: "127.0.0.1",
+    port,
+    logLevel: "silent",
+    connectionRetryCount: 0,
+    capabilities: {
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    },
+  });
+  await waitFor(async () => (await client.executeScript("return document.readyState", [])) === "complete");
+  return {
+    client,
+    home,
+    driverLog: () => driverLog,
+    // Calls a bridge command from the page; resolves with {ok, value} or {ok: false, rejection}.
+    // (A result with an "error" key would be taken for a WebDriver error by the client.)
+    invoke: (command, args = {}) =>
+      client.executeAsyncScript(
+        `const [command, args, done] = arguments;
+         window.__VORNE_IPC__.invoke(command, args).then(
+           (value) => done({ ok: true, value }),
+           (error) => done({ ok: false, rejection: String(error) }));`,
+        [command, args],
+      ),
+    async screenshot(name) {
+      mkdirSync(artifacts, { recursive: true });
+      // Let the page paint what it has rendered before the picture is taken.
+      await client.executeAsyncScript(
+        "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));",
+        [],
+      );
+      const png = await client.takeScreenshot();
+      writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
+    },
+    async stop({ keepHome = false } = {}) {
+      try {
+        await client.deleteSession();
+      } catch {
+        // the application may already have quit
+      }
+      driver.kill();
+      if (!keepHome) rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function waitFor(check, { timeout = 15000, interval = 100 } = {}) {
+  const deadline = Date.now() + timeout;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      if (await check()) return;
+    } catch (error) {
+      lastError = error;
+    }
+    await new Promise((r) => setTimeout(r, interval));
+  }
+  throw new Error(`timed out waiting${lastError ? `: ${lastError.message}` : ""}`);
+}
