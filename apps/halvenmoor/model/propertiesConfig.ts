@@ -181,6 +181,20 @@ export function createBasePropertyDefinitions(): PropertyDefinition[] {
 
 export const basePropertyIds: readonly string[] = createBasePropertyDefinitions().map((definition) => definition.id);
 
+/** The built-in base definitions, with the `type` and `status` choices taken from the configuration's lists. */
+export function basePropertyDefinitionsFor(
+  entityTypes: readonly EntityTypeDefinition[],
+  statuses: readonly StatusDefinition[],
+): PropertyDefinition[] {
+  const optionsOf = (items: readonly { id: string; label: string; color?: string }[]): PropertyOption[] =>
+    items.map((item) => ({ value: item.id, label: item.label, color: item.color }));
+  return createBasePropertyDefinitions().map((definition) => {
+    if (definition.id === "type") return { ...definition, options: optionsOf(entityTypes) };
+    if (definition.id === "status") return { ...definition, options: optionsOf(statuses) };
+    return definition;
+  });
+}
+
 export function createDefaultPropertiesConfig(): PropertiesConfig {
   const entityType = (
     id: string,
@@ -196,10 +210,33 @@ export function createDefaultPropertiesConfig(): PropertiesConfig {
     color,
     order,
   });
+  const entityTypes = [
+    entityType("character", "Character", "Person, creature, or viewpoint actor", "user", "#3b82f6"),
+    entityType("location", "Location", "Place, region, settlement, or site", "map-pin", "#10b981"),
+    entityType("organization", "Organization", "Faction, institution, house, or guild", "users", "#f59e0b"),
+    entityType("concept", "Concept", "Idea, law, magic rule, or abstract note", "lightbulb", "#8b5cf6"),
+    entityType("event", "Event", "Canon event or historical beat", "calendar", "#ef4444"),
+    entityType("item", "Item", "Object, relic, tool, or artifact", "package", "#ec4899"),
+    entityType("world", "World", "Major setting, planet, realm, or connected world", "globe", "#0ea5e9"),
+    entityType("cycle", "Cycle", "Era, cycle, age, or large continuity span", "refresh-cw", "#14b8a6"),
+    entityType("universe", "Universe", "Top-level canon container or cosmology", "sparkles", "#a855f7"),
+    entityType("story", "Story", "Narrative work, storyline, or authored plot container", "book-open", "#f97316"),
+    entityType("arc", "Arc", "Narrative arc within a story or continuity", "route", "#eab308"),
+    entityType("scene", "Scene", "Narrative scene, beat, or planning unit", "film", "#22c55e"),
+    entityType("quest", "Quest", "Playable or authored objective chain", "flag", "#06b6d4"),
+  ];
+  const statuses = [
+    status("draft", "Draft", "Work in progress", "#6b7280", 0),
+    status("in-progress", "In Progress", "Actively being worked on", "#f59e0b", 1),
+    status("review", "Review", "Ready for review", "#3b82f6", 2),
+    status("published", "Published", "Finalized and approved", "#10b981", 3),
+    status("archived", "Archived", "No longer active", "#6b7280", 4),
+  ];
   return {
     version: "3.0",
     baseProperties: {
-      definitions: createBasePropertyDefinitions(),
+      // The select choices are filled in so the default passes validation as it stands.
+      definitions: basePropertyDefinitionsFor(entityTypes, statuses),
       visibleByDefault: ["type", "status", "aliases"],
       order: [...basePropertyIds],
     },
@@ -217,32 +254,12 @@ export function createDefaultPropertiesConfig(): PropertiesConfig {
       ],
     },
     entityTypes: {
-      definitions: [
-        entityType("character", "Character", "Person, creature, or viewpoint actor", "user", "#3b82f6"),
-        entityType("location", "Location", "Place, region, settlement, or site", "map-pin", "#10b981"),
-        entityType("organization", "Organization", "Faction, institution, house, or guild", "users", "#f59e0b"),
-        entityType("concept", "Concept", "Idea, law, magic rule, or abstract note", "lightbulb", "#8b5cf6"),
-        entityType("event", "Event", "Canon event or historical beat", "calendar", "#ef4444"),
-        entityType("item", "Item", "Object, relic, tool, or artifact", "package", "#ec4899"),
-        entityType("world", "World", "Major setting, planet, realm, or connected world", "globe", "#0ea5e9"),
-        entityType("cycle", "Cycle", "Era, cycle, age, or large continuity span", "refresh-cw", "#14b8a6"),
-        entityType("universe", "Universe", "Top-level canon container or cosmology", "sparkles", "#a855f7"),
-        entityType("story", "Story", "Narrative work, storyline, or authored plot container", "book-open", "#f97316"),
-        entityType("arc", "Arc", "Narrative arc within a story or continuity", "route", "#eab308"),
-        entityType("scene", "Scene", "Narrative scene, beat, or planning unit", "film", "#22c55e"),
-        entityType("quest", "Quest", "Playable or authored objective chain", "flag", "#06b6d4"),
-      ],
+      definitions: entityTypes,
       defaultType: "concept",
       allowCustomTypes: true,
     },
     statuses: {
-      definitions: [
-        status("draft", "Draft", "Work in progress", "#6b7280", 0),
-        status("in-progress", "In Progress", "Actively being worked on", "#f59e0b", 1),
-        status("review", "Review", "Ready for review", "#3b82f6", 2),
-        status("published", "Published", "Finalized and approved", "#10b981", 3),
-        status("archived", "Archived", "No longer active", "#6b7280", 4),
-      ],
+      definitions: statuses,
       defaultStatus: "draft",
       allowCustomStatuses: true,
     },

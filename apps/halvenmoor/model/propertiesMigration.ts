@@ -32,7 +32,10 @@ export function migrateTo3(config: PropertiesConfig): PropertiesConfig {
   if (config.version === "3.0") return config;
   const entityTypes: readonly EntityTypeDefinition[] = config.entityTypes?.definitions ?? [];
   const allTypes = entityTypes.map((type) => type.id);
-  const globalIds = new Set([...(config.customFields?.globalFields ?? []), ...(config.baseProperties?.visibleByDefault ?? [])]);
+  const globalIds = new Set([
+    ...(config.customFields?.globalFields ?? []),
+    ...(config.baseProperties?.visibleByDefault ?? []),
+  ]);
 
   const ownScope = (definition: PropertyDefinition, parentScope: readonly string[]): string[] => {
     const listed = listedTypes(definition);
@@ -41,7 +44,8 @@ export function migrateTo3(config: PropertiesConfig): PropertiesConfig {
     const qualifying = globalIds.has(definition.id)
       ? notHidden
       : notHidden.filter(
-          (type) => (type.customFields ?? []).includes(definition.id) || (type.visibleProperties ?? []).includes(definition.id),
+          (type) =>
+            (type.customFields ?? []).includes(definition.id) || (type.visibleProperties ?? []).includes(definition.id),
         );
     return qualifying.length > 0 ? qualifying.map((type) => type.id) : [...parentScope];
   };
@@ -56,9 +60,10 @@ export function migrateTo3(config: PropertiesConfig): PropertiesConfig {
   const emit = (scoped: ScopedDefinition, parentScope: readonly string[]): PropertyDefinition => {
     const base = withoutVisibleWhenType(scoped.definition);
     const differs = !sameSet(scoped.effectiveScope, parentScope);
-    const children = scoped.definition.children === undefined
-      ? {}
-      : { children: scoped.children.map((child) => emit(child, scoped.effectiveScope)) };
+    const children =
+      scoped.definition.children === undefined
+        ? {}
+        : { children: scoped.children.map((child) => emit(child, scoped.effectiveScope)) };
     return { ...base, ...(differs ? { appliesTo: [...scoped.effectiveScope] } : {}), ...children };
   };
 

@@ -1,8 +1,8 @@
 // A configuration as read from a file, made ready for use: built-in base properties, no base ids among
 // the custom ones, the legacy details group dissolved and every scope limited to known types.
 import {
+  basePropertyDefinitionsFor,
   basePropertyIds,
-  createBasePropertyDefinitions,
   type EntityTypeDefinition,
   type PropertiesConfig,
   type PropertyDefinition,
@@ -14,24 +14,6 @@ const baseIds = new Set(basePropertyIds);
 const neverCustomIds = new Set([...basePropertyIds, "folder", "tags"]);
 
 const distinct = (items: readonly string[]): string[] => [...new Set(items)];
-
-function baseDefinitionsFor(config: PropertiesConfig): PropertyDefinition[] {
-  const typeOptions = (config.entityTypes?.definitions ?? []).map((type) => ({
-    value: type.id,
-    label: type.label,
-    color: type.color,
-  }));
-  const statusOptions = (config.statuses?.definitions ?? []).map((status) => ({
-    value: status.id,
-    label: status.label,
-    color: status.color,
-  }));
-  return createBasePropertyDefinitions().map((definition) => {
-    if (definition.id === "type") return { ...definition, options: typeOptions as PropertyDefinition["options"] };
-    if (definition.id === "status") return { ...definition, options: statusOptions as PropertyDefinition["options"] };
-    return definition;
-  });
-}
 
 function asCustomDefinition(definition: PropertyDefinition): PropertyDefinition {
   const { immutable: _i, readOnly: _r, order: _o, hidden: _h, ...rest } = definition;
@@ -49,7 +31,9 @@ function dissolveLegacyGroup(
   globalFields: readonly string[],
   entityTypes: readonly EntityTypeDefinition[],
 ): { customs: PropertyDefinition[]; globalFields: string[]; entityTypes: EntityTypeDefinition[] } {
-  const group = customs.find((definition) => definition.id === legacyDetailsGroupId && childrenOf(definition).length > 0);
+  const group = customs.find(
+    (definition) => definition.id === legacyDetailsGroupId && childrenOf(definition).length > 0,
+  );
   if (!group) return { customs: [...customs], globalFields: [...globalFields], entityTypes: [...entityTypes] };
   const customIds = new Set(customs.map((definition) => definition.id));
   const children = childrenOf(group).filter((child) => !customIds.has(child.id));
@@ -97,7 +81,9 @@ function cleanScopes(
 
 export function normalizePropertiesConfig(config: PropertiesConfig): PropertiesConfig {
   const storedBase = config.baseProperties?.definitions ?? [];
-  const storedCustoms = (config.customFields?.definitions ?? []).filter((definition) => !neverCustomIds.has(definition.id));
+  const storedCustoms = (config.customFields?.definitions ?? []).filter(
+    (definition) => !neverCustomIds.has(definition.id),
+  );
   const customIds = new Set(storedCustoms.map((definition) => definition.id));
   const promoted = storedBase
     .filter((definition) => !neverCustomIds.has(definition.id) && !customIds.has(definition.id))
@@ -112,7 +98,9 @@ export function normalizePropertiesConfig(config: PropertiesConfig): PropertiesC
   );
 
   const entityTypes = (config.entityTypes?.definitions ?? []).map((type) =>
-    Array.isArray(type.customFields) ? { ...type, customFields: type.customFields.filter((id) => !baseIds.has(id)) } : type,
+    Array.isArray(type.customFields)
+      ? { ...type, customFields: type.customFields.filter((id) => !baseIds.has(id)) }
+      : type,
   );
 
   const dissolved = dissolveLegacyGroup([...storedCustoms, ...promoted], globalFields, entityTypes);
@@ -122,7 +110,10 @@ export function normalizePropertiesConfig(config: PropertiesConfig): PropertiesC
   return {
     ...config,
     baseProperties: {
-      definitions: baseDefinitionsFor(config),
+      definitions: basePropertyDefinitionsFor(
+        config.entityTypes?.definitions ?? [],
+        config.statuses?.definitions ?? [],
+      ),
       visibleByDefault,
       order: [...basePropertyIds],
     },

@@ -40,7 +40,9 @@ export function getPresentationValue(
 
 function withPresentation(definition: EntityTypeDefinition, presentation: TypePresentation): EntityTypeDefinition {
   const { presentation: _dropped, ...rest } = definition;
-  const kept = Object.fromEntries(Object.entries(presentation).filter(([, id]) => typeof id === "string")) as TypePresentation;
+  const kept = Object.fromEntries(
+    Object.entries(presentation).filter(([, id]) => typeof id === "string"),
+  ) as TypePresentation;
   return Object.keys(kept).length === 0 ? rest : { ...rest, presentation: kept };
 }
 

@@ -1,7 +1,12 @@
 // Questions the rest of the notes application asks of a properties configuration.
 import { isPlainMapping } from "./frontMatter";
 import { isV3, type EntityTypeDefinition, type PropertiesConfig, type PropertyDefinition } from "./propertiesConfig";
-import { findDefinitionChain, findPropertyEntry, flattenPropertyDefinitions, topLevelDefinitions } from "./propertyTree";
+import {
+  findDefinitionChain,
+  findPropertyEntry,
+  flattenPropertyDefinitions,
+  topLevelDefinitions,
+} from "./propertyTree";
 
 export function getPropertyPath(config: PropertiesConfig, id: string): string[] {
   if (!isV3(config)) return [id];
@@ -36,7 +41,10 @@ export function getPropertyValue(data: unknown, config: PropertiesConfig, id: st
 
 export function getAllPropertyValues(data: unknown, config: PropertiesConfig): Record<string, unknown> {
   return Object.fromEntries(
-    flattenPropertyDefinitions(config).map((entry) => [entry.definition.id, getPropertyValue(data, config, entry.definition.id)]),
+    flattenPropertyDefinitions(config).map((entry) => [
+      entry.definition.id,
+      getPropertyValue(data, config, entry.definition.id),
+    ]),
   );
 }
 

@@ -65,7 +65,8 @@ function definitionErrors(definition: PropertyDefinition): PropertiesValidationE
     if (entityLinkTypes.has(type!) && !hasItems(definition.targetTypes))
       report("invalid-type", `Type ${quoted(type)} requires targetTypes array with at least one entity type`);
     if (isGroup && hasItems(definition.options)) report("invalid-type", "Group type should not have options");
-    if (isGroup && isPresent(definition.pattern)) report("invalid-type", "Group type should not have pattern validation");
+    if (isGroup && isPresent(definition.pattern))
+      report("invalid-type", "Group type should not have pattern validation");
   }
   if (isPresent(definition.visibleWhen)) {
     const keys = visibleWhenKeys(definition);
@@ -90,7 +91,8 @@ function versionThreeErrors(
     const report = (message: string): void => {
       errors.push({ type: "invalid-configuration", propertyId: definition.id, message });
     };
-    if (visibleWhenKeys(definition).includes("type")) report("Use appliesTo instead of visibleWhen.type in properties 3.0.");
+    if (visibleWhenKeys(definition).includes("type"))
+      report("Use appliesTo instead of visibleWhen.type in properties 3.0.");
     const appliesTo = Array.isArray(definition.appliesTo) ? definition.appliesTo : undefined;
     for (const typeId of appliesTo ?? []) {
       if (!entityTypeIds.has(typeId)) report(`Unknown entity type in appliesTo: ${typeId}`);
@@ -98,7 +100,8 @@ function versionThreeErrors(
     }
     if (definition.type !== "group" && hasItems(definition.children))
       report("Only group properties may contain children in properties 3.0.");
-    if (definition.type === "group" && isPresent(definition.defaultValue)) report("Groups cannot have scalar default values.");
+    if (definition.type === "group" && isPresent(definition.defaultValue))
+      report("Groups cannot have scalar default values.");
     return [...errors, ...versionThreeErrors(childrenOf(definition), appliesTo ?? parentScope, entityTypeIds)];
   });
 }
@@ -114,7 +117,11 @@ export function validatePropertiesConfig(config: PropertiesConfig): PropertiesVa
     return visibleWhenKeys(entry.definition).some((key) => subtree.has(key));
   });
   if (isCircular)
-    errors.push({ type: "circular-dependency", propertyId: "root", message: "Property tree contains circular dependencies" });
+    errors.push({
+      type: "circular-dependency",
+      propertyId: "root",
+      message: "Property tree contains circular dependencies",
+    });
 
   for (const { definition } of flattened) {
     const missingParentIds = visibleWhenKeys(definition).filter((key) => !knownIds.has(key));
@@ -130,7 +137,11 @@ export function validatePropertiesConfig(config: PropertiesConfig): PropertiesVa
   const seen = new Set<string>();
   for (const { definition } of flattened) {
     if (seen.has(definition.id))
-      errors.push({ type: "duplicate-id", propertyId: definition.id, message: `Duplicate property ID: ${definition.id}` });
+      errors.push({
+        type: "duplicate-id",
+        propertyId: definition.id,
+        message: `Duplicate property ID: ${definition.id}`,
+      });
     seen.add(definition.id);
   }
 
