@@ -68,7 +68,7 @@ export function setPresentationProperty(
 
 export function presentationIssues(config: PropertiesConfig): PresentationIssue[] {
   const issues: PresentationIssue[] = [];
-  for (const type of config.entityTypes?.definitions ?? []) {
+  for (const type of Array.isArray(config.entityTypes?.definitions) ? config.entityTypes.definitions : []) {
     const label = type.label;
     for (const role of presentationRoles) {
       const propertyId = type.presentation?.[roleKey(role)];

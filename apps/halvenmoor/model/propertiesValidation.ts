@@ -147,8 +147,10 @@ export function validatePropertiesConfig(config: PropertiesConfig): PropertiesVa
 
   for (const { definition } of flattened) errors.push(...definitionErrors(definition));
 
-  if (config.version === "3.0") {
-    const entityTypeIds = (config.entityTypes?.definitions ?? []).map((type) => type.id);
+  if (config?.version === "3.0") {
+    const entityTypeIds = (Array.isArray(config.entityTypes?.definitions) ? config.entityTypes.definitions : []).map(
+      (type) => type.id,
+    );
     errors.push(...versionThreeErrors(topLevel, entityTypeIds, new Set(entityTypeIds)));
     for (const issue of presentationIssues(config))
       errors.push({

@@ -9,7 +9,8 @@ export interface FlattenedProperty {
 }
 
 export function topLevelDefinitions(config: PropertiesConfig): readonly PropertyDefinition[] {
-  return [...(config.baseProperties?.definitions ?? []), ...(config.customFields?.definitions ?? [])];
+  const listOf = (value: unknown): PropertyDefinition[] => (Array.isArray(value) ? value : []);
+  return [...listOf(config?.baseProperties?.definitions), ...listOf(config?.customFields?.definitions)];
 }
 
 export function childrenOf(definition: PropertyDefinition): readonly PropertyDefinition[] {
