@@ -27,7 +27,8 @@ export function listTopLevelUniverses(
   }
   const counts = new Map<string, number>();
   for (const entity of entities) {
-    if (!entity.path.includes("/")) continue;
+    // Templates are entities too, but the data folder is never a universe.
+    if (!entity.path.includes("/") || isInDataFolder(entity.path)) continue;
     const name = firstSegment(entity.path);
     names.add(name);
     counts.set(name, (counts.get(name) ?? 0) + 1);
