@@ -1,0 +1,114 @@
+// The notes appearance file that travels with a universe: `.orvanel/.halvenmoor/settings.json`.
+import { normalizeAiAdvisorSettings, type AiAdvisorSettings } from "./aiAdvisorSettings";
+import { normalizeKeybindings, type Keybinding } from "./editorCommands";
+import { findingFor, type Finding } from "./findings";
+import { isPlainMapping } from "./frontMatter";
+import {
+  defaultEditorSettings,
+  defaultExplorerSettings,
+  defaultGraphSettings,
+  type AppearanceCarrier,
+  type EditorSettings,
+  type ExplorerSection,
+  type ExplorerSettings,
+  type GraphSettings,
+} from "./notesSettings";
+import { normalizePluginSettings, type PluginSettings } from "./plugins";
+import { normalizeThemeId } from "./themeId";
+import type { VaultFile } from "./vaultSnapshot";
+
+export const appearanceSettingsPath = ".orvanel/.halvenmoor/settings.json";
+
+export type AppearanceExplorerSettings = Pick<
+  ExplorerSettings,
+  "confirmDragMove" | "showHiddenOrvanel" | "folderNotesEnabled" | "showImagesInAllFiles" | "activeSection"
+>;
+
+export interface VaultAppearanceSettings {
+  readonly version: 1;
+  readonly theme: string;
+  readonly editor: EditorSettings;
+  readonly explorer: AppearanceExplorerSettings;
+  readonly graph: GraphSettings;
+  readonly plugins: PluginSettings;
+  readonly aiAdvisor: AiAdvisorSettings;
+  readonly keybindings: readonly Keybinding[];
+}
+
+const explorerFlags = ["confirmDragMove", "showHiddenOrvanel", "folderNotesEnabled", "showImagesInAllFiles"] as const;
+const storedSections: readonly ExplorerSection[] = ["favorites", "ecosystem", "images"];
+
+function appearanceExplorer(stored: unknown): AppearanceExplorerSettings {
+  const source = isPlainMapping(stored) ? stored : {};
+  const flags = Object.fromEntries(
+    explorerFlags.map((key) => [key, typeof source[key] === "boolean" ? source[key] : defaultExplorerSettings[key]]),
+  ) as Pick<ExplorerSettings, (typeof explorerFlags)[number]>;
+  const section = source.activeSection;
+  return {
+    ...flags,
+    activeSection: storedSections.includes(section as ExplorerSection) ? (section as ExplorerSection) : "allFiles",
+  };
+}
+
+const overlay = <T extends object>(defaults: T, stored: unknown): T =>
+  isPlainMapping(stored) ? { ...defaults, ...(stored as Partial<T>) } : { ...defaults };
+
+export function readAppearanceSettings(
+  files: readonly VaultFile[],
+  findings: Finding[],
+): VaultAppearanceSettings | undefined {
+  const file = files.find((candidate) => candidate.relativePath === appearanceSettingsPath);
+  if (!file) return undefined;
+  let stored: unknown;
+  try {
+    stored = JSON.parse(file.content);
+  } catch {
+    findings.push(findingFor.invalidAppearanceSettings(file.relativePath));
+    return undefined;
+  }
+  if (!isPlainMapping(stored)) return undefined;
+  return {
+    version: 1,
+    theme: normalizeThemeId(stored.theme),
+    editor: overlay(defaultEditorSettings, stored.editor),
+    explorer: appearanceExplorer(stored.explorer),
+    graph: overlay(defaultGraphSettings, stored.graph),
+    plugins: normalizePluginSettings(stored.plugins),
+    aiAdvisor: normalizeAiAdvisorSettings(stored.aiAdvisor),
+    keybindings: normalizeKeybindings(stored.keybindings),
+  };
+}
+
+export function toPrettyJson(value: unknown): string {
+  return `${JSON.stringify(value, null, 2)}\n`;
+}
+
+export function serializeAppearanceSettings(settings: AppearanceCarrier): string {
+  return toPrettyJson({
+    version: 1,
+    theme: settings.theme,
+    editor: settings.editor,
+    explorer: appearanceExplorer(settings.explorer),
+    graph: settings.graph,
+    plugins: settings.plugins,
+    aiAdvisor: settings.aiAdvisor,
+    keybindings: settings.keybindings,
+  });
+}
+
+export function applyAppearanceSettings<S extends AppearanceCarrier>(
+  settings: S,
+  appearance: VaultAppearanceSettings | undefined,
+): S {
+  if (!appearance) return settings;
+  return {
+    ...settings,
+    theme: appearance.theme,
+    editor: appearance.editor,
+    explorer: { ...settings.explorer, ...appearance.explorer },
+    graph: appearance.graph,
+    plugins: appearance.plugins,
+    aiAdvisor: appearance.aiAdvisor,
+    keybindings: appearance.keybindings,
+  };
+}

@@ -1,0 +1,107 @@
+// The explorer's tree of folders and files, with folder notes shown as their folder's description.
+import { compareText } from "./collation";
+import { isPlainMapping, parseNoteFrontmatter } from "./frontMatter";
+import { getBaseName, isInDataFolder, parentPath } from "./notePath";
+import type { VaultFile } from "./vaultSnapshot";
+
+export interface FileTreeNode {
+  readonly name: string;
+  readonly path: string;
+  readonly kind: "folder" | "file";
+  readonly children: FileTreeNode[];
+  readonly hasDescription?: true;
+  readonly descriptionPath?: string;
+  readonly isFolderDescription?: true;
+}
+
+/** Where the folder note of the folder at `folderPath` lives: beside the folder, named after it. */
+export function folderNotePath(folderPath: string): string {
+  return `${folderPath}.md`;
+}
+
+export function isFolderNote(file: VaultFile, folderName: string): boolean {
+  try {
+    const { data } = parseNoteFrontmatter(file.content);
+    return isPlainMapping(data) && (data.type === "folder-description" || data.folder === folderName);
+  } catch {
+    return false;
+  }
+}
+
+function ancestorsAndSelf(folder: string): string[] {
+  const paths: string[] = [];
+  for (let current = folder; current !== ""; current = parentPath(current)) paths.push(current);
+  return paths;
+}
+
+type MutableNode = { -readonly [K in keyof FileTreeNode]: FileTreeNode[K] } & { children: MutableNode[] };
+
+// Folders first, then a folder's own description note, then the other files, each by name.
+const rank = (node: FileTreeNode): number => (node.kind === "folder" ? 0 : node.isFolderDescription ? 1 : 2);
+
+function sortLevel(nodes: MutableNode[]): MutableNode[] {
+  nodes.sort((left, right) => rank(left) - rank(right) || compareText(left.name, right.name));
+  for (const node of nodes) if (node.kind === "folder") sortLevel(node.children);
+  return nodes;
+}
+
+export function buildFileTree(
+  files: readonly VaultFile[],
+  directories: readonly string[],
+  showHiddenData = false,
+  rootNote?: string,
+  folderNotesEnabled = true,
+): FileTreeNode[] {
+  const keptDirectories = showHiddenData ? directories : directories.filter((path) => !isInDataFolder(path));
+  const keptFiles = showHiddenData ? files : files.filter((file) => !isInDataFolder(file.relativePath));
+
+  const folders = new Set<string>();
+  for (const directory of keptDirectories) for (const path of ancestorsAndSelf(directory)) folders.add(path);
+  for (const file of keptFiles) for (const path of ancestorsAndSelf(parentPath(file.relativePath))) folders.add(path);
+
+  const folderNotes = new Map<string, VaultFile>();
+  for (const file of keptFiles) {
+    if (!file.relativePath.endsWith(".md")) continue;
+    const folderPath = file.relativePath.slice(0, -".md".length);
+    if (folders.has(folderPath) && isFolderNote(file, getBaseName(folderPath))) folderNotes.set(folderPath, file);
+  }
+
+  const topLevel: MutableNode[] = [];
+  const folderNodes = new Map<string, MutableNode>();
+  const folderNode = (path: string): MutableNode => {
+    const existing = folderNodes.get(path);
+    if (existing) return existing;
+    const node: MutableNode = { name: getBaseName(path), path, kind: "folder", children: [] };
+    folderNodes.set(path, node);
+    const parent = parentPath(path);
+    (parent === "" ? topLevel : folderNode(parent).children).push(node);
+    return node;
+  };
+  for (const path of [...folders].sort(compareText)) folderNode(path);
+
+  const folderNotePaths = new Set([...folderNotes.values()].map((file) => file.relativePath));
+  for (const file of keptFiles) {
+    const path = file.relativePath;
+    if (path === rootNote || folderNotePaths.has(path)) continue;
+    const parent = parentPath(path);
+    const node: MutableNode = { name: getBaseName(path), path, kind: "file", children: [] };
+    (parent === "" ? topLevel : folderNode(parent).children).push(node);
+  }
+
+  for (const [folderPath, note] of folderNotes) {
+    const node = folderNode(folderPath);
+    if (folderNotesEnabled) {
+      node.hasDescription = true;
+      node.descriptionPath = note.relativePath;
+    } else {
+      node.children.push({
+        name: getBaseName(note.relativePath),
+        path: note.relativePath,
+        kind: "file",
+        children: [],
+        isFolderDescription: true,
+      });
+    }
+  }
+  return sortLevel(topLevel);
+}

@@ -1,0 +1,25 @@
+// Note templates, one per entity type, under `.orvanel/templates/`.
+import { compareText } from "./collation";
+import { noteBaseName } from "./notePath";
+import type { VaultFile } from "./vaultSnapshot";
+
+export const templatesFolderPrefix = ".orvanel/templates/";
+
+export interface TemplateRecord {
+  readonly type: string;
+  readonly path: string;
+  readonly content: string;
+  readonly modifiedMs: number | null;
+}
+
+export function loadTemplates(files: readonly VaultFile[]): TemplateRecord[] {
+  return files
+    .filter((file) => file.relativePath.startsWith(templatesFolderPrefix) && file.relativePath.endsWith(".md"))
+    .map((file) => ({
+      type: noteBaseName(file.relativePath),
+      path: file.relativePath,
+      content: file.content,
+      modifiedMs: file.modifiedMs,
+    }))
+    .sort((left, right) => compareText(left.type, right.type));
+}

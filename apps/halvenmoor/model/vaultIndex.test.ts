@@ -1,0 +1,278 @@
+import { describe, expect, it } from "vitest";
+import { buildFileTree } from "./fileTree";
+import { fixtureUniverseSnapshot } from "./fixtures/fixtureUniverse";
+import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
+import { buildVaultIndex } from "./vaultIndex";
+
+const index = buildVaultIndex(fixtureUniverseSnapshot);
+const entity = (id: string) => index.entities.find((candidate) => candidate.id === id);
+const findingsOf = (file: string) => index.findings.filter((finding) => finding.file === file);
+const note = (frontMatter: string, body = "") => `---\n${frontMatter}\n---\n${body}`;
+
+describe("vault index of the fixture universe", () => {
+  it.each([
+    ["Notes/loose.md", "missing_frontmatter", undefined, "Markdown entity is missing YAML frontmatter."],
+    ["Notes/spaced.md", "missing_frontmatter", undefined, "Markdown entity is missing YAML frontmatter."],
+    [
+      "Notes/unterminated.md",
+      "missing_frontmatter",
+      undefined,
+      "Could not parse frontmatter: Unterminated YAML frontmatter fence.",
+    ],
+    ["Notes/twin-2.md", "missing_required_field", "name", "Entity is missing required field name."],
+    ["Notes/twin-1.md", "duplicate_id", "id", 'Duplicate entity id "twin".'],
+    ["Notes/twin-2.md", "duplicate_id", "id", 'Duplicate entity id "twin".'],
+    ["Characters/Charles Babbage.md", "broken_wikilink", undefined, "Could not resolve wikilink [[Nowhere]]."],
+    ["Characters/Charles Babbage.md", "missing_canon_ref", "childrenIds", 'Child entity "engine" was not found.'],
+    [
+      "Characters/Charles Babbage.md",
+      "undefined_tag",
+      "tags",
+      'Tag "inventors" is not defined in taxonomy. Add it to the hierarchy or enable custom tags.',
+    ],
+    [
+      "Characters/Charles Babbage.md",
+      "invalid_custom_field",
+      "species",
+      'Required field "Species" (species) is missing for entity type "Character".',
+    ],
+    ["Notes/number-a.md", "undefined_entity_type", "type", 'Entity type "concept" is not defined in taxonomy.'],
+    ["Places/Old Capital.md", "undefined_status", "status", 'Status "drafted" is not defined in taxonomy.'],
+    ["Locked", "missing_runtime_asset", undefined, "Permission denied (os error 13)"],
+  ])("%s gives %s (%s)", (file, code, field, message) => {
+    const expected = field === undefined ? { code, message } : { code, field, message };
+    expect(findingsOf(file)).toContainEqual(expect.objectContaining(expected));
+  });
+
+  it("reports a duplicate key with the YAML parser's message", () => {
+    const [finding] = findingsOf("Notes/duplicate-key.md");
+    expect(finding.message).toMatch(/^Could not parse frontmatter: Map keys must be unique/);
+    expect(entity("dup")).toBeUndefined();
+  });
+
+  it("suggests a defined id that contains the value or is contained in it", () => {
+    const status = findingsOf("Places/Old Capital.md").find((finding) => finding.code === "undefined_status");
+    expect(status?.suggestion).toBe('Did you mean "draft"?');
+    const type = findingsOf("Places/Old Capital.md").find((finding) => finding.code === "undefined_entity_type");
+    expect(type?.suggestion).toBeUndefined();
+  });
+
+  it("orders findings: loaders, notes in path order, duplicates, links, references, then read errors", () => {
+    const codes = index.findings.map((finding) => finding.code);
+    expect(codes.indexOf("duplicate_id")).toBeGreaterThan(codes.lastIndexOf("undefined_status"));
+    expect(codes.indexOf("broken_wikilink")).toBeGreaterThan(codes.lastIndexOf("duplicate_id"));
+    expect(codes.indexOf("missing_canon_ref")).toBeGreaterThan(codes.indexOf("broken_wikilink"));
+    expect(codes[codes.length - 1]).toBe("missing_runtime_asset");
+  });
+
+  it("resolves labelled, re-cased and sectioned links to one backlink per linking note", () => {
+    expect(entity("ada")?.backlinks).toEqual(["babbage"]);
+    expect(entity("babbage")?.wikilinks).toEqual([
+      "Ada Lovelace",
+      "ada lovelace",
+      "ADA LOVELACE",
+      "Nowhere",
+      "Capital",
+    ]);
+  });
+
+  it("resolves a shared alias to the note later in path order", () => {
+    expect(entity("old-capital")?.backlinks).toEqual(["babbage"]);
+    expect(entity("capital-city")?.backlinks).toEqual([]);
+  });
+
+  it("falls back for a numeric id without a duplicate finding, and for a blank name", () => {
+    expect(entity("missing-id:Notes/number-a.md")?.name).toBe("Number A");
+    expect(index.findings.some((finding) => finding.message === 'Duplicate entity id "12".')).toBe(false);
+    expect(findingsOf("Notes/number-a.md").some((finding) => finding.code === "missing_required_field")).toBe(false);
+    expect(index.entities.find((candidate) => candidate.path === "Notes/twin-2.md")?.name).toBe("twin-2");
+  });
+
+  it("reads the entity fields, variants and custom properties of a note", () => {
+    const ada = entity("ada");
+    expect(ada).toMatchObject({
+      type: "character",
+      status: "published",
+      tags: ["people/scholars"],
+      aliases: ["Countess"],
+      parentId: "aurelia",
+      variants: [{ id: "young", label: "Young Ada" }],
+      customProperties: { species: "human" },
+      body: "# Ada\n\nWorked with [[Charles Babbage]].",
+    });
+    expect(findingsOf("Characters/Ada Lovelace.md")).toEqual([]);
+  });
+
+  it("leaves README notes and upper-case extensions out of the entities", () => {
+    expect(index.markdownFiles.some((file) => file.relativePath === "Notes/Shouting.MD")).toBe(false);
+    expect(index.files.some((file) => file.relativePath === "Notes/Shouting.MD")).toBe(true);
+    expect(index.findings.some((finding) => finding.file.endsWith("README.md"))).toBe(false);
+  });
+
+  it("indexes templates as notes and loads them sorted by type", () => {
+    expect(index.templates.map((template) => template.type)).toEqual(["character", "location"]);
+    expect(index.entities.some((candidate) => candidate.path === ".orvanel/templates/character.md")).toBe(true);
+  });
+
+  it("sorts entities by name and counts them per type", () => {
+    const names = index.entities.map((candidate) => candidate.name);
+    expect(names).toEqual([...names].sort(new Intl.Collator().compare));
+    expect(index.typeCounts).toMatchObject({ character: 3, location: 2, concept: 4, town: 1 });
+  });
+
+  it("reads the profile, the migrated properties and the appearance settings", () => {
+    expect(index.universeProfile).toEqual({
+      name: "Aurelia",
+      icon: { type: "preset", value: "7" },
+      localization: { primaryLocale: "en-US", locales: ["en-US", "es-419"], localeNames: { "es-419": "Latino" } },
+    });
+    expect(index.propertiesConfig?.version).toBe("2.0");
+    expect(index.propertiesConfig?.baseProperties?.definitions).toHaveLength(8);
+    expect(index.vaultAppearanceSettings?.theme).toBe("night-owl");
+  });
+
+  it("lists top-level universes without the data folder", () => {
+    expect(index.universes).toEqual([
+      { name: "assets", relativePath: "assets", entityCount: 0 },
+      { name: "Characters", relativePath: "Characters", entityCount: 2 },
+      { name: "Empty", relativePath: "Empty", entityCount: 0 },
+      { name: "Notes", relativePath: "Notes", entityCount: 4 },
+      { name: "Places", relativePath: "Places", entityCount: 2 },
+    ]);
+  });
+
+  it("builds the tree without the data folder and the root note, with the folder note as a description", () => {
+    expect(index.tree.map((node) => node.name)).toEqual(["assets", "Characters", "Empty", "Notes", "Places"]);
+    const places = index.tree.find((node) => node.name === "Places");
+    expect(places).toMatchObject({ hasDescription: true, descriptionPath: "Places.md" });
+    expect(places?.children.map((node) => node.name)).toEqual(["Capital City.md", "Old Capital.md", "README.md"]);
+  });
+});
+
+describe("vault index edge cases", () => {
+  it("gives empty results for an empty snapshot", () => {
+    const empty = buildVaultIndex({ rootPath: "/u/Empty", files: [], directories: [], errors: [] });
+    expect(empty).toMatchObject({ entities: [], tree: [], findings: [], typeCounts: {}, universes: [], templates: [] });
+  });
+
+  it.each([
+    ["invalid profile JSON", { ".orvanel/universe.json": "{" }, "Universe profile must be valid JSON."],
+    [
+      "invalid properties JSON",
+      { ".orvanel/properties.json": "{" },
+      /^Properties config must be valid JSON: Failed to parse properties\.json: /,
+    ],
+    [
+      "incomplete properties",
+      { ".orvanel/properties.json": '{"version":"3.0","tags":{}}' },
+      "Properties config is missing required fields.",
+    ],
+    ["properties as a list", { ".orvanel/properties.json": "[]" }, "Properties config is missing required fields."],
+    [
+      "sections of the wrong shape",
+      {
+        ".orvanel/properties.json":
+          '{"version":"3.0","tags":{},"entityTypes":[],"statuses":1,"customFields":{"definitions":{}}}',
+      },
+      "Properties config is missing required fields.",
+    ],
+  ])("%s gives a warning and nothing loaded", (_case, files, message) => {
+    const result = buildVaultIndex(snapshotFromFiles({ files }));
+    expect(result.findings).toHaveLength(1);
+    expect(result.findings[0].code).toBe("missing_runtime_asset");
+    expect(result.findings[0].message).toMatch(message);
+    expect(result.universeProfile).toBeUndefined();
+    expect(result.propertiesConfig).toBeUndefined();
+  });
+
+  it("ignores a profile that is a JSON array", () => {
+    const result = buildVaultIndex(snapshotFromFiles({ files: { ".orvanel/universe.json": "[1]" } }));
+    expect(result.findings).toEqual([]);
+    expect(result.universeProfile).toBeUndefined();
+  });
+
+  it("treats prototype names as ordinary ids, types and keys", () => {
+    const result = buildVaultIndex(
+      snapshotFromFiles({
+        files: {
+          "a.md": note(
+            "id: constructor\ntype: __proto__\nname: toString\nstatus: draft\n__proto__: x",
+            "[[hasOwnProperty]] [[toString]]",
+          ),
+          "b.md": note("id: b\ntype: constructor\nname: B\nparentId: valueOf"),
+        },
+      }),
+    );
+    expect(Object.hasOwn(result.typeCounts, "__proto__")).toBe(true);
+    expect(Object.getOwnPropertyDescriptor(result.typeCounts, "__proto__")?.value).toBe(1);
+    expect(result.typeCounts["constructor"]).toBe(1);
+    const a = result.entities.find((candidate) => candidate.id === "constructor");
+    expect(Object.hasOwn(a?.customProperties ?? {}, "__proto__")).toBe(true);
+    expect(a?.backlinks).toEqual(["constructor"]);
+    expect(result.findings.map((finding) => finding.message)).toEqual([
+      "Entity is missing required field status.".replace("status", "status") &&
+        "Could not resolve wikilink [[hasOwnProperty]].",
+      'Parent entity "valueOf" was not found.',
+    ]);
+  });
+
+  it("crlf notes parse, a closing fence may carry text, and an empty front matter is an empty mapping", () => {
+    const result = buildVaultIndex(
+      snapshotFromFiles({
+        files: {
+          "c.md": "---\r\nid: c\r\ntype: t\r\nname: C\r\n--- trailing\r\nBody\r\n",
+          "e.md": "---\n---\nonly body",
+        },
+      }),
+    );
+    expect(result.entities.find((candidate) => candidate.id === "c")?.body).toBe("Body");
+    expect(result.findings.filter((finding) => finding.file === "e.md").map((finding) => finding.field)).toEqual([
+      "id",
+      "type",
+      "name",
+    ]);
+  });
+});
+
+describe("file tree", () => {
+  const snapshot = snapshotFromFiles({
+    rootPath: "/u/World",
+    files: {
+      "World.md": note("id: w\ntype: world\nname: World"),
+      "Places.md": note("id: p\ntype: folder-description\nname: Places"),
+      "Places/Alpha.md": note("id: a\ntype: location\nname: Alpha"),
+      "Lore.md": note("id: l\ntype: concept\nname: Lore"),
+      "Lore/Zeta.md": note("id: z\ntype: concept\nname: Zeta"),
+      "Guild.md": note("id: g\ntype: organization\nname: Guild\nfolder: Guild"),
+      "Guild/x.md": note("id: x\ntype: concept\nname: X"),
+      ".orvanel/templates/concept.md": note("type: concept"),
+    },
+  });
+
+  it("shows a folder note as its folder's description, or as its first file with folder notes off", () => {
+    const on = buildFileTree(snapshot.files, snapshot.directories, false, "World.md", true);
+    expect(on.map((node) => `${node.kind}:${node.name}`)).toEqual([
+      "folder:Guild",
+      "folder:Lore",
+      "folder:Places",
+      "file:Lore.md",
+    ]);
+    expect(on.find((node) => node.name === "Guild")).toMatchObject({
+      hasDescription: true,
+      descriptionPath: "Guild.md",
+    });
+    const off = buildFileTree(snapshot.files, snapshot.directories, false, "World.md", false);
+    const places = off.find((node) => node.name === "Places");
+    expect(places?.hasDescription).toBeUndefined();
+    expect(places?.children.map((node) => [node.name, node.isFolderDescription])).toEqual([
+      ["Places.md", true],
+      ["Alpha.md", undefined],
+    ]);
+  });
+
+  it("shows the data folder only when asked", () => {
+    const shown = buildFileTree(snapshot.files, snapshot.directories, true, "World.md");
+    expect(shown[0]).toMatchObject({ name: ".orvanel", kind: "folder" });
+    expect(shown[0].children[0]).toMatchObject({ name: "templates", children: [{ name: "concept.md" }] });
+  });
+});
