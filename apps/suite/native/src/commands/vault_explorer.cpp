@@ -1,7 +1,6 @@
 #include "commands/vault_explorer.hpp"
 
 #include <dirent.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "commands/path_rules.hpp"
 #include "commands/utf8_text.hpp"
 #include "platform/opener.hpp"
+#include "platform/opener_linux.hpp"
 #include "platform/trash.hpp"
 
 namespace vorne::commands {
@@ -207,12 +207,10 @@ Result<WriteResult> reveal_path(const std::filesystem::path& path, platform::Ope
 
 Result<WriteResult> reveal_vault(const std::filesystem::path& vault, platform::Opener& opener) {
   if (!is_folder(vault)) return fail("Vault path does not exist.");
-  std::error_code ec;
-  auto absolute = std::filesystem::absolute(vault, ec);
-  if (ec) return fail(ec.message());
-  std::unique_ptr<gchar, decltype(&g_free)> uri(g_filename_to_uri(absolute.c_str(), nullptr, nullptr), g_free);
-  if (!uri) return fail("Vault path does not exist.");
-  if (auto shown = opener.open_url(uri.get()); !shown) return fail(shown.error());
+  // Opening the folder itself shows it in the file manager.
+  auto uri = platform::file_uri(vault);
+  if (!uri) return fail(uri.error());
+  if (auto shown = opener.open_url(*uri); !shown) return fail(shown.error());
   return written(vault);
 }
 
