@@ -33,7 +33,11 @@ using std::filesystem::path;
 
 Result<Job> prepare_index_vault(const Args& args, CommandEnv&) {
   EXTRACT(root, args.text("path"));
-  return Job([root = std::move(*root)]() -> Reply { return to_reply(index_vault(root)); });
+  return Job([root = std::move(*root)]() -> Reply {
+    auto snapshot = index_vault(root);
+    if (!snapshot) return fail(std::move(snapshot.error()));
+    return snapshot_json(std::move(*snapshot));
+  });
 }
 
 Result<Job> prepare_read_file(const Args& args, CommandEnv&) {

@@ -175,10 +175,19 @@ void to_json(Json& json, const VaultReadError& error) {
   json = Json{{"relativePath", error.relative_path}, {"message", error.message}};
 }
 
-void to_json(Json& json, const VaultReadResult& result) {
-  json = Json{{"rootPath", result.root_path},
-              {"files", result.files},
-              {"directories", result.directories},
+Json snapshot_json(VaultReadResult&& result) {
+  Json files = Json::array();
+  files.get_ref<Json::array_t&>().reserve(result.files.size());
+  for (auto& file : result.files) {
+    files.push_back(Json{{"relativePath", std::move(file.relative_path)},
+                         {"absolutePath", std::move(file.absolute_path)},
+                         {"content", std::move(file.content)},
+                         {"binary", file.binary},
+                         {"modifiedMs", json_time(file.modified_ms)}});
+  }
+  return Json{{"rootPath", std::move(result.root_path)},
+              {"files", std::move(files)},
+              {"directories", std::move(result.directories)},
               {"errors", result.errors}};
 }
 

@@ -33,7 +33,8 @@ struct VaultReadResult {
 
 void to_json(Json& json, const VaultFile& file);
 void to_json(Json& json, const VaultReadError& error);
-void to_json(Json& json, const VaultReadResult& result);
+// The reply, moving the file contents instead of copying them (a snapshot can be large).
+Json snapshot_json(VaultReadResult&& result);
 
 // The snapshot of `root`. Fails only when the root is missing or not a folder; everything below
 // that could not be read is reported in `errors`.
