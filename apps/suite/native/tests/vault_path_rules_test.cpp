@@ -88,6 +88,9 @@ TEST(Confinement, JudgesTargetsByWhereTheyLead) {
   fs::create_symlink(vault / "notes/missing.md", vault / "dangling-in.md");
   fs::create_symlink(vault / "chain-2", vault / "chain-1");  // dangling chain that ends outside
   fs::create_symlink(outside / "new-folder", vault / "chain-2");
+  const fs::path sibling = vault.string() + "-other";  // shares the universe folder's name as a prefix
+  fs::create_directories(sibling);
+  fs::create_symlink(sibling, vault / "prefix-link");
   fs::create_symlink("loop-b", vault / "loop-a");
   fs::create_symlink("loop-a", vault / "loop-b");
 
@@ -102,6 +105,7 @@ TEST(Confinement, JudgesTargetsByWhereTheyLead) {
       {vault / "in-link/a.md", std::nullopt},
       {vault / "dangling-in.md", std::nullopt},
       {vault / "out-link", kOutside},
+      {vault / "prefix-link/new.md", kOutside},
       {vault / "out-link/new.md", kOutside},
       {vault / "dangling-out.md", kOutside},
       {vault / "chain-1/new.md", kOutside},
@@ -125,6 +129,7 @@ TEST(Confinement, JudgesTargetsByWhereTheyLead) {
   // A universe folder reached through a link is compared in its resolved form.
   fs::create_symlink(vault, outside / "vault-link");
   EXPECT_TRUE(ensure_inside(outside / "vault-link", outside / "vault-link/notes/a.md"));
+  fs::remove_all(sibling);
 }
 
 // Writes through a link that leads out of the universe must create nothing outside it.

@@ -21,10 +21,10 @@ Result<std::filesystem::path> canonical_form(const std::filesystem::path& path) 
   return resolved;
 }
 
+// Compared by components, so "/universe-other" is not inside "/universe".
 bool starts_with_components(const std::filesystem::path& path, const std::filesystem::path& root) {
   auto p = path.begin();
   for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-    if (r->empty()) continue;  // a trailing separator of the root
     if (p == path.end() || *p != *r) return false;
   }
   return true;
