@@ -1,7 +1,193 @@
 #include "commands/halvenmoor_commands.hpp"
 
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "commands/universe_scaffold.hpp"
+#include "commands/utf8_text.hpp"
+#include "commands/vault_explorer.hpp"
+#include "commands/vault_files.hpp"
+#include "commands/vault_snapshot.hpp"
+#include "platform/dialogs.hpp"
+
 namespace vorne::commands {
 
-std::span<const bridge::CommandSpec> halvenmoor_command_specs() { return {}; }
+namespace {
+
+using bridge::Args;
+using bridge::CommandEnv;
+using bridge::CommandSpec;
+using bridge::Job;
+using bridge::Reply;
+using bridge::Runs;
+using bridge::to_reply;
+using std::filesystem::path;
+
+// Each prepare step extracts its arguments in the order of the command table, then hands a job
+// that owns copies of them.
+#define EXTRACT(variable, call)               \
+  auto variable = (call);                     \
+  if (!variable) return fail(variable.error())
+
+Result<Job> prepare_index_vault(const Args& args, CommandEnv&) {
+  EXTRACT(root, args.text("path"));
+  return Job([root = std::move(*root)]() -> Reply {
+    auto snapshot = index_vault(root);
+    if (!snapshot) return fail(std::move(snapshot.error()));
+    return snapshot_json(std::move(*snapshot));
+  });
+}
+
+Result<Job> prepare_read_file(const Args& args, CommandEnv&) {
+  EXTRACT(file, args.text("path"));
+  return Job([file = std::move(*file)]() -> Reply { return to_reply(read_vault_file(file)); });
+}
+
+Result<Job> prepare_read_file_base64(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(relative, args.text("relativePath"));
+  return Job([vault = std::move(*vault), relative = std::move(*relative)]() -> Reply {
+    return to_reply(read_file_base64(vault, relative));
+  });
+}
+
+Result<Job> prepare_save_file(const Args& args, CommandEnv&) {
+  EXTRACT(file, args.text("path"));
+  EXTRACT(content, args.text("content"));
+  EXTRACT(expected, args.optional_time("expectedModifiedMs"));
+  return Job([file = std::move(*file), content = std::move(*content), expected = *expected]() -> Reply {
+    return to_reply(write_file_checked(file, content, expected));
+  });
+}
+
+Result<Job> prepare_save_binary_file(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(relative, args.text("relativePath"));
+  EXTRACT(content, args.text("base64Content"));
+  return Job([vault = std::move(*vault), relative = std::move(*relative), content = std::move(*content)]() -> Reply {
+    return to_reply(save_binary_file(vault, relative, content));
+  });
+}
+
+Result<Job> prepare_open_vault_dialog(const Args&, CommandEnv& env) {
+  return Job([&dialogs = env.dialogs]() -> Reply {
+    auto chosen = dialogs.pick_folder("");
+    if (!chosen) return Json(nullptr);
+    return Json(text::display_text(*chosen));
+  });
+}
+
+Result<Job> prepare_create_folder(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(relative, args.text("relativePath"));
+  return Job([vault = std::move(*vault), relative = std::move(*relative)]() -> Reply {
+    return to_reply(create_folder(vault, relative));
+  });
+}
+
+Result<Job> prepare_rename_path(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(relative, args.text("relativePath"));
+  EXTRACT(name, args.text("newName"));
+  return Job([vault = std::move(*vault), relative = std::move(*relative), name = std::move(*name)]() -> Reply {
+    return to_reply(rename_path(vault, relative, name));
+  });
+}
+
+Result<Job> prepare_move_path(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(from, args.text("fromRelativePath"));
+  EXTRACT(to, args.text("toFolderRelativePath"));
+  return Job([vault = std::move(*vault), from = std::move(*from), to = std::move(*to)]() -> Reply {
+    return to_reply(move_path(vault, from, to));
+  });
+}
+
+Result<Job> prepare_duplicate_path(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(relative, args.text("relativePath"));
+  EXTRACT(name, args.optional_text("targetName"));
+  return Job([vault = std::move(*vault), relative = std::move(*relative), name = std::move(*name)]() -> Reply {
+    return to_reply(duplicate_path(vault, relative, name));
+  });
+}
+
+Result<Job> prepare_trash_path(const Args& args, CommandEnv& env) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(relative, args.text("relativePath"));
+  EXTRACT(require_empty, args.flag("requireEmpty"));
+  return Job([vault = std::move(*vault), relative = std::move(*relative), require_empty = *require_empty,
+              &trash = env.trash]() -> Reply { return to_reply(trash_path(vault, relative, require_empty, trash)); });
+}
+
+Result<Job> prepare_reveal_path(const Args& args, CommandEnv& env) {
+  EXTRACT(item, args.text("path"));
+  return Job([item = std::move(*item), &opener = env.opener]() -> Reply { return to_reply(reveal_path(item, opener)); });
+}
+
+Result<Job> prepare_reveal_vault(const Args& args, CommandEnv& env) {
+  EXTRACT(vault, args.text("vaultPath"));
+  return Job(
+      [vault = std::move(*vault), &opener = env.opener]() -> Reply { return to_reply(reveal_vault(vault, opener)); });
+}
+
+Result<Job> prepare_create_universe(const Args& args, CommandEnv&) {
+  EXTRACT(parent, args.text("vaultPath"));
+  EXTRACT(name, args.text("name"));
+  return Job([parent = std::move(*parent), name = std::move(*name)]() -> Reply {
+    return to_reply(create_universe(parent, name));
+  });
+}
+
+Result<Job> prepare_create_entity(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(universe, args.text("universePath"));
+  EXTRACT(folder, args.text("folderPath"));
+  EXTRACT(type, args.text("entityType"));
+  EXTRACT(name, args.text("name"));
+  EntityRequest request{std::move(*universe), std::move(*folder), std::move(*type), std::move(*name)};
+  return Job([vault = std::move(*vault), request = std::move(request)]() -> Reply {
+    return to_reply(create_entity(vault, request));
+  });
+}
+
+Result<Job> prepare_save_template(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(type, args.text("entityType"));
+  EXTRACT(content, args.text("content"));
+  EXTRACT(expected, args.optional_time("expectedModifiedMs"));
+  return Job([vault = std::move(*vault), type = std::move(*type), content = std::move(*content),
+              expected = *expected]() -> Reply { return to_reply(save_template(vault, type, content, expected)); });
+}
+
+#undef EXTRACT
+
+constexpr CommandSpec kHalvenmoorCommands[] = {
+    {"index_vault", Runs::on_main_thread, prepare_index_vault},
+    {"hm_index_vault", Runs::on_main_thread, prepare_index_vault},
+    {"read_file", Runs::on_main_thread, prepare_read_file},
+    {"read_file_base64", Runs::on_main_thread, prepare_read_file_base64},
+    {"save_file", Runs::on_main_thread, prepare_save_file},
+    {"hm_save_file", Runs::on_main_thread, prepare_save_file},
+    {"save_binary_file", Runs::on_main_thread, prepare_save_binary_file},
+    {"open_vault_dialog", Runs::on_worker, prepare_open_vault_dialog},
+    {"hm_open_vault_dialog", Runs::on_worker, prepare_open_vault_dialog},
+    {"create_folder", Runs::on_main_thread, prepare_create_folder},
+    {"rename_path", Runs::on_main_thread, prepare_rename_path},
+    {"move_path", Runs::on_main_thread, prepare_move_path},
+    {"duplicate_path", Runs::on_main_thread, prepare_duplicate_path},
+    {"trash_path", Runs::on_main_thread, prepare_trash_path},
+    {"reveal_path", Runs::on_main_thread, prepare_reveal_path},
+    {"reveal_vault", Runs::on_main_thread, prepare_reveal_vault},
+    {"create_universe", Runs::on_main_thread, prepare_create_universe},
+    {"create_entity", Runs::on_main_thread, prepare_create_entity},
+    {"save_template", Runs::on_main_thread, prepare_save_template},
+};
+
+}  // namespace
+
+std::span<const bridge::CommandSpec> halvenmoor_command_specs() { return kHalvenmoorCommands; }
 
 }  // namespace vorne::commands

@@ -1,0 +1,110 @@
+#include "commands/path_rules.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "commands/file_io.hpp"
+#include "commands/utf8_text.hpp"
+
+namespace vorne::paths {
+
+namespace {
+
+// Canonical form; the error is the system's text.
+Result<std::filesystem::path> canonical_form(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto resolved = std::filesystem::canonical(path, ec);
+  if (ec) return fail(ec.message());
+  return resolved;
+}
+
+// Compared by components, so "/universe-other" is not inside "/universe".
+bool starts_with_components(const std::filesystem::path& path, const std::filesystem::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+constexpr int kMaxLinkHops = 40;
+
+}  // namespace
+
+Result<std::filesystem::path> normalize_relative_path(std::string_view text) {
+  if (text::trim(text).empty()) return std::filesystem::path();
+  const auto refused = [] { return fail(std::string(kUnsafeRelativePath)); };
+  if (text.front() == '/' || text.find('\\') != std::string_view::npos || text.find(':') != std::string_view::npos) {
+    return refused();
+  }
+  std::filesystem::path normal;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string_view::npos) slash = text.size();
+    std::string_view component = text.substr(start, slash - start);
+    if (component == "..") return refused();
+    if (!component.empty() && component != ".") normal /= std::string(component);
+    start = slash + 1;
+  }
+  return normal;
+}
+
+Result<std::string> sanitize_segment(std::string_view text) {
+  std::string_view name = text::trim(text);
+  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name.find("..") != std::string_view::npos || name.front() == '.') {
+    return fail(std::string(kUnsafeName));
+  }
+  return std::string(name);
+}
+
+Result<void> ensure_inside(const std::filesystem::path& root, const std::filesystem::path& target) {
+  auto canonical_root = canonical_form(root);
+  if (!canonical_root) return fail("Could not resolve vault path: " + canonical_root.error());
+
+  // Walk up to the nearest existing ancestor. The components left behind are created later
+  // below it, so a ".." among them could leave the universe: judged as outside.
+  std::filesystem::path current = target;
+  bool remainder_climbs = false;
+  for (int hops = 0;;) {
+    struct stat info {};
+    if (::stat(current.c_str(), &info) == 0) break;
+    if (::lstat(current.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      // A dangling link: whatever is written through it lands where it points.
+      if (++hops > kMaxLinkHops) return fail("Could not resolve parent path: " + fs::error_text(ELOOP));
+      std::error_code ec;
+      auto leads_to = std::filesystem::read_symlink(current, ec);
+      if (ec) return fail("Could not resolve parent path: " + ec.message());
+      current = leads_to.is_absolute() ? leads_to : current.parent_path() / leads_to;
+      continue;
+    }
+    if (current.filename() == "..") remainder_climbs = true;
+    auto parent = current.parent_path();
+    if (parent.empty() || parent == current) return fail("Could not find an existing parent path.");
+    current = parent;
+  }
+  auto resolved = canonical_form(current);
+  if (!resolved) return fail("Could not resolve parent path: " + resolved.error());
+  if (remainder_climbs || !starts_with_components(*resolved, *canonical_root)) {
+    return fail(std::string(kOutsideVault));
+  }
+  return {};
+}
+
+std::filesystem::path join(const std::filesystem::path& base, const std::filesystem::path& relative) {
+  return relative.empty() ? base : base / relative;
+}
+
+Result<VaultTarget> resolve_vault_path(const std::filesystem::path& vault, std::string_view relative) {
+  auto normal = normalize_relative_path(relative);
+  if (!normal) return fail(normal.error());
+  VaultTarget resolved{vault, join(vault, *normal)};
+  if (auto inside = ensure_inside(vault, resolved.target); !inside) return fail(inside.error());
+  return resolved;
+}
+
+}  // namespace vorne::paths

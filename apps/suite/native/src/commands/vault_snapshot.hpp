@@ -1,0 +1,46 @@
+#pragma once
+// One read of a whole universe folder: its notes and data files as text, its images listed by
+// name, its folders, and whatever could not be read.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/json.hpp"
+#include "bridge/result.hpp"
+
+namespace vorne::commands {
+
+struct VaultFile {
+  std::string relative_path;
+  std::string absolute_path;
+  std::string content;
+  bool binary = false;
+  std::optional<TimeMs> modified_ms;
+};
+
+struct VaultReadError {
+  std::string relative_path;
+  std::string message;
+};
+
+struct VaultReadResult {
+  std::string root_path;
+  std::vector<VaultFile> files;
+  std::vector<std::string> directories;
+  std::vector<VaultReadError> errors;
+};
+
+void to_json(Json& json, const VaultFile& file);
+void to_json(Json& json, const VaultReadError& error);
+// The reply, moving the file contents instead of copying them (a snapshot can be large).
+Json snapshot_json(VaultReadResult&& result);
+
+// The snapshot of `root`. Fails only when the root is missing or not a folder; everything below
+// that could not be read is reported in `errors`.
+Result<VaultReadResult> index_vault(const std::filesystem::path& root);
+
+// One file read as UTF-8 text, named by its file name alone.
+Result<VaultFile> read_vault_file(const std::filesystem::path& path);
+
+}  // namespace vorne::commands
