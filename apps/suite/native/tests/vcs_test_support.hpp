@@ -123,6 +123,31 @@ struct VcsFixture : ::testing::Test {
   }
 };
 
+// A universe pushed to a bare "origin", and a second clone of it that plays the other machine.
+struct VcsRemoteFixture : VcsFixture {
+  std::filesystem::path origin;
+  std::filesystem::path other = world.path() / "other";
+
+  void SetUp() override {
+    VcsFixture::SetUp();
+    origin = make_bare("origin.git");
+    init_universe(universe);
+    write_text(universe / "story.md", "line one\nline two\nline three\n");
+    commit(universe, "base");
+    call_ok("vcs_set_remote", Json{{"path", universe.string()}, {"remoteUrl", origin.string()}});
+    call_ok("vcs_push", path_args(universe));
+    ASSERT_EQ(run("git clone -q " + quoted(origin) + " " + quoted(other)).exit_code, 0);
+    sign(other);
+  }
+
+  void other_commits(const std::string& file, const std::string& text) {
+    write_text(other / file, text);
+    git(other, "add -A");
+    git(other, "commit -q -m 'from the other machine'");
+    git(other, "push -q origin main");
+  }
+};
+
 // The paths and words of a status answer's files, "path:status:staged".
 inline std::vector<std::string> file_rows(const Json& status) {
   std::vector<std::string> rows;
