@@ -1,0 +1,245 @@
+#include "commands/vcs_merge.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "bridge/args.hpp"
+#include "commands/file_io.hpp"
+#include "commands/git_error_text.hpp"
+#include "commands/utf8_text.hpp"
+#include "commands/vcs_repository.hpp"
+
+namespace vorne::vcs {
+
+namespace {
+
+Json optional_text(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// The blob's bytes, or nothing when the entry is absent or its blob cannot be found.
+std::optional<std::string> conflict_content(git_repository* repository, const git_index_entry* entry) {
+  if (!entry) return std::nullopt;
+  git::Blob blob;
+  if (git::make(blob, git_blob_lookup, repository, &entry->id) != 0) {
+    git::clear_error();
+    return std::nullopt;
+  }
+  const char* bytes = static_cast<const char*>(git_blob_rawcontent(blob.get()));
+  return std::string(bytes, static_cast<size_t>(git_blob_rawsize(blob.get())));
+}
+
+std::optional<std::string> as_text(const std::optional<std::string>& bytes) {
+  if (!bytes || !text::is_valid_utf8(*bytes)) return std::nullopt;
+  return bytes;
+}
+
+// Refuses absolute, drive-letter and escaping paths before anything is opened.
+Result<std::string> check_relative_path(const std::string& requested) {
+  std::string normalised = requested;
+  std::replace(normalised.begin(), normalised.end(), '\\', '/');
+  auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  bool drive = normalised.size() >= 2 && is_letter(normalised[0]) && normalised[1] == ':';
+  if (std::filesystem::path(requested).is_absolute() || drive || normalised.starts_with('/') ||
+      text::trim(requested).empty()) {
+    return fail("A relative repository path is required.");
+  }
+  std::string_view rest = normalised;
+  while (true) {
+    auto slash = rest.find('/');
+    if (rest.substr(0, slash) == "..") return fail("Repository paths may not escape the universe.");
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  for (const auto& part : std::filesystem::path(requested)) {
+    if (part == ".." || part.has_root_name() || part.has_root_directory()) {
+      return fail("Repository paths may not escape the universe.");
+    }
+  }
+  return normalised;
+}
+
+}  // namespace
+
+void to_json(Json& json, const VersionControlConflict& conflict) {
+  json = Json::object();
+  json["path"] = conflict.path;
+  json["binary"] = conflict.binary;
+  json["base"] = optional_text(conflict.base);
+  json["local"] = optional_text(conflict.local);
+  json["remote"] = optional_text(conflict.remote);
+}
+
+Result<ResolveConflictRequest> decode_resolve_request(const Json& json) {
+  if (!json.is_object()) return fail(bridge::describe_mismatch(json, "struct ResolveConflictRequest"));
+  ResolveConflictRequest request;
+  for (auto [key, target] : {std::pair{"path", &request.path}, std::pair{"strategy", &request.strategy}}) {
+    auto it = json.find(key);
+    if (it == json.end()) return fail(fmt::format("missing field `{}`", key));
+    if (!it->is_string()) return fail(bridge::describe_mismatch(*it, "a string"));
+    *target = it->get<std::string>();
+  }
+  if (auto it = json.find("content"); it != json.end() && !it->is_null()) {
+    if (!it->is_string()) return fail(bridge::describe_mismatch(*it, "a string"));
+    request.content = it->get<std::string>();
+  }
+  return request;
+}
+
+Result<std::vector<VersionControlConflict>> conflict_list(git_repository* repository) {
+  git::Index index;
+  git::ConflictIterator iterator;
+  git::clear_error();
+  if (int code = git::make(index, git_repository_index, repository); code != 0) return git::failure(code);
+  if (int code = git::make(iterator, git_index_conflict_iterator_new, index.get()); code != 0) {
+    return git::failure(code);
+  }
+  std::vector<VersionControlConflict> conflicts;
+  for (;;) {
+    const git_index_entry *ancestor = nullptr, *ours = nullptr, *theirs = nullptr;
+    int code = git_index_conflict_next(&ancestor, &ours, &theirs, iterator.get());
+    if (code == GIT_ITEROVER) break;
+    if (code != 0) {
+      // A step that fails is skipped; the iterator has already moved on.
+      git::clear_error();
+      continue;
+    }
+    const git_index_entry* named = ancestor ? ancestor : ours ? ours : theirs;
+    if (!named) continue;
+    VersionControlConflict conflict;
+    conflict.path = text::display_text(std::string_view(named->path));
+    std::replace(conflict.path.begin(), conflict.path.end(), '\\', '/');
+    auto base = conflict_content(repository, ancestor);
+    auto local = conflict_content(repository, ours);
+    auto remote = conflict_content(repository, theirs);
+    for (const auto* side : {&base, &local, &remote}) {
+      if (*side && std::memchr(side->value().data(), 0, side->value().size())) conflict.binary = true;
+    }
+    conflict.base = as_text(base);
+    conflict.local = as_text(local);
+    conflict.remote = as_text(remote);
+    conflicts.push_back(std::move(conflict));
+  }
+  git::clear_error();
+  return conflicts;
+}
+
+std::optional<git::Commit> pending_merge_head(git_repository* repository) {
+  std::ifstream in(git_folder(repository) / "MERGE_HEAD", std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string id = std::string(text::trim(buffer.str()));
+  git_oid oid;
+  if (id.size() != GIT_OID_HEXSZ || git_oid_fromstrn(&oid, id.c_str(), id.size()) != 0) {
+    git::clear_error();
+    return std::nullopt;
+  }
+  git::Commit commit;
+  if (git::make(commit, git_commit_lookup, repository, &oid) != 0) {
+    git::clear_error();
+    return std::nullopt;
+  }
+  return commit;
+}
+
+Result<std::vector<VersionControlConflict>> vcs_conflicts(const std::string& path) {
+  auto root = require_root(path);
+  if (!root) return fail(root.error());
+  auto repository = open_repository(*root);
+  if (!repository) return fail(repository.error());
+  return conflict_list(repository->get());
+}
+
+Result<std::vector<VersionControlConflict>> vcs_resolve_conflict(const std::string& path,
+                                                                 const ResolveConflictRequest& request) {
+  auto root = require_root(path);
+  if (!root) return fail(root.error());
+  auto relative = check_relative_path(request.path);
+  if (!relative) return fail(relative.error());
+  auto repository = open_repository(*root);
+  if (!repository) return fail(repository.error());
+  auto conflicts = conflict_list(repository->get());
+  if (!conflicts) return fail(conflicts.error());
+  auto conflict = std::find_if(conflicts->begin(), conflicts->end(),
+                               [&](const VersionControlConflict& c) { return c.path == *relative; });
+  if (conflict == conflicts->end()) return fail("The requested file is not in conflict.");
+
+  std::string resolved;
+  if (request.strategy == "local") {
+    if (!conflict->local) return fail("The local version is unavailable.");
+    resolved = *conflict->local;
+  } else if (request.strategy == "remote") {
+    if (!conflict->remote) return fail("The remote version is unavailable.");
+    resolved = *conflict->remote;
+  } else if (request.strategy == "manual") {
+    if (!request.content) return fail("Manual conflict resolution needs content.");
+    resolved = *request.content;
+  } else {
+    return fail("Unknown conflict resolution strategy.");
+  }
+
+  auto target = *root / request.path;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(target.parent_path(), ec)) {
+    return fail(std::error_code(ENOENT, std::generic_category()).message());
+  }
+  if (auto written = fs::write_file_atomic(target, resolved); !written) return fail(written.error());
+
+  git::Index index;
+  git::clear_error();
+  if (int code = git::make(index, git_repository_index, repository->get()); code != 0) return git::failure(code);
+  if (int code = git_index_add_bypath(index.get(), relative->c_str()); code != 0) return git::failure(code);
+  if (int code = git_index_write(index.get()); code != 0) return git::failure(code);
+  return conflict_list(repository->get());
+}
+
+Result<VersionControlStatus> vcs_complete_merge(const std::string& path, const std::string& message) {
+  std::string trimmed = std::string(text::trim(message));
+  if (trimmed.empty()) return fail("A merge commit message is required.");
+  auto root = require_root(path);
+  if (!root) return fail(root.error());
+  auto repository = open_repository(*root);
+  if (!repository) return fail(repository.error());
+  git_repository* repo = repository->get();
+  auto conflicts = conflict_list(repo);
+  if (!conflicts) return fail(conflicts.error());
+  if (!conflicts->empty()) return fail("Resolve all conflicts before completing the merge.");
+
+  git::Index index;
+  git::Tree tree;
+  git_oid tree_id;
+  git::clear_error();
+  if (int code = git::make(index, git_repository_index, repo); code != 0) return git::failure(code);
+  if (int code = git_index_write_tree(&tree_id, index.get()); code != 0) return git::failure(code);
+  if (int code = git::make(tree, git_tree_lookup, repo, &tree_id); code != 0) return git::failure(code);
+
+  git::Signature signature;
+  if (git::make(signature, git_signature_default, repo) != 0) {
+    git::clear_error();
+    return fail("Configure user.name and user.email in Git before creating a merge commit.");
+  }
+  git::Reference head;
+  git::Object head_commit;
+  if (int code = git::make(head, git_repository_head, repo); code != 0) return git::failure(code);
+  if (int code = git::make(head_commit, git_reference_peel, head.get(), GIT_OBJECT_COMMIT); code != 0) {
+    return git::failure(code);
+  }
+  auto merge_head = pending_merge_head(repo);
+  if (!merge_head) return fail("The repository has no pending merge head.");
+
+  const git_commit* parents[] = {reinterpret_cast<const git_commit*>(head_commit.get()), merge_head->get()};
+  git_oid commit_id;
+  git::clear_error();
+  if (int code = git_commit_create(&commit_id, repo, "HEAD", signature.get(), signature.get(), nullptr,
+                                   trimmed.c_str(), tree.get(), 2, parents);
+      code != 0) {
+    return git::failure(code);
+  }
+  if (int code = git_repository_state_cleanup(repo); code != 0) return git::failure(code);
+  return status_of(repo, *root);
+}
+
+}  // namespace vorne::vcs

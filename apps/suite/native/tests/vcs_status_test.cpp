@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "commands/vcs_commit.hpp"
+#include "commands/vcs_status.hpp"
+#include "vcs_test_support.hpp"
+
+namespace vorne {
+namespace {
+
+using testing::VcsFixture;
+using testing::git;
+using testing::write_text;
+using testing::read_text;
+
+using VcsStatus = VcsFixture;
+
+TEST_F(VcsStatus, EveryCommandChecksTheUniverseFolderFirst) {
+  auto missing = world.path() / "missing";
+  auto file = world.path() / "file.md";
+  write_text(file, "x");
+  for (const char* command : {"vcs_status", "vcs_init", "vcs_fetch", "vcs_pull", "vcs_push", "vcs_conflicts",
+                              "vcs_read_config"}) {
+    EXPECT_EQ(call_error(command, path_args(missing)), "The universe folder does not exist.") << command;
+    EXPECT_EQ(call_error(command, path_args(file)), "The universe path is not a folder.") << command;
+  }
+  EXPECT_EQ(call_error("vcs_commit", Json{{"path", missing.string()}, {"message", "m"}}),
+            "The universe folder does not exist.");
+}
+
+TEST_F(VcsStatus, AUniverseWithoutRepositoryIsUninitialized) {
+  Json status = call_ok("vcs_status", path_args(universe));
+  EXPECT_EQ(status, (Json{{"state", "uninitialized"}, {"branch", nullptr}, {"remote", nullptr},
+                          {"remoteUrl", nullptr}, {"ahead", 0}, {"behind", 0}, {"files", Json::array()},
+                          {"conflicts", 0}, {"hasRepository", false},
+                          {"message", "This universe is not initialized as a Git repository."}}));
+  EXPECT_EQ(call_error("vcs_commit", Json{{"path", universe.string()}, {"message", "m"}}),
+            "This universe is not initialized as a Git repository.");
+}
+
+TEST_F(VcsStatus, InitWritesIgnoreFileSettingsAndAnswersChanges) {
+  Json status = call_ok("vcs_init", path_args(universe));
+  EXPECT_EQ(status["state"], "changes");
+  EXPECT_EQ(status["branch"], "main");
+  EXPECT_EQ(status["hasRepository"], true);
+  EXPECT_EQ(testing::file_rows(status),
+            (std::vector<std::string>{".gitignore:added:unstaged", ".orvanel/version-control.json:added:unstaged"}));
+  EXPECT_EQ(read_text(universe / ".gitignore"),
+            "# Orvanel Vorne local and generated files\n.DS_Store\nThumbs.db\n*.log\nnode_modules/\ndist/\n.astro/\n"
+            "build/\n");
+  EXPECT_EQ(read_text(universe / ".orvanel/version-control.json"),
+            "{\n  \"version\": 1,\n  \"provider\": \"local-git\",\n  \"remoteUrl\": null,\n"
+            "  \"defaultBranch\": \"main\",\n  \"lastSyncAt\": null\n}\n");
+  // The witness agrees: a repository on main whose work tree is the universe.
+  EXPECT_EQ(git(universe, "symbolic-ref HEAD"), "refs/heads/main");
+  EXPECT_EQ(git(universe, "rev-parse --show-toplevel"), universe.string());
+  // The ignore file does its work.
+  write_text(universe / "debug.log", "noise");
+  write_text(universe / "node_modules/x/index.js", "noise");
+  EXPECT_EQ(call_ok("vcs_status", path_args(universe))["files"].size(), 2u);
+}
+
+TEST_F(VcsStatus, InitKeepsAnExistingRepositoryIgnoreFileAndSettings) {
+  init_universe(universe);
+  commit(universe, "first");
+  std::string head = git(universe, "rev-parse HEAD");
+  write_text(universe / ".gitignore", "mine\n");
+  write_text(universe / ".orvanel/version-control.json", "{\"version\":1}");
+  call_ok("vcs_init", path_args(universe));
+  EXPECT_EQ(git(universe, "rev-parse HEAD"), head);
+  EXPECT_EQ(read_text(universe / ".gitignore"), "mine\n");
+  EXPECT_EQ(read_text(universe / ".orvanel/version-control.json"), "{\"version\":1}");
+}
+
+TEST_F(VcsStatus, AUniverseInsideAnotherWorkTreeGetsItsOwnRepository) {
+  auto outer = world.path();
+  testing::run("git init -q -b main " + testing::quoted(outer));
+  EXPECT_EQ(call_error("vcs_status", path_args(universe)), "The Git repository is outside this universe folder.");
+  call_ok("vcs_init", path_args(universe));
+  EXPECT_EQ(call_ok("vcs_status", path_args(universe))["state"], "changes");
+  EXPECT_EQ(git(universe, "rev-parse --show-toplevel"), universe.string());
+}
+
+TEST_F(VcsStatus, ABareRepositoryIsRefused) {
+  auto bare = make_bare("bare.git");
+  EXPECT_EQ(call_error("vcs_status", path_args(bare)), "Bare Git repositories are not supported for universes.");
+}
+
+TEST_F(VcsStatus, EveryFileStateIsClassifiedAsTheWitnessSeesIt) {
+  init_universe(universe);
+  write_text(universe / "kept.md", "kept\n");
+  write_text(universe / "edited.md", "one\n");
+  write_text(universe / "removed.md", "gone soon\n");
+  write_text(universe / "staged-edit.md", "one\n");
+  write_text(universe / "typed.md", "a file\n");
+  commit(universe, "base");
+
+  write_text(universe / "edited.md", "two\n");                 // modified in the work tree
+  std::filesystem::remove(universe / "removed.md");             // deleted in the work tree
+  write_text(universe / "staged-edit.md", "two\n");
+  git(universe, "add staged-edit.md");                          // modified in the index
+  write_text(universe / "fresh/deep/new.md", "new\n");          // untracked, folder entered
+  write_text(universe / "staged-new.md", "new\n");
+  git(universe, "add staged-new.md");
+  write_text(universe / "staged-new.md", "newer\n");            // new in the index, changed again
+  std::filesystem::remove(universe / "typed.md");
+  std::filesystem::create_symlink("kept.md", universe / "typed.md");  // only its type changed
+
+  Json status = call_ok("vcs_status", path_args(universe));
+  EXPECT_EQ(testing::file_rows(status),
+            (std::vector<std::string>{"edited.md:modified:unstaged", "fresh/deep/new.md:added:unstaged",
+                                      "removed.md:deleted:unstaged", "staged-edit.md:modified:staged",
+                                      "staged-new.md:added:staged", "typed.md:changed:unstaged"}));
+  EXPECT_EQ(status["state"], "changes");
+  EXPECT_EQ(status["conflicts"], 0);
+  // The same paths as the command line reports.
+  std::string porcelain = git(universe, "status --porcelain --untracked-files=all");
+  for (const auto& file : status["files"]) {
+    EXPECT_NE(porcelain.find(file["path"].get<std::string>()), std::string::npos) << porcelain;
+  }
+}
+
+TEST_F(VcsStatus, ACleanRepositoryAfterCommitIsClean) {
+  init_universe(universe);
+  Json status = commit(universe, "first");
+  EXPECT_EQ(status["state"], "clean");
+  EXPECT_TRUE(status["files"].empty());
+  EXPECT_EQ(status["ahead"], 0);
+  EXPECT_EQ(status["behind"], 0);
+}
+
+TEST_F(VcsStatus, BinaryMeansAZeroByteInARegularFile) {
+  init_universe(universe);
+  write_text(universe / "gone.bin", std::string("a\0b", 3));
+  commit(universe, "base");
+  std::filesystem::remove(universe / "gone.bin");
+  std::string late_zero(200 * 1024, 'x');
+  late_zero.back() = '\0';
+  write_text(universe / "late.bin", late_zero);  // the zero sits beyond the first chunk
+  write_text(universe / "plain.md", "text only\n");
+  std::filesystem::create_symlink("/dev/zero", universe / "endless-link");
+  ::mkfifo((universe / "pipe").c_str(), 0600);  // never opened for reading: it would block
+
+  Json status = call_ok("vcs_status", path_args(universe));
+  std::map<std::string, bool> binary;
+  for (const auto& file : status["files"]) binary[file["path"]] = file["binary"];
+  EXPECT_EQ(binary["gone.bin"], false);
+  EXPECT_EQ(binary["late.bin"], true);
+  EXPECT_EQ(binary["plain.md"], false);
+  EXPECT_EQ(binary.at("endless-link"), false);
+}
+
+TEST(VcsState, TheStateWordFollowsCountsInOrder) {
+  struct Case {
+    std::uint64_t conflicts, ahead, behind;
+    size_t files;
+    const char* state;
+  } cases[] = {
+      {1, 3, 3, 4, "conflicted"}, {0, 0, 0, 0, "clean"},  {0, 0, 0, 2, "changes"}, {0, 2, 0, 2, "ahead"},
+      {0, 2, 0, 0, "ahead"},      {0, 0, 1, 0, "behind"}, {0, 0, 1, 5, "behind"},  {0, 1, 1, 0, "diverged"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vcs::derive_state(c.conflicts, c.ahead, c.behind, c.files), c.state)
+        << c.conflicts << " " << c.ahead << " " << c.behind << " " << c.files;
+  }
+}
+
+}  // namespace
+}  // namespace vorne
