@@ -1,8 +1,10 @@
 import { createRoot } from "react-dom/client";
 import type { ReactNode } from "react";
+import { DEVELOPMENT_VERSION } from "./hostServices";
+
+export { DEVELOPMENT_VERSION };
 
 export const HOST_APP_NAME = "vorne-suite";
-export const DEVELOPMENT_VERSION = "development";
 
 // Sets the two page globals and renders `app` on #root.
 export function bootPage(doc: Document, app: ReactNode): void {
