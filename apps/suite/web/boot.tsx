@@ -1,15 +1,19 @@
 import { createRoot } from "react-dom/client";
-import type { ReactNode } from "react";
+import { StrictMode, type ReactNode } from "react";
+import { DEVELOPMENT_VERSION } from "./hostServices";
+import { installThemePalettes } from "./themes/palettes";
+
+export { DEVELOPMENT_VERSION };
 
 export const HOST_APP_NAME = "vorne-suite";
-export const DEVELOPMENT_VERSION = "development";
 
-// Sets the two page globals and renders `app` on #root.
+// Sets the two page globals and renders `app` on #root, over the theme palettes.
 export function bootPage(doc: Document, app: ReactNode): void {
   const win = doc.defaultView as Window;
   win.__VORNE_HOST_APP__ = HOST_APP_NAME;
   win.__VORNE_VERSION__ = DEVELOPMENT_VERSION;
   const container = doc.getElementById("root");
   if (!container) throw new Error("Missing React root.");
-  createRoot(container).render(app);
+  installThemePalettes(doc);
+  createRoot(container).render(<StrictMode>{app}</StrictMode>);
 }

@@ -1,5 +1,5 @@
 import { bootPage } from "./boot";
-import { SuitePlaceholder } from "./SuitePlaceholder";
+import { SuiteRoot } from "./shell/SuiteRoot";
 import "./suite.css";
 
-bootPage(document, <SuitePlaceholder />);
+bootPage(document, <SuiteRoot />);

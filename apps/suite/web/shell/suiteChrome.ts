@@ -1,0 +1,37 @@
+import type { ReactNode } from "react";
+import type { LanguagePreference, UiLanguage } from "../i18n/uiLanguage";
+import type { UpdateState } from "./updateState";
+import type { VersionControlSummary } from "./versionControlSummary";
+
+export interface SuiteUpdate extends UpdateState {
+  appName: string;
+  currentVersion: string;
+  identifier: string;
+  platform: string;
+  onCheck(): void;
+  onInstall(): void;
+}
+
+export interface SuiteSettings {
+  localePreference: LanguagePreference;
+  locale: UiLanguage;
+  onLocalePreferenceChange(value: string): void;
+  primaryFont: string;
+  onPrimaryFontChange(id: string): void;
+  style: string;
+  onStyleChange(id: string): void;
+  onToggleStyleMode(): void;
+  update: SuiteUpdate;
+  versionControl: VersionControlSummary;
+}
+
+// What the shell hands each application.
+export interface SuiteChrome {
+  active: boolean;
+  sharedUniversePath: string | null;
+  onReady(): void;
+  onHome(): void;
+  onReload(): void;
+  renderAppSwitcher(): ReactNode;
+  suiteSettings: SuiteSettings;
+}

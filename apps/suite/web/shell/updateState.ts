@@ -1,0 +1,55 @@
+// The update state every application may show, and how a check moves it.
+import type { AvailableUpdate } from "../hostServices";
+
+export type UpdateStatus = "idle" | "checking" | "up-to-date" | "available" | "downloading" | "error";
+
+export interface UpdateState {
+  status: UpdateStatus;
+  progress: number | null;
+  downloadedBytes: number;
+  contentLength: number | null;
+  availableVersion: string | null;
+  releaseNotes: string | null;
+  lastCheckedAt: string | null;
+  error: string | null;
+}
+
+export const initialUpdateState: UpdateState = {
+  status: "idle",
+  progress: null,
+  downloadedBytes: 0,
+  contentLength: null,
+  availableVersion: null,
+  releaseNotes: null,
+  lastCheckedAt: null,
+  error: null,
+};
+
+export function updateChecking(state: UpdateState): UpdateState {
+  return { ...state, status: "checking", error: null };
+}
+
+export function updateChecked(state: UpdateState, update: AvailableUpdate | null, now: Date): UpdateState {
+  const lastCheckedAt = now.toISOString();
+  if (!update) return { ...state, status: "up-to-date", availableVersion: null, releaseNotes: null, lastCheckedAt };
+  return { ...state, status: "available", availableVersion: update.version, releaseNotes: update.notes, lastCheckedAt };
+}
+
+export function updateCheckFailed(state: UpdateState, error: string, now: Date): UpdateState {
+  return { ...state, status: "error", error, lastCheckedAt: now.toISOString() };
+}
+
+export function updateInstallFailed(state: UpdateState, error: string): UpdateState {
+  return { ...state, status: "error", error };
+}
+
+export function updatePlatform(userAgent: string): string {
+  if (userAgent.includes("Windows")) return "Windows";
+  if (userAgent.includes("Mac OS")) return "macOS";
+  return "Desktop";
+}
+
+export function errorText(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  return typeof error === "string" ? error : String(error);
+}

@@ -1,0 +1,47 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from "vitest";
+import { appThemes } from "./themeRegistry";
+import { installThemePalettes, paletteStyleSheet, paletteTokens, themePalettes } from "./palettes";
+
+describe("theme palettes", () => {
+  it("has a complete palette for every registered theme and nothing else", () => {
+    expect(Object.keys(themePalettes).sort()).toEqual(appThemes.map((theme) => theme.id).sort());
+    for (const values of Object.values(themePalettes)) {
+      expect(Object.keys(values)).toEqual([...paletteTokens]);
+      for (const colour of Object.values(values)) expect(colour).toMatch(/^#[0-9a-f]{3,8}$/);
+    }
+  });
+
+  it("keeps the table's telling values", () => {
+    expect(themePalettes["halvenmoor-light"]["--hm-accent"]).toBe("#3f7f64");
+    expect(themePalettes["night-owl"]["--hm-bg"]).toBe("#011627");
+    expect(themePalettes["dracula"]["--hm-danger"]).toBe("#f55");
+    expect(themePalettes["material-palenight"]["--hm-editor-text"]).toBe("#a6accd");
+  });
+
+  it("marks only dark themes with a dark colour scheme", () => {
+    const css = paletteStyleSheet();
+    const rules = css.split("\n\n");
+    expect(rules).toHaveLength(12);
+    for (const theme of appThemes) {
+      const rule = rules.find((text) => text.startsWith(`:root[data-theme="${theme.id}"]`));
+      expect(rule, theme.id).toBeDefined();
+      expect(rule!.includes("color-scheme: dark")).toBe(theme.isDark);
+    }
+  });
+
+  it.each([
+    ["dark", "#181a19", "#7cc7a2"],
+    ["halvenmoor-dark", "#181a19", "#7cc7a2"],
+    ["github", "#f6f8fa", "#0969da"],
+    ["one-dark-pro", "#21252b", "#61afef"],
+  ])("applies the palette of data-theme %s", (id, background, accent) => {
+    installThemePalettes(document);
+    installThemePalettes(document);
+    expect(document.querySelectorAll("style#vorne-theme-palettes")).toHaveLength(1);
+    document.documentElement.setAttribute("data-theme", id);
+    const style = getComputedStyle(document.documentElement);
+    expect(style.getPropertyValue("--hm-bg").trim()).toBe(background);
+    expect(style.getPropertyValue("--hm-accent").trim()).toBe(accent);
+  });
+});

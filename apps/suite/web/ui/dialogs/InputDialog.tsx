@@ -1,0 +1,107 @@
+import { useCallback, useRef, useState, type FormEvent } from "react";
+import { useUiTexts } from "../../i18n/UiLanguageProvider";
+import { ModalDialog } from "./ModalDialog";
+
+export interface InputDialogProps {
+  isOpen: boolean;
+  title: string;
+  placeholder?: string;
+  defaultValue?: string;
+  onConfirm(value: string): void;
+  onCancel(): void;
+}
+
+export function InputDialog({ isOpen, title, placeholder, defaultValue = "", onConfirm, onCancel }: InputDialogProps) {
+  if (!isOpen) return null;
+  return (
+    <OpenInputDialog title={title} placeholder={placeholder} defaultValue={defaultValue} onConfirm={onConfirm} onCancel={onCancel} />
+  );
+}
+
+function OpenInputDialog({ title, placeholder, defaultValue, onConfirm, onCancel }: Omit<InputDialogProps, "isOpen">) {
+  const texts = useUiTexts();
+  const inputRef = useRef<HTMLInputElement>(null);
+  const [value, setValue] = useState(defaultValue ?? "");
+
+  const selectedOnOpen = useRef(false);
+
+  // The focus manager focuses the field; its first focus selects the whole text.
+  const selectOnFirstFocus = () => {
+    if (selectedOnOpen.current) return;
+    selectedOnOpen.current = true;
+    inputRef.current?.select();
+  };
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    onConfirm(value);
+  };
+
+  return (
+    <ModalDialog title={title} className="vorne-input-dialog" initialFocus={inputRef} onDismiss={onCancel}>
+      <form onSubmit={submit}>
+        <input
+          ref={inputRef}
+          className="vorne-input"
+          aria-label={title}
+          placeholder={placeholder || texts.enterValue}
+          value={value}
+          onFocus={selectOnFirstFocus}
+          onChange={(event) => setValue(event.target.value)}
+        />
+        <div className="vorne-dialog-actions">
+          <button type="button" className="vorne-button" onClick={onCancel}>
+            {texts.cancel}
+          </button>
+          <button type="submit" className="vorne-button primary">
+            OK
+          </button>
+        </div>
+      </form>
+    </ModalDialog>
+  );
+}
+
+interface InputRequest {
+  title: string;
+  placeholder: string;
+  defaultValue: string;
+  resolve(value: string | null): void;
+}
+
+// Holds one pending text question and answers it through a promise.
+export function useInputDialog() {
+  const [request, setRequest] = useState<InputRequest | null>(null);
+  const requestRef = useRef<InputRequest | null>(null);
+
+  const settle = useCallback((value: string | null) => {
+    const pending = requestRef.current;
+    requestRef.current = null;
+    setRequest(null);
+    pending?.resolve(value);
+  }, []);
+
+  const promptUser = useCallback(
+    (title: string, placeholder = "Enter value", defaultValue = "") =>
+      new Promise<string | null>((resolve) => {
+        // A new question replaces an unanswered one, which counts as cancelled.
+        requestRef.current?.resolve(null);
+        const next = { title, placeholder, defaultValue, resolve };
+        requestRef.current = next;
+        setRequest(next);
+      }),
+    [],
+  );
+
+  const closeInputDialog = useCallback(() => settle(null), [settle]);
+
+  const inputDialog: InputDialogProps = {
+    isOpen: request !== null,
+    title: request?.title ?? "",
+    placeholder: request?.placeholder,
+    defaultValue: request?.defaultValue,
+    onConfirm: (value) => settle(value),
+    onCancel: closeInputDialog,
+  };
+  return { inputDialog, promptUser, closeInputDialog };
+}
