@@ -1,5 +1,6 @@
 /** Proposing edits to canon notes: working-copy texts, the content hash, the line diff and the change set. */
 import { systemClock } from "./clock";
+import { fnv1a32Hex } from "./fnv1a";
 import type { CanonChangeSet, CanonRef, CanonWorkingCopy } from "./project";
 
 export function buildWorkingCopyMarkdown(canonRef: CanonRef): string {
@@ -53,14 +54,9 @@ export function buildWorkingCopyTemplate(kind: string, canonRef: CanonRef): stri
   }
 }
 
-/** 32-bit FNV-1a over UTF-16 code units, written with all eight hex digits as change-set readers expect. */
+/** Written with all eight hex digits, as readers of change sets expect. */
 export function contentHash(text: string): string {
-  let hash = 2166136261;
-  for (let index = 0; index < text.length; index += 1) {
-    hash ^= text.charCodeAt(index);
-    hash = Math.imul(hash, 16777619) >>> 0;
-  }
-  return `fnv1a:${hash.toString(16).padStart(8, "0")}`;
+  return `fnv1a:${fnv1a32Hex(text)}`;
 }
 
 /** Position by position, not a shortest edit: one inserted line marks every later line as changed. */
