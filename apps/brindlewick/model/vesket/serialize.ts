@@ -35,6 +35,34 @@ interface KnownNode {
 
 const INDENT = "    ";
 
+type ScriptBlockRecord = StoryProject["scriptDocuments"][number]["blocks"][number];
+
+/** Blocks and events by id, built once per project: every line of every event looks them up. */
+interface ProjectIndex {
+  readonly blocks: Map<string, ScriptBlockRecord>;
+  readonly events: Map<string, StoryEvent>;
+}
+
+const indexes = new WeakMap<StoryProject, ProjectIndex>();
+
+function indexOf(project: StoryProject): ProjectIndex {
+  let index = indexes.get(project);
+  if (!index) {
+    const blocks = new Map<string, ScriptBlockRecord>();
+    for (const document of project.scriptDocuments) {
+      for (const block of document.blocks) {
+        const key = `${document.id}\u0000${block.id}`;
+        if (!blocks.has(key)) blocks.set(key, block);
+      }
+    }
+    const events = new Map<string, StoryEvent>();
+    for (const event of project.events) if (!events.has(event.id)) events.set(event.id, event);
+    index = { blocks, events };
+    indexes.set(project, index);
+  }
+  return index;
+}
+
 function isPlain(transition: Transition): boolean {
   const hasConditions =
     transition.conditions !== undefined && !(Array.isArray(transition.conditions) && transition.conditions.length === 0);
@@ -106,7 +134,7 @@ class EventWriter {
   private divertTarget(to: string): string {
     const known = this.known.get(to);
     if (known) return `^${known.bareId}`;
-    const target = this.project.events.find((candidate) => candidate.id === to);
+    const target = indexOf(this.project).events.get(to);
     if (target) return JSON.stringify(target.name || target.id);
     return to;
   }
@@ -249,9 +277,7 @@ class EventWriter {
 
   private writeBeat(node: KnownNode, depth: number) {
     const beat = this.beats.get(node.nodeId)!;
-    const block = this.project.scriptDocuments
-      .find((document) => document.id === beat.blockRef?.scriptId)
-      ?.blocks.find((candidate) => candidate.id === beat.blockRef?.blockId);
+    const block = indexOf(this.project).blocks.get(`${beat.blockRef?.scriptId}\u0000${beat.blockRef?.blockId}`);
     const text = block ? this.blockText(beat.blockRef.scriptId, block) : "";
     let condText: string | undefined;
     let consTexts: string[] = [];
@@ -348,7 +374,7 @@ class EventWriter {
 }
 
 export function serializeEvent(project: StoryProject, eventId: string): VesketSerialization {
-  const event = project.events.find((candidate) => candidate.id === eventId);
+  const event = indexOf(project).events.get(eventId);
   if (!event) return { text: "", registry: new Map(), mainRoots: [] };
   const writer = new EventWriter(project, event);
   const text = writer.write();
