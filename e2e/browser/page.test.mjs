@@ -21,7 +21,7 @@ describe("page in a plain browser", () => {
     await page.goto(`${server.url}/halvenmoor`);
     await page.waitForFunction(() => document.getElementById("root")?.childElementCount > 0);
     assert.equal(await page.title(), "Orvanel Vorne");
-    assert.equal(await page.evaluate(() => window.__VORNE_HOST_APP__), "vorne-suite");
+    assert.equal(await page.evaluate(() => window.__ORVANEL_VORNE_HOST_APP__), "vorne-suite");
     assert.equal(await page.evaluate(() => "__VORNE_IPC__" in window), false);
     assert.deepEqual(errors, []);
     await screenshot(page, "plain-browser");

@@ -18,7 +18,7 @@ describe("desktop host", () => {
 
   it("opens the window with the page and its globals", async () => {
     assert.equal(await app.client.getTitle(), "Orvanel Vorne");
-    assert.equal(await app.client.executeScript("return window.__VORNE_HOST_APP__", []), "vorne-suite");
+    assert.equal(await app.client.executeScript("return window.__ORVANEL_VORNE_HOST_APP__", []), "vorne-suite");
     assert.equal(await app.client.executeScript("return location.origin", []), "orvanel://localhost");
     await waitFor(async () => (await app.client.executeScript("return document.getElementById('root').childElementCount", [])) > 0);
     await app.screenshot("main-window");

@@ -96,8 +96,18 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
       } catch {
         // the application may already have quit
       }
+      const exited = new Promise((done) => driver.once("exit", done));
       driver.kill();
-      if (!keepHome) rmSync(home, { recursive: true, force: true });
+      await exited;
+      // The web process may still be flushing its caches for a moment; a leftover temporary
+      // folder is no test failure.
+      if (!keepHome) {
+        try {
+          rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+        } catch {
+          // left in the temporary folder
+        }
+      }
     },
   };
 }

@@ -8,8 +8,8 @@ describe("page boot", () => {
     document.body.innerHTML = '<div id="root"></div>';
     (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
     await act(async () => bootPage(document, <p>hello</p>));
-    expect(window.__VORNE_HOST_APP__).toBe(HOST_APP_NAME);
-    expect(window.__VORNE_VERSION__).toBe(DEVELOPMENT_VERSION);
+    expect(window.__ORVANEL_VORNE_HOST_APP__).toBe(HOST_APP_NAME);
+    expect(window.__ORVANEL_VORNE_VERSION__).toBe(DEVELOPMENT_VERSION);
     expect(document.getElementById("root")?.textContent).toBe("hello");
   });
 

@@ -10,8 +10,8 @@ export const HOST_APP_NAME = "vorne-suite";
 // Sets the two page globals and renders `app` on #root, over the theme palettes.
 export function bootPage(doc: Document, app: ReactNode): void {
   const win = doc.defaultView as Window;
-  win.__VORNE_HOST_APP__ = HOST_APP_NAME;
-  win.__VORNE_VERSION__ = DEVELOPMENT_VERSION;
+  win.__ORVANEL_VORNE_HOST_APP__ = HOST_APP_NAME;
+  win.__ORVANEL_VORNE_VERSION__ = DEVELOPMENT_VERSION;
   const container = doc.getElementById("root");
   if (!container) throw new Error("Missing React root.");
   installThemePalettes(doc);

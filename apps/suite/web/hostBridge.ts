@@ -11,8 +11,8 @@ export interface VorneIpc {
 declare global {
   interface Window {
     __VORNE_IPC__?: VorneIpc;
-    __VORNE_HOST_APP__?: string;
-    __VORNE_VERSION__?: string;
+    __ORVANEL_VORNE_HOST_APP__?: string;
+    __ORVANEL_VORNE_VERSION__?: string;
   }
 }
 

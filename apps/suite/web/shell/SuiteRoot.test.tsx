@@ -170,7 +170,7 @@ describe("suite shell in the desktop host", () => {
     const view = start("/halvenmoor", withUniverse({ "orvanel-vorne-suite.style": "dracula" }));
     await flush();
     act(() => vi.advanceTimersByTime(1100));
-    expect(window.__VORNE_VERSION__).toBe("0.2.0");
+    expect(window.__ORVANEL_VORNE_VERSION__).toBe("0.2.0");
     expect(host.invoke.mock.calls.filter((call) => call[0] === "plugin:updater|check")).toHaveLength(1);
     expect(host.invoke).toHaveBeenCalledWith("vcs_status", { path: SHARED });
 

@@ -134,7 +134,7 @@ export function SuiteRoot() {
       (info) => {
         if (!current) return;
         setHost(info);
-        window.__VORNE_VERSION__ = info.version;
+        window.__ORVANEL_VORNE_VERSION__ = info.version;
       },
       (error: unknown) => console.error("Could not read the host's version:", error),
     );

@@ -93,6 +93,9 @@ bridge::Reply ShellServices::call(const std::string& service, const std::string&
     gtk_main_quit();
     return Json(nullptr);
   }
+  if (service == "updater" && command == "check" && !config_.updater.enabled()) {
+    return Json(nullptr);  // this build carries no update endpoint or key: nothing to offer
+  }
   if (service == "window-state") {
     if (command == "filename") return Json(platform::window_state_file(config_.identifier).filename().string());
     if (command == "save_window_state" && window_) {
