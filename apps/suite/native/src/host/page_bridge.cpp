@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/glib_executor.hpp"
 #include "host/page_schemes.hpp"
 
 namespace vorne::host {
@@ -114,6 +115,11 @@ void PageBridge::handle(const std::string& text, WebKitScriptMessageReply* reply
 }
 
 void PageBridge::emit(const std::string& event, const Json& payload) {
+  // Workers (an update download) may emit; the web view is touched on the main loop only.
+  if (!g_main_context_is_owner(g_main_context_default())) {
+    run_on_main_and_wait([&] { emit(event, payload); });
+    return;
+  }
   if (!view_) return;
   const std::string script = fmt::format("window.__VORNE_IPC__ && window.__VORNE_IPC__._emit({}, {});",
                                          Json(event).dump(), payload.dump());

@@ -76,7 +76,10 @@ int run(int argc, char** argv) {
 
   config::AssetScope asset_scope(config.asset_scope, g_get_home_dir());
   PlatformServices platform;
-  bridge::CommandEnv env{config, asset_scope, platform.dialogs, platform.opener,
+  if (const char* answers = std::getenv("VORNE_DIALOG_ANSWERS"); options.automation && answers && *answers) {
+    platform.preset_dialogs = std::make_unique<platform::PresetAnswerDialogs>(answers);
+  }
+  bridge::CommandEnv env{config, asset_scope, platform.dialogs(), platform.opener,
                          platform.trash, platform.credentials, platform.http};
   bridge::Dispatcher dispatcher(bridge::all_commands());
   GlibExecutor executor;
@@ -91,9 +94,21 @@ int run(int argc, char** argv) {
   g_object_unref(data_manager);
   register_page_schemes(context, asset_scope);
 
-  ShellServices services(config, platform.dialogs, platform.opener);
+  ShellServices* shell = nullptr;
+  PageBridge* bridge_to_page = nullptr;
+  UpdaterService updater(
+      config, platform.http,
+      [&bridge_to_page](const std::string& event, const Json& payload) {
+        if (bridge_to_page) bridge_to_page->emit(event, payload);
+      },
+      [&shell] {
+        if (shell) shell->request_restart();
+      });
+  ShellServices services(config, platform.dialogs(), platform.opener, updater);
+  shell = &services;
   PageBridge page_bridge(dispatcher, env, executor,
                          [&services](const std::string& name, const Json& args) { return services.handle(name, args); });
+  bridge_to_page = &page_bridge;
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             page_bridge.content_manager(), "is-controlled-by-automation",
@@ -110,7 +125,7 @@ int run(int argc, char** argv) {
   }
 
   MainWindow window(config.window, view, platform::window_state_file(config.identifier));
-  platform.dialogs.set_parent(window.window());
+  platform.gtk_dialogs.set_parent(window.window());
   services.set_main_window(&window);
   g_signal_connect(window.window(), "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                      gtk_main_quit();

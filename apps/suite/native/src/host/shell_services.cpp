@@ -88,14 +88,15 @@ bridge::Reply ShellServices::call(const std::string& service, const std::string&
     if (command == "save") return path_or_null(dialogs_.save_file(title, args.value("defaultPath", ""), read_filters(args)));
   }
   if (service == "process") {
-    if (command == "restart") restart_ = true;
-    exit_code_ = command == "exit" ? args.value("code", 0) : 0;
-    gtk_main_quit();
+    if (command == "restart") {
+      request_restart();
+    } else {
+      exit_code_ = args.value("code", 0);
+      gtk_main_quit();
+    }
     return Json(nullptr);
   }
-  if (service == "updater" && command == "check" && !config_.updater.enabled()) {
-    return Json(nullptr);  // this build carries no update endpoint or key: nothing to offer
-  }
+  if (service == "updater") return updater_.call(command, args);
   if (service == "window-state") {
     if (command == "filename") return Json(platform::window_state_file(config_.identifier).filename().string());
     if (command == "save_window_state" && window_) {
@@ -119,6 +120,11 @@ bridge::Reply ShellServices::call(const std::string& service, const std::string&
     }
   }
   return fail(name + " is not available on this system.");
+}
+
+void ShellServices::request_restart() {
+  restart_ = true;
+  gtk_main_quit();
 }
 
 }  // namespace vorne::host

@@ -7,6 +7,7 @@
 #include "config/app_config.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/opener.hpp"
+#include "host/updater_service.hpp"
 
 namespace vorne::host {
 
@@ -14,8 +15,12 @@ class MainWindow;
 
 class ShellServices {
  public:
-  ShellServices(const config::AppConfig& config, platform::Dialogs& dialogs, platform::Opener& opener)
-      : config_(config), dialogs_(dialogs), opener_(opener) {}
+  ShellServices(const config::AppConfig& config, platform::Dialogs& dialogs, platform::Opener& opener,
+                UpdaterService& updater)
+      : config_(config), dialogs_(dialogs), opener_(opener), updater_(updater) {}
+
+  // Ends the event loop; the host then saves the geometry and starts the program again.
+  void request_restart();
 
   void set_main_window(MainWindow* window) { window_ = window; }
 
@@ -31,6 +36,7 @@ class ShellServices {
   const config::AppConfig& config_;
   platform::Dialogs& dialogs_;
   platform::Opener& opener_;
+  UpdaterService& updater_;
   MainWindow* window_ = nullptr;
   int exit_code_ = 0;
   bool restart_ = false;
