@@ -10,7 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libfmt-dev libbrotli-dev brotli
   libgit2-dev libcurl4-openssl-dev libsecret-1-dev libsodium-dev
   libgtest-dev googletest
-  xvfb xauth dbus-x11 at-spi2-core gnome-keyring
+  xvfb xauth xdotool dbus-x11 at-spi2-core gnome-keyring
   chromium
 )
 

@@ -14,7 +14,9 @@
 #include "config/asset_scope.hpp"
 #include "host/config_thread.hpp"
 #include "host/glib_executor.hpp"
+#include "config/app_menu.hpp"
 #include "host/main_window.hpp"
+#include "host/menu_bar.hpp"
 #include "host/page_bridge.hpp"
 #include "host/page_schemes.hpp"
 #include "host/platform_services.hpp"
@@ -106,8 +108,18 @@ int run(int argc, char** argv) {
       });
   ShellServices services(config, platform.dialogs(), platform.opener, updater);
   shell = &services;
+  MenuBar* menu_for_automation = nullptr;
   PageBridge page_bridge(dispatcher, env, executor,
-                         [&services](const std::string& name, const Json& args) { return services.handle(name, args); });
+                         [&](const std::string& name, const Json& args) -> std::optional<bridge::Reply> {
+                           // Tests read the menu bar back from its widgets and choose items by id.
+                           if (options.automation && menu_for_automation && name.starts_with("automation:menu")) {
+                             if (name == "automation:menu") return Json::parse(menu_for_automation->describe());
+                             if (name == "automation:menu-activate") {
+                               return Json(menu_for_automation->activate(args.value("id", "")));
+                             }
+                           }
+                           return services.handle(name, args);
+                         });
   bridge_to_page = &page_bridge;
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
@@ -126,6 +138,15 @@ int run(int argc, char** argv) {
 
   MainWindow window(config.window, view, platform::window_state_file(config.identifier));
   platform.gtk_dialogs.set_parent(window.window());
+  // Built once, before the window shows; chosen items reach the page as events.
+  MenuBar menu_bar(
+      config::build_app_menu(config.product_name), window.window(), view,
+      [&page_bridge](const std::string& id) {
+        if (auto event = config::menu_event_for(id)) page_bridge.emit(std::string(*event), Json(id));
+      },
+      [] { gtk_main_quit(); });
+  gtk_box_pack_start(window.layout(), menu_bar.widget(), FALSE, FALSE, 0);
+  menu_for_automation = &menu_bar;
   services.set_main_window(&window);
   g_signal_connect(window.window(), "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                      gtk_main_quit();
