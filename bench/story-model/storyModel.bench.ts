@@ -1,7 +1,7 @@
 import { bench, describe } from "vitest";
-import { normalizeProject } from "../normalizeProject";
-import { eventToVesket } from "../vesket/serialize";
-import { parseVesket } from "../vesket/parse";
+import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
+import { eventToVesket } from "../../apps/brindlewick/model/vesket/serialize";
+import { parseVesket } from "../../apps/brindlewick/model/vesket/parse";
 import { generateProject } from "./generateProject";
 
 const EVENTS = 1000;
