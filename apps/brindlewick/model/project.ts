@@ -1,5 +1,6 @@
 /** The in-memory story project: a tree of plain records that operations replace, never change. */
 import type { Conditions, Consequence, LogicBundle } from "./logic";
+import type { CanonChangeSet as StoredCanonChangeSet } from "../../halvenmoor/model/canonChangeSet";
 
 export interface LogicBearing {
   readonly availability?: Conditions;
@@ -371,27 +372,12 @@ export interface CanonWorkingCopy {
   readonly legacy?: boolean;
 }
 
-export interface CanonChangeSet {
-  readonly specVersion: "0.1";
-  readonly id: string;
-  readonly kind: "canon-change-set";
-  readonly sourceApp: string;
-  readonly target: { readonly entityId: string; readonly path: string };
-  readonly base: {
-    readonly content: string;
-    readonly modifiedMs: number;
-    readonly contentHash: string;
-    readonly capturedAt: string;
-  };
-  readonly proposed: { readonly content: string; readonly diff?: string };
-  readonly status: "draft" | "proposed" | "conflicted" | "applied" | "dismissed";
-  readonly revision: number;
+// The change-set format belongs to the notes model; a set the story editor writes carries every field.
+export type CanonChangeSet = StoredCanonChangeSet & {
+  readonly base: Required<StoredCanonChangeSet["base"]>;
   readonly createdAt: string;
   readonly updatedAt: string;
-  readonly note?: string;
-  readonly appliedAt?: string;
-  readonly appliedBy?: string;
-}
+};
 
 export interface StoryAsset {
   readonly id: string;

@@ -3,6 +3,7 @@ import {
   describeConditions,
   describeConsequence,
   normalizeConditions,
+  subjectId,
   type Condition,
   type Conditions,
   type Consequence,
@@ -44,23 +45,9 @@ function subjectName(project: NameSource, subject: LogicSubject): string {
 
 const SIGILS: Record<LogicSubject["kind"], string> = { entity: "@", dataObject: "%", variable: "$", progress: "^", external: "!" };
 
-function subjectIdOf(subject: LogicSubject): string {
-  switch (subject.kind) {
-    case "entity":
-      return subject.entityId;
-    case "dataObject":
-      return subject.objectId;
-    case "variable":
-      return subject.variableId;
-    case "progress":
-      return subject.targetId;
-    default:
-      return subject.functionId;
-  }
-}
 
 export function formatSubject(project: NameSource, subject: LogicSubject): string {
-  return `${SIGILS[subject.kind]}${JSON.stringify(subjectName(project, subject))}<${subjectIdOf(subject)}>`;
+  return `${SIGILS[subject.kind]}${JSON.stringify(subjectName(project, subject))}<${subjectId(subject)}>`;
 }
 
 export function formatValue(value: unknown): string {
