@@ -117,3 +117,17 @@ describe("desktop host", () => {
     }
   });
 });
+
+describe("page storage", () => {
+  it("keeps local storage across restarts", async () => {
+    const first = await startApp();
+    await first.client.executeScript("localStorage.setItem('vorne-e2e', 'kept')", []);
+    await first.stop({ keepHome: true });
+    const second = await startApp({ home: first.home });
+    try {
+      assert.equal(await second.client.executeScript("return localStorage.getItem('vorne-e2e')", []), "kept");
+    } finally {
+      await second.stop();
+    }
+  });
+});
