@@ -41,7 +41,14 @@ export function SuiteAppSwitcher({ activeApp, dark, onSelectApp, onUpdate }: Sui
         </span>
       </button>
       {open && (
-        <div ref={refs.setFloating} className="suite-orbit-panel open" aria-label="Orvanel Vorne app selector" {...getFloatingProps()}>
+        // The menu role would name the panel after its button; the panel has a name of its own.
+        <div
+          ref={refs.setFloating}
+          className="suite-orbit-panel open"
+          {...getFloatingProps()}
+          aria-label="Orvanel Vorne app selector"
+          aria-labelledby={undefined}
+        >
           {appIds.map((app) => (
             <button
               key={app}
