@@ -27,6 +27,7 @@ function withUniverse(extra: Record<string, string> = {}) {
 function fakeHost(answers: Record<string, unknown> = {}) {
   const handlers = new Map<string, (payload: unknown) => void>();
   const unlisten = vi.fn();
+  let jobs = 0;
   const invoke = vi.fn(async (command: string) => {
     const defaults: Record<string, unknown> = {
       "plugin:app|version": "0.2.0",
@@ -36,6 +37,12 @@ function fakeHost(answers: Record<string, unknown> = {}) {
     };
     const all = { ...defaults, ...answers };
     if (!(command in all)) throw `Command ${command} not found`;
+    // The updater answers with a job id and reports the outcome as an event.
+    if (command === "plugin:updater|check") {
+      const id = ++jobs;
+      queueMicrotask(() => handlers.get("updater-check")?.({ id, update: all[command] }));
+      return { id };
+    }
     return all[command];
   });
   window.__VORNE_IPC__ = {
