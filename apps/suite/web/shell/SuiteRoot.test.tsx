@@ -233,4 +233,38 @@ describe("suite shell in the desktop host", () => {
     fireEvent.click(screen.getByRole("button", { name: "Suite home" }));
     expect(screen.getByText("Could not reach the update server.")).toBeTruthy();
   });
+
+  it("downloads, installs and relaunches from the menu without a further question; a dismissed notice returns on a new check", async () => {
+    const host = fakeHost({ "plugin:updater|check": { version: "0.3.0", notes: "Faster saves." } });
+    const progress = [
+      { event: "Started", contentLength: 1000 },
+      { event: "Progress", chunkLength: 400 },
+      { event: "Progress", chunkLength: 600 },
+      { event: "Finished" },
+      { event: "Installed", version: "0.3.0" },
+    ];
+    const base = host.invoke.getMockImplementation()!;
+    host.invoke.mockImplementation(async (command: string) => {
+      if (command === "plugin:process|restart") return null;
+      if (command !== "plugin:updater|download_and_install") return base(command);
+      queueMicrotask(() => progress.forEach((event) => host.handlers.get("updater-progress")?.({ id: 50, ...event })));
+      return { id: 50 };
+    });
+    start("/", withUniverse());
+    await flush();
+    act(() => vi.advanceTimersByTime(1100));
+    // The start-up check finds the release without installing it.
+    expect(screen.getByRole("complementary", { name: "Orvanel Vorne update available" }).textContent).toContain("Version 0.3.0 is available");
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss update notice" }));
+    expect(screen.queryByRole("complementary", { name: "Orvanel Vorne update available" })).toBeNull();
+
+    host.emit("suite-menu", "suite:update:check");
+    await flush();
+    await flush();
+    expect(host.invoke).toHaveBeenCalledWith("plugin:updater|download_and_install", { version: "0.3.0" });
+    expect(host.invoke).toHaveBeenCalledWith("plugin:process|restart", {});
+    // The new check brought the notice back, now showing the download.
+    expect(screen.getByRole("complementary", { name: "Orvanel Vorne update available" }).textContent).toContain("Downloading and verifying the signed update.");
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
+  });
 });
