@@ -8,11 +8,12 @@ import { extname, join, normalize, resolve } from "node:path";
 
 export const repoRoot = resolve(import.meta.dirname, "../..");
 export const artifacts = resolve(repoRoot, "test-results/browser");
-const dist = resolve(repoRoot, "apps/suite/dist");
+const builtDist = resolve(repoRoot, "apps/suite/dist");
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png", ".svg": "image/svg+xml" };
 
-export async function servePage() {
+// `dist`: another build of the page (a test may build one with its own settings).
+export async function servePage({ dist = builtDist } = {}) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
     for (const candidate of [path, `${path}.html`, join(path, "index.html"), "/index.html"]) {

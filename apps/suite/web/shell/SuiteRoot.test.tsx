@@ -27,6 +27,7 @@ function withUniverse(extra: Record<string, string> = {}) {
 function fakeHost(answers: Record<string, unknown> = {}) {
   const handlers = new Map<string, (payload: unknown) => void>();
   const unlisten = vi.fn();
+  let jobs = 0;
   const invoke = vi.fn(async (command: string) => {
     const defaults: Record<string, unknown> = {
       "plugin:app|version": "0.2.0",
@@ -36,6 +37,12 @@ function fakeHost(answers: Record<string, unknown> = {}) {
     };
     const all = { ...defaults, ...answers };
     if (!(command in all)) throw `Command ${command} not found`;
+    // The updater answers with a job id and reports the outcome as an event.
+    if (command === "plugin:updater|check") {
+      const id = ++jobs;
+      queueMicrotask(() => handlers.get("updater-check")?.({ id, update: all[command] }));
+      return { id };
+    }
     return all[command];
   });
   window.__VORNE_IPC__ = {
@@ -225,5 +232,39 @@ describe("suite shell in the desktop host", () => {
     act(() => vi.advanceTimersByTime(1100));
     fireEvent.click(screen.getByRole("button", { name: "Suite home" }));
     expect(screen.getByText("Could not reach the update server.")).toBeTruthy();
+  });
+
+  it("downloads, installs and relaunches from the menu without a further question; a dismissed notice returns on a new check", async () => {
+    const host = fakeHost({ "plugin:updater|check": { version: "0.3.0", notes: "Faster saves." } });
+    const progress = [
+      { event: "Started", contentLength: 1000 },
+      { event: "Progress", chunkLength: 400 },
+      { event: "Progress", chunkLength: 600 },
+      { event: "Finished" },
+      { event: "Installed", version: "0.3.0" },
+    ];
+    const base = host.invoke.getMockImplementation()!;
+    host.invoke.mockImplementation(async (command: string) => {
+      if (command === "plugin:process|restart") return null;
+      if (command !== "plugin:updater|download_and_install") return base(command);
+      queueMicrotask(() => progress.forEach((event) => host.handlers.get("updater-progress")?.({ id: 50, ...event })));
+      return { id: 50 };
+    });
+    start("/", withUniverse());
+    await flush();
+    act(() => vi.advanceTimersByTime(1100));
+    // The start-up check finds the release without installing it.
+    expect(screen.getByRole("complementary", { name: "Orvanel Vorne update available" }).textContent).toContain("Version 0.3.0 is available");
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss update notice" }));
+    expect(screen.queryByRole("complementary", { name: "Orvanel Vorne update available" })).toBeNull();
+
+    host.emit("suite-menu", "suite:update:check");
+    await flush();
+    await flush();
+    expect(host.invoke).toHaveBeenCalledWith("plugin:updater|download_and_install", { version: "0.3.0" });
+    expect(host.invoke).toHaveBeenCalledWith("plugin:process|restart", {});
+    // The new check brought the notice back, now showing the download.
+    expect(screen.getByRole("complementary", { name: "Orvanel Vorne update available" }).textContent).toContain("Downloading and verifying the signed update.");
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
   });
 });

@@ -1,5 +1,19 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { checkForUpdate, DEFAULT_IDENTIFIER, DEVELOPMENT_VERSION, installUpdate, listenToHost, readHostInfo, type AvailableUpdate, type HostInfo } from "../hostServices";
+import { invoke } from "../hostBridge";
+import {
+  checkForUpdate,
+  DEFAULT_IDENTIFIER,
+  DEVELOPMENT_VERSION,
+  installUpdate,
+  listenToHost,
+  openExternalUrl,
+  readHostInfo,
+  restartApp,
+  revealInFileManager,
+  type AvailableUpdate,
+  type DownloadEvent,
+  type HostInfo,
+} from "../hostServices";
 import { UiLanguageProvider } from "../i18n/UiLanguageProvider";
 import { applyUiLanguage, browserLanguages, normalizeLanguagePreference, resolveUiLanguage } from "../i18n/uiLanguage";
 import { isDarkTheme, normalizeThemeId, themeForStyle, toggleThemeMode } from "../themes/themeRegistry";
@@ -7,7 +21,9 @@ import { DialogProvider } from "../ui/dialogs/DialogProvider";
 import { isDesktopApp } from "../ui/platform";
 import { ToastProvider } from "../ui/toasts/ToastProvider";
 import { AppPlaceholder } from "./placeholders/AppPlaceholder";
-import { HomePlaceholder } from "./placeholders/HomePlaceholder";
+import { FeedbackDialog } from "./home/FeedbackDialog";
+import { SuiteHomeLayer } from "./home/SuiteHomeLayer";
+import { UpdatePopup, updatePopupVisible } from "./update/UpdatePopup";
 import { readVersionControlStatus } from "./placeholders/readVersionControlStatus";
 import { VersionControlDialogPlaceholder } from "./placeholders/VersionControlDialogPlaceholder";
 import { readRecentUniverses } from "./recentUniverses";
@@ -20,6 +36,7 @@ import {
   markAppReady,
   nextLaunchCount,
   overlayDuration,
+  removeRecentUniverse,
   selectApp,
   setHomeMessage,
   showFeedbackPrompt,
@@ -28,7 +45,7 @@ import {
 } from "./shellState";
 import { SuiteAppSwitcher } from "./SuiteAppSwitcher";
 import { appIds, appRoute, isAppId, type AppId } from "./suiteApps";
-import type { SuiteChrome, SuiteSettings } from "./suiteChrome";
+import type { SuiteChrome, SuiteSettings, UnsavedWorkCheck } from "./suiteChrome";
 import { SuiteIntro } from "./SuiteIntro";
 import { feedbackPromptSessionKey, pageLocalStorage, pageSessionStorage, readStored, suiteKeys, writeStored } from "./suiteStorage";
 import { SuiteTransition } from "./SuiteTransition";
@@ -39,6 +56,10 @@ import {
   updateChecked,
   updateChecking,
   updateCheckFailed,
+  updateDownloadFinished,
+  updateDownloading,
+  updateDownloadProgress,
+  updateDownloadStarted,
   updateInstallFailed,
   updatePlatform,
 } from "./updateState";
@@ -63,7 +84,10 @@ export function SuiteRoot() {
   const [versionControlDialogOpen, setVersionControlDialogOpen] = useState(false);
   const [update, setUpdate] = useState(initialUpdateState);
   const pendingUpdate = useRef<AvailableUpdate | null>(null);
+  const [updatePopupDismissed, setUpdatePopupDismissed] = useState(false);
+  const [feedbackOpen, setFeedbackOpen] = useState(false);
   const startupCheckStarted = useRef(false);
+  const unsavedWorkChecks = useRef(new Map<AppId, UnsavedWorkCheck>());
 
   const { overlay, sharedUniversePath, activeApp, recentUniverses, homeVisible } = shell;
   const locale = resolveUiLanguage(localePreference, browserLanguages(navigator));
@@ -152,20 +176,42 @@ export function SuiteRoot() {
     return () => window.clearTimeout(timer);
   }, [store, overlay]);
 
+  // A relaunch loses whatever an application has not saved, so any unsaved work is asked about first.
+  const relaunchAfterUpdate = useCallback(async () => {
+    const unsaved = [...unsavedWorkChecks.current.values()].some((hasUnsavedWork) => hasUnsavedWork());
+    if (unsaved) {
+      const answer = window.confirm("Some changes have not been saved. Relaunch Orvanel Vorne now and lose them?") as boolean | Promise<boolean>;
+      if (!(await answer)) {
+        pendingUpdate.current = null;
+        setUpdate((state) => ({ ...state, status: "up-to-date", availableVersion: null, releaseNotes: null }));
+        homeMessage("Update installed. It takes effect the next time Orvanel Vorne starts.");
+        return;
+      }
+    }
+    homeMessage("Update installed. Relaunching...");
+    await restartApp();
+  }, [homeMessage]);
+
   const install = useCallback(
     async (available: AvailableUpdate) => {
-      setUpdate((state) => ({ ...state, status: "downloading", progress: 0, downloadedBytes: 0, error: null }));
+      setUpdate(updateDownloading);
       homeMessage(`Installing Orvanel Vorne ${available.version}...`);
+      const follow = (event: DownloadEvent) =>
+        setUpdate((state) => {
+          if (event.event === "Started") return updateDownloadStarted(state, event.contentLength);
+          if (event.event === "Progress") return updateDownloadProgress(state, event.chunkLength);
+          return updateDownloadFinished(state);
+        });
       try {
-        await installUpdate(available);
-        homeMessage("Update installed. Relaunching...");
+        await installUpdate(available, follow);
+        await relaunchAfterUpdate();
       } catch (error) {
         const text = errorText(error);
         setUpdate((state) => updateInstallFailed(state, text));
         homeMessage(text);
       }
     },
-    [homeMessage],
+    [homeMessage, relaunchAfterUpdate],
   );
 
   const checkUpdates = useCallback(
@@ -179,6 +225,7 @@ export function SuiteRoot() {
       try {
         const found = await checkForUpdate();
         pendingUpdate.current = found;
+        if (found) setUpdatePopupDismissed(false);
         setUpdate((state) => updateChecked(state, found, new Date()));
         if (!found) {
           homeMessage("Orvanel Vorne is up to date.");
@@ -201,7 +248,7 @@ export function SuiteRoot() {
     void checkUpdates(false);
   }, [desktop, checkUpdates]);
 
-  const select = useCallback((app: AppId) => setShell((state) => selectApp(state, app)), []);
+  const select = useCallback((app: AppId) => setShell((state) => selectApp(state, app, desktop)), [desktop]);
   const toggleStyleMode = useCallback(() => setStyle((current) => toggleThemeMode(current)), []);
   const openVersionControl = useCallback(() => setVersionControlDialogOpen(true), []);
 
@@ -264,6 +311,12 @@ export function SuiteRoot() {
       onReady: () => setShell((state) => markAppReady(state, app)),
       onHome: () => setShell((state) => showHome(state, app, readRecentUniverses(store))),
       onReload: () => window.location.reload(),
+      registerUnsavedWorkCheck: (check) => {
+        unsavedWorkChecks.current.set(app, check);
+        return () => {
+          if (unsavedWorkChecks.current.get(app) === check) unsavedWorkChecks.current.delete(app);
+        };
+      },
       renderAppSwitcher: () => <SuiteAppSwitcher activeApp={activeApp} dark={isDarkTheme(style)} onSelectApp={select} onUpdate={() => void checkUpdates(true)} />,
       suiteSettings,
     });
@@ -277,19 +330,36 @@ export function SuiteRoot() {
       {versionControlDialogOpen && (
         <VersionControlDialogPlaceholder status={versionControlStatus} onClose={() => setVersionControlDialogOpen(false)} />
       )}
+      {updatePopupVisible(update, pendingUpdate.current !== null, updatePopupDismissed) && (
+        <UpdatePopup update={suiteSettings.update} onDismiss={() => setUpdatePopupDismissed(true)} />
+      )}
       {homeVisible && (
-        <div className="suite-home-layer">
-          <HomePlaceholder
-            sharedUniversePath={sharedUniversePath}
-            recentUniverses={recentUniverses}
-            message={shell.homeMessage}
-            isDark={isDarkTheme(style)}
-            onContinue={() => setShell((state) => hideFeedbackPrompt(continueFromHome(state)))}
-            onOpenRecentUniverse={(path) => setShell((state) => chooseUniverse(state, path))}
-            onDismissMessage={() => homeMessage(null)}
-            onToggleTheme={toggleStyleMode}
-          />
-        </div>
+        <UiLanguageProvider language={locale}>
+          <DialogProvider>
+            <SuiteHomeLayer
+              sharedUniversePath={sharedUniversePath}
+              recentUniverses={recentUniverses}
+              message={shell.homeMessage}
+              versionControl={suiteSettings.versionControl}
+              isDark={isDarkTheme(style)}
+              showFeedbackPrompt={shell.feedbackPromptVisible}
+              actions={{
+                desktop,
+                invoke,
+                reveal: revealInFileManager,
+                setMessage: homeMessage,
+                applyUniverse: (path) => setShell((state) => chooseUniverse(state, path)),
+              }}
+              onContinue={() => setShell((state) => hideFeedbackPrompt(continueFromHome(state)))}
+              onOpenRecentUniverse={(path) => setShell((state) => chooseUniverse(state, path))}
+              onRemoveRecentUniverse={(path) => setShell((state) => removeRecentUniverse(state, path))}
+              onFeedback={() => setFeedbackOpen(true)}
+              onDismissMessage={() => homeMessage(null)}
+              onToggleTheme={toggleStyleMode}
+              onDismissFeedbackPrompt={() => setShell(hideFeedbackPrompt)}
+            />
+          </DialogProvider>
+        </UiLanguageProvider>
       )}
       {appIds.map((app) => {
         const visible = app === activeApp && !homeVisible;
@@ -316,6 +386,15 @@ export function SuiteRoot() {
       })}
       {overlay?.boot && <SuiteIntro app={overlay.app} />}
       {overlay && !overlay.boot && overlay.app && <SuiteTransition app={overlay.app} />}
+      {feedbackOpen && (
+        <FeedbackDialog
+          appId={activeApp}
+          screen="suite-home"
+          version={host.version}
+          onClose={() => setFeedbackOpen(false)}
+          onOpenExternal={(url) => void openExternalUrl(url).catch((error: unknown) => homeMessage(errorText(error)))}
+        />
+      )}
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { AppIcon } from "./appIcons";
-import { SuiteMark } from "./SuiteMark";
+import { SuiteIcon } from "./artwork/SuiteIcon";
 import { appDescriptors, type AppId } from "./suiteApps";
 
 export function SuiteTransition({ app }: { app: AppId }) {
@@ -19,9 +19,7 @@ export function SuiteTransition({ app }: { app: AppId }) {
       </div>
       <div className="suite-overlay-content">
         <div className="suite-transition-row">
-          <span className="suite-transition-suite-icon">
-            <SuiteMark size={40} tone="dark" />
-          </span>
+          <SuiteIcon className="suite-transition-suite-icon" size={64} />
           <span className="suite-transition-link" />
           <AppIcon app={app} size={64} />
         </div>

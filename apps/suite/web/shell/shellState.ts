@@ -64,9 +64,11 @@ export function showApp(state: ShellState, app: AppId): ShellState {
   return { ...state, activeApp: app, mounted: { ...state.mounted, [app]: true } };
 }
 
-// From the switcher or the menu: without a universe the home answers instead.
-export function selectApp(state: ShellState, app: AppId): ShellState {
-  if (state.sharedUniversePath === null) return { ...state, homeVisible: true };
+// From the switcher or the menu: without a universe the desktop home answers instead. A plain
+// browser cannot open desktop folders, so there the application itself is shown: its own home
+// offers the browser's ways in.
+export function selectApp(state: ShellState, app: AppId, desktop = true): ShellState {
+  if (state.sharedUniversePath === null && desktop) return { ...state, homeVisible: true };
   const overlay: Overlay = { app, readyApp: app, ready: state.readiness[app], boot: false };
   return showApp({ ...state, homeVisible: false, overlay }, app);
 }

@@ -25,6 +25,9 @@ export interface SuiteSettings {
   versionControl: VersionControlSummary;
 }
 
+// Answers whether the application holds work that a relaunch would lose.
+export type UnsavedWorkCheck = () => boolean;
+
 // What the shell hands each application.
 export interface SuiteChrome {
   active: boolean;
@@ -32,6 +35,8 @@ export interface SuiteChrome {
   onReady(): void;
   onHome(): void;
   onReload(): void;
+  // The application tells the shell how to ask it about unsaved work; the returned function withdraws it.
+  registerUnsavedWorkCheck(check: UnsavedWorkCheck): () => void;
   renderAppSwitcher(): ReactNode;
   suiteSettings: SuiteSettings;
 }

@@ -43,6 +43,25 @@ export function updateInstallFailed(state: UpdateState, error: string): UpdateSt
   return { ...state, status: "error", error };
 }
 
+export function updateDownloading(state: UpdateState): UpdateState {
+  return { ...state, status: "downloading", progress: 0, downloadedBytes: 0, error: null };
+}
+
+// A server that announces no length leaves the length unknown, never zero.
+export function updateDownloadStarted(state: UpdateState, contentLength: number | null): UpdateState {
+  return { ...state, contentLength: contentLength !== null && contentLength > 0 ? contentLength : null };
+}
+
+export function updateDownloadProgress(state: UpdateState, chunkLength: number): UpdateState {
+  const downloadedBytes = state.downloadedBytes + chunkLength;
+  const progress = state.contentLength ? Math.min(100, Math.round((downloadedBytes / state.contentLength) * 100)) : null;
+  return { ...state, downloadedBytes, progress };
+}
+
+export function updateDownloadFinished(state: UpdateState): UpdateState {
+  return { ...state, progress: 100 };
+}
+
 export function updatePlatform(userAgent: string): string {
   if (userAgent.includes("Windows")) return "Windows";
   if (userAgent.includes("Mac OS")) return "macOS";

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -67,6 +68,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 int run(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
+  std::error_code no_path;
+  std::filesystem::path executable_path = std::filesystem::read_symlink("/proc/self/exe", no_path);
+  if (no_path) executable_path = "/proc/self/exe";
   const config::AppConfig config = build_config_on_large_stack();
 
   if (!gtk_init_check(&argc, &argv)) {
@@ -96,18 +100,14 @@ int run(int argc, char** argv) {
   g_object_unref(data_manager);
   register_page_schemes(context, asset_scope);
 
-  ShellServices* shell = nullptr;
   PageBridge* bridge_to_page = nullptr;
   UpdaterService updater(
-      config, platform.http,
+      config,
       [&bridge_to_page](const std::string& event, const Json& payload) {
         if (bridge_to_page) bridge_to_page->emit(event, payload);
       },
-      [&shell] {
-        if (shell) shell->request_restart();
-      });
+      options.automation);
   ShellServices services(config, platform.dialogs(), platform.opener, updater);
-  shell = &services;
   MenuBar* menu_for_automation = nullptr;
   PageBridge page_bridge(dispatcher, env, executor,
                          [&](const std::string& name, const Json& args) -> std::optional<bridge::Reply> {
@@ -160,8 +160,9 @@ int run(int argc, char** argv) {
 
   window.save_geometry();
   if (services.restart_requested()) {
-    // A fresh process image with the same arguments; geometry is already saved.
-    execv("/proc/self/exe", argv);
+    // A fresh process image with the same arguments; geometry is already saved. The program is
+    // started from its path on disk: after an update /proc/self/exe still names the replaced file.
+    execv(executable_path.c_str(), argv);
     std::perror("restart failed");
     return 1;
   }

@@ -1,10 +1,157 @@
 #include "host/updater_service.hpp"
 
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "platform/http_curl.hpp"
+#include "platform/updater.hpp"
+
 namespace vorne::host {
 
-bridge::Reply UpdaterService::call(const std::string& command, const Json&) {
-  if (command == "check" && !config_.updater.enabled()) return Json(nullptr);
+namespace upd = platform::updater;
+
+// Touched on the main thread only: by calls from the page and by results posted from workers.
+// Workers hold it only to post; once the service is gone (`alive` false) late results are dropped.
+struct UpdaterService::State {
+  bool alive = true;
+  Emit emit;
+  std::optional<upd::Release> pending;  // the newer release found by the last check
+  bool installing = false;
+  unsigned long next_id = 1;
+};
+
+namespace {
+
+using StatePtr = std::shared_ptr<UpdaterService::State>;
+
+// Hands `job` to the main loop; safe from any thread, never waits.
+void post_to_main(const StatePtr& state, std::function<void(UpdaterService::State&)> job) {
+  struct Posted {
+    StatePtr state;
+    std::function<void(UpdaterService::State&)> job;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* posted = static_cast<Posted*>(data);
+        if (posted->state->alive) posted->job(*posted->state);
+        return G_SOURCE_REMOVE;
+      },
+      new Posted{state, std::move(job)}, +[](gpointer data) { delete static_cast<Posted*>(data); });
+}
+
+void emit_on_main(const StatePtr& state, std::string event, Json payload) {
+  post_to_main(state, [event = std::move(event), payload = std::move(payload)](UpdaterService::State& s) {
+    if (s.emit) s.emit(event, payload);
+  });
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+Json release_json(const upd::Release& release) {
+  return Json{{"version", release.version}, {"notes", release.notes}, {"pubDate", release.pub_date}};
+}
+
+}  // namespace
+
+UpdaterService::UpdaterService(const config::AppConfig& config, Emit emit, bool automation)
+    : settings_(config.updater), version_text_(config.version_text), version_(config.version),
+      state_(std::make_shared<State>()) {
+  state_->emit = std::move(emit);
+  if (automation) {
+    if (auto endpoint = environment("VORNE_UPDATE_ENDPOINT"); !endpoint.empty()) settings_.endpoints = {endpoint};
+    if (auto pubkey = environment("VORNE_UPDATE_PUBKEY"); !pubkey.empty()) settings_.pubkey = pubkey;
+    ca_file_ = environment("VORNE_UPDATE_CA_FILE");
+  }
+}
+
+UpdaterService::~UpdaterService() { state_->alive = false; }
+
+bridge::Reply UpdaterService::call(const std::string& command, const Json& args) {
+  if (command == "check") return start_check();
+  if (command == "download_and_install") return start_install(args);
   return fail("plugin:updater|" + command + " is not available on this system.");
+}
+
+// Workers are detached and own everything they use (their HTTP client included), so quitting
+// during a slow download neither waits for it nor leaves it holding the host's objects.
+bridge::Reply UpdaterService::start_check() {
+  const unsigned long id = state_->next_id++;
+  std::thread([state = state_, settings = settings_, version = version_, target = upd::this_build_target(version_text_),
+               ca_file = ca_file_, id] {
+    platform::CurlHttpClient http(ca_file);
+    auto found = upd::check_for_update(http, settings, version, target);
+    post_to_main(state, [found = std::move(found), id](State& s) {
+      Json payload{{"id", id}};
+      if (!found) {
+        payload["failure"] = found.error();
+      } else {
+        s.pending = *found;
+        payload["update"] = *found ? release_json(**found) : Json(nullptr);
+      }
+      if (s.emit) s.emit("updater-check", payload);
+    });
+  }).detach();
+  return Json{{"id", id}};
+}
+
+bridge::Reply UpdaterService::start_install(const Json& args) {
+  const std::string version = args.contains("version") && args["version"].is_string() ? args["version"].get<std::string>() : "";
+  if (!state_->pending || (!version.empty() && version != state_->pending->version)) {
+    return fail("No update is ready to install. Check for updates first.");
+  }
+  if (state_->installing) return fail("An update is already being installed.");
+  auto executable = upd::running_executable();
+  if (!executable) return fail(executable.error());
+
+  state_->installing = true;
+  const unsigned long id = state_->next_id++;
+  std::thread([state = state_, release = *state_->pending, pubkey = settings_.pubkey, ca_file = ca_file_,
+               executable = *executable, id] {
+    platform::CurlHttpClient http(ca_file);
+    auto progress = [&](Json fields) {
+      fields["id"] = id;
+      emit_on_main(state, "updater-progress", std::move(fields));
+    };
+    // Chunks are gathered into steps of about a percent (or 256 KiB when the length is unknown),
+    // so a large download does not flood the page with thousands of events.
+    std::uint64_t step = 256 * 1024, unsent = 0;
+    auto flush = [&] {
+      if (unsent > 0) progress({{"event", "Progress"}, {"chunkLength", unsent}});
+      unsent = 0;
+    };
+    auto installed = [&]() -> Result<void> {
+      auto bytes = upd::download_release(
+          http, release,
+          {[&](std::optional<std::uint64_t> length) {
+             if (length) step = std::max<std::uint64_t>(*length / 100, 1);
+             progress({{"event", "Started"}, {"contentLength", length ? Json(*length) : Json(nullptr)}});
+           },
+           [&](std::uint64_t chunk) {
+             unsent += chunk;
+             if (unsent >= step) flush();
+           }});
+      flush();
+      if (!bytes) return fail(bytes.error());
+      progress({{"event", "Finished"}});
+      if (auto verified = upd::verify_minisign(*bytes, release.signature, pubkey); !verified) return verified;
+      return upd::replace_executable(executable, *bytes);
+    }();
+    post_to_main(state, [](State& s) { s.installing = false; });
+    if (installed) {
+      progress({{"event", "Installed"}, {"version", release.version}});
+    } else {
+      progress({{"event", "Failed"}, {"message", installed.error()}});
+    }
+  }).detach();
+  return Json{{"id", id}};
 }
 
 }  // namespace vorne::host

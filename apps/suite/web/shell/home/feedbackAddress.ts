@@ -1,0 +1,28 @@
+// The hosted feedback form's address: the form's base address with "/new" and the context of the
+// report as query parameters, in a fixed order.
+
+export interface FeedbackContext {
+  appId: string;
+  version: string;
+  screen: string;
+  platform: string;
+  now: Date;
+}
+
+export function feedbackFormAddress(baseAddress: string, context: FeedbackContext): string {
+  const base = baseAddress.replace(/\/+$/, "");
+  const query = new URLSearchParams([
+    ["app", context.appId || "suite"],
+    ["hostApp", "vorne-suite"],
+    ["version", context.version],
+    ["screen", context.screen],
+    ["platform", context.platform || "unknown"],
+    ["timestamp", context.now.toISOString()],
+  ]);
+  return `${base}/new?${query.toString()}`;
+}
+
+// A build setting: empty when this build has no feedback form.
+export function feedbackFormBase(): string {
+  return (import.meta.env.VITE_FEEDBACK_FORM_URL as string | undefined) ?? "";
+}

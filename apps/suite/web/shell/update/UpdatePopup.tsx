@@ -1,0 +1,41 @@
+import { X } from "lucide-react";
+import type { SuiteUpdate } from "../suiteChrome";
+import { progressWidth } from "../updateProgressText";
+
+// The corner notice of a newer release; the root decides when it is shown.
+export function UpdatePopup({ update, onDismiss }: { update: SuiteUpdate; onDismiss(): void }) {
+  const downloading = update.status === "downloading";
+  return (
+    <aside className="suite-update-popup" aria-label="Orvanel Vorne update available">
+      <button type="button" className="suite-update-popup-close" aria-label="Dismiss update notice" title="Later" onClick={onDismiss}>
+        <X size={14} aria-hidden="true" />
+      </button>
+      <span className="suite-update-popup-kicker">Orvanel Vorne update</span>
+      <h2>Version {update.availableVersion} is available</h2>
+      <p>
+        {downloading
+          ? "Downloading and verifying the signed update."
+          : "Update now or dismiss this notice and do it later from Settings → Vorne → Update."}
+      </p>
+      {downloading ? (
+        <div className="suite-update-track" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={update.progress ?? undefined}>
+          <span style={{ width: progressWidth(update) }} />
+        </div>
+      ) : (
+        <div className="suite-update-popup-actions">
+          <button type="button" className="vorne-button primary" onClick={update.onInstall}>
+            Update now
+          </button>
+          <button type="button" className="vorne-button" onClick={onDismiss}>
+            Later
+          </button>
+        </div>
+      )}
+    </aside>
+  );
+}
+
+// Shown while a newer release is pending and the notice was not dismissed.
+export function updatePopupVisible(update: { status: string }, hasPendingUpdate: boolean, dismissed: boolean): boolean {
+  return hasPendingUpdate && !dismissed && (update.status === "available" || update.status === "downloading");
+}
