@@ -58,10 +58,6 @@ function coordinate(value: unknown): number | undefined {
   return Number.isFinite(number) ? number : undefined;
 }
 
-function optional<K extends string, V>(key: K, value: V | undefined): { [P in K]?: V } {
-  return (value === undefined ? {} : { [key]: value }) as { [P in K]?: V };
-}
-
 function entityFromNote(
   note: ReaderNote,
   data: { id: string; type: string; name: string; status: string },
@@ -69,26 +65,31 @@ function entityFromNote(
   assetPaths: readonly string[],
 ): UnlinkedEntity {
   const frontMatter = note.data;
-  return {
+  const entity: { -readonly [K in keyof UnlinkedEntity]: UnlinkedEntity[K] } = {
     ...data,
     tags: textList(frontMatter.tags),
     aliases: textList(frontMatter.aliases),
     childrenIds: textList(frontMatter.childrenIds),
-    ...optional("parentId", isText(frontMatter.parentId) ? frontMatter.parentId : undefined),
     path: note.path,
     body: note.body,
     wikilinks: readerWikilinkTargets(note.body),
     route: entityRoute(data.type, data.id),
     sourceContent: note.file.content,
     modifiedMs: note.file.modifiedMs,
-    ...optional("date", trimmedText(frontMatter.date)),
-    ...optional("start", trimmedText(frontMatter.start)),
-    ...optional("end", trimmedText(frontMatter.end)),
-    ...optional("map", trimmedText(frontMatter.map)),
-    ...optional("mapX", coordinate(frontMatter.mapX)),
-    ...optional("mapY", coordinate(frontMatter.mapY)),
-    ...optional("presentation", readPresentation(data.type, frontMatter, assetPaths, note.path)),
   };
+  // Optional fields are set only when present, so that absent ones are not even keys.
+  if (isText(frontMatter.parentId)) entity.parentId = frontMatter.parentId;
+  for (const key of ["date", "start", "end", "map"] as const) {
+    const value = trimmedText(frontMatter[key]);
+    if (value !== undefined) entity[key] = value;
+  }
+  for (const key of ["mapX", "mapY"] as const) {
+    const value = coordinate(frontMatter[key]);
+    if (value !== undefined) entity[key] = value;
+  }
+  const presentation = readPresentation(data.type, frontMatter, assetPaths, note.path);
+  if (presentation !== undefined) entity.presentation = presentation;
+  return entity;
 }
 
 /** The lookup that turns a wikilink target into a link to a published entity. */
