@@ -11,7 +11,7 @@ const outDir = mkdtempSync(join(here, ".bundle-"));
 const outFile = join(outDir, "benchmark.mjs");
 try {
   await build({
-    input: join(here, process.env.BENCH_ENTRY ?? "benchmark.ts"),
+    input: join(here, "benchmark.ts"),
     platform: "node",
     external: ["jsdom"],
     output: { file: outFile, format: "esm" },
