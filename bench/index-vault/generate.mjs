@@ -3,8 +3,9 @@
 //
 //   node bench/index-vault/generate.mjs [folder] [--notes N]
 //
-// The folder (default: "vorne-index-vault-bench" in the temporary folder) is replaced.
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+// The folder (default: "vorne-index-vault-bench" in the temporary folder) is replaced when it is
+// empty or an earlier benchmark universe; any other folder is left alone.
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
@@ -85,6 +86,12 @@ function imageBytes() {
   return bytes;
 }
 
+const profile = join(root, ".orvanel/universe.json");
+const earlier = existsSync(profile) && readFileSync(profile, "utf8").includes('"Bench Realm"');
+if (existsSync(root) && readdirSync(root).length > 0 && !earlier) {
+  console.error(`${root} is not empty and holds no benchmark universe; choose another folder`);
+  process.exit(1);
+}
 rmSync(root, { recursive: true, force: true });
 mkdirSync(join(root, ".orvanel/templates"), { recursive: true });
 writeFileSync(
