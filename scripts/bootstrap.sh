@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
-  nlohmann-json3-dev libfmt-dev libbrotli-dev brotli
+  nlohmann-json3-dev libfmt-dev libsimdjson-dev libbrotli-dev brotli
   libgit2-dev libcurl4-openssl-dev libsecret-1-dev libsodium-dev
   libgtest-dev googletest openssl
   xvfb xauth xdotool dbus-x11 at-spi2-core gnome-keyring

@@ -1,6 +1,7 @@
 #include "commands/utf8_text.hpp"
 
 #include <glib.h>
+#include <simdjson.h>
 
 #include <memory>
 
@@ -19,16 +20,9 @@ bool is_space_at(std::string_view text, size_t at, size_t* width) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  // GLib's validator stops at a NUL byte; step over each one and go on.
-  const char* at = bytes.data();
-  const char* const end = bytes.data() + bytes.size();
-  while (at < end) {
-    const char* stop = nullptr;
-    if (g_utf8_validate_len(at, static_cast<gsize>(end - at), &stop)) return true;
-    if (*stop != '\0') return false;
-    at = stop + 1;
-  }
-  return true;
+  // Every note of a universe passes here, on each snapshot and again when its reply is written:
+  // the vectorised validator is several times faster than GLib's on text. NUL is valid text.
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
 }
 
 std::string display_text(std::string_view bytes) {

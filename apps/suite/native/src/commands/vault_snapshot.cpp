@@ -44,20 +44,29 @@ Result<VaultFile> read_text_file(const std::string& path) {
   int failure = ::fstat(fd, &info) == 0 ? 0 : errno;
   if (!failure && S_ISDIR(info.st_mode)) failure = EISDIR;
   if (!failure) {
-    content.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
-    size_t filled = 0;
-    for (;;) {
-      if (filled == content.size()) content.resize(content.size() + 4096);  // the file grew
-      ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        failure = errno;
-        break;
-      }
-      if (got == 0) break;
-      filled += static_cast<size_t>(got);
+    // Read straight into the string, without first clearing its room. The first room is one byte
+    // more than the file's size, so the read that finds the end needs no growth.
+    size_t room = info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 1;
+    for (bool more = true; more && !failure; room = 4096) {  // the file grew
+      const size_t before = content.size();
+      content.resize_and_overwrite(before + room, [&](char* data, size_t size) {
+        size_t filled = before;
+        while (filled < size) {
+          ssize_t got = ::read(fd, data + filled, size - filled);
+          if (got < 0 && errno == EINTR) continue;
+          if (got < 0) {
+            failure = errno;
+            break;
+          }
+          if (got == 0) {
+            more = false;
+            break;
+          }
+          filled += static_cast<size_t>(got);
+        }
+        return filled;
+      });
     }
-    content.resize(filled);
   }
   ::close(fd);
   if (failure) return fail(fs::error_text(failure));
@@ -175,20 +184,40 @@ void to_json(Json& json, const VaultReadError& error) {
   json = Json{{"relativePath", error.relative_path}, {"message", error.message}};
 }
 
+namespace {
+
+// An object whose members go into room reserved beforehand. Growing the member list would copy
+// the members already in it (their keys are const, so they cannot be moved), note texts included.
+Json record_of(std::initializer_list<std::pair<const char*, Json*>> members) {
+  Json record = Json::object();
+  auto& object = record.get_ref<Json::object_t&>();
+  object.reserve(members.size());
+  for (auto [key, value] : members) object.emplace_back(key, std::move(*value));
+  return record;
+}
+
+}  // namespace
+
 Json snapshot_json(VaultReadResult&& result) {
   Json files = Json::array();
   files.get_ref<Json::array_t&>().reserve(result.files.size());
   for (auto& file : result.files) {
-    files.push_back(Json{{"relativePath", std::move(file.relative_path)},
-                         {"absolutePath", std::move(file.absolute_path)},
-                         {"content", std::move(file.content)},
-                         {"binary", file.binary},
-                         {"modifiedMs", json_time(file.modified_ms)}});
+    Json relative_path = std::move(file.relative_path);
+    Json absolute_path = std::move(file.absolute_path);
+    Json content = std::move(file.content);
+    Json binary = file.binary;
+    Json modified_ms = json_time(file.modified_ms);
+    files.push_back(record_of({{"relativePath", &relative_path},
+                               {"absolutePath", &absolute_path},
+                               {"content", &content},
+                               {"binary", &binary},
+                               {"modifiedMs", &modified_ms}}));
   }
-  return Json{{"rootPath", std::move(result.root_path)},
-              {"files", std::move(files)},
-              {"directories", std::move(result.directories)},
-              {"errors", result.errors}};
+  Json root_path = std::move(result.root_path);
+  Json directories = std::move(result.directories);
+  Json errors = result.errors;
+  return record_of(
+      {{"rootPath", &root_path}, {"files", &files}, {"directories", &directories}, {"errors", &errors}});
 }
 
 Result<VaultReadResult> index_vault(const std::filesystem::path& root) {

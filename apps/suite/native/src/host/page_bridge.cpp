@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bridge/reply_envelope.hpp"
 #include "host/glib_executor.hpp"
 #include "host/page_schemes.hpp"
 
@@ -51,11 +52,6 @@ std::string random_token() {
   return token;
 }
 
-std::string envelope(const bridge::Reply& reply) {
-  Json out = reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}};
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 }  // namespace
 
 PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv& env, bridge::Executor& executor,
@@ -91,7 +87,7 @@ void PageBridge::handle(const std::string& text, WebKitScriptMessageReply* reply
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
   auto deliver = [reply, context](bridge::Reply result) {
-    JSCValue* value = jsc_value_new_string(context, envelope(result).c_str());
+    JSCValue* value = jsc_value_new_string(context, bridge::reply_envelope(result).c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
     webkit_script_message_reply_unref(reply);

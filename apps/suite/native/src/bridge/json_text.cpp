@@ -1,0 +1,196 @@
+#include "bridge/json_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "commands/utf8_text.hpp"
+
+namespace vorne::bridge {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the word scan reads the first byte from the low end");
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// The high bit of each of the eight bytes that is a control character, '"' or '\\': the only bytes
+// valid UTF-8 text needs escaped (multi-byte characters are copied as they are). Bits above the
+// first hit may be spurious (borrows), so only the lowest one is trusted.
+uint64_t escape_hits(uint64_t word) {
+  const uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+  const uint64_t quote = word ^ (kOnes * '"');
+  const uint64_t backslash = word ^ (kOnes * '\\');
+  return control | ((quote - kOnes) & ~quote & kHighs) | ((backslash - kOnes) & ~backslash & kHighs);
+}
+
+bool byte_needs_escape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+// The longest escape, "\u001f", is six bytes.
+constexpr size_t kWorstEscape = 6;
+
+char* write_escape(char* out, unsigned char byte) {
+  *out++ = '\\';
+  switch (byte) {
+    case '"': *out++ = '"'; return out;
+    case '\\': *out++ = '\\'; return out;
+    case '\b': *out++ = 'b'; return out;
+    case '\t': *out++ = 't'; return out;
+    case '\n': *out++ = 'n'; return out;
+    case '\f': *out++ = 'f'; return out;
+    case '\r': *out++ = 'r'; return out;
+    default: {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      *out++ = 'u';
+      *out++ = '0';
+      *out++ = '0';
+      *out++ = kHex[byte >> 4];
+      *out++ = kHex[byte & 0xF];
+      return out;
+    }
+  }
+}
+
+// Valid UTF-8 text, quoted and escaped. Eight bytes are copied at a time; a word with a byte to
+// escape is copied up to that byte, which is then written escaped.
+void append_valid_string(std::string& out, std::string_view text) {
+  const size_t start = out.size();
+  out.resize_and_overwrite(start + text.size() * kWorstEscape + 2, [&](char* buffer, size_t) {
+    char* to = buffer + start;
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    *to++ = '"';
+    while (end - from >= 8) {
+      uint64_t word;
+      std::memcpy(&word, from, 8);
+      std::memcpy(to, &word, 8);
+      const uint64_t hits = escape_hits(word);
+      if (hits == 0) {
+        from += 8;
+        to += 8;
+        continue;
+      }
+      const int plain = std::countr_zero(hits) / 8;
+      from += plain;
+      to = write_escape(to + plain, static_cast<unsigned char>(*from++));
+    }
+    for (; from < end; ++from) {
+      const auto byte = static_cast<unsigned char>(*from);
+      if (byte_needs_escape(byte)) {
+        to = write_escape(to, byte);
+      } else {
+        *to++ = static_cast<char>(byte);
+      }
+    }
+    *to++ = '"';
+    return static_cast<size_t>(to - buffer);
+  });
+}
+
+void append_string(std::string& out, std::string_view text) {
+  if (text::is_valid_utf8(text)) {
+    append_valid_string(out, text);
+  } else {
+    // Rare (a file name that is not UTF-8): the library's own replacement rules, exactly.
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+template <class Number>
+void append_number(std::string& out, Number number) {
+  std::array<char, 24> digits;
+  auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  out.append(digits.data(), end);
+}
+
+}  // namespace
+
+void append_json_text(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        append_string(out, key);
+        out += ':';
+        append_json_text(out, member);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : value.get_ref<const Json::array_t&>()) {
+        if (!first) out += ',';
+        first = false;
+        append_json_text(out, element);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::string: append_string(out, value.get_ref<const Json::string_t&>()); return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::number_integer: append_number(out, value.get<Json::number_integer_t>()); return;
+    case Json::value_t::number_unsigned: append_number(out, value.get<Json::number_unsigned_t>()); return;
+    default:
+      // Floating-point numbers and binary values keep the library's own formatting.
+      out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      return;
+  }
+}
+
+namespace {
+
+struct SizeHint {
+  size_t total = 0;
+  size_t longest_string = 0;
+};
+
+void add_size(SizeHint& hint, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object:
+      hint.total += 2;
+      for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+        hint.total += key.size() + 4;
+        hint.longest_string = std::max(hint.longest_string, key.size());
+        add_size(hint, member);
+      }
+      return;
+    case Json::value_t::array:
+      hint.total += 2;
+      for (const auto& element : value.get_ref<const Json::array_t&>()) {
+        hint.total += 1;
+        add_size(hint, element);
+      }
+      return;
+    case Json::value_t::string: {
+      // Escapes make text longer; one in eight bytes is a generous allowance for notes.
+      const size_t size = value.get_ref<const Json::string_t&>().size();
+      hint.total += size + size / 8 + 2;
+      hint.longest_string = std::max(hint.longest_string, size);
+      return;
+    }
+    default: hint.total += 24; return;
+  }
+}
+
+}  // namespace
+
+size_t json_text_size_hint(const Json& value) {
+  // Each string is written into room for its worst case: keep that much spare at the end, so
+  // the last strings do not make the whole text move.
+  SizeHint hint;
+  add_size(hint, value);
+  return hint.total + hint.longest_string * kWorstEscape + 2;
+}
+
+}  // namespace vorne::bridge

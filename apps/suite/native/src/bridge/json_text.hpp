@@ -1,0 +1,17 @@
+#pragma once
+// Compact JSON text of a value, byte for byte what `value.dump(-1, ' ', false,
+// Json::error_handler_t::replace)` gives (same key order, same escapes, invalid UTF-8 replaced by
+// U+FFFD), written straight into `out` without the per-character work of the library's writer:
+// a snapshot reply carries tens of megabytes of note text.
+#include <string>
+
+#include "bridge/json.hpp"
+
+namespace vorne::bridge {
+
+void append_json_text(std::string& out, const Json& value);
+
+// Room to reserve for the text so that writing it rarely has to move it.
+size_t json_text_size_hint(const Json& value);
+
+}  // namespace vorne::bridge

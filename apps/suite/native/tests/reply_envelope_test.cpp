@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bridge/json_text.hpp"
+#include "bridge/reply_envelope.hpp"
+#include "universe_fixture.hpp"
+
+namespace vorne {
+namespace {
+
+using namespace std::string_literals;
+
+// What the page has always received: the library's own writer.
+std::string library_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string written_text(const Json& value) {
+  std::string out;
+  bridge::append_json_text(out, value);
+  return out;
+}
+
+std::string library_envelope(const bridge::Reply& reply) {
+  return library_text(reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}});
+}
+
+// Strings that exercise escapes, multi-byte characters and each way UTF-8 can be broken, with the
+// interesting byte at either side of the eight-byte words the writer scans.
+std::vector<std::string> tricky_strings() {
+  std::vector<std::string> strings = {
+      "",
+      "plain text, nothing to escape / not even a solidus",
+      "\"quoted\" and back\\slash",
+      "tab\tnew\nline\rreturn\bback\fform",
+      "\x7f delete is not escaped",
+      "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x9c\x82 \xe6\x9d\xb1",                  // 2-, 3- and 4-byte characters
+      "\x80 lone continuation",
+      "overlong \xc0\xaf and \xe0\x80\xaf",
+      "surrogate \xed\xa0\x80 half",
+      "beyond U+10FFFF \xf4\x90\x80\x80",
+      "\xff\xfe bytes that never start anything",
+      "cut short at the end \xe2\x82",
+      "cut short \xe2\x82" "A then ASCII",
+      "cut short \xf0\x9f\x9c then another \xf0\x9f\x9c\x82",
+      "\xc3\xa9\x80\xc3",
+      std::string("nul\0inside", 10),
+  };
+  std::string controls;
+  for (int c = 0; c < 0x20; ++c) controls.push_back(static_cast<char>(c));
+  strings.push_back(controls);
+  for (std::string special : {"\"", "\\", "\n", "\x01", "\x1f", " ", "\x7f", "\xc3\xa9", "\x80"}) {
+    for (size_t at = 0; at < 18; ++at) strings.push_back(std::string(at, 'a') + special + std::string(17 - at, 'b'));
+  }
+  return strings;
+}
+
+TEST(JsonText, WritesExactlyWhatTheLibraryWritesForEveryKindOfValue) {
+  Json strings = Json::array();
+  Json keyed = Json::object();
+  for (const auto& text : tricky_strings()) {
+    EXPECT_EQ(written_text(Json(text)), library_text(Json(text))) << Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
+    strings.push_back(text);
+    keyed[text] = text;  // keys are written like strings
+  }
+  const Json values = {
+      {"strings", strings},
+      {"keyed", keyed},
+      {"numbers", {0, -1, 42, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                   std::numeric_limits<std::uint64_t>::max(), 1.5, -0.0, 1e300, 0.1, NAN, INFINITY}},
+      {"flags", {true, false, nullptr}},
+      {"empty", {{"object", Json::object()}, {"array", Json::array()}, {"string", ""}}},
+      {"nested", {{"a", {{"b", {{"c", Json::array({Json::array(), Json::object()})}}}}}}},
+      {"binary", Json::binary({1, 2, 3}, 7)},
+  };
+  EXPECT_EQ(written_text(values), library_text(values));
+}
+
+TEST(JsonText, MatchesTheLibraryOnRandomBytes) {
+  // Bytes drawn mostly from the edges of UTF-8's ranges, where the two writers could disagree.
+  const std::vector<unsigned char> alphabet = {'a', ' ', '"', '\\', '\n', 0x00, 0x1f, 0x7f, 0x80, 0x8f, 0x90,
+                                               0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 0xdf, 0xe0, 0xe1, 0xec,
+                                               0xed, 0xee, 0xef, 0xf0, 0xf1, 0xf3, 0xf4, 0xf5, 0xff};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<size_t> length(0, 40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(length(random), '\0');
+    for (auto& c : text) c = static_cast<char>(alphabet[pick(random)]);
+    const Json value = {{text, text}};
+    ASSERT_EQ(written_text(value), library_text(value)) << "round " << round;
+  }
+}
+
+TEST(JsonText, MatchesTheLibraryOnRandomValidText) {
+  // Valid text goes the fast way: every character that borders an escape decision, at any offset.
+  const std::vector<std::string> pieces = {"a", "Z", " ", "!", "#", "[", "]", "~", "\x7f", "\"", "\\", "\n", "\t",
+                                           "\x1f", "\x01", std::string(1, '\0'), "\xc3\xa9", "\xe2\x80\x94",
+                                           "\xf0\x9f\x9c\x82", "\xef\xbf\xbd", "\xed\x9f\xbf"};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<size_t> length(0, 40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (size_t n = length(random); n > 0; --n) text += pieces[pick(random)];
+    const Json value = Json::array({text});
+    ASSERT_EQ(written_text(value), library_text(value)) << "round " << round;
+  }
+}
+
+TEST(ReplyEnvelope, WrapsValuesAndRefusalsAsThePageExpects) {
+  const std::vector<bridge::Reply> replies = {
+      Json{{"ok", true}, {"path", "/tmp/x.md"}, {"modifiedMs", 1700000000123ULL}, {"message", nullptr}},
+      Json(nullptr),
+      Json::array(),
+      fail("File changed externally. Reload before saving."),
+      fail("Vault path does not exist: /tmp/\xff\xfe"),
+  };
+  for (const auto& reply : replies) EXPECT_EQ(bridge::reply_envelope(reply), library_envelope(reply));
+  EXPECT_EQ(bridge::reply_envelope(Json(nullptr)), R"({"ok":true,"value":null})");
+}
+
+TEST(ReplyEnvelope, SnapshotTextIsTheLibrarysText) {
+  testing::UniverseFixture fx;
+  testing::write_text(fx.vault / "notes/Battle: \"Aftermath\".md", "---\nname: \"A\\B\"\n---\n\tcaf\xc3\xa9 \xf0\x9f\x9c\x82\n");
+  testing::write_text(fx.vault / "notes/bad-\xff-name.md", "# fine text\r\n");
+  testing::write_text(fx.vault / "notes/broken.md", "not \xc3 text");
+  testing::write_text(fx.vault / "maps/world.png", "\x89PNG");
+  testing::write_text(fx.vault / ".orvanel/universe.json", std::string(5000, 'x') + "\"\x01");
+
+  auto reply = fx.call("index_vault", {{"path", fx.vault_text()}});
+  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_EQ((*reply)["files"].size(), 4u);
+  ASSERT_EQ((*reply)["errors"].size(), 1u);
+  EXPECT_EQ(bridge::reply_envelope(reply), library_envelope(reply));
+}
+
+}  // namespace
+}  // namespace vorne
