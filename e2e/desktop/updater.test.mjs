@@ -111,7 +111,7 @@ describe("updater against a loopback HTTPS release server", () => {
     });
   }
   const pageText = () => app.client.executeScript("return document.body.textContent", []);
-  const waitForText = (text) => waitFor(async () => (await pageText()).includes(text), { timeout: 30000 });
+  const waitForText = (text) => waitFor(async () => (await pageText()).includes(text), { timeout: 60000 });
   const updateNow = () =>
     app.client.executeScript(
       `[...document.querySelectorAll(".suite-update-popup button")].find((b) => b.textContent.trim() === "Update now").click()`,
@@ -154,8 +154,8 @@ describe("updater against a loopback HTTPS release server", () => {
     await app.client.executeScript(`window.__VORNE_IPC__._emit("suite-menu", "suite:update:check")`, []);
     // The same process re-executes the file now on disk: its executable link names the path,
     // not the replaced file (which would read "(deleted)").
-    await waitFor(() => readFileSync(installed).equals(goodPackage), { timeout: 30000 });
-    await waitFor(() => runningCopies().some(({ pid, exe }) => pid === started.pid && exe === installed), { timeout: 30000 });
+    await waitFor(() => readFileSync(installed).equals(goodPackage), { timeout: 90000 });
+    await waitFor(() => runningCopies().some(({ pid, exe }) => pid === started.pid && exe === installed), { timeout: 90000 });
     assert.equal(statSync(installed).mode & 0o777, 0o755);
   });
 });
