@@ -198,7 +198,7 @@ TEST_F(GitHubLink, AServerOutsideTheTrustedAuthoritiesIsRefused) {
       << reply->error();
   EXPECT_NE(reply->error().find("certificate"), std::string::npos) << reply->error();
   EXPECT_TRUE(server.requests().empty());
-  EXPECT_EQ(server.refused_handshakes(), 1);
+  EXPECT_EQ(server.refused_handshakes(1), 1);
 }
 
 TEST_F(GitHubLink, DisconnectRemovesTheTokenAndToleratesNone) {

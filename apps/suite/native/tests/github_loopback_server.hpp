@@ -3,6 +3,7 @@
 // HTTPS: one thread, one request per connection, answers from a handler, every request recorded.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -125,8 +127,15 @@ class LoopbackServer {
     std::lock_guard lock(mutex_);
     return seen_;
   }
-  // Connections whose TLS handshake failed: a client that did not trust the certificate.
-  int refused_handshakes() const { return refused_handshakes_; }
+  // Connections whose TLS handshake failed (a client that did not trust the certificate), once
+  // at least `expected` are counted or a second has passed: the client may learn of the failure
+  // before this server has finished with it.
+  int refused_handshakes(int expected) const {
+    for (int waited = 0; refused_handshakes_ < expected && waited < 100; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return refused_handshakes_;
+  }
 
  private:
   struct ContextFree {
@@ -146,6 +155,8 @@ class LoopbackServer {
       timeval limit{5, 0};
       ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
       ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+      int immediately = 1;
+      ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &immediately, sizeof immediately);
       if (https_) {
         std::unique_ptr<SSL, SessionFree> session(tls_ ? SSL_new(tls_.get()) : nullptr);
         if (session && SSL_set_fd(session.get(), connection) == 1 && SSL_accept(session.get()) == 1) {
