@@ -9,7 +9,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   nlohmann-json3-dev libfmt-dev libsimdjson-dev libbrotli-dev brotli
   libgit2-dev libcurl4-openssl-dev libsecret-1-dev libsodium-dev
-  libgtest-dev googletest openssl
+  libgtest-dev googletest libssl-dev openssl
   xvfb xauth xdotool dbus-x11 at-spi2-core gnome-keyring
   chromium
 )

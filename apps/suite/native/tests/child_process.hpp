@@ -1,4 +1,5 @@
 #pragma once
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,8 @@ namespace vorne::testing {
 // checks that need limits or privileges the test process must not keep.
 inline std::string in_child_process(const std::function<std::string()>& check) {
   int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return "pipe failed";
+  // Close-on-exec: a daemon the check starts must not hold the pipe open after the child ends.
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return "pipe failed";
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_fds[0]);

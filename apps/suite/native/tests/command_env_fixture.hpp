@@ -1,5 +1,7 @@
 #pragma once
 // A command environment over test doubles, with a home folder of its own.
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -22,6 +24,9 @@ class TempDir {
     path_ = std::filesystem::canonical(path_);
   }
   ~TempDir() {
+    // A forked helper that leaves through exit() runs static destructors too: only the process that
+    // made the folder removes it.
+    if (::getpid() != owner_) return;
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
@@ -32,6 +37,7 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+  pid_t owner_ = ::getpid();
 };
 
 // Runs worker jobs at once on the calling thread: replies arrive before dispatch returns.

@@ -11,14 +11,21 @@ using testing::CannedAnswer;
 using testing::SeenRequest;
 
 // The GitHub commands through the real dispatcher and the real HTTP client, against a loopback
-// server that stands in for both of GitHub's endpoints.
+// HTTPS server that stands in for both of GitHub's endpoints. The client trusts only the tests'
+// own certificate authority.
 struct GitHubLink : ::testing::Test {
+  const testing::TestCertificateAuthority& authority = testing::TestCertificateAuthority::shared();
   testing::CommandEnvFixture fx;
-  platform::CurlHttpClient http;
+  platform::CurlHttpClient http{authority.ca_file()};
   bridge::CommandEnv env{fx.config, fx.scope, fx.dialogs, fx.opener, fx.trash, fx.credentials, http};
   CannedAnswer next;
-  testing::LoopbackServer server{[this](const SeenRequest&) { return next; }};
+  testing::LoopbackServer server{[this](const SeenRequest&) { return next; }, &authority};
   testing::GitHubEndpointsAt endpoints{server.url()};
+
+  void SetUp() override {
+    ASSERT_EQ(authority.problem(), "");
+    ASSERT_TRUE(server.url().starts_with("https://"));
+  }
 
   bridge::Reply call(std::string_view name, const Json& args) {
     std::optional<bridge::Reply> reply;
@@ -177,6 +184,21 @@ TEST_F(GitHubLink, ATokenWithALineBreakNeverReachesAHeader) {
     EXPECT_NE(reply.error().find("header"), std::string::npos) << reply.error();
   }
   EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(GitHubLink, AServerOutsideTheTrustedAuthoritiesIsRefused) {
+  // The system store does not know the tests' authority: the handshake fails, nothing is sent.
+  platform::CurlHttpClient system_trust;
+  bridge::CommandEnv untrusting{fx.config, fx.scope, fx.dialogs, fx.opener, fx.trash, fx.credentials, system_trust};
+  std::optional<bridge::Reply> reply;
+  fx.dispatcher.dispatch("github_start_device_flow", Json{{"clientId", "id"}}, untrusting, fx.executor,
+                         [&](bridge::Reply r) { reply = std::move(r); });
+  ASSERT_TRUE(reply && !*reply);
+  EXPECT_TRUE(reply->error().starts_with("error sending request for url (" + server.url() + "/login/device/code): "))
+      << reply->error();
+  EXPECT_NE(reply->error().find("certificate"), std::string::npos) << reply->error();
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(server.refused_handshakes(1), 1);
 }
 
 TEST_F(GitHubLink, DisconnectRemovesTheTokenAndToleratesNone) {

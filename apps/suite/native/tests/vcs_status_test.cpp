@@ -99,6 +99,7 @@ TEST_F(VcsStatus, EveryFileStateIsClassifiedAsTheWitnessSeesIt) {
   std::filesystem::remove(universe / "removed.md");             // deleted in the work tree
   write_text(universe / "staged-edit.md", "two\n");
   git(universe, "add staged-edit.md");                          // modified in the index
+  write_text(universe / "staged-edit.md", "three\n");            // and again in the work tree
   write_text(universe / "fresh/deep/new.md", "new\n");          // untracked, folder entered
   write_text(universe / "staged-new.md", "new\n");
   git(universe, "add staged-new.md");
@@ -113,11 +114,15 @@ TEST_F(VcsStatus, EveryFileStateIsClassifiedAsTheWitnessSeesIt) {
                                       "staged-new.md:added:staged", "typed.md:changed:unstaged"}));
   EXPECT_EQ(status["state"], "changes");
   EXPECT_EQ(status["conflicts"], 0);
-  // The same paths as the command line reports.
-  std::string porcelain = git(universe, "status --porcelain --untracked-files=all");
-  for (const auto& file : status["files"]) {
-    EXPECT_NE(porcelain.find(file["path"].get<std::string>()), std::string::npos) << porcelain;
-  }
+  // The same paths as the command line reports, once each (a path changed in both index and work
+  // tree is one entry), ordered by path.
+  std::istringstream porcelain(git(universe, "status --porcelain --untracked-files=all"));
+  std::vector<std::string> witness, answered;
+  for (std::string line; std::getline(porcelain, line);) witness.push_back(line.substr(3));
+  for (const auto& file : status["files"]) answered.push_back(file["path"].get<std::string>());
+  EXPECT_TRUE(std::is_sorted(answered.begin(), answered.end()));
+  std::sort(witness.begin(), witness.end());
+  EXPECT_EQ(answered, witness);
 }
 
 TEST_F(VcsStatus, ACleanRepositoryAfterCommitIsClean) {

@@ -1,6 +1,7 @@
 #include "commands/vcs_status.hpp"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include "commands/git_error_text.hpp"
 #include "commands/utf8_text.hpp"
@@ -72,7 +75,79 @@ std::pair<size_t, size_t> ahead_behind(git_repository* repository, git_reference
   return {ahead, behind};
 }
 
+// One side of the status list (index against HEAD, or work tree against index), as path and
+// flags in the list's order. Untracked files are listed one by one; ignored ones never.
+Result<std::vector<StatusRow>> status_side(git_repository* repository, git_status_show_t show) {
+  git_status_options options;
+  git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
+  options.show = show;
+  options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
+  git::StatusList list;
+  git::clear_error();
+  if (int code = git::make(list, git_status_list_new, repository, &options); code != 0) return git::failure(code);
+  std::vector<StatusRow> rows;
+  size_t count = git_status_list_entrycount(list.get());
+  rows.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const git_status_entry* entry = git_status_byindex(list.get(), i);
+    const git_diff_delta* delta = entry->head_to_index ? entry->head_to_index : entry->index_to_workdir;
+    if (!delta || !delta->old_file.path || !vorne::text::is_valid_utf8(delta->old_file.path)) continue;
+    rows.push_back(StatusRow{delta->old_file.path, entry->status});
+  }
+  return rows;
+}
+
 }  // namespace
+
+Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
+  // Both sides at once: the work-tree side (a stat of every tracked file) is the long one, and
+  // comparing HEAD's trees with the index takes a quarter of the time again on a large universe.
+  // The index side gets a handle of its own, since a libgit2 repository serves one thread at a time;
+  // it reads the same index from disk, where every command has saved its changes before this.
+  std::string git_dir = git_repository_path(repository);
+  auto index_side = [git_dir]() -> Result<std::vector<StatusRow>> {
+    git::Repository own;
+    git::clear_error();
+    if (int code = git::make(own, git_repository_open, git_dir.c_str()); code != 0) return git::failure(code);
+    return status_side(own.get(), GIT_STATUS_SHOW_INDEX_ONLY);
+  };
+  std::future<Result<std::vector<StatusRow>>> staged;
+  try {
+    staged = std::async(std::launch::async, index_side);
+  } catch (const std::system_error&) {
+    staged = std::async(std::launch::deferred, index_side);  // no thread to be had: one after the other
+  }
+  auto work_tree = status_side(repository, GIT_STATUS_SHOW_WORKDIR_ONLY);
+  auto index = staged.get();
+  if (!index) return fail(index.error());
+  if (!work_tree) return fail(work_tree.error());
+
+  // Joined by path as libgit2 pairs the two sides in one list: a path on both sides is one entry
+  // carrying both sides' flags. A case-insensitive index orders and pairs paths ignoring case.
+  git::Index opened_index;
+  bool ignore_case = git::make(opened_index, git_repository_index, repository) == 0 &&
+                     (git_index_caps(opened_index.get()) & GIT_INDEX_CAPABILITY_IGNORE_CASE);
+  git::clear_error();
+  auto compare = [ignore_case](const std::string& a, const std::string& b) {
+    return ignore_case ? ::strcasecmp(a.c_str(), b.c_str()) : std::strcmp(a.c_str(), b.c_str());
+  };
+  std::vector<StatusRow> rows;
+  rows.reserve(index->size() + work_tree->size());
+  size_t i = 0, w = 0;
+  while (i < index->size() || w < work_tree->size()) {
+    int order = i == index->size() ? 1 : w == work_tree->size() ? -1 : compare((*index)[i].path, (*work_tree)[w].path);
+    if (order < 0) {
+      rows.push_back(std::move((*index)[i++]));
+    } else if (order > 0) {
+      rows.push_back(std::move((*work_tree)[w++]));
+    } else {
+      rows.push_back(StatusRow{std::move((*index)[i].path), (*index)[i].flags | (*work_tree)[w].flags});
+      ++i;
+      ++w;
+    }
+  }
+  return rows;
+}
 
 void to_json(Json& json, const VersionControlFile& file) {
   json = Json::object();
@@ -128,27 +203,17 @@ std::string derive_state(std::uint64_t conflicts, std::uint64_t ahead, std::uint
 Result<VersionControlStatus> status_of(git_repository* repository, const std::filesystem::path& folder) {
   VersionControlStatus status;
 
-  git_status_options options;
-  git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
-  options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-  options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
-  git::StatusList list;
-  git::clear_error();
-  if (int code = git::make(list, git_status_list_new, repository, &options); code != 0) return git::failure(code);
-
-  size_t count = git_status_list_entrycount(list.get());
-  status.files.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const git_status_entry* entry = git_status_byindex(list.get(), i);
-    const git_diff_delta* delta = entry->head_to_index ? entry->head_to_index : entry->index_to_workdir;
-    if (!delta || !delta->old_file.path || !vorne::text::is_valid_utf8(delta->old_file.path)) continue;
-    auto [word, staged] = classify(entry->status);
+  auto rows = status_rows(repository);
+  if (!rows) return fail(rows.error());
+  status.files.reserve(rows->size());
+  for (const auto& row : *rows) {
+    auto [word, staged] = classify(row.flags);
     VersionControlFile file;
-    file.path = delta->old_file.path;
+    file.path = row.path;
     std::replace(file.path.begin(), file.path.end(), '\\', '/');
     file.status = word;
     file.staged = staged;
-    file.binary = holds_zero_byte(folder / delta->old_file.path);
+    file.binary = holds_zero_byte(folder / row.path);
     if (file.status == "conflicted") ++status.conflicts;
     status.files.push_back(std::move(file));
   }

@@ -45,6 +45,16 @@ Result<VersionControlStatus> status_of(git_repository* repository, const std::fi
 // Whether the regular file at `path` holds a zero byte. Links and special files are never read.
 bool holds_zero_byte(const std::filesystem::path& path);
 
+// A changed path of the status list and its libgit2 status flags.
+struct StatusRow {
+  std::string path;
+  unsigned flags = 0;
+};
+
+// The status list of the repository: index against HEAD and work tree against index, one row per
+// path, untracked files listed one by one.
+Result<std::vector<StatusRow>> status_rows(git_repository* repository);
+
 // The state word for these counts.
 std::string derive_state(std::uint64_t conflicts, std::uint64_t ahead, std::uint64_t behind, size_t files);
 

@@ -80,13 +80,23 @@ bridge::Reply UpdaterService::call(const std::string& command, const Json& args)
   return fail("plugin:updater|" + command + " is not available on this system.");
 }
 
+namespace {
+
+// The automation-only test authority, else the system's store.
+std::optional<std::filesystem::path> trusted_authorities(const std::string& ca_file) {
+  if (ca_file.empty()) return std::nullopt;
+  return std::filesystem::path(ca_file);
+}
+
+}  // namespace
+
 // Workers are detached and own everything they use (their HTTP client included), so quitting
 // during a slow download neither waits for it nor leaves it holding the host's objects.
 bridge::Reply UpdaterService::start_check() {
   const unsigned long id = state_->next_id++;
   std::thread([state = state_, settings = settings_, version = version_, target = upd::this_build_target(version_text_),
                ca_file = ca_file_, id] {
-    platform::CurlHttpClient http(ca_file);
+    platform::CurlHttpClient http(trusted_authorities(ca_file));
     auto found = upd::check_for_update(http, settings, version, target);
     post_to_main(state, [found = std::move(found), id](State& s) {
       Json payload{{"id", id}};
@@ -115,7 +125,7 @@ bridge::Reply UpdaterService::start_install(const Json& args) {
   const unsigned long id = state_->next_id++;
   std::thread([state = state_, release = *state_->pending, pubkey = settings_.pubkey, ca_file = ca_file_,
                executable = *executable, id] {
-    platform::CurlHttpClient http(ca_file);
+    platform::CurlHttpClient http(trusted_authorities(ca_file));
     auto progress = [&](Json fields) {
       fields["id"] = id;
       emit_on_main(state, "updater-progress", std::move(fields));
