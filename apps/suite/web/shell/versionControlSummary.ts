@@ -20,18 +20,23 @@ export interface VersionControlStatus {
   message: string | null;
 }
 
-export const noUniverseVersionControlStatus: VersionControlStatus = {
-  state: "error",
-  branch: null,
-  remote: null,
-  remoteUrl: null,
-  ahead: 0,
-  behind: 0,
-  files: [],
-  conflicts: 0,
-  hasRepository: false,
-  message: "Open a universe to use version control.",
-};
+/** A status that only carries a message: no repository to report on. */
+export function messageOnlyVersionControlStatus(message: string): VersionControlStatus {
+  return {
+    state: "error",
+    branch: null,
+    remote: null,
+    remoteUrl: null,
+    ahead: 0,
+    behind: 0,
+    files: [],
+    conflicts: 0,
+    hasRepository: false,
+    message,
+  };
+}
+
+export const noUniverseVersionControlStatus = messageOnlyVersionControlStatus("Open a universe to use version control.");
 
 export interface VersionControlSummary {
   state: string;

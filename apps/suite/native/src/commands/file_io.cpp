@@ -117,6 +117,24 @@ Result<void> write_file_atomic(const std::filesystem::path& requested, std::stri
                             [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
 }
 
+namespace {
+
+// Reads `fd` to its end in 64 KiB chunks, handing each chunk to `consume`.
+Result<void> read_chunks(int fd, const std::function<Result<void>(const char*, size_t)>& consume) {
+  std::array<char, 1 << 16> buffer{};
+  for (;;) {
+    ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(error_text(errno));
+    }
+    if (got == 0) return {};
+    if (auto consumed = consume(buffer.data(), static_cast<size_t>(got)); !consumed) return consumed;
+  }
+}
+
+}  // namespace
+
 Result<void> copy_file_atomic(const std::filesystem::path& source, const std::filesystem::path& target) {
   Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
   if (in.fd < 0) return fail(error_text(errno));
@@ -124,16 +142,7 @@ Result<void> copy_file_atomic(const std::filesystem::path& source, const std::fi
   if (::fstat(in.fd, &info) != 0) return fail(error_text(errno));
   if (!S_ISREG(info.st_mode)) return fail(error_text(S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
   return replace_atomically(target, info.st_mode & 07777, [&](int out) -> Result<void> {
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-      ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return fail(error_text(errno));
-      }
-      if (got == 0) return {};
-      if (auto written = write_all(out, buffer.data(), static_cast<size_t>(got)); !written) return written;
-    }
+    return read_chunks(in.fd, [&](const char* data, size_t size) { return write_all(out, data, size); });
   });
 }
 
@@ -145,16 +154,12 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   if (S_ISDIR(info.st_mode)) return fail(error_text(EISDIR));
   std::string bytes;
   if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
-  std::array<char, 1 << 16> buffer{};
-  for (;;) {
-    ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(error_text(errno));
-    }
-    if (got == 0) return bytes;
-    bytes.append(buffer.data(), static_cast<size_t>(got));
-  }
+  auto read = read_chunks(in.fd, [&](const char* data, size_t size) -> Result<void> {
+    bytes.append(data, size);
+    return {};
+  });
+  if (!read) return fail(read.error());
+  return bytes;
 }
 
 Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -42,14 +42,11 @@ std::unexpected<std::string> decode_failure(const std::string& reason) {
 }
 
 Result<Json> parse_body(const std::string& body) {
-  Json parsed = Json::parse(body, nullptr, false);
-  if (!parsed.is_discarded()) return parsed;
   try {
-    (void)Json::parse(body);
+    return Json::parse(body);
   } catch (const Json::exception& error) {
     return decode_failure(error.what());
   }
-  return decode_failure("invalid JSON");
 }
 
 // An optional text field of a GitHub answer; a value of another type is a decoding failure.

@@ -96,13 +96,11 @@ Result<VersionControlConfig> vcs_read_config(const std::string& path) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) return fail(std::error_code(errno, std::generic_category()).message());
-  Json parsed = Json::parse(buffer.str(), nullptr, false);
-  if (parsed.is_discarded()) {
-    try {
-      (void)Json::parse(buffer.str());
-    } catch (const Json::parse_error& error) {
-      return fail(std::string("Invalid version control configuration: ") + error.what());
-    }
+  Json parsed;
+  try {
+    parsed = Json::parse(buffer.str());
+  } catch (const Json::parse_error& error) {
+    return fail(std::string("Invalid version control configuration: ") + error.what());
   }
   auto config = decode_config(parsed);
   if (!config) return fail("Invalid version control configuration: " + config.error());

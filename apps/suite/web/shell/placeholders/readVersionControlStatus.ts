@@ -1,19 +1,10 @@
 import { invoke } from "../../hostBridge";
 import { isDesktopApp } from "../../ui/platform";
-import type { VersionControlStatus } from "../versionControlSummary";
+import { messageOnlyVersionControlStatus, type VersionControlStatus } from "../versionControlSummary";
 
-const desktopOnlyVersionControlStatus: VersionControlStatus = {
-  state: "error",
-  branch: null,
-  remote: null,
-  remoteUrl: null,
-  ahead: 0,
-  behind: 0,
-  files: [],
-  conflicts: 0,
-  hasRepository: false,
-  message: "Version control is available in the desktop Suite.",
-};
+const desktopOnlyVersionControlStatus = messageOnlyVersionControlStatus(
+  "Version control is available in the desktop Suite.",
+);
 
 // Stands in for the version-control module's status reader until it lands.
 export async function readVersionControlStatus(path: string): Promise<VersionControlStatus> {
