@@ -14,7 +14,7 @@ import {
   type GraphSettings,
 } from "./notesSettings";
 import { normalizePluginSettings, type PluginSettings } from "./plugins";
-import { normalizeThemeId } from "./themeId";
+import { normalizeThemeId } from "../../suite/web/themes/themeRegistry";
 import type { VaultFile } from "./vaultSnapshot";
 
 export const appearanceSettingsPath = ".orvanel/.halvenmoor/settings.json";
