@@ -45,13 +45,23 @@ describe("suite home in the desktop host", () => {
     mkdirSync(parent);
     answer({ path: parent });
     await click("Crear universo");
-    const input = await app.client.findElement("css selector", ".vorne-input-dialog input");
-    const field = Object.values(input)[0];
     await waitFor(async () => (await script("return document.activeElement?.classList.contains('vorne-input')")) === true);
-    await app.client.elementClear(field);
-    await app.client.elementSendKeys(field, "Aldemar\uE007");
+    // Type the name, and submit only once the field shows it. The dialog may render its field
+    // again as it opens, so the element is looked up afresh for every try.
+    const fieldValue = () => script("return document.querySelector('.vorne-input-dialog input').value");
+    for (let attempt = 0; attempt < 5 && (await fieldValue()) !== "Aldemar"; attempt += 1) {
+      const field = Object.values(await app.client.findElement("css selector", ".vorne-input-dialog input"))[0];
+      await app.client.elementClear(field);
+      await app.client.elementSendKeys(field, "Aldemar");
+      await waitFor(async () => (await fieldValue()) === "Aldemar", { timeout: 2000 }).catch(() => {});
+    }
+    assert.equal(await fieldValue(), "Aldemar");
+    await click("OK");
     const universe = join(parent, "Aldemar");
-    await waitFor(async () => (await stored("sharedUniversePath")) === universe);
+    await waitFor(async () => (await stored("sharedUniversePath")) === universe, { timeout: 30000 }).catch(async (error) => {
+      const page = await script("return document.body.innerText");
+      throw new Error(`${error.message}; stored ${await stored("sharedUniversePath")}; page: ${page.slice(0, 400)}`);
+    });
     assert.ok(existsSync(universe));
     assert.equal(await homeVisible(), false);
     assert.deepEqual(JSON.parse(await stored("recentUniverses")), [universe]);

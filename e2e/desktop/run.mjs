@@ -9,7 +9,8 @@ if (!existsSync(binary)) {
 }
 const result = spawnSync(
   "xvfb-run",
-  ["-a", "-s", "-screen 0 1600x1000x24", "dbus-run-session", "--", process.execPath, "--test", "--test-concurrency=1", "e2e/desktop/"],
-  { cwd: repoRoot, stdio: "inherit" },
+  ["-a", "-s", "-screen 0 1600x1000x24", "dbus-run-session", "--", process.execPath, "--test", "--test-concurrency=1", "--test-timeout=600000", "e2e/desktop/"],
+  { cwd: repoRoot, stdio: "inherit", timeout: 25 * 60 * 1000, killSignal: "SIGKILL" },
 );
+if (result.error) console.error(`end-to-end run stopped: ${result.error.message}`);
 process.exit(result.status ?? 1);

@@ -52,24 +52,37 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
     XDG_CACHE_HOME: join(home, ".cache"),
     ...extraEnv,
   };
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
-  let driverLog = "";
-  driver.stderr.on("data", (chunk) => (driverLog += chunk));
-  await waitForDriver(port, Date.now() + 15000);
-  const client = await WebDriver.newSession({
-    hostname: "127.0.0.1",
-    port,
-    logLevel: "silent",
-    connectionRetryCount: 0,
-    capabilities: {
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
-    },
-  });
-  await waitFor(async () => (await client.executeScript("return document.readyState", [])) === "complete");
+  // Its own process group, so the driver, the application it starts and the application's web
+  // processes can all be ended together.
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore", detached: true });
+  const driverExited = new Promise((done) => driver.once("exit", done));
+  const endGroup = (signal) => {
+    try {
+      process.kill(-driver.pid, signal);
+    } catch {
+      // already gone
+    }
+  };
+  let client;
+  try {
+    await waitForDriver(port, Date.now() + 15000);
+    client = await WebDriver.newSession({
+      hostname: "127.0.0.1",
+      port,
+      logLevel: "silent",
+      connectionRetryCount: 0,
+      capabilities: {
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      },
+    });
+    await waitFor(async () => (await client.executeScript("return document.readyState", [])) === "complete");
+  } catch (error) {
+    endGroup("SIGKILL");
+    throw error;
+  }
   return {
     client,
     home,
-    driverLog: () => driverLog,
     // Calls a bridge command from the page; resolves with {ok, value} or {ok: false, rejection}.
     // (A result with an "error" key would be taken for a WebDriver error by the client.)
     invoke: (command, args = {}) =>
@@ -91,14 +104,13 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
       writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
     },
     async stop({ keepHome = false } = {}) {
-      try {
-        await client.deleteSession();
-      } catch {
-        // the application may already have quit
-      }
-      const exited = new Promise((done) => driver.once("exit", done));
-      driver.kill();
-      await exited;
+      const settle = (promise, ms) => Promise.race([promise, new Promise((done) => setTimeout(done, ms))]);
+      await settle(client.deleteSession().catch(() => {}), 10000);
+      endGroup("SIGTERM");
+      await settle(driverExited, 5000);
+      // Whatever is left of the group (an application that did not quit) is ended for good.
+      await new Promise((done) => setTimeout(done, 300));
+      endGroup("SIGKILL");
       // The web process may still be flushing its caches for a moment; a leftover temporary
       // folder is no test failure.
       if (!keepHome) {

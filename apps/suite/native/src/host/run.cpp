@@ -153,6 +153,8 @@ int run(int argc, char** argv) {
                      return TRUE;
                    }),
                    nullptr);
+  // The web view asks to close when an automation session ends; with one window that is a quit.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
 
   webkit_web_view_load_uri(view, (std::string(kAppOrigin) + "/" + config.window.url).c_str());
   gtk_widget_show_all(GTK_WIDGET(window.window()));
