@@ -122,6 +122,8 @@ describe("page storage", () => {
   it("keeps local storage across restarts", async () => {
     const first = await startApp();
     await first.client.executeScript("localStorage.setItem('vorne-e2e', 'kept')", []);
+    // WebKit writes local storage to disk shortly after a change, not at once.
+    await new Promise((r) => setTimeout(r, 2000));
     await first.stop({ keepHome: true });
     const second = await startApp({ home: first.home });
     try {
