@@ -3,26 +3,10 @@
 // universe's images served once it is open, and the folder revealed in a stand-in file manager.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
-
-// A file manager stand-in registered for folders, recording what it was asked to show.
-function installRecordingFileManager(home) {
-  const record = join(home, "shown.txt");
-  const script = join(home, "record-folder");
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> "${record}"\n`);
-  chmodSync(script, 0o755);
-  const applications = join(home, ".local/share/applications");
-  mkdirSync(applications, { recursive: true });
-  writeFileSync(
-    join(applications, "vorne-files.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Files\nExec=${script} %f\nMimeType=inode/directory;\n`,
-  );
-  writeFileSync(join(home, ".config/mimeapps.list"), "[Default Applications]\ninode/directory=vorne-files.desktop\n");
-  return record;
-}
+import { installRecordingHandler, makeHome, startApp, waitFor } from "./session.mjs";
 
 describe("story universe files in the desktop host", () => {
   let app, answers, shown, universe, outsideHome;
@@ -37,7 +21,8 @@ describe("story universe files in the desktop host", () => {
     const home = makeHome();
     answers = join(home, "dialog-answers.json");
     writeFileSync(answers, "[]");
-    shown = installRecordingFileManager(home);
+    // A file manager stand-in registered for folders, recording what it was asked to show.
+    shown = installRecordingHandler(home, "files", ["inode/directory"], "%f");
     // Outside the home folder, so only the grant of an opened universe lets its images be served.
     outsideHome = mkdtempSync(join(tmpdir(), "vorne-e2e-story-"));
     universe = join(outsideHome, "Ashen Reach");

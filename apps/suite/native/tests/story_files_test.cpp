@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <set>
 
 #include "commands/file_io.hpp"
@@ -225,11 +223,7 @@ TEST(SaveUniverseTextFile, AWriteThatFailsIsAnAnswerAndLeavesTheOldFileWhole) {
   const auto target = fx.vault / "story.json";
   const std::string old_text(100, 'o');
   write_text(target, old_text);
-  // A file-size limit makes the write fail halfway, as a full disk would.
-  std::string verdict = testing::in_child_process([&]() -> std::string {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1024, 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::string verdict = testing::with_file_size_limit(1024, [&]() -> std::string {
     auto reply = fx.call("save_universe_text_file", save_args(fx.vault, "story.json", std::string(4096, 'n')));
     if (!reply) return "command error: " + reply.error();
     const Json expected = {{"ok", false}, {"path", target.string()}, {"modifiedMs", time_of(target)}, {"message", "File too large"}};

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "commands/canon_assets.hpp"
 #include "commands/story_files.hpp"
@@ -118,11 +119,14 @@ Result<Job> prepare_assets_command(const Args& args, CommandEnv& env) {
   auto universe = args.text("universePath");
   if (!universe) return fail(universe.error());
   return Job([universe = std::move(*universe), &env]() -> Reply {
+    Result<std::vector<AssetMetadata>> assets;
     if constexpr (requires { Body(universe); }) {
-      return to_reply(Body(universe));
+      assets = Body(universe);
     } else {
-      return to_reply(Body(universe, env.dialogs));
+      assets = Body(universe, env.dialogs);
     }
+    if (!assets) return fail(std::move(assets.error()));
+    return assets_json(std::move(*assets));
   });
 }
 

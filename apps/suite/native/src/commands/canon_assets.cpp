@@ -17,6 +17,7 @@
 #include "commands/path_rules.hpp"
 #include "commands/story_files.hpp"
 #include "commands/utf8_text.hpp"
+#include "commands/vault_snapshot.hpp"
 #include "platform/dialogs.hpp"
 
 namespace vorne::commands {
@@ -54,15 +55,21 @@ std::optional<std::string> lower_extension(std::string_view file_name) {
   return ascii_lower(*extension);
 }
 
-std::optional<std::uint64_t> size_of(const struct stat& info) { return static_cast<std::uint64_t>(info.st_size); }
+std::string_view kind_of_extension(const std::optional<std::string>& extension) {
+  if (!extension || extension->empty()) return "other";
+  for (const auto& rule : kKinds) {
+    if (std::ranges::find(rule.extensions, *extension) != rule.extensions.end()) return rule.kind;
+  }
+  return "other";
+}
 
 AssetMetadata metadata_from(std::string_view name, std::string relative, const struct stat* info) {
   AssetMetadata asset;
   asset.name = name.empty() || !text::is_valid_utf8(name) ? "asset" : std::string(name);
   asset.path = std::move(relative);
-  asset.kind = asset_kind(std::filesystem::path(std::string(name)));
   asset.extension = lower_extension(name);
-  if (info) asset.size = size_of(*info);
+  asset.kind = kind_of_extension(asset.extension);
+  if (info) asset.size = static_cast<std::uint64_t>(info->st_size);
   return asset;
 }
 
@@ -140,21 +147,22 @@ std::string numbered_name(const NameParts& parts, unsigned n) {
 
 }  // namespace
 
-void to_json(Json& json, const AssetMetadata& asset) {
-  json = Json{{"name", asset.name},
-              {"path", asset.path},
-              {"kind", asset.kind},
-              {"extension", asset.extension ? Json(*asset.extension) : Json(nullptr)},
-              {"size", asset.size ? Json(*asset.size) : Json(nullptr)}};
+Json assets_json(std::vector<AssetMetadata>&& assets) {
+  Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(assets.size());
+  for (auto& asset : assets) {
+    Json name = std::move(asset.name);
+    Json path = std::move(asset.path);
+    Json kind = asset.kind;
+    Json extension = asset.extension ? Json(std::move(*asset.extension)) : Json(nullptr);
+    Json size = asset.size ? Json(*asset.size) : Json(nullptr);
+    list.push_back(record_of({{"name", &name}, {"path", &path}, {"kind", &kind}, {"extension", &extension}, {"size", &size}}));
+  }
+  return list;
 }
 
 std::string_view asset_kind(const std::filesystem::path& path) {
-  auto extension = lower_extension(path.filename().native());
-  if (!extension || extension->empty()) return "other";
-  for (const auto& rule : kKinds) {
-    if (std::ranges::find(rule.extensions, *extension) != rule.extensions.end()) return rule.kind;
-  }
-  return "other";
+  return kind_of_extension(lower_extension(path.filename().native()));
 }
 
 AssetMetadata asset_metadata(const std::filesystem::path& universe, const std::filesystem::path& path) {

@@ -25,7 +25,8 @@ struct AssetMetadata {
   std::optional<std::uint64_t> size;
 };
 
-void to_json(Json& json, const AssetMetadata& asset);
+// The reply, moving the texts instead of copying them (a universe may hold many files).
+Json assets_json(std::vector<AssetMetadata>&& assets);
 
 inline constexpr std::string_view kNotAUniverseFolder = "Universe path must be an existing directory.";
 
