@@ -36,6 +36,8 @@ const LINE_KINDS: readonly [string, (text: string) => string][] = [
   ["note", (text) => `    (${escapeVesketText(text)})`],
 ];
 
+const CONDITION_KINDS = new Set(["speech with condition", "option"]);
+
 describe("vesket text escaping", () => {
   const texts = ["", " ", "  ", "\t", "\\", "\\\\", " \\", "a ", "a\t", "a\\", "{a} ", "x\r\ny", ...randomTexts(20251217, 3000)];
 
@@ -49,7 +51,7 @@ describe("vesket text escaping", () => {
       const { lines, errors } = parseVesket(write(text));
       const line = lines[0];
       const anchorKept = kind === "note" || line?.anchor !== undefined;
-      const conditionKept = !write(text).includes("{ $") || line?.condText === '{ $"x"<x> == 1 }';
+      const conditionKept = !CONDITION_KINDS.has(kind) || line?.condText === '{ $"x"<x> == 1 }';
       if (errors.length > 0 || lines.length !== 1 || line.text !== text || !anchorKept || !conditionKept) lost.push(text);
     }
     expect(lost.map((text) => JSON.stringify(text))).toEqual([]);
