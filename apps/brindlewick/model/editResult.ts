@@ -74,6 +74,11 @@ export function withoutTransitionsAt(transitions: readonly Transition[], nodes: 
 
 const CONDITION_KEYS = ["availability", "conditions", "displayCondition"] as const;
 
+/** A patch value of `undefined` removes the field: optional fields are absent, never undefined. */
+function withoutUndefined(record: JsonRecord): JsonRecord {
+  return Object.fromEntries(Object.entries(record).filter(([, value]) => value !== undefined));
+}
+
 /**
  * The patch's keys are copied onto the record; a condition key in the patch becomes the `when` of the record's
  * logic and `consequences` its `then`; a patch `logic` replaces the old one first. The plain fields then mirror
@@ -89,12 +94,12 @@ export function patchWithLogic<T extends object>(
   const base = record as unknown as JsonRecord;
   let logic: JsonRecord = { ...((patch.logic ?? base.logic ?? {}) as JsonRecord) };
   const touchesLogic = "logic" in patch || CONDITION_KEYS.some((key) => key in patch) || "consequences" in patch;
-  if (!touchesLogic) return { ...base, ...patch } as T;
+  if (!touchesLogic) return withoutUndefined({ ...base, ...patch }) as T;
   const conditionKey = CONDITION_KEYS.find((key) => key in patch);
   if (conditionKey !== undefined) logic = { ...logic, when: patch[conditionKey] as Conditions | undefined };
   else if (!("logic" in patch) && base[fields.conditionKey] !== undefined) logic = { ...logic, when: base[fields.conditionKey] };
   if (fields.consequences && "consequences" in patch) logic = { ...logic, then: patch.consequences as Consequence[] | undefined };
-  const merged = omitKeys({ ...base, ...patch }, [...CONDITION_KEYS, "consequences", "logic"]);
+  const merged = omitKeys(withoutUndefined({ ...base, ...patch }), [...CONDITION_KEYS, "consequences", "logic"]);
   merged.logic = logic as LogicBundle;
   return withNormalizedLogic(merged, ownerId, project.logicVariables ?? [], fields) as unknown as T;
 }

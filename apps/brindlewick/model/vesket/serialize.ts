@@ -63,6 +63,23 @@ function indexOf(project: StoryProject): ProjectIndex {
   return index;
 }
 
+/** The script block a beat reads its text and speaker from, if it still exists. */
+export function beatBlock(project: StoryProject, beat: DialogueBeat): ScriptBlockRecord | undefined {
+  return indexOf(project).blocks.get(`${beat.blockRef?.scriptId}\u0000${beat.blockRef?.blockId}`);
+}
+
+/** A beat's text as the script shows it: the catalogue's primary-locale text, else the block's content. */
+export function beatText(project: StoryProject, beat: DialogueBeat): string {
+  const block = beatBlock(project, beat);
+  if (!block) return "";
+  const catalog = project.localizationCatalog;
+  const values = catalog?.entries[scriptTextKey(beat.blockRef.scriptId, block)]?.values;
+  if (catalog && values && typeof values[catalog.primaryLocale] === "string") {
+    return pickLocalizedText(values, catalog.primaryLocale, catalog.primaryLocale);
+  }
+  return block.content ?? "";
+}
+
 function isPlain(transition: Transition): boolean {
   const hasConditions =
     transition.conditions !== undefined && !(Array.isArray(transition.conditions) && transition.conditions.length === 0);
@@ -266,19 +283,10 @@ class EventWriter {
     return `${name}${variant}: `;
   }
 
-  private blockText(scriptId: string, block: { id: string; textKey?: string; content: string }): string {
-    const catalog = this.project.localizationCatalog;
-    const values = catalog?.entries[scriptTextKey(scriptId, block)]?.values;
-    if (catalog && values && typeof values[catalog.primaryLocale] === "string") {
-      return pickLocalizedText(values, catalog.primaryLocale, catalog.primaryLocale);
-    }
-    return block.content ?? "";
-  }
-
   private writeBeat(node: KnownNode, depth: number) {
     const beat = this.beats.get(node.nodeId)!;
-    const block = indexOf(this.project).blocks.get(`${beat.blockRef?.scriptId}\u0000${beat.blockRef?.blockId}`);
-    const text = block ? this.blockText(beat.blockRef.scriptId, block) : "";
+    const block = beatBlock(this.project, beat);
+    const text = beatText(this.project, beat);
     let condText: string | undefined;
     let consTexts: string[] = [];
     if (beat.kind === "direction") {
@@ -319,6 +327,8 @@ class EventWriter {
     for (const text of eventCons) this.line(0, text);
     this.blank();
 
+    // A divert right after a chain would read back as leaving the chain's last node; a blank line keeps it on the event.
+    let afterChain = false;
     this.transitionsFrom(event.id).forEach((transition, index) => {
       if (isPlain(transition) && this.isWritable(transition.to)) {
         if (index > 0) this.blank();
@@ -326,7 +336,10 @@ class EventWriter {
         this.mainRoots.push(transition.to);
         this.writeChain(transition.to, 0, undefined);
         this.markRoot(transition.to, "entry");
+        afterChain = true;
       } else {
+        if (afterChain) this.blank();
+        afterChain = false;
         this.writeDivert(0, transition);
       }
     });
@@ -348,8 +361,12 @@ class EventWriter {
         : "configure source";
       this.line(0, `= trigger: ${escapeVesketText(label)} #^${trigger.id}`);
       this.registry.set(trigger.id, { kind: "trigger" });
+      let triggerChain = false;
       for (const transition of this.transitionsFrom(nodeIds.dialogueStart(event.id, trigger.id))) {
-        if (isPlain(transition) && this.isWritable(transition.to)) {
+        // After a chain a blank line ends it, so what follows reads back as leaving the trigger.
+        if (triggerChain) this.blank();
+        triggerChain = isPlain(transition) && this.isWritable(transition.to);
+        if (triggerChain) {
           this.linkTransition(transition);
           this.writeChain(transition.to, 1, undefined);
         } else {
