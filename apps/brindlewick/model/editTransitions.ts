@@ -18,9 +18,13 @@ function findTransition(project: StoryProject, transitionId: string): { event: S
 
 /** Transition ids stay unique in the whole project, since update and delete find them by id alone. */
 function newTransitionId(project: StoryProject, event: StoryEvent, from: string, to: string): string {
+  const candidate = `transition:${idSlug(from)}:${idSlug(to)}`;
   const taken = eventAnchorIds(event);
-  for (const other of project.events) for (const transition of other.transitions) taken.add(transition.id);
-  return uniqueId(`transition:${idSlug(from)}:${idSlug(to)}`, taken);
+  // Only ids that could collide are collected: a large story holds thousands of transitions.
+  for (const other of project.events) {
+    for (const transition of other.transitions) if (transition.id.startsWith(candidate)) taken.add(transition.id);
+  }
+  return uniqueId(candidate, taken);
 }
 
 export function createTransition(project: StoryProject, eventId: string, from: string, to: string): ProjectEditResult {

@@ -35,37 +35,55 @@ interface KnownNode {
 
 const INDENT = "    ";
 
-type ScriptBlockRecord = StoryProject["scriptDocuments"][number]["blocks"][number];
+type ScriptDocumentRecord = StoryProject["scriptDocuments"][number];
+type ScriptBlockRecord = ScriptDocumentRecord["blocks"][number];
 
-/** Blocks and events by id, built once per project: every line of every event looks them up. */
-interface ProjectIndex {
-  readonly blocks: Map<string, ScriptBlockRecord>;
-  readonly events: Map<string, StoryEvent>;
-}
+/**
+ * Blocks and events by id. Each is keyed by its own list, so an edit that leaves the scripts (or the events)
+ * alone keeps that index: the script editor applies and re-serialises after every change.
+ */
+const blockIndexes = new WeakMap<readonly ScriptDocumentRecord[], { lookups: number; index?: Map<string, ScriptBlockRecord> }>();
+/** Lookups on one script list before it is worth indexing: a single apply asks a few, a whole export thousands. */
+const INDEX_AFTER_LOOKUPS = 32;
 
-const indexes = new WeakMap<StoryProject, ProjectIndex>();
-
-function indexOf(project: StoryProject): ProjectIndex {
-  let index = indexes.get(project);
-  if (!index) {
-    const blocks = new Map<string, ScriptBlockRecord>();
+function findBlock(project: StoryProject, scriptId: string | undefined, blockId: string | undefined): ScriptBlockRecord | undefined {
+  let entry = blockIndexes.get(project.scriptDocuments);
+  if (!entry) {
+    entry = { lookups: 0 };
+    blockIndexes.set(project.scriptDocuments, entry);
+  }
+  if (!entry.index && entry.lookups < INDEX_AFTER_LOOKUPS) {
+    entry.lookups += 1;
+    return project.scriptDocuments.find((document) => document.id === scriptId)?.blocks.find((block) => block.id === blockId);
+  }
+  if (!entry.index) {
+    const index = new Map<string, ScriptBlockRecord>();
     for (const document of project.scriptDocuments) {
       for (const block of document.blocks) {
         const key = `${document.id}\u0000${block.id}`;
-        if (!blocks.has(key)) blocks.set(key, block);
+        if (!index.has(key)) index.set(key, block);
       }
     }
-    const events = new Map<string, StoryEvent>();
-    for (const event of project.events) if (!events.has(event.id)) events.set(event.id, event);
-    index = { blocks, events };
-    indexes.set(project, index);
+    entry.index = index;
   }
-  return index;
+  return entry.index.get(`${scriptId}\u0000${blockId}`);
+}
+
+const eventIndexes = new WeakMap<readonly StoryEvent[], Map<string, StoryEvent>>();
+
+function eventsOf(project: StoryProject): Map<string, StoryEvent> {
+  let events = eventIndexes.get(project.events);
+  if (!events) {
+    events = new Map();
+    for (const event of project.events) if (!events.has(event.id)) events.set(event.id, event);
+    eventIndexes.set(project.events, events);
+  }
+  return events;
 }
 
 /** The script block a beat reads its text and speaker from, if it still exists. */
 export function beatBlock(project: StoryProject, beat: DialogueBeat): ScriptBlockRecord | undefined {
-  return indexOf(project).blocks.get(`${beat.blockRef?.scriptId}\u0000${beat.blockRef?.blockId}`);
+  return findBlock(project, beat.blockRef?.scriptId, beat.blockRef?.blockId);
 }
 
 /** A beat's text as the script shows it: the catalogue's primary-locale text, else the block's content. */
@@ -151,7 +169,7 @@ class EventWriter {
   private divertTarget(to: string): string {
     const known = this.known.get(to);
     if (known) return `^${known.bareId}`;
-    const target = indexOf(this.project).events.get(to);
+    const target = eventsOf(this.project).get(to);
     if (target) return JSON.stringify(target.name || target.id);
     return to;
   }
@@ -391,7 +409,7 @@ class EventWriter {
 }
 
 export function serializeEvent(project: StoryProject, eventId: string): VesketSerialization {
-  const event = indexOf(project).events.get(eventId);
+  const event = eventsOf(project).get(eventId);
   if (!event) return { text: "", registry: new Map(), mainRoots: [] };
   const writer = new EventWriter(project, event);
   const text = writer.write();
