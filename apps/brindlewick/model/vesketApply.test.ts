@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { generateProject } from "./fixtures/generatedProject";
 import { legacyProjectInput } from "./fixtures/legacyProject";
+import { randomTexts } from "./fixtures/randomTexts";
 import { sampleProjectInput } from "./fixtures/sampleProject";
 import { syncLocalizationCatalog } from "./localisation";
 import { normalizeProject } from "./normalizeProject";
@@ -23,7 +24,41 @@ function roundTrip(project: StoryProject) {
   return { current, reports };
 }
 
+/** The sample story with every text a script line carries replaced by a random one. */
+function withRandomTexts(seed: number): StoryProject {
+  const texts = randomTexts(seed, 64);
+  let next = 0;
+  const text = () => texts[next++ % texts.length];
+  return normalizeProject({
+    ...sampleProjectInput,
+    scriptDocuments: sampleProjectInput.scriptDocuments.map((document) => ({
+      ...document,
+      blocks: document.blocks.map((block) => ({ ...block, content: text() })),
+    })),
+    events: sampleProjectInput.events.map((event) => ({
+      ...event,
+      name: text(),
+      dialogues: (event.dialogues ?? []).map((dialogue) => ({ ...dialogue, title: text() })),
+      dialogueBeats: (event.dialogueBeats ?? []).map((beat) => (beat.kind === "speech" ? { ...beat, directorNote: text() } : beat)),
+      decisions: (event.decisions ?? []).map((decision) => ({
+        ...decision,
+        name: text(),
+        outcomes: decision.outcomes.map((outcome) => ({ ...outcome, visibleText: text() })),
+      })),
+    })),
+  });
+}
+
 describe("applying an event's own script", () => {
+  it("changes nothing whatever the texts hold", () => {
+    for (let seed = 1; seed <= 60; seed += 1) {
+      const project = withRandomTexts(seed);
+      const { current, reports } = roundTrip(project);
+      expect({ seed, reports }).toEqual({ seed, reports: [] });
+      expect(current).toBe(project);
+    }
+  });
+
   it.each([
     ["the sample story", sample],
     ["the sample story with a localisation catalogue", syncLocalizationCatalog(sample, "es")],

@@ -485,7 +485,9 @@ class VesketApplier {
       const beat = this.currentBeat(written.place);
       if (!beat) continue;
       const label = `beat #^${beatId}`;
-      if ((beat.directorNote ?? undefined) !== written.note) this.updateBeat(written.place, { directorNote: written.note }, label);
+      // An empty note is not written, so it reads back as none.
+      const note = written.note || undefined;
+      if ((beat.directorNote || undefined) !== note) this.updateBeat(written.place, { directorNote: note }, label);
       const before = this.registry.get(beatId)?.kind === "beat" ? (this.registry.get(beatId)?.consTexts ?? []) : [];
       if (!sameTexts(written.consequences, before)) {
         const consequences = this.readConsequences(written.consequences, before, beat.consequences ?? []);

@@ -106,7 +106,7 @@ export function parseVesket(source: string): { lines: VesketLine[]; errors: Vesk
       const push = (record: Omit<VesketLine, "line" | "indent" | "anchor">) => lines.push({ ...base, ...record });
 
       const header = /^=== (.*) ===$/.exec(rest);
-      if (header) return push({ kind: "header", text: header[1] });
+      if (header) return push({ kind: "header", text: unescapeVesketText(header[1]) });
       const category = /^# category:(.*)$/i.exec(rest);
       if (category) return push({ kind: "category", text: category[1].trim() });
       const when = /^# when:(.*)$/i.exec(rest);

@@ -329,7 +329,7 @@ class EventWriter {
 
   write(): string {
     const event = this.event;
-    this.line(0, `=== ${event.name || event.id} === #^${event.id}`);
+    this.line(0, `=== ${escapeVesketText(event.name || event.id, { speakerPrefixRule: false })} === #^${event.id}`);
     const eventCond = formatConditionGroup(this.project, event.availability);
     const eventCons = consequenceTexts(this.project, event.consequences);
     this.registry.set(event.id, {

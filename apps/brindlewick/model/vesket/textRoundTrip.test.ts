@@ -1,28 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { escapeVesketText } from "./escape";
 import { parseVesket } from "./parse";
-
-/** Small deterministic generator, so a failing text can be reproduced from the seed. */
-function randomTexts(seed: number, count: number): string[] {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-  const pieces = [
-    "a", "Z", "7", " ", " ", "\t", "\n", "\r", "\\", "\\n", "{", "}", "{x}", " {a}", ":", ": ", "Mara: ", "[", "]",
-    "(", ")", "#", "^", "#^", " #^q", "*", "?", "=", "-", "->", "~", '"', "<", ">", "@", "$", "%", "!", "é", "漢",
-    "😀", "\u00a0", "\u2003", "???", "n",
-  ];
-  const texts: string[] = [];
-  for (let index = 0; index < count; index += 1) {
-    const length = Math.floor(next() * 9);
-    let text = "";
-    for (let part = 0; part < length; part += 1) text += pieces[Math.floor(next() * pieces.length)];
-    texts.push(text);
-  }
-  return texts;
-}
+import { randomTexts } from "../fixtures/randomTexts";
 
 // Each line kind as the serialiser writes it, with a condition where the kind takes one.
 const LINE_KINDS: readonly [string, (text: string) => string][] = [
