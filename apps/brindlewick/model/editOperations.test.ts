@@ -208,11 +208,13 @@ describe("structure", () => {
     expect(result.project.sequences[0].eventIds).toContain(id);
     expect(result.project.sequences[0].branchIds).toEqual(["branch:shore", "branch:sea"]);
     expect(result.project.branches.find((b) => b.id === "branch:sea")?.eventIds).toEqual(["event:lighthouse", id]);
-    expect(result.project.canvas.scopes["event:event:docks"].nodes[id]).toEqual({ position: { x: 7, y: 8 } });
+    expect(result.project.canvas.nodes?.[id]).toEqual({ position: { x: 7, y: 8 } });
     expect(ops.createEvent(sample, "normal", undefined, "branch:none").project.events.at(-1)?.branchRef).toBeUndefined();
     const nested = ops.createNestedEvent(sample, docks, "normal", { x: 1, y: 1 }).project;
     expect(nested.events[0].childEventIds).toEqual(["event:docks:normal"]);
     expect(nested.canvas.activeScope).toEqual({ kind: "event", id: docks });
+    expect(nested.canvas.scopes["event:event:docks"].nodes["event:docks:normal"]).toEqual({ position: { x: 1, y: 1 } });
+    expect(ops.createBranch(sample, { x: 4, y: 5 }).project.canvas.nodes?.["branch:sequence:act-1:section"]).toEqual({ position: { x: 4, y: 5 } });
   });
 
   it("takes an event out of its owner without leaving a half link behind", () => {

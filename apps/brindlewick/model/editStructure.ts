@@ -10,7 +10,7 @@ import {
 } from "./editResult";
 import { idSlug, uniqueId } from "./ids";
 import { AVAILABILITY_WITH_CONSEQUENCES } from "./logicMirror";
-import { defaultEventName, findBranch, findEvent, findSequence, getActiveScope, getActiveSequenceId } from "./lookups";
+import { defaultEventName, findBranch, findEvent, findSequence, getActiveSequenceId } from "./lookups";
 import { normalizeEventCategories } from "./projectDefaults";
 import type { Branch, CanvasScope, Sequence, StoryEvent, StoryProject } from "./project";
 
@@ -209,7 +209,8 @@ export function createEvent(project: StoryProject, type = "normal", position?: P
       branches,
       events: [...project.events, event],
       eventCategories: withCategoryFor(project, type),
-      canvas: placeNode(project.canvas, getActiveScope(project), id, position),
+      // A top-level event is drawn on its sequence's canvas, whatever scope the canvas shows now.
+      canvas: placeNode(project.canvas, { kind: "sequence", id: sequenceId }, id, position),
     },
     selection: nodeSelection(id),
   };
