@@ -230,6 +230,53 @@ describe("applyVesket", () => {
     expect(transitionsOf(result.project)).not.toContainEqual([docks, "b1"]);
   });
 
+  it("creates a decision with options, a dialogue with beats, and links them as the lines are laid out", () => {
+    const empty = normalizeProject({ ...sampleProjectInput, events: [{ id: "event:new", name: "New" }, sampleProjectInput.events[1]] });
+    const text = [
+      "=== New === #^event:new",
+      "",
+      "[The gate.]",
+      "? Knock? { $\"gold\"<variable:gold> > 1 }",
+      "* [Yes]",
+      "    ~ $\"gold\"<variable:gold> -= 1",
+      "    = dialogue: Guard",
+      "        ??? : Who goes there?",
+      "        Mara: Me.",
+      "* [No]",
+      "    -> \"Lighthouse: Top\"",
+      "",
+    ].join("\n");
+    const result = applyVesket(empty, "event:new", text);
+    expect(result.errors).toEqual([]);
+    expect(result.warnings).toEqual([]);
+    const event = result.project.events.find((candidate) => candidate.id === "event:new")!;
+    const decision = event.decisions[0];
+    expect(decision).toMatchObject({ name: "Knock?", availability: { type: "value", operator: ">", value: 1 } });
+    expect(decision.outcomes.map((o) => [o.visibleText, o.consequences?.length ?? 0])).toEqual([["Yes", 1], ["No", 0]]);
+    const dialogue = event.dialogues[0];
+    expect(dialogue.title).toBe("Guard");
+    const blockOf = (ref: { scriptId: string; blockId: string }) =>
+      result.project.scriptDocuments.find((d) => d.id === ref.scriptId)?.blocks.find((b) => b.id === ref.blockId);
+    const speakers = dialogue.beats.map((beat) => blockOf(beat.blockRef)?.characterRef);
+    expect(speakers).toEqual(["__brindlewick_unknown_speaker__", "character:mara"]);
+    const [yes, no] = decision.outcomes.map((o) => `outcome:event:new:${decision.id}:${o.id}`);
+    const direction = `beat:event:new:${event.dialogueBeats[0].id}`;
+    const [first, second] = dialogue.beats.map((b) => `beat:event:new:${b.id}`);
+    expect(event.transitions.map((t) => [t.from, t.to])).toEqual(
+      expect.arrayContaining([
+        ["event:new", direction],
+        [direction, `decision:event:new:${decision.id}`],
+        [yes, `dialogue:event:new:${dialogue.id}`],
+        [first, second],
+        [no, "event:lighthouse"],
+      ]),
+    );
+    expect(event.transitions).toHaveLength(5);
+    expect(dialogue.entryBeatId).toBe(dialogue.beats[0].id);
+    const again = applyVesket(result.project, "event:new", eventToVesket(result.project, "event:new"));
+    expect(again).toMatchObject({ changed: false, warnings: [], errors: [] });
+  });
+
   it("deletes a removed option and a removed dialogue without beats", () => {
     const dropped = applyVesket(sample, docks, edit("* [Climb to the lighthouse] #^o1\n    ~ @\"Mara\"<character:mara>.\"trust\"<trust> += 1\n    -> \"Lighthouse: Top\" #^tr4\n", ""));
     expect(dropped.warnings).toEqual([]);
