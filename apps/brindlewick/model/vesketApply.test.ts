@@ -198,6 +198,27 @@ describe("applyVesket", () => {
     expect(event.decisions[0].outcomes[0].consequences).toEqual(eventOf(sample).decisions[0].outcomes[0].consequences);
   });
 
+  it.each([
+    ["an unreadable event condition", edit('# when: { $"gold"<variable:gold> >= 2 }', "# when: { ?? }"), "Línea 2: condición del evento no reconocida; se conserva."],
+    ["an unreadable dialogue condition", edit("= dialogue: Talk to Mara #^d1", "= dialogue: Talk to Mara { ?? } #^d1"), "Línea 17: condición del diálogo no reconocida; se conserva."],
+    ["an unreadable decision condition", edit("? Where now? #^c1", "? Where now? { ?? } #^c1"), "Línea 7: condición de la decisión no reconocida; se conserva."],
+    ["an unreadable option condition", edit("* [Climb to the lighthouse] #^o1", "* [Climb to the lighthouse] { ?? } #^o1"), "Línea 8: condición no reconocida; se conserva la lógica existente."],
+    ["an unreadable divert condition", edit('-> "Lighthouse: Top" #^tr4', '-> "Lighthouse: Top" { ?? } #^tr4'), "Línea 10: condición del divert no reconocida; se conserva."],
+    ["an unreadable divert consequence", edit('-> "Lighthouse: Top" #^tr4', '-> "Lighthouse: Top" #^tr4\n        ~ ??'), "Línea 10: consecuencia del divert no reconocida; se conserva."],
+    ["an unreadable condition of a new divert", edit("-> ^b3 #^tr7", "-> ^b3 #^tr7\n    -> ^b1 { ?? }"), "Línea 15: condición del divert no reconocida; se ignora."],
+    ["an unreadable consequence of a new divert", edit("-> ^b3 #^tr7", "-> ^b3 #^tr7\n    -> ^b1\n        ~ ??"), "Línea 15: consecuencia del divert no reconocida; se ignora."],
+    ["an unreadable event consequence", edit('~ $"gold"<variable:gold> += 1', "~ ??"), "Consecuencia del evento no reconocida; se conserva la lógica existente."],
+    ["an unreadable beat consequence", edit("all of them. #^b1\n", "all of them. #^b1\n    ~ ??\n"), "Consecuencia no reconocida en el beat #^b1; se conserva la lógica existente."],
+    ["a trigger line the canvas did not make", edit("= trigger: Mara #^t1", "= trigger: Mara #^t1\n\n= trigger: Lantern"), "Línea 18: los triggers se crean desde el canvas; la línea se ignora."],
+    ["a consequence under a direction", edit("#^b2\n", "#^b2\n    ~ grant @\"Lantern\"<item:lantern>\n"), "Línea 7: las consecuencias solo se aplican bajo opciones o beats de diálogo en esta versión."],
+    ["a note under a decision", edit("? Where now? #^c1\n", "? Where now? #^c1\n    (aside)\n"), "Línea 8: esta línea debe ir después de un beat de diálogo."],
+    ["a removed dialogue that keeps its beats", edit("    = dialogue: Talk to Mara #^d1\n", ""), 'El diálogo "Talk to Mara" aún tiene beats sin eliminar; se conserva.'],
+  ])("warns on %s and keeps the rest", (_name, text, warning) => {
+    const result = applyVesket(sample, docks, text);
+    expect(result.errors).toEqual([]);
+    expect(result.warnings).toContain(warning);
+  });
+
   it("sets a beat's note and scene image, and removes them with their lines", () => {
     const withAsset = { ...sample, assets: [{ id: "asset:harbor", name: "Harbor.png", path: "a/harbor.png", kind: "image" }] };
     const added = applyVesket(withAsset, docks, edit("all of them. #^b1\n", "all of them. #^b1\n    (whispered)\n    #img: harbor.PNG\n"));
