@@ -129,6 +129,28 @@ describe("edit operations", () => {
   });
 });
 
+describe("patching with logic", () => {
+  const visited = { type: "visited", subject: { kind: "progress", targetType: "event", targetId: docks }, operator: "has" } as const;
+  const grant = { type: "state", subject: lantern, stateId: "owned", operation: "grant" } as const;
+  const docksEvent = (project: StoryProject) => project.events[0];
+  const before = docksEvent(sample);
+
+  it.each([
+    ["a condition key sets the logic's when", { availability: visited }, { when: visited, then: before.logic?.then }],
+    ["any condition key counts", { conditions: visited }, { when: visited, then: before.logic?.then }],
+    ["consequences set its then", { consequences: [grant] }, { when: before.logic?.when, then: [grant] }],
+    ["a logic patch replaces the old bundle", { logic: { then: [grant] } }, { then: [grant] }],
+    ["clearing the condition drops the when", { availability: undefined }, { then: before.logic?.then }],
+    ["other keys keep the logic", { name: "Quay" }, before.logic],
+  ])("%s, and the plain fields mirror it", (_name, patch, logic) => {
+    const event = docksEvent(ops.updateEvent(sample, docks, patch as never).project);
+    expect(event.logic).toEqual(JSON.parse(JSON.stringify(logic)));
+    expect(event.availability).toEqual(event.logic?.when);
+    expect(event.consequences).toEqual(event.logic?.then);
+    expect(event).not.toHaveProperty("conditions");
+  });
+});
+
 describe("ids", () => {
   it("slugs names and counts up on collisions", () => {
     const first = ops.createSequence(sample, "Act 1").project;
