@@ -309,3 +309,43 @@ describe("applyVesket", () => {
     expect(eventOf(dialogueGone.project).dialogues).toEqual([]);
   });
 });
+
+/** Node ids of an event that transitions may name, plus the events themselves. */
+function danglingEnds(project: StoryProject): string[] {
+  const targets = new Set<string>(project.events.map((event) => event.id));
+  for (const event of project.events) {
+    for (const beat of [...event.dialogueBeats, ...event.dialogues.flatMap((d) => d.beats)]) targets.add(`beat:${event.id}:${beat.id}`);
+    for (const dialogue of event.dialogues) {
+      targets.add(`dialogue:${event.id}:${dialogue.id}`);
+      targets.add(`dialogue-boundary:${event.id}:${dialogue.id}:input`);
+    }
+    for (const decision of event.decisions) {
+      targets.add(`decision:${event.id}:${decision.id}`);
+      for (const outcome of decision.outcomes) targets.add(`outcome:${event.id}:${decision.id}:${outcome.id}`);
+    }
+    for (const trigger of event.dialogueStarts) targets.add(`dialogue-start:${event.id}:${trigger.id}`);
+  }
+  const isPort = (id: string) => id.startsWith("boundary:");
+  return project.events.flatMap((event) =>
+    event.transitions.flatMap((t) => [t.from, t.to]).filter((end) => !targets.has(end) && !isPort(end)),
+  );
+}
+
+describe("removing any one line", () => {
+  it.each([
+    ["the sample event", sample, docks],
+    ["the older-shaped event", normalizeProject(legacyProjectInput), "event:gate"],
+  ])("of %s leaves no transition pointing at a removed node and keeps the project normalised", (_name, project, eventId) => {
+    const rows = eventToVesket(project, eventId).split("\n");
+    expect(danglingEnds(project)).toEqual([]);
+    rows.forEach((row, index) => {
+      if (row.trim() === "" || index === 0) return;
+      const text = [...rows.slice(0, index), ...rows.slice(index + 1)].join("\n");
+      const result = applyVesket(project, eventId, text);
+      expect({ row, dangling: danglingEnds(result.project) }).toEqual({ row, dangling: [] });
+      expect(normalizeProject(result.project)).toEqual(result.project);
+      const again = applyVesket(result.project, eventId, eventToVesket(result.project, eventId));
+      expect({ row, changed: again.changed, warnings: again.warnings }).toEqual({ row, changed: false, warnings: [] });
+    });
+  });
+});
