@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { danglingEnds } from "./fixtures/danglingEnds";
 import { sampleProjectInput } from "./fixtures/sampleProject";
 import * as ops from "./editOperations";
 import type { ProjectEditResult } from "./editOperations";
@@ -77,6 +78,7 @@ describe("edit operations", () => {
     expect(result.project).not.toBe(sample);
     expect(JSON.stringify(sample)).toBe(snapshot);
     expect(normalizeProject(result.project)).toEqual(result.project);
+    expect(danglingEnds(result.project)).toEqual([]);
   });
 
   it.each([

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { generateProject } from "./fixtures/generatedProject";
 import { legacyProjectInput } from "./fixtures/legacyProject";
 import { randomTexts } from "./fixtures/randomTexts";
+import { danglingEnds } from "./fixtures/danglingEnds";
 import { sampleProjectInput } from "./fixtures/sampleProject";
 import { syncLocalizationCatalog } from "./localisation";
 import { normalizeProject } from "./normalizeProject";
@@ -309,27 +310,6 @@ describe("applyVesket", () => {
     expect(eventOf(dialogueGone.project).dialogues).toEqual([]);
   });
 });
-
-/** Node ids of an event that transitions may name, plus the events themselves. */
-function danglingEnds(project: StoryProject): string[] {
-  const targets = new Set<string>(project.events.map((event) => event.id));
-  for (const event of project.events) {
-    for (const beat of [...event.dialogueBeats, ...event.dialogues.flatMap((d) => d.beats)]) targets.add(`beat:${event.id}:${beat.id}`);
-    for (const dialogue of event.dialogues) {
-      targets.add(`dialogue:${event.id}:${dialogue.id}`);
-      targets.add(`dialogue-boundary:${event.id}:${dialogue.id}:input`);
-    }
-    for (const decision of event.decisions) {
-      targets.add(`decision:${event.id}:${decision.id}`);
-      for (const outcome of decision.outcomes) targets.add(`outcome:${event.id}:${decision.id}:${outcome.id}`);
-    }
-    for (const trigger of event.dialogueStarts) targets.add(`dialogue-start:${event.id}:${trigger.id}`);
-  }
-  const isPort = (id: string) => id.startsWith("boundary:");
-  return project.events.flatMap((event) =>
-    event.transitions.flatMap((t) => [t.from, t.to]).filter((end) => !targets.has(end) && !isPort(end)),
-  );
-}
 
 describe("removing any one line", () => {
   it.each([
