@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { danglingEnds } from "./fixtures/danglingEnds";
+import { legacyProjectInput } from "./fixtures/legacyProject";
 import { sampleProjectInput } from "./fixtures/sampleProject";
 import * as ops from "./editOperations";
 import type { ProjectEditResult } from "./editOperations";
@@ -279,6 +280,11 @@ describe("dialogues and beats", () => {
       expect(event.dialogueStarts).toEqual([]);
       expect(event.transitions.map((t) => t.id)).not.toContain("tr8");
     }
+    const legacy = normalizeProject(legacyProjectInput);
+    for (const result of [ops.deleteDialogue(legacy, "event:gate", "old"), ops.dissolveDialogue(legacy, "event:gate", "old", [])]) {
+      expect(danglingEnds(result.project)).toEqual([]);
+    }
+    expect(ops.deleteDialogue(legacy, "event:gate", "old").project.events[0]).toMatchObject({ boundaryBindings: [], dialogueStarts: [] });
     const deleted = ops.deleteDialogue(sample, docks, "d1").project;
     expect(deleted.events[0].transitions.map((t) => t.id)).not.toContain("tr9");
     // Texts of the deleted beats stay in the script.
