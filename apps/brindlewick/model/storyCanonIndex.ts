@@ -262,7 +262,7 @@ export function buildCanonIndex(files: readonly CanonSourceFile[]): StoryCanonIn
   };
 }
 
-export interface StoryUniverseProfile {
+export type StoryUniverseProfile = {
   readonly name?: string;
   readonly icon?: { readonly type: "image" | "preset"; readonly value: string };
   readonly taxonomyVersion?: string;
@@ -271,7 +271,7 @@ export interface StoryUniverseProfile {
     readonly locales: readonly string[];
     readonly localeNames: Readonly<Record<string, string>>;
   };
-}
+};
 
 export function readStoryUniverseProfile(
   files: readonly CanonSourceFile[],
