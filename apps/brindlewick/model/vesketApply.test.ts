@@ -329,3 +329,45 @@ describe("removing any one line", () => {
     });
   });
 });
+
+describe("random edits of a script", () => {
+  it("never throw, and whatever applies leaves a normalised project without dangling ends", () => {
+    let state = 99;
+    const next = (n: number) => {
+      state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+      return state % n;
+    };
+    const projects: [StoryProject, string][] = [
+      [sample, docks],
+      [normalizeProject(legacyProjectInput), "event:gate"],
+    ];
+    for (let round = 0; round < 300; round += 1) {
+      const [project, eventId] = projects[round % projects.length];
+      const rows = eventToVesket(project, eventId).split("\n");
+      for (let step = 0; step < 3; step += 1) {
+        const at = 1 + next(rows.length - 1);
+        switch (next(4)) {
+          case 0:
+            rows.splice(at, 1);
+            break;
+          case 1:
+            rows.splice(at, 0, rows[at]?.replace(/ #\^\S+$/, "") ?? "");
+            break;
+          case 2:
+            rows[at] = `    ${rows[at] ?? ""}`;
+            break;
+          default:
+            rows[at] = (rows[at] ?? "").replace(/^ {4}/, "");
+        }
+      }
+      const text = rows.join("\n");
+      const result = applyVesket(project, eventId, text);
+      if (result.errors.length > 0) {
+        expect(result.project).toBe(project);
+        continue;
+      }
+      expect({ text, dangling: danglingEnds(result.project) }).toEqual({ text, dangling: [] });
+      expect(normalizeProject(result.project)).toEqual(result.project);
+    }
+  });
+});
