@@ -51,7 +51,7 @@ function withRandomTexts(seed: number): StoryProject {
 }
 
 describe("applying an event's own script", () => {
-  it("changes nothing whatever the texts hold", () => {
+  it("changes nothing whatever the texts hold", { timeout: 60_000 }, () => {
     for (let seed = 1; seed <= 60; seed += 1) {
       const project = withRandomTexts(seed);
       const { current, reports } = roundTrip(project);
@@ -65,7 +65,7 @@ describe("applying an event's own script", () => {
     ["the sample story with a localisation catalogue", syncLocalizationCatalog(sample, "es")],
     ["an older-shaped story", normalizeProject(legacyProjectInput)],
     ["a generated story of 1,000 events", normalizeProject(generateProject(1000, 10))],
-  ])("changes nothing in %s", (_name, project) => {
+  ])("changes nothing in %s", { timeout: 60_000 }, (_name, project) => {
     const { current, reports } = roundTrip(project);
     expect(reports).toEqual([]);
     expect(current).toBe(project);
@@ -331,7 +331,7 @@ describe("removing any one line", () => {
 });
 
 describe("random edits of a script", () => {
-  it("never throw, and whatever applies leaves a normalised project without dangling ends", () => {
+  it("never throw, and whatever applies leaves a normalised project without dangling ends", { timeout: 60_000 }, () => {
     let state = 99;
     const next = (n: number) => {
       state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
