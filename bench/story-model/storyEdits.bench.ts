@@ -1,6 +1,6 @@
 import { bench, describe } from "vitest";
 import { createTransition, deleteEventBeat, deleteTransition, updateEvent } from "../../apps/brindlewick/model/editOperations";
-import { generateProject } from "../../apps/brindlewick/model/fixtures/generatedProject";
+import { generateProject } from "./generateProject";
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
 import { applyVesket } from "../../apps/brindlewick/model/vesketApply";
 import { parseVesket } from "../../apps/brindlewick/model/vesket/parse";

@@ -2,7 +2,7 @@ import { bench, describe } from "vitest";
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
 import { eventToVesket } from "../../apps/brindlewick/model/vesket/serialize";
 import { parseVesket } from "../../apps/brindlewick/model/vesket/parse";
-import { generateProject } from "../../apps/brindlewick/model/fixtures/generatedProject";
+import { generateProject } from "./generateProject";
 
 const EVENTS = 1000;
 const BEATS_PER_EVENT = 10;
