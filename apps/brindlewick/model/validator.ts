@@ -14,6 +14,7 @@ import { conditionOperatorsFor, consequenceOperationsFor, describeLogicSubject, 
 import { nodeIds, type CanonRef, type DialogueBeat, type StoryEvent, type StoryProject, type Transition } from "./project";
 import { isTerminalCategory } from "./projectDefaults";
 import { asRecord, isRecord, optionalText, recordList, textList, type JsonRecord } from "./recordAccess";
+import { indexScriptBlocks, type ScriptBlockLookup } from "./scriptBlocks";
 import { listCanonVariants, UNKNOWN_SPEAKER_ID } from "./speakers";
 
 export type FindingSeverity = "error" | "warning";
@@ -50,6 +51,8 @@ class Context {
   readonly grantable: Set<string>;
   readonly events: Map<string, StoryEvent>;
   readonly scriptIds: Set<string>;
+  readonly blockOf: ScriptBlockLookup;
+  readonly siblingsByParent: Map<string, string[]>;
 
   constructor(readonly project: StoryProject) {
     this.sequenceIds = new Set(project.sequences.map((sequence) => sequence.id));
@@ -67,6 +70,12 @@ class Context {
     this.localEntityIds = new Set(project.localExplorerEntities.map((entity) => entity.id));
     this.scriptIds = new Set(legacyScriptIds(project));
     this.grantable = grantableEntities(project);
+    this.blockOf = indexScriptBlocks(project);
+    this.siblingsByParent = new Map();
+    for (const event of project.events) {
+      if (event.parentEventId === undefined) continue;
+      this.siblingsByParent.set(event.parentEventId, [...(this.siblingsByParent.get(event.parentEventId) ?? []), event.id]);
+    }
   }
 
   add(code: string, severity: FindingSeverity, message: string, id?: string, ref?: string): void {
@@ -474,8 +483,7 @@ function checkDecisions(context: Context, event: StoryEvent): void {
 function checkBeat(context: Context, event: StoryEvent, beat: DialogueBeat): void {
   const { project } = context;
   const id = beat.id;
-  const document = project.scriptDocuments.find((candidate) => candidate.id === beat.blockRef?.scriptId);
-  const block = document?.blocks.find((candidate) => candidate.id === beat.blockRef?.blockId);
+  const block = context.blockOf(beat.blockRef);
   if (!block) {
     context.add(
       "missing_script_block",
@@ -545,9 +553,7 @@ function scopeNodes(context: Context, event: StoryEvent): Set<string> {
   }
   for (const beat of event.dialogueBeats) nodes.add(nodeIds.beat(event.id, beat.id));
   for (const trigger of event.dialogueStarts) nodes.add(nodeIds.dialogueStart(event.id, trigger.id));
-  for (const other of context.project.events) {
-    if (other.parentEventId !== undefined && other.parentEventId === event.parentEventId) nodes.add(other.id);
-  }
+  if (event.parentEventId !== undefined) for (const sibling of context.siblingsByParent.get(event.parentEventId) ?? []) nodes.add(sibling);
   return nodes;
 }
 

@@ -88,7 +88,7 @@ describe("saving and reopening a story", () => {
     const saved = await bridge.saveUniverseStory(root, first.workspace, project, null);
     const reopened = await bridge.openUniversePath(root);
     const storyPath = saved.storyPath!;
-    const later = new Date(Date.now() + 60_000);
+    const later = new Date(Math.floor(Date.now() / 1000) * 1000 + 60_000);
     utimesSync(join(root, ...storyPath.split("/")), later, later);
     const manifestBefore = read(MANIFEST_PATH);
     const canvasPath = ".orvanel/.brindlewick/stories/harbor/authoring/canvas.json";

@@ -2,6 +2,7 @@
 import { scriptTextKey, UNDETERMINED_LOCALE } from "../localisation";
 import { nodeIds, type DialogueBeat, type StoryEvent, type StoryProject } from "../project";
 import { asRecord, optionalText } from "../recordAccess";
+import { indexScriptBlocks, type ScriptBlockLookup } from "../scriptBlocks";
 import { UNKNOWN_SPEAKER_ID } from "../speakers";
 import { canonRefDetails, imageAsset, recordConditions, recordConsequences, transitionsFrom } from "./exportShared";
 
@@ -59,9 +60,8 @@ function speakerRefOf(project: StoryProject, characterRef: string): string {
   return typeof mapped === "string" && mapped !== "" ? mapped : characterRef;
 }
 
-function beatNode(project: StoryProject, event: StoryEvent, beat: DialogueBeat, dialogueNodeId?: string) {
-  const document = project.scriptDocuments.find((candidate) => candidate.id === beat.blockRef?.scriptId);
-  const block = document?.blocks.find((candidate) => candidate.id === beat.blockRef?.blockId);
+function beatNode(project: StoryProject, blockOf: ScriptBlockLookup, event: StoryEvent, beat: DialogueBeat, dialogueNodeId?: string) {
+  const block = blockOf(beat.blockRef);
   const id = nodeIds.beat(event.id, beat.id);
   const character = block?.characterRef ?? block?.speakerRef;
   const known = character !== undefined && character !== UNKNOWN_SPEAKER_ID;
@@ -120,6 +120,7 @@ function eventNode(project: StoryProject, event: StoryEvent) {
 }
 
 function runtimeNodes(project: StoryProject): unknown[] {
+  const blockOf = indexScriptBlocks(project);
   const nodes: unknown[] = project.events.map((event) => eventNode(project, event));
   for (const event of project.events) {
     for (const dialogue of event.dialogues) {
@@ -134,11 +135,11 @@ function runtimeNodes(project: StoryProject): unknown[] {
         consequences: recordConsequences(dialogue),
         logic: dialogue.logic,
       });
-      for (const beat of dialogue.beats) nodes.push(beatNode(project, event, beat, id));
+      for (const beat of dialogue.beats) nodes.push(beatNode(project, blockOf, event, beat, id));
     }
   }
   for (const event of project.events) {
-    for (const beat of event.dialogueBeats) nodes.push(beatNode(project, event, beat));
+    for (const beat of event.dialogueBeats) nodes.push(beatNode(project, blockOf, event, beat));
   }
   for (const event of project.events) {
     for (const trigger of event.dialogueStarts) {
