@@ -120,6 +120,33 @@ describe("saving and reopening a story", () => {
     expect(JSON.parse(read(MANIFEST_PATH)).stories[0].updatedAt).toBe("2024-01-01T00:00:00.000Z");
   });
 
+  it("writes again only the files an edit changed, besides the story file and the manifest", async () => {
+    put(MANIFEST_PATH, manifestFor("harbor", "Harbor Lights"));
+    const project = normalizeProject(sampleProjectInput);
+    const first = await bridge.openUniversePath(root);
+    await bridge.saveUniverseStory(root, first.workspace, project, null);
+    const reopened = await bridge.openUniversePath(root);
+    const writes = () => host.calls.filter((call) => call.command === "save_universe_text_file").map((call) => call.args.relativePath);
+    host.calls.length = 0;
+    const renamed = { ...project, events: project.events.map((event) => (event.id === "event:lighthouse" ? { ...event, name: "Beacon" } : event)) };
+    const saved = await bridge.saveUniverseStory(root, reopened.workspace, renamed, reopened.workspace.storyModifiedMs);
+    expect(saved.ok).toBe(true);
+    const events = ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/events";
+    // The docks script names the renamed event in its divert, so it changes too.
+    const changed = [
+      ".orvanel/.brindlewick/stories/harbor/story.json",
+      `${events}/event-docks.vesket`,
+      `${events}/event-lighthouse.json`,
+      `${events}/event-lighthouse.vesket`,
+      MANIFEST_PATH,
+    ];
+    expect(writes()).toEqual(changed);
+    host.calls.length = 0;
+    await bridge.saveUniverseStory(root, reopened.workspace, project, saved.storyModifiedMs);
+    expect(writes()).toEqual(changed);
+    expect((await bridge.openUniversePath(root)).workspace.activeProject.events[1].name).toBe("Lighthouse: Top");
+  });
+
   it("keeps nested events with their parents across a save and reload", async () => {
     put(MANIFEST_PATH, manifestFor("nest", "Nest"));
     const opened = await bridge.openUniversePath(root);

@@ -1,6 +1,5 @@
 /** Saving the active story: the file set in writing order, written one by one, then the manifest. */
 import { stringifyIntegrationConfig } from "../model/integrationConfig";
-import { normalizeProject } from "../model/normalizeProject";
 import type { StoryProject } from "../model/project";
 import { MANIFEST_PATH, storageSlug, storyFolderForId, storyFolderOf, storyPaths, toJsonText, UNIVERSE_CONFIG_PATH } from "../model/storageLayout";
 import type { StoryManifestEntry } from "../model/storageLayout";
@@ -53,7 +52,8 @@ export function planStorySave(workspace: StoryWorkspace, given: StoryProject): S
   const entry = workspace.activeStory;
   if (!entry) throw new Error(NO_ACTIVE_STORY);
   const folder = storyFolderForSave(entry);
-  const project = normalizeProject({ ...given, storyId: entry.id, name: given.name || entry.name });
+  // The file set normalises the project itself.
+  const project: StoryProject = { ...given, storyId: entry.id, name: given.name || entry.name };
   const set = buildStoryFileSet(project, folder);
   if (!set.ok) return { refusal: set.message };
   const hasUniverseConfig = workspace.files.some((file) => file.relativePath === UNIVERSE_CONFIG_PATH);
@@ -82,7 +82,9 @@ async function writeSafely(write: UniverseFileWriter, file: StoryFile, expected?
 
 /**
  * Writes strictly one file after another; the story file alone carries the conflict check. The first refusal
- * stops the save and is its answer.
+ * stops the save and is its answer. Files whose text equals what `onDisk` says the universe holds are not
+ * written again (the story file and the manifest always are): an edit touches a few of a story's thousands
+ * of files, and each write costs a synced replace.
  */
 export async function saveStoryFiles(
   workspace: StoryWorkspace,
@@ -90,6 +92,7 @@ export async function saveStoryFiles(
   expectedStoryModifiedMs: number | null | undefined,
   write: UniverseFileWriter,
   now: () => Date = () => new Date(),
+  onDisk: ReadonlyMap<string, string> = new Map(),
 ): Promise<StorySaveResult> {
   const plan = planStorySave(workspace, given);
   if ("refusal" in plan) return { ok: false, path: "", modifiedMs: null, message: plan.refusal, writtenPaths: [] };
@@ -103,6 +106,7 @@ export async function saveStoryFiles(
   let storyResult: WriteResult | undefined;
   for (const file of plan.files) {
     const isStoryFile = file.path === plan.storyPath;
+    if (!isStoryFile && onDisk.get(file.path) === file.content) continue;
     const result = await writeSafely(write, file, isStoryFile ? (expectedStoryModifiedMs ?? null) : undefined);
     if (!result.ok) return failedMidway(result, written, total);
     written.push(file.path);

@@ -74,6 +74,12 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
   const pageOf = options.page ?? defaultPage;
   // Only the folder opened last since the page loaded stays reachable.
   let browserRoot: FolderHandle | undefined;
+  // What each universe's files held when last read or written here, so a save skips files it would not change.
+  const onDisk = new Map<string, Map<string, string>>();
+  const remember = (snapshot: UniverseReadResult) => {
+    onDisk.set(snapshot.rootPath, new Map(snapshot.files.map((file) => [file.relativePath, file.content])));
+    return snapshot;
+  };
 
   const desktop = (label: string): VorneIpc => {
     const bridge = bridgeOf();
@@ -91,7 +97,7 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
 
   const readBrowserRoot = async (root: FolderHandle) => {
     browserRoot = root;
-    return scanBrowserUniverse(root);
+    return remember(await scanBrowserUniverse(root));
   };
 
   const rememberedRoot = (path: string): FolderHandle | undefined =>
@@ -132,6 +138,19 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
     content: string,
     expectedModifiedMs?: number | null,
   ): Promise<WriteResult> {
+    const known = onDisk.get(universePath);
+    known?.delete(relativePath);
+    const result = await writeUniverseTextFile(universePath, relativePath, content, expectedModifiedMs);
+    if (result.ok) known?.set(relativePath, content);
+    return result;
+  }
+
+  async function writeUniverseTextFile(
+    universePath: string,
+    relativePath: string,
+    content: string,
+    expectedModifiedMs?: number | null,
+  ): Promise<WriteResult> {
     if (universePath.startsWith(BROWSER_PREFIX)) {
       const root = rememberedRoot(universePath);
       if (!root) throw new Error(LOST_BROWSER_ACCESS);
@@ -156,7 +175,7 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
       const bridge = bridgeOf();
       if (bridge) {
         const snapshot = await bridge.invoke<UniverseReadResult | null>("open_universe_dialog");
-        return snapshot ? open(snapshot) : undefined;
+        return snapshot ? open(remember(snapshot)) : undefined;
       }
       const handle = await pickBrowserFolder();
       return handle ? open(await readBrowserRoot(handle)) : undefined;
@@ -179,7 +198,7 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
       if (root) return readBrowserRoot(root);
       const bridge = bridgeOf();
       if (!bridge) throw new Error(LOST_BROWSER_ACCESS);
-      return bridge.invoke<UniverseReadResult>("read_universe_folder", { path });
+      return remember(await bridge.invoke<UniverseReadResult>("read_universe_folder", { path }));
     },
 
     async saveUniverseStory(
@@ -188,8 +207,13 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
       project: StoryProject,
       expectedModifiedMs: number | null | undefined,
     ): Promise<StorySaveResult> {
-      return saveStoryFiles(workspace, project, expectedModifiedMs, (relativePath, content, expected) =>
-        saveUniverseTextFile(universePath, relativePath, content, expected),
+      return saveStoryFiles(
+        workspace,
+        project,
+        expectedModifiedMs,
+        (relativePath, content, expected) => saveUniverseTextFile(universePath, relativePath, content, expected),
+        () => new Date(),
+        onDisk.get(universePath),
       );
     },
 
