@@ -25,6 +25,9 @@ const workspace = buildStoryWorkspace([{ relativePath: MANIFEST_PATH, content: t
 const universe = createUniverseBridge({ readers: simpleReaders, bridge: () => fakeUniverseCommands(), page: () => undefined });
 const fileSet = buildStoryFileSet(project, ".orvanel/.brindlewick/stories/bench");
 const files: readonly StoryFile[] = fileSet.ok ? fileSet.files : [];
+let opened: ReturnType<typeof buildStoryWorkspace> | undefined;
+mkdirSync(join(root, "opened", ".orvanel/.brindlewick"), { recursive: true });
+writeFileSync(join(root, "opened", MANIFEST_PATH), toJsonText(manifest));
 afterAll(() => rmSync(root, { recursive: true, force: true }));
 
 describe(`story validator and exports, ${EVENTS} events and ${EVENTS * BEATS_PER_EVENT} beats`, () => {
@@ -56,8 +59,28 @@ describe(`saving the story's ${files.length} files`, () => {
     }
   }, options);
 
-  bench("saveUniverseStory through the story commands (stand-in host over a real folder)", async () => {
+  bench("saveUniverseStory, every file (stand-in host over a real folder)", async () => {
     const result = await universe.saveUniverseStory(join(root, "universe"), workspace, project, null);
     if (!result.ok) throw new Error(result.message ?? "save failed");
   }, options);
+
+  let take = 0;
+  bench(
+    "saveUniverseStory after renaming one event (opened universe)",
+    async () => {
+      take += 1;
+      const events = project.events.map((event, index) => (index === 500 ? { ...event, name: `Event 500, take ${take}` } : event));
+      const result = await universe.saveUniverseStory(join(root, "opened"), opened!, { ...project, events }, null);
+      if (!result.ok) throw new Error(result.message ?? "save failed");
+    },
+    {
+      ...options,
+      async setup() {
+        if (opened) return;
+        const first = await universe.saveUniverseStory(join(root, "opened"), workspace, project, null);
+        if (!first.ok) throw new Error(first.message ?? "save failed");
+        opened = (await universe.openUniversePath(join(root, "opened"))).workspace;
+      },
+    },
+  );
 });
