@@ -9,6 +9,21 @@ export function inkName(id: string): string {
   return name === "" ? "node" : name;
 }
 
+/** Knot name of every event: its ink name, numbered "_2", "_3" ... when an earlier event already has it. */
+export function inkKnotNames(project: StoryProject): Map<string, string> {
+  const names = new Map<string, string>();
+  const taken = new Set<string>();
+  for (const event of project.events) {
+    if (names.has(event.id)) continue;
+    const base = inkName(event.id);
+    let name = base;
+    for (let n = 2; taken.has(name); n += 1) name = `${base}_${n}`;
+    taken.add(name);
+    names.set(event.id, name);
+  }
+  return names;
+}
+
 interface LogicCarrier {
   readonly availability?: Conditions;
   readonly displayCondition?: Conditions;

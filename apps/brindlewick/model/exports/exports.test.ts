@@ -191,6 +191,19 @@ describe("ink export", () => {
     expect(story.currentChoices.map((choice) => choice.text)).toEqual(["Climb to the lighthouse", "Stay [here]"]);
   });
 
+  it("numbers knots of events whose ids share an ink name, so the file still compiles", () => {
+    const project = normalizeProject({
+      sequences: [{ id: "s", name: "S", entryEventId: "event:a-b", eventIds: ["event:a-b", "event:a_b"] }],
+      events: [
+        { id: "event:a-b", name: "One", type: "normal", text: { format: "plain", content: "One" }, transitions: [{ id: "t", from: "event:a-b", to: "event:a_b", order: 0, mode: "conditional" }] },
+        { id: "event:a_b", name: "Two", type: "final", text: { format: "plain", content: "Two" } },
+      ],
+    });
+    expect(buildGameDataExport(project).events.map((event) => event.inkKnot)).toEqual(["event_a_b", "event_a_b_2"]);
+    const story = compileInk(project);
+    expect(story.ContinueMaximally()).toBe("One\nTwo\n");
+  });
+
   it.each([
     ["[a] {b} | #c", "\\[a\\] \\{b\\} \\| \\#c"],
     ["* not a choice", "\\* not a choice"],

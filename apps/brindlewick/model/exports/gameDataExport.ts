@@ -1,9 +1,10 @@
 /** The game-data file for the tarvo target: sequences, divisions, top-level events and nesting, as plain JSON. */
 import type { StoryProject } from "../project";
 import { asRecord } from "../recordAccess";
-import { canonRefDetails, inkName, recordConditions, recordConsequences } from "./exportShared";
+import { canonRefDetails, inkKnotNames, recordConditions, recordConsequences } from "./exportShared";
 
 export function buildGameDataExport(project: StoryProject) {
+  const knots = inkKnotNames(project);
   return {
     format: "tarvo-game-data",
     specVersion: "0.1",
@@ -31,7 +32,7 @@ export function buildGameDataExport(project: StoryProject) {
         type: event.type,
         text: event.text,
         branchRef: event.branchRef,
-        inkKnot: inkName(event.id),
+        inkKnot: knots.get(event.id),
         canonRefs: event.canonRefs ?? [],
         canonRefDetails: canonRefDetails(project, event),
         script: asRecord(event).script,

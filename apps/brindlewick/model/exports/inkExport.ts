@@ -3,7 +3,7 @@ import { describeConditions, describeConsequence, type Conditions, type Conseque
 import { type Sequence, type StoryEvent, type StoryProject } from "../project";
 import { isTerminalCategory } from "../projectDefaults";
 import { asRecord, optionalText } from "../recordAccess";
-import { inkName, recordConditions, recordConsequences, transitionsFrom } from "./exportShared";
+import { inkKnotNames, inkName, recordConditions, recordConsequences, transitionsFrom } from "./exportShared";
 
 export interface InkFile {
   readonly path: string;
@@ -51,15 +51,18 @@ function textLines(text: string): string[] {
     .filter((line) => line !== "");
 }
 
+/** Knots this export writes, by event id. */
+type Knots = ReadonlyMap<string, string>;
+
 /** A divert only to a knot this export writes; anything else (a beat, an unlisted event) stays a comment. */
-function divert(target: string, knots: ReadonlySet<string>): string {
-  const name = inkName(target);
-  return knots.has(name) ? `-> ${name}` : `// -> ${name}`;
+function divert(target: string, knots: Knots): string {
+  const knot = knots.get(target);
+  return knot !== undefined ? `-> ${knot}` : `// -> ${inkName(target)}`;
 }
 
-function knotLines(project: StoryProject, event: StoryEvent, knots: ReadonlySet<string>): string[] {
+function knotLines(project: StoryProject, event: StoryEvent, knots: Knots): string[] {
   const loose = event as unknown as Record<string, unknown>;
-  const lines = [`=== ${inkName(event.id)} ===`, `// brindlewickId: ${event.id}`];
+  const lines = [`=== ${knots.get(event.id)} ===`, `// brindlewickId: ${event.id}`];
   const scriptEntry = optionalText(asRecord(loose.script).entry) ?? optionalText(loose.scriptEntry);
   if (scriptEntry) lines.push(`// script entry: ${scriptEntry}`);
   if ((event.canonRefs ?? []).length > 0) lines.push(`// canon refs: ${(event.canonRefs ?? []).join(", ")}`);
@@ -89,7 +92,7 @@ function knotLines(project: StoryProject, event: StoryEvent, knots: ReadonlySet<
   return lines.filter((line) => line.trim() !== "");
 }
 
-function inkFile(project: StoryProject, sequence: Sequence, knots: ReadonlySet<string>): InkFile {
+function inkFile(project: StoryProject, sequence: Sequence, knots: Knots): InkFile {
   const events = sequence.eventIds
     .map((id) => project.events.find((event) => event.id === id))
     .filter((event): event is StoryEvent => event !== undefined);
@@ -99,7 +102,7 @@ function inkFile(project: StoryProject, sequence: Sequence, knots: ReadonlySet<s
     `// project: ${project.projectId}`,
     `// sequence: ${sequence.id}`,
     "",
-    entry !== undefined && knots.has(inkName(entry)) ? `-> ${inkName(entry)}` : "-> END",
+    entry !== undefined && knots.has(entry) ? `-> ${knots.get(entry)}` : "-> END",
     "",
   ];
   const body = events.map((event) => knotLines(project, event, knots).join("\n")).join("\n\n");
@@ -108,6 +111,6 @@ function inkFile(project: StoryProject, sequence: Sequence, knots: ReadonlySet<s
 
 export function buildInkExport(project: StoryProject): InkExport {
   const listed = new Set(project.sequences.flatMap((sequence) => sequence.eventIds));
-  const knots = new Set(project.events.filter((event) => listed.has(event.id)).map((event) => inkName(event.id)));
+  const knots = new Map([...inkKnotNames(project)].filter(([id]) => listed.has(id)));
   return { format: "ink", files: project.sequences.map((sequence) => inkFile(project, sequence, knots)) };
 }
