@@ -266,6 +266,7 @@ describe("validateStoryProject", () => {
             { type: "canonProperty", ref: "c:none", property: "mood", operator: "==" },
             { type: "visited", targetType: "branch", targetId: "b:none" },
             { type: "runtimeItem", itemId: "sword" },
+            { type: "canonState", ref: "c:none", state: "known" },
           ],
           consequences: [{ type: "addGrantable", entityId: "sword", conditions: [{ type: "dataObjectExists", objectId: "o:none" }] }],
         },
@@ -276,6 +277,8 @@ describe("validateStoryProject", () => {
       'Event "e1" availability[0] uses canon property "mood" that is not enabled by the Brindlewick role mapping.',
       'Event "e1" availability[1] condition references missing branch "b:none".',
       'Event "e1" availability[2] condition references missing grantable entity "sword".',
+      'Event "e1" availability[3] references missing canon ref "c:none".',
+      'Event "e1" availability[3] uses canon state "known" that is not enabled by the Brindlewick role mapping.',
       'Event "e1" consequence gated consequence[0] condition references missing data object "o:none".',
       'Event "e1" consequence references missing grantable entity "sword".',
     ]);

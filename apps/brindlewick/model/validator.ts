@@ -159,28 +159,18 @@ function checkLegacyCondition(context: Context, leaf: LeafCondition, owner: stri
       if (leaf.type === "canonEntryUnlocked") return;
       const canonRef = (ref !== undefined ? context.canonRefs.get(ref) : undefined) ?? { id: ref ?? "", kind: "" };
       const mappings = integrationMappingsFor(context.project, canonRef);
-      if (leaf.type === "canonProperty") {
-        const property = String(leaf.property ?? "");
-        if (!mappings.some((mapping) => (mapping.comparableProperties ?? []).includes(property))) {
-          context.add(
-            "invalid_condition",
-            "error",
-            `${owner} uses canon property "${property}" that is not enabled by the Brindlewick role mapping.`,
-            undefined,
-            ref,
-          );
-        }
-      } else {
-        const state = String(leaf.state ?? "");
-        if (!mappings.some((mapping) => (mapping.states ?? []).includes(state))) {
-          context.add(
-            "invalid_condition",
-            "error",
-            `${owner} uses canon state "${state}" that is not enabled by the Brindlewick role mapping.`,
-            undefined,
-            ref,
-          );
-        }
+      const [listKey, word, wanted] =
+        leaf.type === "canonProperty"
+          ? (["comparableProperties", "property", String(leaf.property ?? "")] as const)
+          : (["states", "state", String(leaf.state ?? "")] as const);
+      if (!mappings.some((mapping) => (mapping[listKey] ?? []).includes(wanted))) {
+        context.add(
+          "invalid_condition",
+          "error",
+          `${owner} uses canon ${word} "${wanted}" that is not enabled by the Brindlewick role mapping.`,
+          undefined,
+          ref,
+        );
       }
       return;
     }
