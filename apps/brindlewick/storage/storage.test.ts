@@ -8,6 +8,7 @@ import { normalizeProject } from "../model/normalizeProject";
 import type { StoryProject } from "../model/project";
 import { MANIFEST_PATH, toJsonText } from "../model/storageLayout";
 import { eventToVesket } from "../model/vesket/serialize";
+import { parsePropertiesConfig } from "../../halvenmoor/model/propertiesConfigFile";
 import { checkBrowserFilePath, MemoryFolder } from "./browserFolder";
 import { fakeUniverseCommands, simpleReaders, type FakeHost } from "./fixtures/fakeUniverseCommands";
 import { NO_ACTIVE_STORY } from "./storySave";
@@ -272,6 +273,29 @@ describe("building the workspace", () => {
       expect(workspace.activeProject.events[0].name).toBe("A");
       expect(workspace.loadWarnings).toContain('No se pudo leer el texto de "A"; se conserva la versión guardada (Línea rota.).');
     });
+  });
+});
+
+describe("story default properties", () => {
+  it("writes a properties file that the notes workspace reads as a valid version 3.0 configuration", async () => {
+    const result = await bridge.initializePropertiesFile(root);
+    expect(result.ok).toBe(true);
+    const text = read(".orvanel/properties.json");
+    expect(text.endsWith("}")).toBe(true);
+    const parsed = parsePropertiesConfig(text);
+    expect([parsed.config.version, parsed.migrated, parsed.validation.errors]).toEqual(["3.0", false, []]);
+    expect(parsed.config.entityTypes?.definitions.map((type) => type.id)).toEqual([
+      "character",
+      "location",
+      "organization",
+      "concept",
+      "item",
+      "cycle",
+      "universe",
+      "scene",
+      "world",
+      "chronology",
+    ]);
   });
 });
 

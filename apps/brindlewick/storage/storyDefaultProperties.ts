@@ -72,7 +72,6 @@ interface TypeRow {
   readonly visibleProperties: readonly string[];
   readonly propertyOrder: readonly string[];
   readonly hiddenProperties: readonly string[];
-  readonly presentation?: { readonly portraitPropertyId: string };
 }
 
 const RELATIONS = ["type", "status", "aliases", "parentId", "childrenIds"];
@@ -86,8 +85,9 @@ const typeRows: TypeRow[] = [
     customFields: ["lore-level", "identity", "narrative", "portrait"],
     visibleProperties: ["type", "status", "aliases"],
     propertyOrder: ["type", "status", "aliases", "lore-level", "identity", "narrative", "portrait"],
+    // No portrait role: the file defines no "portrait" property, and the notes workspace refuses a role that
+    // points at a missing one.
     hiddenProperties: [],
-    presentation: { portraitPropertyId: "portrait" },
   },
   {
     id: "location",
