@@ -24,7 +24,7 @@ async function bundleEntry() {
 }
 
 describe("story storage in the desktop host", () => {
-  let app, universe, commandsMissing;
+  let app, universe;
   const call = (name, ...args) =>
     app.client.executeAsyncScript(
       `const [name, args, done] = arguments;
@@ -35,8 +35,6 @@ describe("story storage in the desktop host", () => {
   before(async () => {
     const bundle = await bundleEntry();
     app = await startApp();
-    const status = await app.invoke("bridge_status");
-    commandsMissing = !status.ok;
     universe = join(app.home, "Harbor Town");
     mkdirSync(join(universe, ".orvanel/.brindlewick"), { recursive: true });
     writeFileSync(
@@ -49,8 +47,7 @@ describe("story storage in the desktop host", () => {
     await app?.stop();
   });
 
-  it("saves a new story, reopens it and gets the same project", async (t) => {
-    if (commandsMissing) return t.skip("this build has no story commands");
+  it("saves a new story, reopens it and gets the same project", async () => {
     const first = await call("open", universe);
     assert.equal(first.ok, true, first.rejection);
     assert.deepEqual(first.value.events, []);
@@ -65,8 +62,7 @@ describe("story storage in the desktop host", () => {
     assert.equal(typeof reopened.value.storyModifiedMs, "number");
   });
 
-  it("refuses to save over a story file that changed on disk", async (t) => {
-    if (commandsMissing) return t.skip("this build has no story commands");
+  it("refuses to save over a story file that changed on disk", async () => {
     const storyFile = join(universe, ".orvanel/.brindlewick/stories/harbor/story.json");
     const before = readFileSync(storyFile, "utf8");
     const later = new Date(Math.floor(Date.now() / 1000) * 1000 + 60_000);
