@@ -163,15 +163,16 @@ export function buildRuntimePackage(project: StoryProject) {
   const primaryLocale = catalog?.primaryLocale ?? UNDETERMINED_LOCALE;
   const base = baseTexts(project);
   const locales = catalog && catalog.locales.length > 0 ? catalog.locales : [primaryLocale];
+  const localization = localeTable(project, base, primaryLocale);
   return {
     specVersion: "0.1",
     packageId: project.projectId,
     entryNodeId: entryEventId(project),
     canonRefs: project.canonRefs,
     variables: project.variables,
-    localization: localeTable(project, base, primaryLocale),
+    localization,
     primaryLocale,
-    localizations: Object.fromEntries(locales.map((locale) => [locale, localeTable(project, base, locale)])),
+    localizations: Object.fromEntries(locales.map((locale) => [locale, locale === primaryLocale ? localization : localeTable(project, base, locale)])),
     nodes: runtimeNodes(project),
     brindlewick: {
       projectId: project.projectId,
