@@ -17,15 +17,9 @@ import { asRecord, isRecord, optionalText, recordList, textList, type JsonRecord
 import { indexScriptBlocks, type ScriptBlockLookup } from "./scriptBlocks";
 import { listCanonVariants, UNKNOWN_SPEAKER_ID } from "./speakers";
 
-export type FindingSeverity = "error" | "warning";
+import type { FindingSeverity, StoryFinding } from "./storyFinding";
 
-export interface StoryFinding {
-  readonly code: string;
-  readonly severity: FindingSeverity;
-  readonly message: string;
-  readonly id?: string;
-  readonly ref?: string;
-}
+export type { FindingSeverity, StoryFinding };
 
 interface LogicOwner {
   readonly availability?: Conditions;

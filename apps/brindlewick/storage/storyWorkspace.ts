@@ -3,6 +3,7 @@ import { parseIntegrationConfig } from "../model/integrationConfig";
 import { detectBrowserLocale, syncLocalizationCatalog } from "../model/localisation";
 import { normalizeProject } from "../model/normalizeProject";
 import type { CanonRef, StoryProject } from "../model/project";
+import type { StoryUniverseProfile } from "../model/storyCanonIndex";
 import { asRecord, isRecord, omitKeys, type JsonRecord } from "../model/recordAccess";
 import {
   legacySingleFilePath,
@@ -33,17 +34,6 @@ export interface UniverseReadResult {
   readonly files: readonly UniverseFilePayload[];
   readonly directories: readonly string[];
   readonly errors: readonly UniverseReadError[];
-}
-
-export interface StoryUniverseProfile {
-  readonly name?: string;
-  readonly icon?: { readonly type: string; readonly value: string };
-  readonly localization: {
-    readonly primaryLocale: string;
-    readonly locales: readonly string[];
-    readonly localeNames: Readonly<Record<string, string>>;
-  };
-  readonly [key: string]: unknown;
 }
 
 /** The part of the canon index the storage layer relies on. */
