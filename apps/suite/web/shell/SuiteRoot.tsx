@@ -17,7 +17,6 @@ import { useSuiteMenu } from "./hooks/useSuiteMenu";
 import { useUpdateFlow } from "./hooks/useUpdateFlow";
 import { useVersionControl } from "./hooks/useVersionControl";
 import { AppPlaceholder } from "./placeholders/AppPlaceholder";
-import { VersionControlDialogPlaceholder } from "./placeholders/VersionControlDialogPlaceholder";
 import { readRecentUniverses } from "./recentUniverses";
 import {
   chooseUniverse,
@@ -42,6 +41,7 @@ import { SuiteTransition } from "./SuiteTransition";
 import { typefaceStack } from "./typefaces";
 import { updatePopupVisible, UpdatePopup } from "./update/UpdatePopup";
 import { errorText, updatePlatform } from "./updateState";
+import { VersionControlDialog } from "../versionControl/VersionControlDialog";
 
 // The suite's own toasts tell the outcome of what the user started from inside an application.
 export function SuiteRoot() {
@@ -163,7 +163,9 @@ function SuiteShell() {
   return (
     // The update status is on the container so that tests can wait for a check to end.
     <div className="suite-shell" style={shellStyle} data-update-status={update.status}>
-      {versionControl.dialogOpen && <VersionControlDialogPlaceholder status={versionControl.status} onClose={versionControl.closeDialog} />}
+      {versionControl.dialogOpen && (
+        <VersionControlDialog rootPath={sharedUniversePath} onClose={versionControl.closeDialog} onStatusChange={versionControl.onStatusChange} />
+      )}
       {popupVisible && <UpdatePopup update={suiteSettings.update} installFailure={updates.installFailure} onDismiss={updates.dismissPopup} />}
       {homeVisible && (
         <UiLanguageProvider language={settings.locale}>

@@ -1,7 +1,7 @@
 // The version-control status of the shared universe, read again whenever the universe changes,
 // and the dialog's open flag; every application gets the summary.
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { readVersionControlStatus } from "../placeholders/readVersionControlStatus";
+import { readVersionControlStatus } from "../../versionControl/versionControlCommands";
 import { errorText } from "../updateState";
 import {
   failedVersionControlStatus,
