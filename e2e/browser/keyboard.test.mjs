@@ -1,9 +1,9 @@
 // Keyboard and focus in the suite shell: modals take focus, keep Tab inside and give it back; the
 // switcher is a menu driven by the arrow keys; one visible focus ring in a light and a dark theme.
 // A stand-in for the desktop bridge lets the page offer its desktop paths (folder picker, prompt).
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { openBrowser, screenshot, servePage } from "./page.mjs";
+import { screenshot, servedPageAndBrowser } from "./page.mjs";
 
 const universe = "/home/writer/Universes/Aster Reach";
 
@@ -33,24 +33,16 @@ function fakeBridge() {
 }
 
 describe("keyboard and focus in the suite shell", () => {
-  let server, browser;
-  before(async () => {
-    server = await servePage();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const session = servedPageAndBrowser();
 
   async function openShell(stored = {}) {
-    const context = await browser.newContext({
+    const context = await session.browser.newContext({
       viewport: { width: 1280, height: 800 },
       storageState: {
         cookies: [],
         origins: [
           {
-            origin: server.url,
+            origin: session.server.url,
             localStorage: Object.entries({
               "orvanel-vorne-suite.sharedUniversePath": universe,
               "orvanel-vorne-suite.introSeen": "true",
@@ -65,7 +57,7 @@ describe("keyboard and focus in the suite shell", () => {
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(fakeBridge);
-    await page.goto(`${server.url}/halvenmoor`);
+    await page.goto(`${session.server.url}/halvenmoor`);
     await page.locator(".suite-intro").waitFor({ state: "detached" });
     return { page, errors, close: () => context.close() };
   }

@@ -1,8 +1,8 @@
 // The suite shell in a plain browser: the intro, the switcher with its transition, what a reload
 // keeps, and how the switcher closes. The shell's own timers run; tests wait on what the page shows.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { openBrowser, screenshot, servePage } from "./page.mjs";
+import { screenshot, servedPageAndBrowser } from "./page.mjs";
 
 const universe = "/home/writer/Universes/Aster Reach";
 
@@ -28,24 +28,16 @@ function recordOverlays() {
 }
 
 describe("suite shell in a plain browser", () => {
-  let server, browser;
-  before(async () => {
-    server = await servePage();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const session = servedPageAndBrowser();
 
   // A fresh profile, optionally with suite settings already stored, and a page that fails the test
   // on any script error.
   async function openShell(path, stored = {}) {
-    const context = await browser.newContext({
+    const context = await session.browser.newContext({
       viewport: { width: 1280, height: 800 },
       storageState: {
         cookies: [],
-        origins: [{ origin: server.url, localStorage: Object.entries(stored).map(([name, value]) => ({ name, value })) }],
+        origins: [{ origin: session.server.url, localStorage: Object.entries(stored).map(([name, value]) => ({ name, value })) }],
       },
     });
     const page = await context.newPage();
@@ -54,7 +46,7 @@ describe("suite shell in a plain browser", () => {
     page.on("pageerror", (error) => errors.push(error.message));
     page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
     await page.addInitScript(recordOverlays);
-    await page.goto(`${server.url}${path}`);
+    await page.goto(`${session.server.url}${path}`);
     return { page, errors, close: () => context.close() };
   }
 
@@ -189,7 +181,7 @@ describe("suite shell in a plain browser", () => {
     await screenshot(page, "shell-brindlewick-dark");
 
     // Without a route the stored application decides.
-    await page.goto(`${server.url}/`);
+    await page.goto(`${session.server.url}/`);
     await page.getByRole("status", { name: "Opening Brindlewick" }).waitFor();
     await overlayGone(page);
     assert.equal(await activeFrame(page).getAttribute("class"), "suite-app-frame suite-brindlewick active");

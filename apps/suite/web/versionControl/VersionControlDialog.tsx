@@ -1,9 +1,9 @@
 import { FloatingFocusManager, useFloating } from "@floating-ui/react";
 import { Check, CircleAlert, Cloud, GitBranch, GitFork, RefreshCw, Upload, X } from "lucide-react";
-import { useEffect } from "react";
 import type { VersionControlStatus } from "../shell/versionControlSummary";
 import { useVersionControlDialog } from "./useVersionControlDialog";
 import { branchLine, GITHUB_WEB_HOST, versionControlStateLabel } from "./versionControlLabels";
+import { useEscapeKey } from "../ui/useEscapeKey";
 
 interface VersionControlDialogProps {
   rootPath: string | null;
@@ -21,15 +21,7 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
   const alert = state === "conflicted" || state === "error";
   const noRemote = !status?.remote;
 
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      onClose();
-    };
-    document.addEventListener("keydown", onKeyDown);
-    return () => document.removeEventListener("keydown", onKeyDown);
-  }, [onClose]);
+  useEscapeKey(onClose);
 
   return (
     <div className="suite-vcs-backdrop" onMouseDown={(event) => event.target === event.currentTarget && onClose()}>

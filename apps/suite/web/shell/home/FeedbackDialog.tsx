@@ -2,6 +2,7 @@ import { FloatingFocusManager, useFloating } from "@floating-ui/react";
 import { ExternalLink, MessageSquareText, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { feedbackFormAddress, feedbackFormBase } from "./feedbackAddress";
+import { useEscapeKey } from "../../ui/useEscapeKey";
 
 // A frame gives no reliable error event for a failed load, so a load that has not finished in
 // this time counts as failed.
@@ -41,15 +42,7 @@ export function FeedbackDialog({
   const [loaded, setLoaded] = useState(false);
   const [failed, setFailed] = useState(address === null);
 
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      onClose();
-    };
-    document.addEventListener("keydown", onKeyDown);
-    return () => document.removeEventListener("keydown", onKeyDown);
-  }, [onClose]);
+  useEscapeKey(onClose);
 
   useEffect(() => {
     if (loaded || address === null) return;

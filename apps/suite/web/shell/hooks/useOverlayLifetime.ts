@@ -1,6 +1,7 @@
 // Ends the intro or transition: its set time after its application is ready, at the latest after
 // the overlay limit, or at once on Escape. An intro that ends remembers that it was seen.
 import { useEffect, useRef } from "react";
+import { useEscapeKey } from "../../ui/useEscapeKey";
 import { OVERLAY_LIMIT_MS, overlayDuration, type Overlay } from "../shellState";
 import { suiteKeys, writeStored, type KeyValueStore } from "../suiteStorage";
 
@@ -23,15 +24,7 @@ export function useOverlayLifetime(overlay: Overlay | null, store: KeyValueStore
   useEffect(() => {
     if (!shown) return;
     const timer = window.setTimeout(() => end.current(), OVERLAY_LIMIT_MS);
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      end.current();
-    };
-    window.addEventListener("keydown", onKeyDown, true);
-    return () => {
-      window.clearTimeout(timer);
-      window.removeEventListener("keydown", onKeyDown, true);
-    };
+    return () => window.clearTimeout(timer);
   }, [shown, key]);
+  useEscapeKey(() => end.current(), { active: shown, capture: true });
 }
