@@ -113,4 +113,10 @@ describe("version-control dialog in the desktop host", () => {
     await waitForText("Branch main · origin");
     await app.screenshot("version-control-dialog-dark");
   });
+
+  it("says so when this build has no GitHub OAuth application", async () => {
+    await press("Connect GitHub");
+    await waitFor(async () => (await script("return document.querySelector('.suite-vcs-error')?.textContent ?? ''")) === "GitHub OAuth is not configured for this build.");
+    assert.equal(await script("return document.querySelector('.suite-vcs-device')"), null);
+  });
 });

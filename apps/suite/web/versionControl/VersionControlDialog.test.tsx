@@ -92,4 +92,49 @@ describe("version-control dialog", () => {
     await waitFor(() => expect(screen.queryByText("Resolve conflicts")).toBeNull());
     expect(screen.getByText("Local changes")).toBeTruthy();
   });
+
+  it("links GitHub: the device code, a pending check, authorization, then a repository created and linked", async () => {
+    vi.stubEnv("VITE_GITHUB_OAUTH_CLIENT_ID", "client-1");
+    let polls = 0;
+    const created = { id: 9, name: "aldemar", fullName: "ada/aldemar", private: true, cloneUrl: "https://github.com/ada/aldemar.git", htmlUrl: "https://github.com/ada/aldemar" };
+    const invoke = fakeBridge({
+      vcs_status: status({ state: "clean" }),
+      vcs_read_config: { version: 1, provider: "local-git", defaultBranch: "main", remoteUrl: null, lastSyncAt: null },
+      github_start_device_flow: { deviceCode: "dev-1", userCode: "WDJB-MJHT", verificationUri: "https://github.com/login/device", expiresIn: 900, interval: 5 },
+      "plugin:opener|open_url": null,
+      github_poll_device_flow: () => (++polls === 1 ? { status: "pending", message: "authorization_pending" } : { status: "authorized", message: null }),
+      github_list_repositories: [{ ...created, id: 3, fullName: "ada/notes", private: false }],
+      github_create_repository: created,
+      vcs_set_remote: status({ state: "clean", remote: "origin", remoteUrl: created.cloneUrl }),
+      vcs_save_config: null,
+    });
+    const reported: (string | null)[] = [];
+    render(<VersionControlDialog rootPath={ROOT} onClose={() => {}} onStatusChange={(next) => reported.push(next.remote)} />);
+    await screen.findByText("Up to date");
+    fireEvent.click(screen.getByRole("button", { name: "Connect GitHub" }));
+    expect(await screen.findByText("WDJB-MJHT")).toBeTruthy();
+    expect(invoke).toHaveBeenCalledWith("github_start_device_flow", { clientId: "client-1" });
+    expect(invoke).toHaveBeenCalledWith("plugin:opener|open_url", { url: "https://github.com/login/device" });
+    expect(screen.getByText("Authorize Orvanel Vorne in GitHub, then use Check authorization.")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Authorization pending" }) as HTMLButtonElement).disabled).toBe(true);
+
+    fireEvent.click(screen.getByRole("button", { name: "Check authorization" }));
+    expect(await screen.findByText("authorization_pending")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Check authorization" }));
+    expect(await screen.findByText("GitHub connected.")).toBeTruthy();
+    expect(screen.getByRole("button", { name: /ada\/notes/ }).textContent).toBe("ada/notesPublic");
+
+    fireEvent.change(screen.getByPlaceholderText("New GitHub repository name"), { target: { value: "  aldemar " } });
+    fireEvent.click(screen.getByRole("button", { name: "Create and link" }));
+    await waitFor(() => expect((screen.getByPlaceholderText("New GitHub repository name") as HTMLInputElement).value).toBe(""));
+    expect(invoke).toHaveBeenCalledWith("github_create_repository", { request: { name: "aldemar", private: true } });
+    expect(invoke).toHaveBeenCalledWith("vcs_set_remote", { path: ROOT, remoteUrl: created.cloneUrl });
+    expect(invoke).toHaveBeenCalledWith("vcs_save_config", {
+      path: ROOT,
+      config: { version: 1, provider: "github", defaultBranch: "main", remoteUrl: created.cloneUrl, lastSyncAt: null },
+    });
+    expect((screen.getByPlaceholderText("https://github.com/account/universe.git") as HTMLInputElement).value).toBe(created.cloneUrl);
+    expect(reported.at(-1)).toBe("origin");
+    vi.unstubAllEnvs();
+  });
 });
