@@ -1,6 +1,6 @@
 // Proposals of new note text from the story editor and the reader, one JSON file each in `.orvanel/changes/`.
 import { isPlainMapping } from "./frontMatter";
-import { isSafeRelativePath } from "./safeRelativePath";
+import { isSafeRelativePath } from "../../universe/relativePath";
 import type { VaultFile } from "./vaultSnapshot";
 
 export const changeSetStatuses = ["draft", "proposed", "conflicted", "applied", "dismissed"] as const;
