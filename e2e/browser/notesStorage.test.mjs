@@ -71,6 +71,12 @@ describe("notes storage in a browser folder", () => {
       const image = await (await storage.getBrowserFileHandle(root, ".orvanel/assets/image/map.png", false)).getFile();
       steps.imageBytes = [...new Uint8Array(await image.arrayBuffer())];
       steps.pngBytes = [...png];
+      storage.resetImageCache(root);
+      const url = await storage.getImageUrl({ rootPath: "browser:World", files: [] }, ".orvanel/assets/image/map.png");
+      steps.imageUrlScheme = url.slice(0, 5);
+      steps.urlBytes = [...new Uint8Array(await (await fetch(url)).arrayBuffer())];
+      storage.resetImageCache(undefined);
+      steps.afterReset = await storage.getImageUrl({ rootPath: "browser:World", files: [] }, ".orvanel/assets/image/map.png");
       return steps;
     });
     assert.equal(outcome.hiddenFile, "Browser vault paths can only use hidden segments inside .orvanel.");
@@ -96,5 +102,8 @@ describe("notes storage in a browser folder", () => {
     assert.match(second["People/Ada.md"], /name: Ada L/);
     assert.deepEqual(outcome.second.directories, [".orvanel", ".orvanel/assets", ".orvanel/assets/image", "People"]);
     assert.deepEqual(outcome.imageBytes, outcome.pngBytes);
+    assert.equal(outcome.imageUrlScheme, "blob:");
+    assert.deepEqual(outcome.urlBytes, outcome.pngBytes);
+    assert.equal(outcome.afterReset, undefined);
   });
 });
