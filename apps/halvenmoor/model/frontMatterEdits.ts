@@ -263,3 +263,14 @@ export function formatFrontmatterResult(frontmatter: string, keyOrder: readonly 
 export function formatFrontmatter(frontmatter: string, keyOrder: readonly string[]): string {
   return formatFrontmatterResult(frontmatter, keyOrder).text;
 }
+
+/** A note's fenced block exactly as written (closing line included) and everything after it, or undefined. */
+export function noteFrontmatterBlock(text: string): { readonly block: string; readonly rest: string } | undefined {
+  if (!/^---[ \t]*\r?\n/.test(text)) return undefined;
+  const closing = text.indexOf("\n---", 3);
+  if (closing < 0) return undefined;
+  let lineEnd = text.indexOf("\n", closing + 1);
+  if (lineEnd < 0) lineEnd = text.length;
+  else if (text[lineEnd - 1] === "\r") lineEnd -= 1;
+  return { block: text.slice(0, lineEnd), rest: text.slice(lineEnd) };
+}
