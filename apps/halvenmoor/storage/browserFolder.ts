@@ -3,9 +3,9 @@
 import { compareText } from "../../universe/collation";
 import { dataFolder } from "../../universe/universeFiles";
 import type { VaultFile, VaultReadError, VaultReadResult } from "../../universe/vaultSnapshot";
+import type { ItemKind } from "../model/pathPlans";
 import type { BrowserDirectoryHandle, BrowserFileHandle } from "./browserHandles";
 
-export type ItemKind = "file" | "folder";
 
 const textExtensions = /\.(md|yaml|json)$/i;
 export const browserImageExtensions = /\.(png|jpe?g|gif|webp|svg|bmp|avif)$/i;

@@ -1,6 +1,5 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
-import { isPathAtOrUnder, movePathChange, renamePathChange, validateMoveTarget, validateNoteName } from "./pathPlans";
 import { getVaultTarget, lostFolderAccessMessage, moveVaultPath, saveVaultFile, trashVaultPath } from "./vaultStorage";
 
 function withBridge(answer: (command: string, args: Record<string, unknown>) => unknown) {
@@ -41,37 +40,5 @@ describe("desktop storage facade", () => {
 
   it("cannot target a browser universe whose folder handle is gone", () => {
     expect(() => getVaultTarget("browser:W", undefined)).toThrow(lostFolderAccessMessage);
-  });
-});
-
-describe("path plans", () => {
-  it.each([
-    ["Places", "Places/Inner", "folder", "Cannot move a folder into itself."],
-    ["Places", "Places", "folder", "Cannot move a folder into itself."],
-    ["Places/a.md", "Places", "file", "already-there"],
-    ["a.md", "", "file", "already-there"],
-    ["Places", "Placesque", "folder", undefined],
-  ] as const)("moving %j into %j", (path, folder, kind, answer) => {
-    expect(validateMoveTarget(path, folder, kind)).toBe(answer);
-  });
-
-  it("plans renames and moves", () => {
-    expect(renamePathChange("Places/City.md", "Town.md", "file")).toEqual({ fromPath: "Places/City.md", toPath: "Places/Town.md", mode: "single" });
-    expect(renamePathChange("Places", "Regions", "folder")).toEqual({ fromPath: "Places", toPath: "Regions", mode: "tree" });
-    expect(movePathChange("a.md", "")).toEqual({ fromPath: "a.md", toPath: "a.md", mode: "tree" });
-    expect(isPathAtOrUnder("Places2/a.md", "Places")).toBe(false);
-  });
-
-  it.each([
-    ["  City.MD ", "City"],
-    ["", "Document name cannot be empty."],
-    [" .md", "Document name cannot be empty."],
-    ["a/b", "Document name contains characters that are not valid in file names."],
-    ["..", "Document name contains characters that are not valid in file names."],
-    ['say "hi"', "Document name contains characters that are not valid in file names."],
-  ])("validates the note name %j", (text, answer) => {
-    const run = () => validateNoteName(text);
-    if (answer === "City") expect(run()).toBe("City");
-    else expect(run).toThrow(answer);
   });
 });

@@ -10,19 +10,15 @@ import {
   moveBrowserPath,
   renameBrowserPath,
   writeBrowserFile,
-  type ItemKind,
 } from "./browserFolder";
+import type { ItemKind } from "../model/pathPlans";
 import type { BrowserDirectoryHandle } from "./browserHandles";
 
 export type VaultTarget =
   | { readonly kind: "browser"; readonly root: BrowserDirectoryHandle }
   | { readonly kind: "desktop"; readonly rootPath: string };
 
-export interface PathChange {
-  readonly fromPath: string;
-  readonly toPath: string;
-  readonly mode: "tree" | "single";
-}
+export type { PathChange } from "../model/pathPlans";
 
 interface WriteResult {
   readonly ok: boolean;
