@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { getFolderNoteInfo } from "./fileTree";
 import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
 import { getLiveEntity } from "./liveEntity";
 import { buildVaultIndex } from "./vaultIndex";
@@ -40,5 +41,18 @@ describe("live entity", () => {
       backlinks: [],
     });
     expect(live.file.absolutePath).toBe("/u/Notes/New Idea.md");
+  });
+});
+
+describe("folder note info", () => {
+  it("names the folder note of a folder and the root note of the universe", () => {
+    const snapshot = snapshotFromFiles({ rootPath: "/u/World", files: { "World.md": "x", "Places/Inner.md": "x" } });
+    expect(getFolderNoteInfo(snapshot, "")).toEqual({ folderName: "World", descriptionPath: "World.md", hasDescription: true });
+    expect(getFolderNoteInfo(snapshot, "Places/Inner")).toEqual({
+      folderName: "Inner",
+      descriptionPath: "Places/Inner.md",
+      hasDescription: true,
+    });
+    expect(getFolderNoteInfo(snapshot, "Places").hasDescription).toBe(false);
   });
 });

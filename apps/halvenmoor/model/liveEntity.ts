@@ -1,6 +1,11 @@
 // The entity of a note as the user sees it now: an open tab's unsaved text over the last index.
 import { entityFromNote, type VaultEntity } from "../../universe/entity";
-import { readNoteFrontmatter } from "../../universe/frontMatter";
+import {
+  readNoteFrontmatter,
+  replaceBodyKeepingFrontmatter,
+  splitFrontmatter,
+  type SplitNote,
+} from "../../universe/frontMatter";
 import { noteBaseName } from "../../universe/notePath";
 import { toSlug } from "../../universe/slug";
 import type { VaultFile } from "../../universe/vaultSnapshot";
@@ -85,4 +90,14 @@ export function getLiveEntity(
     body: live.body,
     wikilinks: live.wikilinks,
   };
+}
+
+/** The open note's text split into its front-matter block and body. */
+export function splitNoteContent(text: string): SplitNote {
+  return splitFrontmatter(text);
+}
+
+/** The open note's text with a new body under its unchanged front matter. */
+export function replaceNoteBody(tab: Pick<LiveTab, "content">, body: string): string {
+  return replaceBodyKeepingFrontmatter(tab.content, body);
 }
