@@ -52,6 +52,14 @@ describe("source-preserving edits", () => {
     expect(edited).toContain("id: ada   # stable, never change\n");
   });
 
+  it.each([
+    ["a trailing comment after the last entry", "---\nid: a\nname: b\n# trailing\n---", "---\nid: a\nname: z\n# trailing\n---"],
+    ["a blank line before the next comment", "---\nname: b # inline\n\n# about c\nc: 1\n---", "---\nname: z # inline\n\n# about c\nc: 1\n---"],
+    ["comments inside a list", "---\nname: b\ntags:\n  - x\n  # inner\n  - y\n# end\n---", "---\nname: z\ntags:\n  - x\n  # inner\n  - y\n# end\n---"],
+  ])("keeps %s in place", (_case, text, expected) => {
+    expect(applyFrontmatterEdits(text, [{ path: ["name"], value: "z" }])).toBe(expected);
+  });
+
   it("keeps CRLF line breaks", () => {
     const crlf = block.replace(/\n/g, "\r\n");
     const edited = applyFrontmatterEdits(crlf, [{ path: ["born"], value: "unknown" }]);

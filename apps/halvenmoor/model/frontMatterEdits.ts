@@ -144,11 +144,20 @@ function render(source: FrontmatterSource, touched: ReadonlySet<string>, order: 
     const key = keyOf(pair);
     const kept = sourceText.get(key);
     if (kept !== undefined && !touched.has(key)) return { key, text: kept };
-    // Comment lines written above a changed entry stay above it.
-    return { key, text: commentLinesAbove(kept) + renderPair(document, pair) };
+    // Comment lines written above a changed entry, and blank or comment lines after it, stay where they were.
+    return { key, text: commentLinesAbove(kept) + renderPair(document, pair) + linesAfter(kept) };
   });
   const ordered = order ? sortByOrder(entries, (entry) => entry.key, order) : entries;
   return fence(preamble + ordered.map((entry) => entry.text).join(""), lineBreak);
+}
+
+// Blank lines and column-0 comment lines at the end of an entry's text (its value's lines are indented).
+function linesAfter(text: string | undefined): string {
+  if (text === undefined) return "";
+  const lines = text.split("\n").slice(0, -1);
+  let first = lines.length;
+  while (first > 1 && (lines[first - 1].trim() === "" || lines[first - 1].startsWith("#"))) first -= 1;
+  return lines.slice(first).map((line) => `${line}\n`).join("");
 }
 
 function commentLinesAbove(text: string | undefined): string {
