@@ -3,18 +3,22 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { join } from "node:path";
-import { build } from "rolldown";
+import { build } from "vite";
 import { openBrowser, repoRoot } from "./page.mjs";
 
+// The storage modules as one script exposing `window.notesStorage`, built in memory with the page's bundler.
 async function bundle() {
   const result = await build({
-    input: join(repoRoot, "e2e/browser/notesStorageEntry.ts"),
-    platform: "browser",
-    output: { format: "iife", name: "notesStorage" },
-    write: false,
+    configFile: false,
     logLevel: "silent",
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: join(repoRoot, "e2e/browser/notesStorageEntry.ts"), formats: ["iife"], name: "notesStorage" },
+    },
   });
-  return result.output[0].code;
+  const [output] = Array.isArray(result) ? result : [result];
+  return output.output[0].code;
 }
 
 describe("notes storage in a browser folder", () => {
