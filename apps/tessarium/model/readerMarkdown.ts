@@ -2,6 +2,7 @@
 // result passes through the sanitiser.
 import { Marked } from "marked";
 import { replaceWikilinks } from "../../universe/wikilinks";
+import { replaceMarkdownImages } from "./markdownImages";
 import { isExternalUrl, isSafeRelativePath } from "./readerPaths";
 import type { HtmlSanitizer } from "./sanitizeHtml";
 
@@ -13,8 +14,6 @@ export interface ResolvedLink {
 export type WikilinkResolver = (target: string) => ResolvedLink | undefined;
 export type ImageResolver = (reference: string) => string | undefined;
 
-// The alt text, the reference without blanks, then an optional title after a blank.
-const markdownImagePattern = /!\[([^\]]*)\]\(([^\s)]+)(\s+[^)]*)?\)/g;
 
 const markdown = new Marked({ async: false, breaks: true });
 
@@ -26,7 +25,7 @@ export function assetUrl(path: string): string {
 const escapeLinkText = (text: string): string => text.replace(/[\\[\]]/g, (character) => `\\${character}`);
 
 function rewriteImages(text: string, resolveImage: ImageResolver): string {
-  return text.replace(markdownImagePattern, (whole, alt: string, reference: string, title: string | undefined) => {
+  return replaceMarkdownImages(text, ({ alt, reference, title }, whole) => {
     if (isExternalUrl(reference)) return whole;
     const path = resolveImage(reference) ?? reference;
     if (!isSafeRelativePath(path)) return whole;
