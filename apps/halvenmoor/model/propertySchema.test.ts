@@ -126,6 +126,28 @@ describe("schema edits", () => {
   });
 });
 
+describe("schema edit refusals", () => {
+  it.each([
+    ["an unknown property's scope", (config: PropertiesConfig) => setPropertyAppliesTo(config, "nope", ["item"])],
+    ["a duplicate of an unknown property", (config: PropertiesConfig) => duplicatePropertyDefinition(config, undefined, "nope")],
+    ["a move of an immutable base property", (config: PropertiesConfig) => movePropertyToGroup(config, undefined, "name", "identity")],
+    ["a move into a group inside the property", (config: PropertiesConfig) => movePropertyToGroup(config, undefined, "identity", "role")],
+    ["a reorder before an unknown id", (config: PropertiesConfig) => reorderPropertyDefinition(config, "item", "rarity", "nope")],
+    ["an upsert into a property that is no group", (config: PropertiesConfig) =>
+      upsertPropertyDefinition(config, { id: "x", label: "X", type: "text" }, undefined, "rarity")],
+    ["a type that already exists", (config: PropertiesConfig) => ensureEntityType(config, "item")],
+    ["an empty type id", (config: PropertiesConfig) => ensureEntityType(config, "")],
+  ])("leaves the configuration as it was for %s", (_case, edit) => {
+    expect(edit(worldbuilding)).toBe(worldbuilding);
+  });
+
+  it("changes nothing in a configuration without base properties where the edit needs them", () => {
+    const { baseProperties: _b, ...bare } = createDefaultPropertiesConfig();
+    expect(setPropertyEnabledForType(bare, "item", "lore-level", false)).toBe(bare);
+    expect(reorderPropertyDefinition(bare, "item", "a", "b")).toBe(bare);
+  });
+});
+
 describe("schema queries", () => {
   it("reports nested undeclared keys, never base keys", () => {
     const data = { id: "a", folder: "x", stats: { hp: 3 }, identity: { role: "ally", mood: "calm" } };
