@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { deepFreeze } from "../../universe/deepFreeze";
+import type { VaultEntity } from "../../universe/entity";
 import { createDefaultPropertiesConfig, type PropertiesConfig } from "./propertiesConfig";
 import { toKebabId, toPropertyLabel, uniquePropertyId } from "./propertyNames";
 import { applyTaxonomyPreset, taxonomyPresetWithoutBaseMessage, worldbuildingPreset } from "./propertyPresets";
@@ -14,7 +15,7 @@ import {
   setPropertyEnabledForType,
   upsertPropertyDefinition,
 } from "./propertySchemaEdits";
-import { findUndeclaredProperties, groupKeysForValue, inferPropertyDefinition, inferPropertyType } from "./propertySchemaQueries";
+import { findUndeclaredProperties, getEntityFieldValue, groupKeysForValue, inferPropertyDefinition, inferPropertyType } from "./propertySchemaQueries";
 import { findPropertyEntry } from "./propertyTree";
 import { getVisibleProperties } from "./propertyVisibility";
 
@@ -175,6 +176,10 @@ describe("schema queries", () => {
         { value: "3", label: "3" },
       ],
     });
+    const entity = { path: "A.md", name: "Ada", customProperties: { identity: { role: "ally" } } } as unknown as VaultEntity;
+    expect(getEntityFieldValue(entity, "role", { propertiesConfig: worldbuilding })).toBe("ally");
+    expect(getEntityFieldValue(entity, "path", {})).toBe("A.md");
+    expect(getEntityFieldValue(entity, "name", {})).toBe("Ada");
     expect(groupKeysForValue([])).toEqual(["Empty"]);
     expect(groupKeysForValue("  ")).toEqual(["Unset"]);
     expect(groupKeysForValue(["a", "", 2])).toEqual(["a", "2"]);

@@ -92,11 +92,15 @@ export function stringifyFieldValue(value: unknown): string {
   return String(value);
 }
 
-export function getEntityFieldValue(entity: VaultEntity, field: string, config: PropertiesConfig): unknown {
+export function getEntityFieldValue(
+  entity: VaultEntity,
+  field: string,
+  index: { readonly propertiesConfig?: PropertiesConfig },
+): unknown {
   if (field === "path") return entity.path;
   const { customProperties, ...base } = entity;
   const values: Record<string, unknown> = { ...customProperties, ...base };
-  return getPropertyValue(values, config, field);
+  return index.propertiesConfig ? getPropertyValue(values, index.propertiesConfig, field) : values[field];
 }
 
 export function groupKeysForValue(value: unknown): string[] {
