@@ -14,7 +14,7 @@ async function bundle() {
     build: {
       write: false,
       minify: false,
-      lib: { entry: join(repoRoot, "e2e/browser/notesStorageEntry.ts"), formats: ["iife"], name: "notesStorage" },
+      lib: { entry: join(repoRoot, "e2e/browser/notesStorage.entry.ts"), formats: ["iife"], name: "notesStorage" },
     },
   });
   const [output] = Array.isArray(result) ? result : [result];
