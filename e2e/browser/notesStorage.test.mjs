@@ -1,48 +1,21 @@
 // The notes storage's browser back end in real chromium, over the origin-private file system's directory handle.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { join } from "node:path";
-import { build } from "vite";
-import { openBrowser, repoRoot } from "./page.mjs";
-
-// The storage modules as one script exposing `window.notesStorage`, built in memory with the page's bundler.
-async function bundle() {
-  const result = await build({
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: join(repoRoot, "e2e/browser/notesStorage.entry.ts"), formats: ["iife"], name: "notesStorage" },
-    },
-  });
-  const [output] = Array.isArray(result) ? result : [result];
-  return output.output[0].code;
-}
+import { bundleForPage, openBrowser, serveBlankPage } from "./page.mjs";
 
 describe("notes storage in a browser folder", () => {
   let server, browser, page;
   before(async () => {
-    const script = await bundle();
-    server = createServer((request, response) => {
-      if (request.url === "/storage.js") {
-        response.setHeader("content-type", "text/javascript");
-        response.end(script);
-      } else {
-        response.setHeader("content-type", "text/html");
-        response.end('<!doctype html><title>storage</title><script src="/storage.js"></script>');
-      }
-    });
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    const script = await bundleForPage("e2e/browser/notesStorage.entry.ts", "notesStorage");
+    server = await serveBlankPage("notes storage");
     browser = await openBrowser();
     page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await page.waitForFunction(() => typeof window.notesStorage === "object");
+    await page.goto(server.url);
+    await page.addScriptTag({ content: script });
   });
   after(async () => {
     await browser?.close();
-    await new Promise((done) => server?.close(done));
+    await server?.close();
   });
 
   it("creates, reads, renames, moves, writes and deletes notes and round-trips an image", async () => {
