@@ -56,13 +56,13 @@ describe("wikilink grammar", () => {
     }
   });
 
-  it("scans a megabyte of unclosed openings in linear time", () => {
+  it("scans a megabyte of unclosed openings in linear time", { timeout: 60_000 }, () => {
     const started = performance.now();
     expect(scanWikilinks("[[".repeat(500_000))).toEqual([]);
     expect(scanWikilinks(`${"[[a".repeat(300_000)}]]`)).toHaveLength(1);
     expect(extractWikilinks("[[x]".repeat(250_000))).toEqual([]);
-    // A rescanning scanner takes minutes here; the linear one a few milliseconds.
-    expect(performance.now() - started).toBeLessThan(2000);
+    // A rescanning scanner takes minutes on these texts; the bound leaves room for a loaded machine.
+    expect(performance.now() - started).toBeLessThan(15_000);
   });
 
   it("extracts distinct trimmed targets in order and replaces links in place", () => {

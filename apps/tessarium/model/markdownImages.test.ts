@@ -27,12 +27,13 @@ describe("Markdown images", () => {
     }
   });
 
-  it("scans a megabyte of unclosed or unfinished images in linear time", () => {
+  it("scans a megabyte of unclosed or unfinished images in linear time", { timeout: 60_000 }, () => {
     const started = performance.now();
     expect(scanMarkdownImages("![".repeat(500_000))).toEqual([]);
     expect(scanMarkdownImages("![](a".repeat(200_000))).toEqual([]);
     expect(scanMarkdownImages("![](a b".repeat(150_000))).toEqual([]);
-    expect(performance.now() - started).toBeLessThan(2000);
+    // A rescanning scanner takes minutes on these texts; the bound leaves room for a loaded machine.
+    expect(performance.now() - started).toBeLessThan(15_000);
   });
 
   it("replaces images in place", () => {

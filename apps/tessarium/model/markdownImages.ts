@@ -22,7 +22,9 @@ function forwardSearch(text: string, matches: (code: number) => boolean): (from:
   };
 }
 
-const isBlank = (code: number): boolean => /\s/.test(String.fromCharCode(code));
+// What `\s` matches: ASCII blanks, then the few Unicode spaces.
+const isBlank = (code: number): boolean =>
+  code === 32 || (code >= 9 && code <= 13) || (code > 127 && /\s/.test(String.fromCharCode(code)));
 
 export function scanMarkdownImages(text: string): MarkdownImage[] {
   const images: MarkdownImage[] = [];
