@@ -212,7 +212,7 @@ TEST_F(GitHubLink, DisconnectRemovesTheTokenAndToleratesNone) {
 }
 
 TEST(GitHubCommands, NetworkCommandsRunOnAWorker) {
-  bridge::Dispatcher dispatcher(bridge::all_commands());
+  bridge::Dispatcher dispatcher(host::all_commands());
   for (const char* name : {"github_start_device_flow", "github_poll_device_flow", "github_list_repositories",
                            "github_create_repository"}) {
     ASSERT_NE(dispatcher.find(name), nullptr) << name;
