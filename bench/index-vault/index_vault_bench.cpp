@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "host/command_list.hpp"
 #include "bridge/reply_envelope.hpp"
 #include "config/app_config.hpp"
 #include "config/asset_scope.hpp"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   vorne::platform::OfflineHttpClient http;
   vorne::bridge::CommandEnv env{*config, scope, dialogs, opener, trash, credentials, http};
   InlineExecutor executor;
-  const vorne::bridge::Dispatcher dispatcher{vorne::bridge::all_commands()};
+  const vorne::bridge::Dispatcher dispatcher{vorne::host::all_commands()};
   const vorne::Json args = {{"path", folder}};
 
   auto run_command = [&] {
