@@ -127,6 +127,7 @@ int run(int argc, char** argv) {
                            return services.handle(name, args, deliver);
                          });
   bridge_to_page = &page_bridge;
+  env.emit = [&page_bridge](const std::string& event, const Json& payload) { page_bridge.emit(event, payload); };
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             page_bridge.content_manager(), "is-controlled-by-automation",
