@@ -3,7 +3,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { startApp, waitFor } from "./session.mjs";
-import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { createServer } from "node:http";
 
@@ -186,8 +186,11 @@ describe("page storage", () => {
   it("keeps local storage across restarts", async () => {
     const first = await startApp();
     await first.client.executeScript("localStorage.setItem('vorne-e2e', 'kept')", []);
-    // WebKit writes local storage to disk shortly after a change, not at once.
-    await new Promise((r) => setTimeout(r, 2000));
+    // WebKit writes local storage to its database shortly after a change, not at once.
+    const folder = join(first.home, ".local/share/app.orvanel.vorne/localstorage");
+    const onDisk = () =>
+      existsSync(folder) && readdirSync(folder).some((name) => readFileSync(join(folder, name)).includes("vorne-e2e"));
+    await waitFor(onDisk);
     await first.stop({ keepHome: true });
     const second = await startApp({ home: first.home });
     try {
