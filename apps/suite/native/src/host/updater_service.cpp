@@ -3,7 +3,9 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <atomic>
 #include <thread>
@@ -38,8 +40,15 @@ void post_to_main(const StatePtr& state, std::function<void(UpdaterService::Stat
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer data) -> gboolean {
+        // An idle callback: nothing thrown may leave it.
         auto* posted = static_cast<Posted*>(data);
-        if (posted->state->alive) posted->job(*posted->state);
+        try {
+          if (posted->state->alive) posted->job(*posted->state);
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "an update event failed: %s\n", error.what());
+        } catch (...) {
+          std::fputs("an update event failed\n", stderr);
+        }
         return G_SOURCE_REMOVE;
       },
       new Posted{state, std::move(job)}, +[](gpointer data) { delete static_cast<Posted*>(data); });
