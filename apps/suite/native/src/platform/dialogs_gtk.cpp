@@ -20,17 +20,23 @@ struct ChooserAnswer {
   std::function<void(Paths)> answer;
 };
 
+// A signal handler: a throw answers "nothing chosen" instead of leaving through GTK.
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  Paths chosen;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* item = files; item; item = item->next) {
-      std::unique_ptr<char, GFreeDeleter> name(static_cast<char*>(item->data));
-      chosen.emplace_back(name.get());
+  auto& asking = *static_cast<ChooserAnswer*>(data);
+  try {
+    Paths chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+      for (GSList* item = files; item; item = item->next) {
+        std::unique_ptr<char, GFreeDeleter> name(static_cast<char*>(item->data));
+        chosen.emplace_back(name.get());
+      }
+      g_slist_free(files);
     }
-    g_slist_free(files);
+    asking.answer(std::move(chosen));
+  } catch (...) {
+    asking.answer({});
   }
-  static_cast<ChooserAnswer*>(data)->answer(std::move(chosen));
   g_object_unref(dialog);  // the emission holds its own reference until it returns
 }
 
