@@ -169,6 +169,9 @@ int run(int argc, char** argv) {
 
   window.save_geometry();
   // Before any object a running job may use goes away: its worker finishes, its reply is dropped.
+  // A job that takes long to end (a slow remote) keeps no window on screen meanwhile.
+  gtk_widget_hide(GTK_WIDGET(window.window()));
+  gdk_display_flush(gdk_display_get_default());
   executor.shutdown();
   if (services.restart_requested()) {
     // A fresh process image with the same arguments; geometry is already saved. The program is
