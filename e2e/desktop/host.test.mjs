@@ -166,10 +166,14 @@ describe("desktop host", () => {
        (async () => {
          let scanned = false;
          const scan = window.__VORNE_IPC__.invoke("index_vault", { path: vault }).then(() => { scanned = true; });
-         await new Promise((r) => setTimeout(r, 20));
-         const started = performance.now();
-         await window.__VORNE_IPC__.invoke("path_exists", { path: vault });
-         const cheap = performance.now() - started;
+         // The fastest of three: a blocked window makes every one slow, a busy machine only one.
+         const times = [];
+         for (let i = 0; i < 3; i += 1) {
+           const started = performance.now();
+           await window.__VORNE_IPC__.invoke("path_exists", { path: vault });
+           times.push(performance.now() - started);
+         }
+         const cheap = Math.min(...times);
          const scanRunning = !scanned;
          await scan;
          done({ cheap, scanRunning });
