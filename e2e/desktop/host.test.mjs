@@ -166,22 +166,23 @@ describe("desktop host", () => {
        (async () => {
          let scanned = false;
          const scan = window.__VORNE_IPC__.invoke("index_vault", { path: vault }).then(() => { scanned = true; });
-         // The fastest of three: a blocked window makes every one slow, a busy machine only one.
+         // Three calls; only those answered while the scan still ran count. A window the scan
+         // blocks answers none of them in time; a busy machine slows one, not all.
          const times = [];
          for (let i = 0; i < 3; i += 1) {
            const started = performance.now();
            await window.__VORNE_IPC__.invoke("path_exists", { path: vault });
-           times.push(performance.now() - started);
+           if (!scanned) times.push(performance.now() - started);
          }
-         const cheap = Math.min(...times);
-         const scanRunning = !scanned;
+         const cheap = times.length ? Math.min(...times) : null;
+         const scanRunning = times.length > 0;
          await scan;
          done({ cheap, scanRunning });
        })().catch((error) => done({ failure: String(error) }));`,
       [vault],
     );
     assert.equal(timing.failure, undefined);
-    assert.equal(timing.scanRunning, true, "the scan had already finished: the measure says nothing");
+    assert.equal(timing.scanRunning, true, "no cheap call was answered while the scan ran");
     assert.ok(timing.cheap < 50, `path_exists took ${timing.cheap} ms during the scan`);
   });
 });
