@@ -1,37 +1,18 @@
 // The HTTP client gives up a transfer once it is asked to stop, instead of waiting on the server.
 #include "platform/http_curl.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "silent_server.hpp"
+
 namespace vorne {
 namespace {
 
-// A loopback server that accepts connections and never answers.
-struct SilentServer {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  int port = 0;
-  SilentServer() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd, 4), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(fd); }
-};
-
 TEST(CurlHttpClient, ATransferStopsWhenAskedInsteadOfWaitingForTheServer) {
-  SilentServer server;
+  testing::SilentServer server;
   std::stop_source stop;
   platform::CurlHttpClient http(std::nullopt, stop.get_token());
   std::thread quit([&] {

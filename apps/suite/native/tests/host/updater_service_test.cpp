@@ -2,11 +2,7 @@
 // flight is cut off and its thread has ended, before the process runs its static destructors.
 #include "host/updater_service.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +10,7 @@
 #include <thread>
 
 #include "config/app_config.hpp"
+#include "silent_server.hpp"
 
 namespace vorne {
 namespace {
@@ -25,16 +22,8 @@ size_t thread_count() {
 }
 
 TEST(UpdaterService, QuittingDuringACheckStopsItAndLeavesNoThreadBehind) {
-  // A release server that accepts the connection and never answers.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(server, 4), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
-  ::setenv("VORNE_UPDATE_ENDPOINT", ("https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x").c_str(), 1);
+  testing::SilentServer server;  // a release server that never answers
+  ::setenv("VORNE_UPDATE_ENDPOINT", ("https://127.0.0.1:" + std::to_string(server.port) + "/x").c_str(), 1);
   ::setenv("VORNE_UPDATE_PUBKEY", "a2V5", 1);
 
   const config::AppConfig config = *config::build_app_config();
@@ -50,7 +39,6 @@ TEST(UpdaterService, QuittingDuringACheckStopsItAndLeavesNoThreadBehind) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
   EXPECT_EQ(thread_count(), before) << "a check thread outlived the service";
-  ::close(server);
   ::unsetenv("VORNE_UPDATE_ENDPOINT");
   ::unsetenv("VORNE_UPDATE_PUBKEY");
 }
