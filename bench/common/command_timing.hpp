@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "host/command_list.hpp"
 #include "bridge/reply_envelope.hpp"
 #include "config/app_config.hpp"
 #include "config/asset_scope.hpp"
@@ -94,7 +95,7 @@ class BenchCommands {
   vorne::platform::OfflineHttpClient http_;
   vorne::bridge::CommandEnv env_;
   InlineExecutor executor_;
-  const vorne::bridge::Dispatcher dispatcher_{vorne::bridge::all_commands()};
+  const vorne::bridge::Dispatcher dispatcher_{vorne::host::all_commands()};
 };
 
 }  // namespace bench

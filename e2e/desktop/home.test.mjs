@@ -46,15 +46,9 @@ describe("suite home in the desktop host", () => {
     answer({ path: parent });
     await click("Crear universo");
     await waitFor(async () => (await script("return document.activeElement?.classList.contains('vorne-input')")) === true);
-    // Type the name, and submit only once the field shows it. The dialog may render its field
-    // again as it opens, so the element is looked up afresh for every try.
     const fieldValue = () => script("return document.querySelector('.vorne-input-dialog input').value");
-    for (let attempt = 0; attempt < 5 && (await fieldValue()) !== "Aldemar"; attempt += 1) {
-      const field = Object.values(await app.client.findElement("css selector", ".vorne-input-dialog input"))[0];
-      await app.client.elementClear(field);
-      await app.client.elementSendKeys(field, "Aldemar");
-      await waitFor(async () => (await fieldValue()) === "Aldemar", { timeout: 2000 }).catch(() => {});
-    }
+    const field = Object.values(await app.client.findElement("css selector", ".vorne-input-dialog input"))[0];
+    await app.client.elementSendKeys(field, "Aldemar");
     assert.equal(await fieldValue(), "Aldemar");
     await click("OK");
     const universe = join(parent, "Aldemar");

@@ -3,7 +3,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { startApp, waitFor } from "./session.mjs";
-import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { createServer } from "node:http";
 
@@ -85,16 +85,24 @@ describe("desktop host", () => {
     assert.deepEqual(result, { whole: "0123456789", partStatus: 206, part: "234", hidden: "refused" });
   });
 
-  it("refuses bridge calls from a cross-origin frame", async () => {
+  it("refuses bridge calls from a cross-origin frame, and its malformed messages leave the window answering", async () => {
     const server = createServer((request, response) => {
       response.setHeader("content-type", "text/html");
       response.end(`<script>
         const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vorne;
-        const report = (text) => parent.postMessage(text, "*");
-        if (window.__VORNE_IPC__) report("ipc-visible");
-        else if (!handler) report("no-handler");
-        else handler.postMessage(JSON.stringify({ token: "guess", command: "path_exists", args: { path: "/" } }))
-          .then((reply) => report(reply), (error) => report("rejected:" + error));
+        const report = (value) => parent.postMessage(value, "*");
+        if (window.__VORNE_IPC__) report(["ipc-visible"]);
+        else if (!handler) report(["no-handler"]);
+        else {
+          const deep = "[".repeat(70000) + "]".repeat(70000);
+          const messages = [
+            JSON.stringify({ token: "guess", command: "path_exists", args: { path: "/" } }),
+            JSON.stringify({ token: 5 }), "null", "{}", "[]", '{"token":',
+            '{"token":"guess","command":"path_exists","args":{"unused":' + deep + '}}',
+          ];
+          Promise.all(messages.map((m) => handler.postMessage(m).then((reply) => String(reply), (error) => "rejected:" + error)))
+            .then(report);
+        }
       </script>`);
     });
     await new Promise((r) => server.listen(0, "127.0.0.1", r));
@@ -102,19 +110,80 @@ describe("desktop host", () => {
     try {
       const outcome = await app.client.executeAsyncScript(
         `const [url, done] = arguments;
-         window.addEventListener("message", (event) => done(String(event.data)), { once: true });
+         window.addEventListener("message", (event) => done(event.data), { once: true });
          const frame = document.createElement("iframe");
          frame.src = url;
          document.body.appendChild(frame);`,
         [url],
       );
-      // The frame sees the message handler (WebKit exposes it to every frame) but not the bridge,
-      // and its call is refused before dispatch.
-      assert.notEqual(outcome, "ipc-visible");
-      assert.match(outcome, /Calls are only answered for the application's own pages\./);
+      // The frame sees the message handler (WebKit exposes it to every frame) but not the bridge;
+      // each of its messages is answered with a refusal, and none ends the program.
+      assert.equal(outcome.length, 7, JSON.stringify(outcome).slice(0, 300));
+      assert.match(outcome[0], /Calls are only answered for the application's own pages\./);
+      for (const reply of outcome.slice(1, 5)) assert.match(reply, /Calls are only answered for the application's own pages\./);
+      assert.match(outcome[5], /The call could not be read: /);
+      assert.match(outcome[6], /The call could not be read: it is nested deeper than 512 levels\./);
+      assert.deepEqual(await app.invoke("path_exists", { path: app.home }), { ok: true, value: true });
     } finally {
       server.close();
     }
+  });
+
+  it("saves a note cut in the middle of an emoji with U+FFFD, and says when a call cannot be read", async () => {
+    const folder = join(app.home, "universe");
+    mkdirSync(folder, { recursive: true });
+    const note = join(folder, "half.md");
+    const saved = await app.client.executeAsyncScript(
+      `const [path, done] = arguments;
+       window.__VORNE_IPC__.invoke("save_file", { path, content: "Ada \ud83d" })
+         .then((value) => done({ ok: value.ok }), (error) => done({ rejection: String(error) }));`,
+      [note],
+    );
+    assert.deepEqual(saved, { ok: true });
+    assert.equal(readFileSync(note, "utf8"), "Ada \uFFFD");
+    // Sent past the bridge's own encoding, the same text is named as unreadable, not as foreign.
+    const raw = await app.client.executeAsyncScript(
+      `const done = arguments[0];
+       const text = '{"command":"save_file","args":{"content":' + JSON.stringify("\ud83d") + '}}';
+       window.webkit.messageHandlers.vorne.postMessage(text)
+         .then((reply) => done(String(reply)), (error) => done("rejected:" + error));`,
+      [],
+    );
+    assert.match(raw, /The call could not be read: .*surrogate/);
+  });
+
+  it("answers a cheap command within 50 ms while a large scan runs", async () => {
+    const vault = join(app.home, "large-vault");
+    for (let folder = 0; folder < 100; folder += 1) {
+      const dir = join(vault, `folder-${folder}`);
+      mkdirSync(dir, { recursive: true });
+      for (let note = 0; note < 100; note += 1) {
+        writeFileSync(join(dir, `note-${note}.md`), `---\nid: n${folder}-${note}\ntype: character\n---\n# Note ${note}\n\n${"Text. ".repeat(40)}\n`);
+      }
+    }
+    const timing = await app.client.executeAsyncScript(
+      `const [vault, done] = arguments;
+       (async () => {
+         let scanned = false;
+         const scan = window.__VORNE_IPC__.invoke("index_vault", { path: vault }).then(() => { scanned = true; });
+         // Three calls; only those answered while the scan still ran count. A window the scan
+         // blocks answers none of them in time; a busy machine slows one, not all.
+         const times = [];
+         for (let i = 0; i < 3; i += 1) {
+           const started = performance.now();
+           await window.__VORNE_IPC__.invoke("path_exists", { path: vault });
+           if (!scanned) times.push(performance.now() - started);
+         }
+         const cheap = times.length ? Math.min(...times) : null;
+         const scanRunning = times.length > 0;
+         await scan;
+         done({ cheap, scanRunning });
+       })().catch((error) => done({ failure: String(error) }));`,
+      [vault],
+    );
+    assert.equal(timing.failure, undefined);
+    assert.equal(timing.scanRunning, true, "no cheap call was answered while the scan ran");
+    assert.ok(timing.cheap < 50, `path_exists took ${timing.cheap} ms during the scan`);
   });
 });
 
@@ -122,8 +191,11 @@ describe("page storage", () => {
   it("keeps local storage across restarts", async () => {
     const first = await startApp();
     await first.client.executeScript("localStorage.setItem('vorne-e2e', 'kept')", []);
-    // WebKit writes local storage to disk shortly after a change, not at once.
-    await new Promise((r) => setTimeout(r, 2000));
+    // WebKit writes local storage to its database shortly after a change, not at once.
+    const folder = join(first.home, ".local/share/app.orvanel.vorne/localstorage");
+    const onDisk = () =>
+      existsSync(folder) && readdirSync(folder).some((name) => readFileSync(join(folder, name)).includes("vorne-e2e"));
+    await waitFor(onDisk);
     await first.stop({ keepHome: true });
     const second = await startApp({ home: first.home });
     try {

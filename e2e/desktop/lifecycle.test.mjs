@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { binary, makeHome } from "./session.mjs";
+import { binary, makeHome, waitFor } from "./session.mjs";
 
 const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
@@ -33,9 +33,18 @@ function geometry(window) {
   return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
 }
 
+// Waits until the window reports the geometry `wanted` accepts; answers the last one seen.
+async function geometryWhen(window, wanted) {
+  let last;
+  await waitFor(() => wanted((last = geometry(window)))).catch((error) => {
+    throw new Error(`${error.message}; window at ${JSON.stringify(last)}`);
+  });
+  return last;
+}
+
+// The key goes through the page first whenever it has loaded (the shell test shows that path);
+// Ctrl+Q quits either way.
 async function quitWithCtrlQ(app) {
-  // Give the page time to load, so the key goes through it first, as in use.
-  await new Promise((r) => setTimeout(r, 1500));
   xdotool("windowfocus", "--sync", app.window);
   xdotool("key", "--clearmodifiers", "ctrl+q");
   const timeout = setTimeout(() => app.child.kill("SIGKILL"), 10000);
@@ -50,33 +59,29 @@ describe("application lifecycle", () => {
 
   it("opens centred at 1440x920, quits on Ctrl+Q with status 0 and restores size and position", async () => {
     const first = launch(home);
-    await new Promise((r) => setTimeout(r, 500));
-    const opened = geometry(first.window);
-    assert.equal(opened.width, 1440);
-    assert.equal(opened.height, 920);
+    await geometryWhen(first.window, ({ width, height }) => width === 1440 && height === 920);
 
     xdotool("windowsize", first.window, "1200", "760");
     xdotool("windowmove", first.window, "35", "25");
-    await new Promise((r) => setTimeout(r, 500));
+    await geometryWhen(first.window, ({ x, y, width, height }) => width === 1200 && height === 760 && Math.abs(x - 35) <= 2);
     assert.deepEqual(await quitWithCtrlQ(first), { code: 0, signal: null });
     const stateFile = join(home, ".config/app.orvanel.vorne/.window-state.json");
     assert.ok(existsSync(stateFile), "geometry saved at exit");
     assert.equal(JSON.parse(readFileSync(stateFile, "utf8")).main.width, 1200);
 
     const second = launch(home);
-    await new Promise((r) => setTimeout(r, 500));
-    const restored = geometry(second.window);
-    assert.deepEqual({ width: restored.width, height: restored.height }, { width: 1200, height: 760 });
+    const restored = await geometryWhen(second.window, ({ width, height }) => width === 1200 && height === 760);
     assert.ok(Math.abs(restored.x - 35) <= 2 && Math.abs(restored.y - 25) <= 40, JSON.stringify(restored));
     assert.deepEqual(await quitWithCtrlQ(second), { code: 0, signal: null });
   });
 
   it("cannot be made smaller than 1100x720", async () => {
     const app = launch(makeHome());
-    await new Promise((r) => setTimeout(r, 500));
+    const opened = await geometryWhen(app.window, ({ width }) => width === 1440);
+    // The move after the resize is the marker: once it shows, the resize request was handled too.
     xdotool("windowsize", app.window, "600", "400");
-    await new Promise((r) => setTimeout(r, 500));
-    const small = geometry(app.window);
+    xdotool("windowmove", app.window, String(opened.x + 40), String(opened.y));
+    const small = await geometryWhen(app.window, ({ x }) => Math.abs(x - (opened.x + 40)) <= 2);
     assert.ok(small.width >= 1100 && small.height >= 720, JSON.stringify(small));
     assert.deepEqual(await quitWithCtrlQ(app), { code: 0, signal: null });
   });

@@ -113,9 +113,9 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
       ),
     async screenshot(name) {
       mkdirSync(artifacts, { recursive: true });
-      // Let the page paint what it has rendered before the picture is taken.
+      // Once its fonts are in and two frames have been painted, the page shows what it has rendered.
       await client.executeAsyncScript(
-        "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)));",
+        "const done = arguments[0]; document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));",
         [],
       );
       const png = await client.takeScreenshot();

@@ -45,7 +45,9 @@ describe("native menu and shell services", () => {
     );
     assert.deepEqual(await app.invoke("automation:menu-activate", { id: "hm:file:save" }), { ok: true, value: true });
     await waitFor(async () => (await app.client.executeScript("return window.__menuEvents.length", [])) > 0);
-    await new Promise((r) => setTimeout(r, 300)); // room for a duplicate to show up
+    // A bridge reply travels behind every event the host sent before it: once it is back, a
+    // duplicate would have arrived.
+    await app.invoke("path_exists", { path: "/" });
     assert.deepEqual(await app.client.executeScript("return window.__menuEvents", []), [
       ["halvenmoor-menu", "hm:file:save"],
     ]);
@@ -56,6 +58,7 @@ describe("native menu and shell services", () => {
       `window.__menuEvents = [];
        window.__pageKeys = [];
        const editor = document.createElement("textarea");
+       window.__editor = editor;
        document.body.appendChild(editor);
        editor.focus();
        editor.addEventListener("keydown", (event) => {
@@ -73,8 +76,12 @@ describe("native menu and shell services", () => {
     execFileSync("xdotool", ["windowfocus", "--sync", window]);
     execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+b"]);
     execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+s"]);
+    // Keys reach the page one after another: once the marker key is in the editor, Ctrl+S has been
+    // answered by the page and, left alone, handed to the menu.
+    execFileSync("xdotool", ["type", "--clearmodifiers", "z"]);
+    await waitFor(async () => (await app.client.executeScript("return window.__editor.value", [])) === "z");
     await waitFor(async () => (await app.client.executeScript("return window.__menuEvents.length", [])) > 0);
-    await new Promise((r) => setTimeout(r, 300));
+    await app.invoke("path_exists", { path: "/" });
     assert.deepEqual(await app.client.executeScript("return window.__pageKeys", []), ["ctrl+b"]);
     assert.deepEqual(await app.client.executeScript("return window.__menuEvents", []), [
       ["halvenmoor-menu", "hm:file:save"],

@@ -40,7 +40,9 @@ describe("suite shell in the desktop window", () => {
     await waitFor(async () => !(await overlayShown()));
     assert.equal(await run(`return document.querySelector(".suite-home-layer") !== null`), true);
     await activateMenuItem("suite:app:tessarium");
-    await new Promise((r) => setTimeout(r, 300)); // room for a wrong switch to show
+    // The event was handed to the page before the call's reply; two painted frames later, a
+    // switch it caused would show.
+    await app.client.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));", []);
     assert.equal(await run(`return document.querySelector(".suite-home-layer") !== null`), true);
     assert.equal(await activeFrame(), null);
     assert.equal(await stored("activeApp"), "halvenmoor");

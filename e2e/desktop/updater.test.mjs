@@ -32,9 +32,10 @@ function minisignKey() {
   const keyFile = `untrusted comment: minisign public key\n${Buffer.concat([Buffer.from("Ed"), keyId, raw]).toString("base64")}\n`;
   return {
     pubkey: Buffer.from(keyFile).toString("base64"),
-    signatureFor(data) {
+    // The trusted comment names the version the package was signed for, as releases are signed.
+    signatureFor(data, version) {
       const signature = sign(null, createHash("blake2b512").update(data).digest(), privateKey);
-      const trusted = "timestamp:1700000000\tfile:orvanel-vorne";
+      const trusted = `timestamp:1700000000\tfile:orvanel-vorne\tversion:${version}`;
       const global = sign(null, Buffer.concat([signature, Buffer.from(trusted)]), privateKey);
       const file =
         "untrusted comment: signature from minisign secret key\n" +
@@ -73,7 +74,7 @@ describe("updater against a loopback HTTPS release server", () => {
     // A working program that differs from the running one: trailing bytes after the ELF image.
     goodPackage = Buffer.concat([binary, Buffer.from(`\nvorne-test-release ${randomBytes(8).toString("hex")}\n`)]);
     makeCertificates();
-    release = { version: "9.9.9", body: goodPackage, signature: trusted.signatureFor(goodPackage) };
+    release = { version: "9.9.9", body: goodPackage, signature: trusted.signatureFor(goodPackage, "9.9.9") };
     server = createServer({ key: readFileSync(join(work, "server.key")), cert: readFileSync(join(work, "server.crt")) }, (request, response) => {
       if (request.url === `/orvanel-vorne/linux/${arch}/0.2.0`) {
         response.setHeader("content-type", "application/json");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "host/command_list.hpp"
 #include "config/app_config.hpp"
 #include "config/asset_scope.hpp"
 #include "platform/doubles.hpp"
@@ -58,7 +59,7 @@ struct CommandEnvFixture {
   platform::OfflineHttpClient http;
   bridge::CommandEnv env{config, scope, dialogs, opener, trash, credentials, http};
   InlineExecutor executor;
-  bridge::Dispatcher dispatcher{bridge::all_commands()};
+  bridge::Dispatcher dispatcher{host::all_commands()};
 
   // Calls a command through the dispatcher as the page would; the reply, or the rejection text.
   bridge::Reply call(std::string_view name, const Json& args) {

@@ -110,7 +110,7 @@ TEST(Dispatcher, AsynchronousCommandsRunOnAWorkerAndReplyOnTheMainLoop) {
 }
 
 TEST(Dispatcher, EveryRegisteredNameFitsTheLengthSwitchAndIsUnique) {
-  auto commands = bridge::all_commands();
+  auto commands = host::all_commands();
   std::set<std::string_view> seen;
   for (const auto& command : commands) {
     EXPECT_GE(command.name.size(), bridge::Dispatcher::kMinNameLength) << command.name;

@@ -108,6 +108,40 @@ TEST(MinisignVerification, AcceptsOnlyUntouchedDataSignedByTheTrustedKey) {
   }
 }
 
+TEST(MinisignVerification, AReleaseMustBeSignedForTheVersionOfferedAndNewerThanThisOne) {
+  const SigningKey key;
+  const std::string data = "release bytes";
+  const auto current = *config::parse_semantic_version("0.2.0");
+  auto offered = [&](const std::string& version, const std::string& comment) {
+    return Release{version, "", "", "https://u.test/pkg", base64::encode(key.signature_file(data, true, comment))};
+  };
+  struct Case {
+    const char* name;
+    Release release;
+    std::string error;  // empty: installs
+  };
+  const std::vector<Case> cases = {
+      {"signed for the offered version", offered("0.3.0", "timestamp:1700000000\tfile:orvanel-vorne\tversion:0.3.0"), ""},
+      {"fields separated by spaces", offered("0.3.0", "timestamp:1700000000 version:v0.3.0 file:orvanel-vorne"), ""},
+      {"an older signed release offered as newer", offered("0.3.0", "timestamp:1\tfile:orvanel-vorne\tversion:0.1.0"),
+       "The update's signature was made for version 0.1.0, not 0.3.0."},
+      {"a signature that names no version", offered("0.3.0", "timestamp:1700000000\tfile:orvanel-vorne"),
+       "The update's signature does not name the version it was made for."},
+      {"signed and offered, but not newer", offered("0.2.0", "timestamp:1\tversion:0.2.0"),
+       "The update's signed version 0.2.0 is not newer than this installation."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto verified = verify_release(data, c.release, key.pubkey_setting(), current);
+    if (c.error.empty()) {
+      EXPECT_TRUE(verified.has_value()) << verified.error();
+    } else {
+      ASSERT_FALSE(verified.has_value());
+      EXPECT_EQ(verified.error(), c.error);
+    }
+  }
+}
+
 // Answers by URL; a body may be delivered in chunks with or without an announced length.
 class ScriptedHttpClient : public HttpClient {
  public:

@@ -1,6 +1,7 @@
 #include "bridge/args.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 
 namespace vorne::bridge {
@@ -60,6 +61,31 @@ Result<std::optional<std::string>> Args::optional_text(std::string_view key) con
   if (!value || value->is_null()) return std::optional<std::string>{};
   if (!value->is_string()) return fail(invalid(key, describe_mismatch(*value, "a string")));
   return std::optional<std::string>{value->get<std::string>()};
+}
+
+Result<std::optional<bool>> Args::optional_flag(std::string_view key) const {
+  const Json* value = find(key);
+  if (!value || value->is_null()) return std::optional<bool>{};
+  if (!value->is_boolean()) return fail(invalid(key, describe_mismatch(*value, "a boolean")));
+  return std::optional<bool>{value->get<bool>()};
+}
+
+Result<std::optional<int>> Args::optional_integer(std::string_view key) const {
+  const Json* value = find(key);
+  if (!value || value->is_null()) return std::optional<int>{};
+  if (value->is_number_integer() && !value->is_number_unsigned()) {
+    const auto whole = value->get<std::int64_t>();
+    if (whole >= INT32_MIN && whole <= INT32_MAX) return std::optional<int>{static_cast<int>(whole)};
+  } else if (value->is_number_unsigned() && value->get<std::uint64_t>() <= INT32_MAX) {
+    return std::optional<int>{static_cast<int>(value->get<std::uint64_t>())};
+  }
+  return fail(invalid(key, describe_mismatch(*value, "i32")));
+}
+
+Result<std::optional<Json>> Args::optional_record(std::string_view key) const {
+  const Json* value = find(key);
+  if (!value || value->is_null()) return std::optional<Json>{};
+  return std::optional<Json>{*value};
 }
 
 Result<std::optional<TimeMs>> Args::optional_time(std::string_view key) const {

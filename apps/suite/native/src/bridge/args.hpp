@@ -17,6 +17,11 @@ class Args {
   Result<std::string> text(std::string_view key) const;
   Result<bool> flag(std::string_view key) const;
   Result<std::optional<std::string>> optional_text(std::string_view key) const;
+  Result<std::optional<bool>> optional_flag(std::string_view key) const;
+  // A whole JSON number that fits 32 bits (or null / absent), such as an exit status.
+  Result<std::optional<int>> optional_integer(std::string_view key) const;
+  // Like record, but null or absent is none.
+  Result<std::optional<Json>> optional_record(std::string_view key) const;
   // A non-negative JSON integer (or null / absent); 1.5 and -1 are rejected.
   Result<std::optional<TimeMs>> optional_time(std::string_view key) const;
   // A whole record, decoded by its owner's rules; the bridge only checks presence.

@@ -3,6 +3,7 @@
 // extracts the arguments (on the main thread, before anything runs) and returns the job to run.
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "bridge/args.hpp"
@@ -34,6 +35,8 @@ struct CommandEnv {
   platform::Trash& trash;
   platform::CredentialStore& credentials;
   platform::HttpClient& http;
+  // Sends an event to the page from any thread (progress of long work); the host sets it.
+  std::function<void(const std::string& event, const Json& payload)> emit = [](const std::string&, const Json&) {};
 };
 
 using Reply = Result<Json>;

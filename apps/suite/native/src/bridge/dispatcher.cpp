@@ -3,10 +3,6 @@
 #include <fmt/format.h>
 #include <memory>
 
-#include "bridge/host_commands.hpp"
-#include "commands/brindlewick_commands.hpp"
-#include "commands/halvenmoor_commands.hpp"
-#include "commands/version_control.hpp"
 
 namespace vorne::bridge {
 
@@ -31,31 +27,43 @@ bool Dispatcher::dispatch(std::string_view name, const Json& payload, CommandEnv
   const CommandSpec* command = find(name);
   if (!command) return false;
   Args args(command->name, payload);
-  auto job = command->prepare(args, env);
+  Result<Job> job = fail("");
+  try {
+    job = command->prepare(args, env);
+  } catch (const std::exception& error) {
+    job = fail(unexpected_failure_text(error.what()));
+  } catch (...) {
+    job = fail(unexpected_failure_text({}));
+  }
   if (!job) {
     deliver(fail(std::move(job.error())));
     return true;
   }
   if (command->runs == Runs::on_main_thread) {
-    deliver((*job)());
+    deliver(run_guarded(*job));
     return true;
   }
   executor.run_on_worker([&executor, job = std::move(*job), deliver = std::move(deliver)]() mutable {
-    auto reply = std::make_shared<Reply>(job());
+    auto reply = std::make_shared<Reply>(run_guarded(job));
     executor.run_on_main([reply, deliver = std::move(deliver)] { deliver(std::move(*reply)); });
   });
   return true;
 }
 
-std::string not_found_text(std::string_view name) { return fmt::format("Command {} not found", name); }
-
-std::vector<CommandSpec> all_commands() {
-  std::vector<CommandSpec> commands;
-  for (auto group : {host_command_specs(), commands::halvenmoor_command_specs(),
-                     commands::brindlewick_command_specs(), commands::version_control_command_specs()}) {
-    commands.insert(commands.end(), group.begin(), group.end());
-  }
-  return commands;
+std::string unexpected_failure_text(std::string_view what) {
+  return fmt::format("The call failed unexpectedly: {}", what.empty() ? "unknown error" : what);
 }
+
+Reply run_guarded(const Job& job) noexcept {
+  try {
+    return job();
+  } catch (const std::exception& error) {
+    return fail(unexpected_failure_text(error.what()));
+  } catch (...) {
+    return fail(unexpected_failure_text({}));
+  }
+}
+
+std::string not_found_text(std::string_view name) { return fmt::format("Command {} not found", name); }
 
 }  // namespace vorne::bridge

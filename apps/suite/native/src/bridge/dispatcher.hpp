@@ -38,7 +38,11 @@ class Dispatcher {
 
 std::string not_found_text(std::string_view name);
 
-// Every command the program answers, gathered from the areas that own them.
-std::vector<CommandSpec> all_commands();
+// The reply for an exception that escaped a command or a handler: the page gets an error, the
+// process goes on.
+std::string unexpected_failure_text(std::string_view what);
+
+// Runs `job`, turning an escaped exception into a failed reply.
+Reply run_guarded(const Job& job) noexcept;
 
 }  // namespace vorne::bridge

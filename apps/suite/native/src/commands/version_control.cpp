@@ -135,12 +135,12 @@ Result<Job> prepare_disconnect(const Args&, CommandEnv& env) {
 }
 
 const bridge::CommandSpec kVersionControlCommands[] = {
-    {"vcs_init", Runs::on_main_thread, prepare_path_only<vcs::vcs_init>},
-    {"vcs_status", Runs::on_main_thread, prepare_path_only<vcs::vcs_status>},
-    {"vcs_commit", Runs::on_main_thread, prepare_path_and_message<vcs::vcs_commit>},
-    {"vcs_fetch", Runs::on_main_thread, prepare_sync<vcs::vcs_fetch>},
-    {"vcs_pull", Runs::on_main_thread, prepare_sync<vcs::vcs_pull>},
-    {"vcs_push", Runs::on_main_thread, prepare_sync<vcs::vcs_push>},
+    {"vcs_init", Runs::on_worker, prepare_path_only<vcs::vcs_init>},
+    {"vcs_status", Runs::on_worker, prepare_path_only<vcs::vcs_status>},
+    {"vcs_commit", Runs::on_worker, prepare_path_and_message<vcs::vcs_commit>},
+    {"vcs_fetch", Runs::on_worker, prepare_sync<vcs::vcs_fetch>},
+    {"vcs_pull", Runs::on_worker, prepare_sync<vcs::vcs_pull>},
+    {"vcs_push", Runs::on_worker, prepare_sync<vcs::vcs_push>},
     {"vcs_set_remote", Runs::on_main_thread, prepare_set_remote},
     {"vcs_conflicts", Runs::on_main_thread, prepare_path_only<vcs::vcs_conflicts>},
     {"vcs_resolve_conflict", Runs::on_main_thread, prepare_resolve_conflict},

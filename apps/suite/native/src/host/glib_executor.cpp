@@ -1,55 +1,50 @@
 #include "host/glib_executor.hpp"
 
-#include <future>
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace vorne::host {
 
-namespace {
-
-void run_pool_job(gpointer data, gpointer) {
-  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(data));
-  (*job)();
-}
-
-gboolean run_idle_job(gpointer data) {
-  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(data));
-  (*job)();
-  return G_SOURCE_REMOVE;
-}
-
-}  // namespace
-
-GlibExecutor::GlibExecutor() {
+GlibExecutor::GlibExecutor(platform::MainLoop& loop) : loop_(loop) {
   // Dialog commands hold a worker until the user answers, so the pool is generous.
-  pool_ = g_thread_pool_new(run_pool_job, nullptr, 16, FALSE, nullptr);
+  pool_ = g_thread_pool_new(run_pool_job, this, 16, FALSE, nullptr);
 }
 
-GlibExecutor::~GlibExecutor() {
-  if (pool_) g_thread_pool_free(pool_, FALSE, FALSE);
+GlibExecutor::~GlibExecutor() { shutdown(); }
+
+// A pool thread's entry point: nothing thrown may leave it.
+void GlibExecutor::run_pool_job(gpointer data, gpointer self) {
+  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(data));
+  if (static_cast<GlibExecutor*>(self)->stopping_) return;
+  try {
+    (*job)();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "a worker job failed: %s\n", error.what());
+  } catch (...) {
+    std::fputs("a worker job failed\n", stderr);
+  }
 }
 
 void GlibExecutor::run_on_worker(std::function<void()> job) {
-  g_thread_pool_push(pool_, new std::function<void()>(std::move(job)), nullptr);
-}
-
-void GlibExecutor::run_on_main(std::function<void()> job) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_idle_job, new std::function<void()>(std::move(job)), nullptr);
-}
-
-void run_on_main_and_wait(const std::function<void()>& job) {
-  if (g_main_context_is_owner(g_main_context_default())) {
-    job();
-    return;
+  if (stopping_ || !pool_) return;
+  GError* error = nullptr;
+  // When no new thread can be started the job stays queued for a running one.
+  if (!g_thread_pool_push(pool_, new std::function<void()>(std::move(job)), &error)) {
+    std::fprintf(stderr, "a worker thread could not start: %s\n", error ? error->message : "unknown error");
+    g_clear_error(&error);
   }
-  std::promise<void> done;
-  auto finished = done.get_future();
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_idle_job, new std::function<void()>([&] {
-                    job();
-                    done.set_value();
-                  }),
-                  nullptr);
-  finished.wait();
+}
+
+void GlibExecutor::run_on_main(std::function<void()> job) { (void)loop_.post(std::move(job)); }
+
+void GlibExecutor::shutdown() {
+  if (!pool_) return;
+  stopping_ = true;
+  loop_.close();
+  // Waits for the running jobs; the queued ones are taken off the queue and dropped unrun.
+  g_thread_pool_free(pool_, FALSE, TRUE);
+  pool_ = nullptr;
 }
 
 }  // namespace vorne::host

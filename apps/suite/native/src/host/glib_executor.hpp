@@ -3,13 +3,16 @@
 // replies come back to the main loop.
 #include <glib.h>
 
+#include <atomic>
+
 #include "bridge/dispatcher.hpp"
+#include "platform/main_loop.hpp"
 
 namespace vorne::host {
 
 class GlibExecutor : public bridge::Executor {
  public:
-  GlibExecutor();
+  explicit GlibExecutor(platform::MainLoop& loop = platform::main_loop());
   ~GlibExecutor() override;
   GlibExecutor(const GlibExecutor&) = delete;
   GlibExecutor& operator=(const GlibExecutor&) = delete;
@@ -17,11 +20,17 @@ class GlibExecutor : public bridge::Executor {
   void run_on_worker(std::function<void()> job) override;
   void run_on_main(std::function<void()> job) override;
 
- private:
-  GThreadPool* pool_ = nullptr;
-};
+  // Called on the main thread once the loop has ended, before anything a job may use is destroyed:
+  // no new job is taken, queued ones are dropped, workers waiting on the loop are released, and
+  // the call returns when the running jobs have finished. Their replies are dropped.
+  void shutdown();
 
-// Runs `job` on the main loop and waits for it; runs it at once when already on the main thread.
-void run_on_main_and_wait(const std::function<void()>& job);
+ private:
+  static void run_pool_job(gpointer data, gpointer self);
+
+  platform::MainLoop& loop_;
+  GThreadPool* pool_ = nullptr;
+  std::atomic<bool> stopping_ = false;
+};
 
 }  // namespace vorne::host

@@ -70,7 +70,8 @@ void MainWindow::save_geometry() {
 }
 
 // alert and confirm become native message boxes. confirm stays a real boolean, so a caller that
-// awaits it and one that does not both get the user's answer.
+// awaits it and one that does not both get the user's answer. The box answers in its response
+// signal; WebKit holds the page's dialog open until it is closed there.
 gboolean MainWindow::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) {
   if (webkit_web_view_is_controlled_by_automation(view)) return FALSE;  // the automation session answers
   auto* self = static_cast<MainWindow*>(data);
@@ -82,9 +83,18 @@ gboolean MainWindow::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* d
                                           is_confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
                                           webkit_script_dialog_get_message(dialog));
   gtk_window_set_title(GTK_WINDOW(box), self->config_.title.c_str());
-  const int response = gtk_dialog_run(GTK_DIALOG(box));
-  gtk_widget_destroy(box);
-  if (is_confirm) webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
+  g_signal_connect_data(
+      box, "response", G_CALLBACK(+[](GtkDialog* box, gint response, gpointer data) {
+        auto* page_dialog = static_cast<WebKitScriptDialog*>(data);
+        if (webkit_script_dialog_get_dialog_type(page_dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+          webkit_script_dialog_confirm_set_confirmed(page_dialog, response == GTK_RESPONSE_OK);
+        }
+        webkit_script_dialog_close(page_dialog);
+        gtk_widget_destroy(GTK_WIDGET(box));
+      }),
+      webkit_script_dialog_ref(dialog), [](gpointer data, GClosure*) { webkit_script_dialog_unref(static_cast<WebKitScriptDialog*>(data)); },
+      GConnectFlags{});
+  gtk_widget_show(box);
   return TRUE;
 }
 

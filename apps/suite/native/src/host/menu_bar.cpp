@@ -1,5 +1,7 @@
 #include "host/menu_bar.hpp"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "bridge/json.hpp"
@@ -50,8 +52,19 @@ GtkWidget* MenuBar::build_menu(const std::vector<config::MenuItem>& items) {
   return menu;
 }
 
+// A signal handler: nothing thrown (by the page's event, say) may leave it.
 void MenuBar::on_activate(GtkMenuItem*, gpointer data) {
-  auto* binding = static_cast<Binding*>(data);
+  try {
+    run_item(*static_cast<Binding*>(data));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "a menu item failed: %s\n", error.what());
+  } catch (...) {
+    std::fputs("a menu item failed\n", stderr);
+  }
+}
+
+void MenuBar::run_item(const Binding& binding_ref) {
+  const Binding* binding = &binding_ref;
   MenuBar& self = *binding->owner;
   const config::MenuItem& item = binding->item;
   if (item.kind == config::MenuItem::Kind::custom) {

@@ -37,6 +37,7 @@ class MenuBar {
   };
   GtkWidget* build_menu(const std::vector<config::MenuItem>& items);
   static void on_activate(GtkMenuItem*, gpointer binding);
+  static void run_item(const Binding& binding);
   static gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer self);
 
   GtkWindow* window_;

@@ -4,9 +4,10 @@
 
 #include <memory>
 
+#include "bridge/json_text.hpp"
 #include "bridge/reply_envelope.hpp"
-#include "host/glib_executor.hpp"
 #include "host/page_schemes.hpp"
+#include "platform/main_loop.hpp"
 
 namespace vorne::host {
 
@@ -21,9 +22,13 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const token = "@TOKEN@";
   const handler = window.webkit.messageHandlers.vorne;
   const listeners = new Map();
+  // Half of a surrogate pair (a cut emoji) is not text the back end can read: it becomes U+FFFD.
+  const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+  const wellFormed = (value) =>
+    typeof value !== "string" ? value : value.toWellFormed ? value.toWellFormed() : value.replace(loneSurrogate, "\uFFFD");
   const ipc = {
     invoke(command, args = {}) {
-      return handler.postMessage(JSON.stringify({ token, command, args })).then((text) => {
+      return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((text) => {
         const reply = JSON.parse(text);
         if (reply.ok) return reply.value;
         throw reply.error;
@@ -56,10 +61,10 @@ std::string random_token() {
 
 PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv& env, bridge::Executor& executor,
                        ServiceHandler services)
-    : dispatcher_(dispatcher), env_(env), executor_(executor), services_(std::move(services)), token_(random_token()) {
+    : calls_(dispatcher, env, executor, std::move(services), random_token()) {
   content_manager_ = webkit_user_content_manager_new();
   std::string source = kBridgeScript;
-  source.replace(source.find("@TOKEN@"), 7, token_);
+  source.replace(source.find("@TOKEN@"), 7, calls_.token());
   const char* allow_list[] = {"orvanel://*/*", nullptr};
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
@@ -74,16 +79,12 @@ PageBridge::~PageBridge() {
   g_object_unref(content_manager_);
 }
 
+// The script-message handler: a C entry point, and the first code any frame's message reaches.
 gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 gpointer self) {
-  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr,
-                                                g_free);
-  static_cast<PageBridge*>(self)->handle(text ? text.get() : "", reply, jsc_value_get_context(message));
-  return TRUE;
-}
-
-void PageBridge::handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto* bridge = static_cast<PageBridge*>(self);
   // Keep the reply and its context alive until the command answers, which may be later.
+  JSCContext* context = jsc_value_get_context(message);
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
   auto deliver = [reply, context](bridge::Reply result) {
@@ -93,32 +94,43 @@ void PageBridge::handle(const std::string& text, WebKitScriptMessageReply* reply
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
   };
+  try {
+    std::unique_ptr<char, decltype(&g_free)> text(
+        jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr, g_free);
+    const char* uri = bridge->view_ ? webkit_web_view_get_uri(bridge->view_) : nullptr;
+    bridge->handle(text ? text.get() : "", uri ? uri : "", deliver);
+  } catch (const std::exception& error) {
+    deliver(fail(bridge::unexpected_failure_text(error.what())));
+  } catch (...) {
+    deliver(fail(bridge::unexpected_failure_text({})));
+  }
+  return TRUE;
+}
 
-  Json call = Json::parse(text, nullptr, false);
-  const bool ours = call.is_object() && call.value("token", "") == token_ && view_ &&
-                    g_str_has_prefix(webkit_web_view_get_uri(view_), kAppOrigin);
-  if (!ours || !call["command"].is_string()) {
-    deliver(fail("Calls are only answered for the application's own pages."));
-    return;
-  }
-  const std::string name = call["command"].get<std::string>();
-  const Json& args = call.contains("args") ? call["args"] : Json::object();
-  if (auto service_reply = services_(name, args)) {
-    deliver(std::move(*service_reply));
-    return;
-  }
-  if (!dispatcher_.dispatch(name, args, env_, executor_, deliver)) deliver(fail(bridge::not_found_text(name)));
+void PageBridge::handle(std::string_view text, std::string_view page_uri, bridge::Deliver deliver) {
+  // The page's address must be our origin itself, not merely begin with its text.
+  const std::string_view origin = kAppOrigin;
+  const bool ours = page_uri.starts_with(origin) && (page_uri.size() == origin.size() || page_uri[origin.size()] == '/');
+  calls_.handle(text, ours, std::move(deliver));
+}
+
+std::string event_script(std::string_view event, const Json& payload) {
+  std::string script = "window.__VORNE_IPC__ && window.__VORNE_IPC__._emit(";
+  bridge::append_json_text(script, Json(event));
+  script += ", ";
+  bridge::append_json_text(script, payload);
+  script += ");";
+  return script;
 }
 
 void PageBridge::emit(const std::string& event, const Json& payload) {
   // Workers (an update download) may emit; the web view is touched on the main loop only.
-  if (!g_main_context_is_owner(g_main_context_default())) {
-    run_on_main_and_wait([&] { emit(event, payload); });
+  if (!platform::main_loop().is_current()) {
+    platform::main_loop().post([this, event, payload] { emit(event, payload); });
     return;
   }
   if (!view_) return;
-  const std::string script = fmt::format("window.__VORNE_IPC__ && window.__VORNE_IPC__._emit({}, {});",
-                                         Json(event).dump(), payload.dump());
+  const std::string script = event_script(event, payload);
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

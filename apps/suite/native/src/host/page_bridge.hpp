@@ -3,16 +3,16 @@
 // and the shell services, events back to the page.
 #include <webkit2/webkit2.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "bridge/dispatcher.hpp"
+#include "host/page_calls.hpp"
 
 namespace vorne::host {
 
-// Answers `plugin:<service>|<command>` calls; nullopt when the name is not a service call.
-using ServiceHandler = std::function<std::optional<bridge::Reply>(const std::string& name, const Json& args)>;
+// The script that hands one event to the page's listeners. Any text is safe in it: bytes that are
+// not UTF-8 become U+FFFD.
+std::string event_script(std::string_view event, const Json& payload);
 
 class PageBridge {
  public:
@@ -25,19 +25,17 @@ class PageBridge {
   WebKitUserContentManager* content_manager() const { return content_manager_; }
   void set_web_view(WebKitWebView* view) { view_ = view; }
 
-  // Delivers an event to the page's listeners.
+  // Delivers an event to the page's listeners; from any thread (a worker's is posted to the loop).
   void emit(const std::string& event, const Json& payload);
+
+  // The page's message handler, apart from WebKit's objects: `deliver` is called exactly once.
+  void handle(std::string_view text, std::string_view page_uri, bridge::Deliver deliver);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
-  void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
 
-  const bridge::Dispatcher& dispatcher_;
-  bridge::CommandEnv& env_;
-  bridge::Executor& executor_;
-  ServiceHandler services_;
-  std::string token_;
+  PageCalls calls_;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };

@@ -3,12 +3,12 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "bridge/byte_range.hpp"
 #include "bridge/page_files.hpp"
+#include "host/asset_file.hpp"
 
 namespace vorne::host {
 
@@ -57,21 +57,31 @@ std::string guess_content_type(const std::string& path) {
   return mime ? mime.get() : "application/octet-stream";
 }
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  auto& scope = *static_cast<config::AssetScope*>(data);
+void finish_with_stream(WebKitURISchemeRequest* request, int status, const char* reason, GInputStream* stream,
+                        std::uint64_t length, const std::string& content_type, SoupMessageHeaders* headers /* taken */) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
+  webkit_uri_scheme_response_set_status(response, status, reason);
+  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void serve_asset_file(WebKitURISchemeRequest* request, config::AssetScope& scope) {
   std::unique_ptr<char, decltype(&g_free)> decoded(
       g_uri_unescape_string(webkit_uri_scheme_request_get_path(request), nullptr), g_free);
-  if (!decoded || !scope.allows(decoded.get())) {
-    finish_with_error(request, "The file is outside the allowed folders.");
+  if (!decoded) {
+    finish_with_error(request, kOutsideScopeText);
     return;
   }
   const std::string path = decoded.get();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    finish_with_error(request, "The file could not be read.");
+  auto file = open_asset(scope, path);
+  if (!file) {
+    finish_with_error(request, file.error().c_str());
     return;
   }
-  const auto size = static_cast<std::uint64_t>(in.tellg());
+  const std::uint64_t size = file->size();
   const char* range_header = nullptr;
   if (SoupMessageHeaders* request_headers = webkit_uri_scheme_request_get_http_headers(request)) {
     range_header = soup_message_headers_get_one(request_headers, "Range");
@@ -84,28 +94,47 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   if (range.verdict == bridge::RangeVerdict::unsatisfiable) {
     soup_message_headers_append(headers, "Content-Range", ("bytes */" + std::to_string(size)).c_str());
     finish_with_bytes(request, 416, "Range Not Satisfiable", {}, type, headers);
-  } else {
-    bridge::ByteRange span = range.verdict == bridge::RangeVerdict::partial ? range.range
-                                                                            : bridge::ByteRange{0, size ? size - 1 : 0};
-    std::string bytes(size ? span.length() : 0, '\0');
-    in.seekg(static_cast<std::streamoff>(span.first));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (range.verdict == bridge::RangeVerdict::partial) {
-      soup_message_headers_append(headers, "Content-Range",
-                                  ("bytes " + std::to_string(span.first) + "-" + std::to_string(span.last) + "/" +
-                                   std::to_string(size))
-                                      .c_str());
-      finish_with_bytes(request, 206, "Partial Content", std::move(bytes), type, headers);
-    } else {
-      finish_with_bytes(request, 200, "OK", std::move(bytes), type, headers);
-    }
+    return;
   }
+  // The bytes are streamed from the descriptor that was judged, in pieces as WebKit reads them.
+  const bool partial = range.verdict == bridge::RangeVerdict::partial;
+  const std::uint64_t first = partial ? range.range.first : 0;
+  const std::uint64_t length = partial ? range.range.length() : size;
+  if (partial) {
+    soup_message_headers_append(
+        headers, "Content-Range",
+        ("bytes " + std::to_string(range.range.first) + "-" + std::to_string(range.range.last) + "/" + std::to_string(size))
+            .c_str());
+  }
+  GInputStream* stream = file->take_stream(first, length);
+  finish_with_stream(request, partial ? 206 : 200, partial ? "Partial Content" : "OK", stream, length, type, headers);
+  g_object_unref(stream);
+}
+
+// Scheme handlers are C entry points: a throw becomes a failed request.
+template <class Serve>
+void serve_guarded(WebKitURISchemeRequest* request, Serve serve) {
+  try {
+    serve();
+  } catch (const std::exception& error) {
+    finish_with_error(request, error.what());
+  } catch (...) {
+    finish_with_error(request, "The request could not be answered.");
+  }
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  serve_guarded(request, [&] { serve_asset_file(request, *static_cast<config::AssetScope*>(data)); });
+}
+
+void serve_app(WebKitURISchemeRequest* request, gpointer data) {
+  serve_guarded(request, [&] { serve_app_file(request, data); });
 }
 
 }  // namespace
 
 void register_page_schemes(WebKitWebContext* context, config::AssetScope& scope) {
-  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_app_file, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_app, nullptr, nullptr);
   webkit_web_context_register_uri_scheme(context, kAssetScheme, serve_asset, &scope, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   // Secure: web crypto, crypto.randomUUID and the clipboard need a secure context.

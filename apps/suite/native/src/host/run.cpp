@@ -13,6 +13,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "config/asset_scope.hpp"
+#include "host/command_list.hpp"
 #include "host/config_thread.hpp"
 #include "host/glib_executor.hpp"
 #include "config/app_menu.hpp"
@@ -87,7 +88,7 @@ int run(int argc, char** argv) {
   }
   bridge::CommandEnv env{config, asset_scope, platform.dialogs(), platform.opener,
                          platform.trash, platform.credentials, platform.http};
-  bridge::Dispatcher dispatcher(bridge::all_commands());
+  bridge::Dispatcher dispatcher(host::all_commands());
   GlibExecutor executor;
 
   // Local storage and the rest of the page's data persist across runs.
@@ -106,21 +107,27 @@ int run(int argc, char** argv) {
       [&bridge_to_page](const std::string& event, const Json& payload) {
         if (bridge_to_page) bridge_to_page->emit(event, payload);
       },
-      options.automation);
-  ShellServices services(config, platform.dialogs(), platform.opener, updater);
+      options.automation, executable_path);
+  ShellServices services(config, platform.dialogs(), platform.opener, updater, executor, [] { gtk_main_quit(); });
   MenuBar* menu_for_automation = nullptr;
   PageBridge page_bridge(dispatcher, env, executor,
-                         [&](const std::string& name, const Json& args) -> std::optional<bridge::Reply> {
+                         [&](const std::string& name, const Json& args, bridge::Deliver& deliver) {
                            // Tests read the menu bar back from its widgets and choose items by id.
                            if (options.automation && menu_for_automation && name.starts_with("automation:menu")) {
-                             if (name == "automation:menu") return Json::parse(menu_for_automation->describe());
+                             if (name == "automation:menu") {
+                               deliver(Json::parse(menu_for_automation->describe()));
+                               return true;
+                             }
                              if (name == "automation:menu-activate") {
-                               return Json(menu_for_automation->activate(args.value("id", "")));
+                               auto id = bridge::Args(name, args).text("id");
+                               deliver(id ? bridge::Reply(Json(menu_for_automation->activate(*id))) : fail(id.error()));
+                               return true;
                              }
                            }
-                           return services.handle(name, args);
+                           return services.handle(name, args, deliver);
                          });
   bridge_to_page = &page_bridge;
+  env.emit = [&page_bridge](const std::string& event, const Json& payload) { page_bridge.emit(event, payload); };
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                             page_bridge.content_manager(), "is-controlled-by-automation",
@@ -161,6 +168,11 @@ int run(int argc, char** argv) {
   gtk_main();
 
   window.save_geometry();
+  // Before any object a running job may use goes away: its worker finishes, its reply is dropped.
+  // A job that takes long to end (a slow remote) keeps no window on screen meanwhile.
+  gtk_widget_hide(GTK_WIDGET(window.window()));
+  gdk_display_flush(gdk_display_get_default());
+  executor.shutdown();
   if (services.restart_requested()) {
     // A fresh process image with the same arguments; geometry is already saved. The program is
     // started from its path on disk: after an update /proc/self/exe still names the replaced file.

@@ -3,8 +3,11 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
+#include <atomic>
 #include <thread>
 
 #include "platform/http_curl.hpp"
@@ -37,8 +40,15 @@ void post_to_main(const StatePtr& state, std::function<void(UpdaterService::Stat
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       +[](gpointer data) -> gboolean {
+        // An idle callback: nothing thrown may leave it.
         auto* posted = static_cast<Posted*>(data);
-        if (posted->state->alive) posted->job(*posted->state);
+        try {
+          if (posted->state->alive) posted->job(*posted->state);
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "an update event failed: %s\n", error.what());
+        } catch (...) {
+          std::fputs("an update event failed\n", stderr);
+        }
         return G_SOURCE_REMOVE;
       },
       new Posted{state, std::move(job)}, +[](gpointer data) { delete static_cast<Posted*>(data); });
@@ -61,9 +71,10 @@ Json release_json(const upd::Release& release) {
 
 }  // namespace
 
-UpdaterService::UpdaterService(const config::AppConfig& config, Emit emit, bool automation)
+UpdaterService::UpdaterService(const config::AppConfig& config, Emit emit, bool automation,
+                               std::filesystem::path executable)
     : settings_(config.updater), version_text_(config.version_text), version_(config.version),
-      state_(std::make_shared<State>()) {
+      executable_(std::move(executable)), state_(std::make_shared<State>()) {
   state_->emit = std::move(emit);
   if (automation) {
     if (auto endpoint = environment("VORNE_UPDATE_ENDPOINT"); !endpoint.empty()) settings_.endpoints = {endpoint};
@@ -72,9 +83,25 @@ UpdaterService::UpdaterService(const config::AppConfig& config, Emit emit, bool 
   }
 }
 
-UpdaterService::~UpdaterService() { state_->alive = false; }
+UpdaterService::~UpdaterService() {
+  state_->alive = false;
+  // A transfer in flight is cut off; each thread then ends promptly and is joined here, before
+  // the process runs its static destructors.
+  for (auto& worker : workers_) worker.thread.request_stop();
+  workers_.clear();
+}
 
-bridge::Reply UpdaterService::call(const std::string& command, const Json& args) {
+void UpdaterService::start_worker(std::function<void(std::stop_token)> work) {
+  std::erase_if(workers_, [](const Worker& worker) { return worker.done->load(); });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  workers_.push_back(Worker{std::jthread([work = std::move(work), done](std::stop_token stop) {
+                              work(stop);
+                              done->store(true);
+                            }),
+                            done});
+}
+
+bridge::Reply UpdaterService::call(const std::string& command, const bridge::Args& args) {
   if (command == "check") return start_check();
   if (command == "download_and_install") return start_install(args);
   return fail("plugin:updater|" + command + " is not available on this system.");
@@ -90,13 +117,14 @@ std::optional<std::filesystem::path> trusted_authorities(const std::string& ca_f
 
 }  // namespace
 
-// Workers are detached and own everything they use (their HTTP client included), so quitting
-// during a slow download neither waits for it nor leaves it holding the host's objects.
+// Workers own copies of everything they use (their HTTP client included) and reach the service's
+// state only through the main loop, so quitting during a slow download stops it without waiting
+// for the server.
 bridge::Reply UpdaterService::start_check() {
   const unsigned long id = state_->next_id++;
-  std::thread([state = state_, settings = settings_, version = version_, target = upd::this_build_target(version_text_),
-               ca_file = ca_file_, id] {
-    platform::CurlHttpClient http(trusted_authorities(ca_file));
+  start_worker([state = state_, settings = settings_, version = version_, target = upd::this_build_target(version_text_),
+                ca_file = ca_file_, id](std::stop_token stop) {
+    platform::CurlHttpClient http(trusted_authorities(ca_file), stop);
     auto found = upd::check_for_update(http, settings, version, target);
     post_to_main(state, [found = std::move(found), id](State& s) {
       Json payload{{"id", id}};
@@ -108,24 +136,24 @@ bridge::Reply UpdaterService::start_check() {
       }
       if (s.emit) s.emit("updater-check", payload);
     });
-  }).detach();
+  });
   return Json{{"id", id}};
 }
 
-bridge::Reply UpdaterService::start_install(const Json& args) {
-  const std::string version = args.contains("version") && args["version"].is_string() ? args["version"].get<std::string>() : "";
+bridge::Reply UpdaterService::start_install(const bridge::Args& args) {
+  auto asked = args.optional_text("version");
+  if (!asked) return fail(asked.error());
+  const std::string version = asked->value_or("");
   if (!state_->pending || (!version.empty() && version != state_->pending->version)) {
     return fail("No update is ready to install. Check for updates first.");
   }
   if (state_->installing) return fail("An update is already being installed.");
-  auto executable = upd::running_executable();
-  if (!executable) return fail(executable.error());
+  if (executable_.empty()) return fail("The running program could not be located.");
 
-  state_->installing = true;
   const unsigned long id = state_->next_id++;
-  std::thread([state = state_, release = *state_->pending, pubkey = settings_.pubkey, ca_file = ca_file_,
-               executable = *executable, id] {
-    platform::CurlHttpClient http(trusted_authorities(ca_file));
+  start_worker([state = state_, release = *state_->pending, pubkey = settings_.pubkey, current = version_,
+                ca_file = ca_file_, executable = executable_, id](std::stop_token stop) {
+    platform::CurlHttpClient http(trusted_authorities(ca_file), stop);
     auto progress = [&](Json fields) {
       fields["id"] = id;
       emit_on_main(state, "updater-progress", std::move(fields));
@@ -151,7 +179,7 @@ bridge::Reply UpdaterService::start_install(const Json& args) {
       flush();
       if (!bytes) return fail(bytes.error());
       progress({{"event", "Finished"}});
-      if (auto verified = upd::verify_minisign(*bytes, release.signature, pubkey); !verified) return verified;
+      if (auto verified = upd::verify_release(*bytes, release, pubkey, current); !verified) return verified;
       return upd::replace_executable(executable, *bytes);
     }();
     post_to_main(state, [](State& s) { s.installing = false; });
@@ -160,7 +188,8 @@ bridge::Reply UpdaterService::start_install(const Json& args) {
     } else {
       progress({{"event", "Failed"}, {"message", installed.error()}});
     }
-  }).detach();
+  });
+  state_->installing = true;
   return Json{{"id", id}};
 }
 

@@ -2,23 +2,50 @@
 
 #include <memory>
 
-#include "host/glib_executor.hpp"
+#include "platform/main_loop.hpp"
 
 namespace vorne::platform {
 
 namespace {
 
+using Paths = std::vector<std::filesystem::path>;
+
 struct GFreeDeleter {
   void operator()(void* p) const { g_free(p); }
 };
 
-std::vector<std::filesystem::path> run_chooser(GtkWindow* parent, GtkFileChooserAction action, const std::string& title,
-                                               const std::vector<FileFilter>& filters, bool multiple,
-                                               const std::string& suggested_name = {}) {
-  std::vector<std::filesystem::path> chosen;
-  host::run_on_main_and_wait([&] {
+// Every dialog is shown on the main loop and answers in its "response" signal: no nested loop
+// runs inside a handler. The asking worker waits; if the loop closes first it gets no answer.
+struct ChooserAnswer {
+  std::function<void(Paths)> answer;
+};
+
+// A signal handler: a throw answers "nothing chosen" instead of leaving through GTK.
+void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto& asking = *static_cast<ChooserAnswer*>(data);
+  try {
+    Paths chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+      for (GSList* item = files; item; item = item->next) {
+        std::unique_ptr<char, GFreeDeleter> name(static_cast<char*>(item->data));
+        chosen.emplace_back(name.get());
+      }
+      g_slist_free(files);
+    }
+    asking.answer(std::move(chosen));
+  } catch (...) {
+    asking.answer({});
+  }
+  g_object_unref(dialog);  // the emission holds its own reference until it returns
+}
+
+Paths run_chooser(GtkWindow* parent, GtkFileChooserAction action, const std::string& title,
+                  const std::vector<FileFilter>& filters, bool multiple, const std::string& suggested_name = {}) {
+  auto chosen = main_loop().ask<Paths>([=](std::function<void(Paths)> answer) {
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(chooser, multiple);
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -32,32 +59,35 @@ std::vector<std::filesystem::path> run_chooser(GtkWindow* parent, GtkFileChooser
       }
       gtk_file_chooser_add_filter(chooser, gtk_filter);
     }
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-      GSList* files = gtk_file_chooser_get_filenames(chooser);
-      for (GSList* item = files; item; item = item->next) {
-        std::unique_ptr<char, GFreeDeleter> name(static_cast<char*>(item->data));
-        chosen.emplace_back(name.get());
-      }
-      g_slist_free(files);
-    }
-    g_object_unref(dialog);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_chooser_response), new ChooserAnswer{std::move(answer)},
+                          [](gpointer data, GClosure*) { delete static_cast<ChooserAnswer*>(data); }, GConnectFlags{});
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   });
-  return chosen;
+  return chosen.value_or(Paths{});
 }
 
-std::optional<std::filesystem::path> first(std::vector<std::filesystem::path> paths) {
+std::optional<std::filesystem::path> first(Paths paths) {
   if (paths.empty()) return std::nullopt;
   return paths.front();
 }
 
+struct MessageAnswer {
+  std::function<void(int)> answer;
+};
+
+void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
+  static_cast<MessageAnswer*>(data)->answer(response);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
 int run_message(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons, const std::string& text) {
-  int response = GTK_RESPONSE_NONE;
-  host::run_on_main_and_wait([&] {
+  auto response = main_loop().ask<int>([=](std::function<void(int)> answer) {
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
-    response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), new MessageAnswer{std::move(answer)},
+                          [](gpointer data, GClosure*) { delete static_cast<MessageAnswer*>(data); }, GConnectFlags{});
+    gtk_widget_show(dialog);
   });
-  return response;
+  return response.value_or(GTK_RESPONSE_NONE);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Native dialogs with GTK. Every dialog runs on the main loop; a worker that asks waits for it.
+// Native dialogs with GTK, asked from worker threads: each is shown on the main loop and answers
+// in its response signal while the worker waits; no nested main loop runs.
 #include <gtk/gtk.h>
 
 #include "platform/dialogs.hpp"

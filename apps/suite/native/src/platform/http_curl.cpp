@@ -38,14 +38,33 @@ bool is_header_text(const std::string& text) {
 struct Transfer {
   HttpResponse response;
   const HttpProgress* progress = nullptr;
+  std::stop_token stop;
+  std::string failure;  // what a callback caught; it then ends the transfer
 };
 
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<Transfer*>(user)->response.body.append(data, size * count);
-  return size * count;
+// libcurl's callbacks are C entry points: a throw (no memory for the body, a failing progress
+// listener) ends the transfer with an error instead of leaving through libcurl.
+template <class Body>
+auto guarded(Transfer& transfer, auto on_failure, Body body) noexcept -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    transfer.failure = error.what();
+  } catch (...) {
+    transfer.failure = "unknown error";
+  }
+  return on_failure;
 }
 
-size_t on_header(char* data, size_t size, size_t count, void* user) {
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  return guarded(transfer, size_t{0}, [&] {
+    transfer.response.body.append(data, size * count);
+    return size * count;
+  });
+}
+
+size_t read_header(char* data, size_t size, size_t count, void* user) {
   auto& headers = static_cast<Transfer*>(user)->response.headers;
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
@@ -59,14 +78,21 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  return guarded(*static_cast<Transfer*>(user), size_t{0}, [&] { return read_header(data, size, count, user); });
+}
+
 int on_progress(void* user, curl_off_t download_total, curl_off_t download_now, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (transfer->progress && *transfer->progress && download_now > 0) {
-    std::optional<std::uint64_t> total;
-    if (download_total > 0) total = static_cast<std::uint64_t>(download_total);
-    (*transfer->progress)(static_cast<std::uint64_t>(download_now), total);
-  }
-  return 0;
+  if (transfer->stop.stop_requested()) return 1;
+  return guarded(*transfer, 1, [&] {
+    if (transfer->progress && *transfer->progress && download_now > 0) {
+      std::optional<std::uint64_t> total;
+      if (download_total > 0) total = static_cast<std::uint64_t>(download_total);
+      (*transfer->progress)(static_cast<std::uint64_t>(download_now), total);
+    }
+    return 0;
+  });
 }
 
 }  // namespace
@@ -91,6 +117,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, const Http
 
   Transfer transfer;
   transfer.progress = &progress;
+  transfer.stop = stop_;
   char error_text[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
@@ -116,7 +143,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, const Http
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, progress ? 0L : 1L);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, progress || stop_.stop_possible() ? 0L : 1L);
   if (request.method == "GET") {
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   } else {
@@ -131,7 +158,10 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, const Http
 
   CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
-    std::string detail = error_text[0] ? error_text : curl_easy_strerror(code);
+    std::string detail = !transfer.failure.empty()        ? transfer.failure
+                         : transfer.stop.stop_requested() ? "the transfer was stopped"
+                         : error_text[0]                  ? error_text
+                                                          : curl_easy_strerror(code);
     return fail(fmt::format("error sending request for url ({}): {}", request.url, detail));
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);

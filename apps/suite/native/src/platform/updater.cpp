@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <system_error>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -94,6 +95,9 @@ std::string blake2b_512(const std::string& data) {
   return digest;
 }
 
+// strerror's buffer is shared between threads; installs run on a worker.
+std::string errno_text(int code) { return std::generic_category().message(code); }
+
 std::string processor_name() {
   utsname name{};
   if (uname(&name) == 0) return name.machine;
@@ -125,7 +129,7 @@ Result<void> write_all(int fd, const std::string& contents) {
     ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(std::strerror(errno));
+      return fail(errno_text(errno));
     }
     written += static_cast<std::size_t>(n);
   }
@@ -222,7 +226,7 @@ Result<std::string> download_release(HttpClient& http, const Release& release, c
   return std::move(response->body);
 }
 
-Result<void> verify_minisign(const std::string& data, const std::string& signature, const std::string& pubkey_base64) {
+Result<std::string> verify_minisign(const std::string& data, const std::string& signature, const std::string& pubkey_base64) {
   if (sodium_init() < 0) return fail("The signature library could not be started.");
   auto key = read_public_key(pubkey_base64);
   if (!key) return fail(key.error());
@@ -253,6 +257,40 @@ Result<void> verify_minisign(const std::string& data, const std::string& signatu
   if (!ed25519_verifies(*global_signature, signed_comment, key->key)) {
     return fail("The update signature's trusted comment has been altered.");
   }
+  return trusted_comment;
+}
+
+std::optional<std::string> signed_version(std::string_view trusted_comment) {
+  constexpr std::string_view kField = "version:";
+  size_t at = 0;
+  while (at < trusted_comment.size()) {
+    const size_t end = std::min(trusted_comment.find_first_of(" \t", at), trusted_comment.size());
+    const auto field = trusted_comment.substr(at, end - at);
+    if (field.starts_with(kField)) {
+      std::string version(field.substr(kField.size()));
+      if (!version.empty() && version.front() == 'v') version.erase(0, 1);
+      return version;
+    }
+    at = end + 1;
+  }
+  return std::nullopt;
+}
+
+Result<void> verify_release(const std::string& data, const Release& release, const std::string& pubkey_base64,
+                            const config::SemanticVersion& current) {
+  auto comment = verify_minisign(data, release.signature, pubkey_base64);
+  if (!comment) return fail(comment.error());
+  // The server's description is not signed; the trusted comment is. An older signed package
+  // offered under a newer version number is a downgrade.
+  const auto version = signed_version(*comment);
+  if (!version) return fail("The update's signature does not name the version it was made for.");
+  const auto parsed = config::parse_semantic_version(*version);
+  if (*version != release.version || !parsed) {
+    return fail(fmt::format("The update's signature was made for version {}, not {}.", *version, release.version));
+  }
+  if (!config::is_newer(*parsed, current)) {
+    return fail(fmt::format("The update's signed version {} is not newer than this installation.", *version));
+  }
   return {};
 }
 
@@ -261,20 +299,20 @@ Result<void> replace_executable(const std::filesystem::path& executable, const s
     return fail(fmt::format("The update could not be installed over {}: {}", executable.string(), why));
   };
   struct stat current{};
-  if (::stat(executable.c_str(), &current) != 0) return cannot(std::strerror(errno));
+  if (::stat(executable.c_str(), &current) != 0) return cannot(errno_text(errno));
   if (!S_ISREG(current.st_mode)) return cannot("it is not a regular file");
 
   const auto folder = executable.parent_path();
   std::string pattern = (folder / ("." + executable.filename().string() + ".update-XXXXXX")).string();
   int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return cannot(std::strerror(errno));
+  if (fd < 0) return cannot(errno_text(errno));
   FileDescriptor file(fd);
   TemporaryFile temporary{pattern};
 
   if (auto written = write_all(file.fd, contents); !written) return cannot(written.error());
-  if (::fchmod(file.fd, current.st_mode & 07777) != 0) return cannot(std::strerror(errno));
-  if (::fsync(file.fd) != 0) return cannot(std::strerror(errno));
-  if (::rename(temporary.path.c_str(), executable.c_str()) != 0) return cannot(std::strerror(errno));
+  if (::fchmod(file.fd, current.st_mode & 07777) != 0) return cannot(errno_text(errno));
+  if (::fsync(file.fd) != 0) return cannot(errno_text(errno));
+  if (::rename(temporary.path.c_str(), executable.c_str()) != 0) return cannot(errno_text(errno));
   temporary.kept = true;
   // The rename itself survives a power cut only once the folder is flushed too.
   if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 
 #include "bridge/result.hpp"
@@ -47,14 +48,25 @@ Result<std::string> download_release(HttpClient& http, const Release& release, c
 
 // Checks `data` against a minisign signature (legacy "Ed" or BLAKE2b-prehashed "ED") made by the
 // key in `pubkey_base64` (Base64 of the two-line key file), including the global signature that
-// binds the trusted comment.
-Result<void> verify_minisign(const std::string& data, const std::string& signature, const std::string& pubkey_base64);
+// binds the trusted comment. Answers the trusted comment.
+Result<std::string> verify_minisign(const std::string& data, const std::string& signature,
+                                    const std::string& pubkey_base64);
+
+// The version a signature was made for: the "version:<x.y.z>" field of its trusted comment,
+// among fields separated by spaces or tabs ("timestamp:1700000000\tfile:orvanel-vorne\tversion:0.3.0").
+std::optional<std::string> signed_version(std::string_view trusted_comment);
+
+// The signature check of a downloaded release: a valid signature by the trusted key, made for
+// exactly the version the server offered, and that version newer than `current`.
+Result<void> verify_release(const std::string& data, const Release& release, const std::string& pubkey_base64,
+                            const config::SemanticVersion& current);
 
 // Replaces `executable` with `contents`: a temporary file in the same folder, flushed, given the
 // old file's mode, then renamed over it, so the old program stays whole until the new one is complete.
 Result<void> replace_executable(const std::filesystem::path& executable, const std::string& contents);
 
-// The file the running program was started from.
+// The file the running program was started from. Read it at start-up: once an install has replaced
+// the file, the running image's link names the old, deleted one.
 Result<std::filesystem::path> running_executable();
 
 }  // namespace vorne::platform::updater

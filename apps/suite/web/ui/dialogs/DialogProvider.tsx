@@ -70,7 +70,7 @@ export function DialogProvider({ children }: { children: ReactNode }) {
       {alert.request && (
         <AlertDialog message={alert.request.message} options={alert.request.options} onClose={() => alert.take()?.resolve()} />
       )}
-      <InputDialog key={inputDialog.isOpen ? `${inputDialog.title}\u0000${inputDialog.defaultValue}` : "closed"} {...inputDialog} />
+      <InputDialog {...inputDialog} />
     </DialogContext.Provider>
   );
 }

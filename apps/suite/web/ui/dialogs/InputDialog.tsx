@@ -4,6 +4,8 @@ import { ModalDialog } from "./ModalDialog";
 
 export interface InputDialogProps {
   isOpen: boolean;
+  // Tells one question from the next: each gets a dialog of its own, never an earlier one's typing.
+  requestId?: number;
   title: string;
   placeholder?: string;
   defaultValue?: string;
@@ -11,14 +13,16 @@ export interface InputDialogProps {
   onCancel(): void;
 }
 
-export function InputDialog({ isOpen, title, placeholder, defaultValue = "", onConfirm, onCancel }: InputDialogProps) {
+export function InputDialog({ isOpen, requestId, title, placeholder, defaultValue = "", onConfirm, onCancel }: InputDialogProps) {
   if (!isOpen) return null;
   return (
-    <OpenInputDialog title={title} placeholder={placeholder} defaultValue={defaultValue} onConfirm={onConfirm} onCancel={onCancel} />
+    <OpenInputDialog
+      key={requestId}
+      title={title} placeholder={placeholder} defaultValue={defaultValue} onConfirm={onConfirm} onCancel={onCancel} />
   );
 }
 
-function OpenInputDialog({ title, placeholder, defaultValue, onConfirm, onCancel }: Omit<InputDialogProps, "isOpen">) {
+function OpenInputDialog({ title, placeholder, defaultValue, onConfirm, onCancel }: Omit<InputDialogProps, "isOpen" | "requestId">) {
   const texts = useUiTexts();
   const inputRef = useRef<HTMLInputElement>(null);
   const [value, setValue] = useState(defaultValue ?? "");
@@ -63,6 +67,7 @@ function OpenInputDialog({ title, placeholder, defaultValue, onConfirm, onCancel
 }
 
 interface InputRequest {
+  id: number;
   title: string;
   placeholder: string;
   defaultValue: string;
@@ -73,6 +78,7 @@ interface InputRequest {
 export function useInputDialog() {
   const [request, setRequest] = useState<InputRequest | null>(null);
   const requestRef = useRef<InputRequest | null>(null);
+  const nextId = useRef(1);
 
   const settle = useCallback((value: string | null) => {
     const pending = requestRef.current;
@@ -86,7 +92,7 @@ export function useInputDialog() {
       new Promise<string | null>((resolve) => {
         // A new question replaces an unanswered one, which counts as cancelled.
         requestRef.current?.resolve(null);
-        const next = { title, placeholder, defaultValue, resolve };
+        const next = { id: nextId.current++, title, placeholder, defaultValue, resolve };
         requestRef.current = next;
         setRequest(next);
       }),
@@ -97,6 +103,7 @@ export function useInputDialog() {
 
   const inputDialog: InputDialogProps = {
     isOpen: request !== null,
+    requestId: request?.id,
     title: request?.title ?? "",
     placeholder: request?.placeholder,
     defaultValue: request?.defaultValue,

@@ -104,6 +104,25 @@ describe("dialog provider", () => {
     await expect(answer).resolves.toBeNull();
   });
 
+  it("gives a new question a dialog of its own, even with the same title", async () => {
+    const dialogs = setup();
+    let first!: Promise<string | null>;
+    let second!: Promise<string | null>;
+    act(() => {
+      first = dialogs.promptDialog("Name");
+    });
+    fireEvent.change(await screen.findByRole("textbox"), { target: { value: "typed for the first" } });
+    act(() => {
+      second = dialogs.promptDialog("Name");
+    });
+    await expect(first).resolves.toBeNull();
+    const field = (await screen.findByRole("textbox")) as HTMLInputElement;
+    expect(field.value).toBe("");
+    fireEvent.change(field, { target: { value: "Velmora" } });
+    fireEvent.submit(field.form!);
+    await expect(second).resolves.toBe("Velmora");
+  });
+
   it("falls back to the page's boxes outside a provider and awaits a promised confirm", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     const confirm = vi.spyOn(window, "confirm").mockImplementation(() => Promise.resolve(true) as unknown as boolean);

@@ -1,0 +1,123 @@
+// The worker pool and the main-loop hand-off with real threads and a real GLib main loop.
+#include "host/glib_executor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/main_loop.hpp"
+
+namespace vorne {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A main loop of the test's own, run by the test's thread.
+struct Loop {
+  GMainContext* context = g_main_context_new();
+  platform::MainLoop loop{context};
+  Loop() { g_main_context_acquire(context); }
+  ~Loop() {
+    g_main_context_release(context);
+    g_main_context_unref(context);
+  }
+  // Runs the loop until `done` holds; false when it did not within the time.
+  template <class Done>
+  bool run_until(Done done, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (!g_main_context_iteration(context, FALSE)) std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  void drain() {
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+  }
+};
+
+TEST(GlibExecutor, JobsRunOnAWorkerAndRepliesOnTheMainLoop) {
+  Loop main;
+  host::GlibExecutor executor(main.loop);
+  const auto main_thread = std::this_thread::get_id();
+  std::atomic<bool> worker_was_main = true;
+  std::thread::id replied_on;
+  executor.run_on_worker([&] {
+    worker_was_main = std::this_thread::get_id() == main_thread;
+    executor.run_on_main([&] { replied_on = std::this_thread::get_id(); });
+  });
+  ASSERT_TRUE(main.run_until([&] { return replied_on != std::thread::id(); }));
+  EXPECT_FALSE(worker_was_main);
+  EXPECT_EQ(replied_on, main_thread);
+}
+
+TEST(GlibExecutor, ShutdownWaitsForTheJobInFlightAndDropsItsReply) {
+  Loop main;
+  std::atomic<bool> started = false, finished = false, replied = false, late_job_ran = false;
+  {
+    host::GlibExecutor executor(main.loop);
+    executor.run_on_worker([&] {
+      started = true;
+      std::this_thread::sleep_for(200ms);  // still running when the window closes
+      finished = true;
+      executor.run_on_main([&] { replied = true; });
+    });
+    ASSERT_TRUE(main.run_until([&] { return started.load(); }));
+    executor.shutdown();
+    EXPECT_TRUE(finished) << "shutdown returned while a job could still use the host's objects";
+    executor.run_on_worker([&] { late_job_ran = true; });
+  }
+  main.drain();
+  EXPECT_FALSE(replied) << "a reply after shutdown reaches a page that is gone";
+  EXPECT_FALSE(late_job_ran);
+}
+
+TEST(GlibExecutor, AWorkerWaitingOnTheLoopIsRefusedWhenItCloses) {
+  Loop main;
+  std::atomic<bool> dialog_shown = false;
+  std::optional<int> answer = 42;
+  std::function<void(int)> keep_answer;  // the "dialog" stays open: nobody answers
+  host::GlibExecutor executor(main.loop);
+  executor.run_on_worker([&] {
+    answer = main.loop.ask<int>([&](std::function<void(int)> give) {
+      keep_answer = std::move(give);
+      dialog_shown = true;
+    });
+  });
+  ASSERT_TRUE(main.run_until([&] { return dialog_shown.load(); }));
+  const auto before = std::chrono::steady_clock::now();
+  executor.shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  EXPECT_EQ(answer, std::nullopt);
+  keep_answer(1);  // the user answers after all: ignored, nothing waits any more
+}
+
+TEST(MainLoop, AnAnswerFromALaterSignalReachesTheWaitingWorker) {
+  Loop main;
+  std::function<void(std::string)> pending;
+  std::optional<std::string> answer;
+  std::thread worker([&] {
+    answer = main.loop.ask<std::string>([&](std::function<void(std::string)> give) { pending = std::move(give); });
+  });
+  ASSERT_TRUE(main.run_until([&] { return static_cast<bool>(pending); }));
+  // A later turn of the loop (the dialog's response signal) answers.
+  main.loop.post([&] { pending("chosen"); });
+  main.drain();
+  worker.join();
+  EXPECT_EQ(answer, "chosen");
+}
+
+TEST(MainLoop, OnItsOwnThreadAJobRunsAtOnce) {
+  Loop main;
+  bool ran = false;
+  EXPECT_TRUE(main.loop.run_and_wait([&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  main.loop.close();
+  EXPECT_FALSE(main.loop.post([] {}));
+}
+
+}  // namespace
+}  // namespace vorne

@@ -1,0 +1,47 @@
+// The updater's threads belong to the service: when it goes (the application quits), a check in
+// flight is cut off and its thread has ended, before the process runs its static destructors.
+#include "host/updater_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "config/app_config.hpp"
+#include "silent_server.hpp"
+
+namespace vorne {
+namespace {
+
+size_t thread_count() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+TEST(UpdaterService, QuittingDuringACheckStopsItAndLeavesNoThreadBehind) {
+  testing::SilentServer server;  // a release server that never answers
+  ::setenv("VORNE_UPDATE_ENDPOINT", ("https://127.0.0.1:" + std::to_string(server.port) + "/x").c_str(), 1);
+  ::setenv("VORNE_UPDATE_PUBKEY", "a2V5", 1);
+
+  const config::AppConfig config = *config::build_app_config();
+  const size_t before = thread_count();
+  const auto began = std::chrono::steady_clock::now();
+  {
+    host::UpdaterService updater(config, [](const std::string&, const Json&) {}, true, "/nowhere/orvanel-vorne");
+    const Json no_arguments = Json::object();
+    auto started = updater.call("check", bridge::Args("plugin:updater|check", no_arguments));
+    ASSERT_TRUE(started) << started.error();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the check is now waiting on the server
+    EXPECT_GT(thread_count(), before);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+  EXPECT_EQ(thread_count(), before) << "a check thread outlived the service";
+  ::unsetenv("VORNE_UPDATE_ENDPOINT");
+  ::unsetenv("VORNE_UPDATE_PUBKEY");
+}
+
+}  // namespace
+}  // namespace vorne
