@@ -20,6 +20,8 @@ function recordOverlays() {
         kind: element.className,
         label: element.getAttribute("aria-label"),
         heading: element.querySelector("h1")?.textContent ?? null,
+        text: element.querySelector("p")?.textContent ?? null,
+        kicker: element.querySelector(".suite-transition-kicker")?.textContent ?? null,
         shownAt: now,
         goneAt: null,
       };
@@ -98,11 +100,12 @@ describe("suite shell in a plain browser", () => {
       "orvanel-vorne-suite.sharedUniversePath": universe,
       "orvanel-vorne-suite.introSeen": "true",
     });
-    const intro = page.getByRole("status", { name: "Opening Brindlewick" });
-    await intro.waitFor();
-    assert.equal(await intro.getByRole("heading").textContent(), "Brindlewick");
-    assert.equal(await intro.locator("p").textContent(), "Preparing the story flow…");
+    // Read from the recorder: on a busy machine the intro may be gone before a query reaches it.
+    await overlaySeen(page, "suite-intro", "Opening Brindlewick");
     await screenshot(page, "shell-intro-brindlewick");
+    const [intro] = (await overlays(page)).filter((entry) => entry.label === "Opening Brindlewick");
+    assert.equal(intro.heading, "Brindlewick");
+    assert.equal(intro.text, "Preparing the story flow…");
     await overlayGone(page);
 
     assert.equal(await activeFrame(page).getAttribute("class"), "suite-app-frame suite-brindlewick active");
@@ -136,15 +139,14 @@ describe("suite shell in a plain browser", () => {
     await screenshot(page, "shell-switcher-light");
 
     await panel.getByRole("menuitem", { name: "Tessarium" }).click();
-    const transition = page.getByRole("status", { name: "Opening Tessarium" });
-    await transition.waitFor();
-    assert.equal(await transition.getAttribute("class"), "suite-transition suite-transition-tessarium");
-    assert.equal(await transition.locator(".suite-transition-kicker").textContent(), "Orvanel Vorne Suite");
+    await overlaySeen(page, "suite-transition", "Opening Tessarium");
     await screenshot(page, "shell-transition-tessarium");
     await overlayGone(page);
 
     const transitions = (await overlays(page)).filter((entry) => entry.kind.startsWith("suite-transition"));
     assert.equal(transitions.length, 1);
+    assert.equal(transitions[0].kind, "suite-transition suite-transition-tessarium");
+    assert.equal(transitions[0].kicker, "Orvanel Vorne Suite");
     const duration = transitions[0].goneAt - transitions[0].shownAt;
     assert.ok(duration >= 400 && duration < 1500, `the transition stayed ${Math.round(duration)} ms`);
 
