@@ -1,12 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { resolveAssetPath } from "./assetPaths";
 import { isExternalUrl, isSafeRelativePath } from "./readerPaths";
-import {
-  entityRoute,
-  readerSlug,
-  sceneRoute,
-  storyRoute,
-} from "./readerRoutes";
+import { entityRoute, readerSlug, sceneRoute, storyRoute } from "./readerRoutes";
 
 describe("isSafeRelativePath", () => {
   it.each([
@@ -31,69 +26,21 @@ describe("isExternalUrl", () => {
     ["data:image/png;base64,AA", true],
     ["ftp://example.org", false],
     ["assets/a.png", false],
-  ])("%s -> %s", (text, external) =>
-    expect(isExternalUrl(text)).toBe(external),
-  );
+  ])("%s -> %s", (text, external) => expect(isExternalUrl(text)).toBe(external));
 });
 
 describe("resolveAssetPath", () => {
-  const assets = [
-    "assets/map.png",
-    "Characters/portrait.png",
-    "Other/portrait.png",
-    "Places/gallery/view.jpg",
-    "Places/ruins.png",
-  ];
+  const assets = ["assets/map.png", "Characters/portrait.png", "Other/portrait.png", "Places/gallery/view.jpg", "Places/ruins.png"];
 
   it.each([
-    [
-      "a path from the top of the universe",
-      "Characters/Ada.md",
-      "assets/map.png",
-      "assets/map.png",
-    ],
-    [
-      "a leading ./ and a leading slash are dropped",
-      "Characters/Ada.md",
-      "./assets/map.png",
-      "assets/map.png",
-    ],
-    [
-      "a path relative to the note's folder",
-      "Places/Capital.md",
-      "gallery/view.jpg",
-      "Places/gallery/view.jpg",
-    ],
-    [
-      "a bare file name prefers the note's folder",
-      "Other/Note.md",
-      "portrait.png",
-      "Other/portrait.png",
-    ],
-    [
-      "a bare file name falls back to any asset of that name",
-      "Notes/Ada.md",
-      "portrait.png",
-      "Characters/portrait.png",
-    ],
-    [
-      "an encoded reference is decoded",
-      "Places/Capital.md",
-      "gallery%2Fview.jpg",
-      "Places/gallery/view.jpg",
-    ],
-    [
-      "an unknown safe reference is kept, normalised",
-      "Notes/Ada.md",
-      ".\\new\\image.png",
-      "new/image.png",
-    ],
-    [
-      "a note at the top of the universe",
-      undefined,
-      "ruins.png",
-      "Places/ruins.png",
-    ],
+    ["a path from the top of the universe", "Characters/Ada.md", "assets/map.png", "assets/map.png"],
+    ["a leading ./ and a leading slash are dropped", "Characters/Ada.md", "./assets/map.png", "assets/map.png"],
+    ["a path relative to the note's folder", "Places/Capital.md", "gallery/view.jpg", "Places/gallery/view.jpg"],
+    ["a bare file name prefers the note's folder", "Other/Note.md", "portrait.png", "Other/portrait.png"],
+    ["a bare file name falls back to any asset of that name", "Notes/Ada.md", "portrait.png", "Characters/portrait.png"],
+    ["an encoded reference is decoded", "Places/Capital.md", "gallery%2Fview.jpg", "Places/gallery/view.jpg"],
+    ["an unknown safe reference is kept, normalised", "Notes/Ada.md", ".\\new\\image.png", "new/image.png"],
+    ["a note at the top of the universe", undefined, "ruins.png", "Places/ruins.png"],
   ])("%s", (_case, notePath, reference, expected) => {
     expect(resolveAssetPath(assets, notePath, reference)).toBe(expected);
   });
@@ -108,14 +55,9 @@ describe("resolveAssetPath", () => {
     ["https://example.org/a.png"],
     ["data:image/png;base64,AA"],
     ["   "],
-  ])(
-    "never leaves the universe or resolves an external address: %s",
-    (reference) => {
-      expect(
-        resolveAssetPath(assets, "Places/Capital.md", reference),
-      ).toBeUndefined();
-    },
-  );
+  ])("never leaves the universe or resolves an external address: %s", (reference) => {
+    expect(resolveAssetPath(assets, "Places/Capital.md", reference)).toBeUndefined();
+  });
 });
 
 describe("routes", () => {
@@ -125,15 +67,11 @@ describe("routes", () => {
     ["--Snake_case--", "snake_case"],
     ["Ünïcode!!", "n-code"],
     ["!!!", "entry"],
-  ])("readerSlug(%s) = %s", (text, slug) =>
-    expect(readerSlug(text)).toBe(slug),
-  );
+  ])("readerSlug(%s) = %s", (text, slug) => expect(readerSlug(text)).toBe(slug));
 
   it("builds entity, story and scene routes from slugs", () => {
     expect(entityRoute("Map", "old:capital")).toBe("/map/old-capital/");
     expect(storyRoute("harbor")).toBe("/stories/harbor/");
-    expect(sceneRoute("harbor", "event:docks")).toBe(
-      "/stories/harbor/event-docks/",
-    );
+    expect(sceneRoute("harbor", "event:docks")).toBe("/stories/harbor/event-docks/");
   });
 });

@@ -1,12 +1,6 @@
 // Which universe file an image reference of a note names. The answer is always a universe-relative path
 // inside the universe, or nothing.
-import {
-  fileNameOf,
-  folderOf,
-  isExternalUrl,
-  isSafeRelativePath,
-  toForwardSlashes,
-} from "./readerPaths";
+import { fileNameOf, folderOf, isExternalUrl, isSafeRelativePath, toForwardSlashes } from "./readerPaths";
 
 interface AssetLookup {
   readonly byPath: ReadonlySet<string>;
@@ -56,10 +50,7 @@ export function resolveAssetPath(
   const normalized = normalizeReference(decoded);
   const lookup = lookupFor(assetPaths);
   const noteFolder = notePath === undefined ? "" : folderOf(notePath);
-  const candidates =
-    noteFolder === ""
-      ? [normalized]
-      : [normalized, `${noteFolder}/${normalized}`];
+  const candidates = noteFolder === "" ? [normalized] : [normalized, `${noteFolder}/${normalized}`];
   const exact = candidates.find((candidate) => lookup.byPath.has(candidate));
   if (exact !== undefined) return exact;
   return lookup.byFileName.get(fileNameOf(normalized)) ?? normalized;

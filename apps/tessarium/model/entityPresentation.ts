@@ -22,14 +22,10 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === "object" && value !== null && !Array.isArray(value);
 
 const definitionsOf = (section: unknown): unknown[] =>
-  isRecord(section) && Array.isArray(section.definitions)
-    ? section.definitions
-    : [];
+  isRecord(section) && Array.isArray(section.definitions) ? section.definitions : [];
 
 /** Property id to the chain of ids from the top of its tree; the first definition of an id wins. */
-function indexPropertyChains(
-  config: Record<string, unknown>,
-): Map<string, string[]> {
+function indexPropertyChains(config: Record<string, unknown>): Map<string, string[]> {
   const chains = new Map<string, string[]>();
   const visit = (definitions: unknown[], parents: string[]): void => {
     for (const definition of definitions) {
@@ -44,10 +40,7 @@ function indexPropertyChains(
   return chains;
 }
 
-function valueAlong(
-  data: Readonly<Record<string, unknown>>,
-  chain: readonly string[],
-): unknown {
+function valueAlong(data: Readonly<Record<string, unknown>>, chain: readonly string[]): unknown {
   let current: unknown = data;
   for (const key of chain) {
     if (!isRecord(current) || !Object.hasOwn(current, key)) return undefined;
@@ -57,9 +50,7 @@ function valueAlong(
 }
 
 /** Reads the properties file once; the answer reads any number of entities against it. */
-export function presentationReader(
-  propertiesText: string | undefined,
-): PresentationReader {
+export function presentationReader(propertiesText: string | undefined): PresentationReader {
   const none: PresentationReader = () => undefined;
   if (propertiesText === undefined) return none;
   let config: unknown;
@@ -72,9 +63,7 @@ export function presentationReader(
   const chains = indexPropertyChains(config);
   const types = definitionsOf(config.entityTypes).filter(isRecord);
   return (type, frontMatter, assetPaths, notePath) => {
-    const presentation = types.find(
-      (definition) => definition.id === type,
-    )?.presentation;
+    const presentation = types.find((definition) => definition.id === type)?.presentation;
     if (!isRecord(presentation)) return undefined;
     const found: Record<string, string> = {};
     for (const [role, key] of roles) {
@@ -98,10 +87,5 @@ export function entityPresentation(
   assetPaths: readonly string[],
   notePath: string | undefined,
 ): EntityPresentation | undefined {
-  return presentationReader(propertiesText)(
-    type,
-    frontMatter,
-    assetPaths,
-    notePath,
-  );
+  return presentationReader(propertiesText)(type, frontMatter, assetPaths, notePath);
 }

@@ -30,20 +30,10 @@ function quickScalar(raw: string): QuickValue {
   if (reservedWords.has(text)) return reservedWords.get(text);
   if (plainTextPattern.test(text)) return text;
   if (smallIntegerPattern.test(text)) return Number(text);
-  if (
-    text.length >= 2 &&
-    text.startsWith("'") &&
-    text.endsWith("'") &&
-    !text.slice(1, -1).includes("'")
-  ) {
+  if (text.length >= 2 && text.startsWith("'") && text.endsWith("'") && !text.slice(1, -1).includes("'")) {
     return text.slice(1, -1);
   }
-  if (
-    text.length >= 2 &&
-    text.startsWith('"') &&
-    text.endsWith('"') &&
-    !/["\\]/.test(text.slice(1, -1))
-  ) {
+  if (text.length >= 2 && text.startsWith('"') && text.endsWith('"') && !/["\\]/.test(text.slice(1, -1))) {
     return text.slice(1, -1);
   }
   return notQuickPath;
@@ -75,12 +65,7 @@ function quickMapping(block: string): YamlMapping | typeof notQuickPath {
     const colon = line.indexOf(":");
     if (colon <= 0) return notQuickPath;
     const key = line.slice(0, colon);
-    if (
-      !keyPattern.test(key) ||
-      key === "__proto__" ||
-      reservedWords.has(key) ||
-      Object.hasOwn(result, key)
-    ) {
+    if (!keyPattern.test(key) || key === "__proto__" || reservedWords.has(key) || Object.hasOwn(result, key)) {
       return notQuickPath;
     }
     const rest = line.slice(colon + 1);
@@ -93,23 +78,18 @@ function quickMapping(block: string): YamlMapping | typeof notQuickPath {
       let indentation: string | undefined;
       while (index + 1 < lines.length) {
         const match = /^( *)- (.*)$/.exec(lines[index + 1]);
-        if (!match || (indentation !== undefined && match[1] !== indentation))
-          break;
+        if (!match || (indentation !== undefined && match[1] !== indentation)) break;
         indentation = match[1];
         const item = quickScalar(match[2]);
         if (item === notQuickPath) return notQuickPath;
         items.push(item);
         index += 1;
       }
-      if (index + 1 < lines.length && /^[ -]/.test(lines[index + 1]))
-        return notQuickPath;
+      if (index + 1 < lines.length && /^[ -]/.test(lines[index + 1])) return notQuickPath;
       result[key] = indentation === undefined ? null : items;
       continue;
     }
-    const parsed =
-      value.startsWith("[") && value.endsWith("]")
-        ? quickFlowList(value)
-        : quickScalar(value);
+    const parsed = value.startsWith("[") && value.endsWith("]") ? quickFlowList(value) : quickScalar(value);
     if (parsed === notQuickPath) return notQuickPath;
     result[key] = parsed;
   }
@@ -127,7 +107,5 @@ export function readYamlMapping(block: string): YamlMapping | undefined {
   if (document.errors.length > 0) return undefined;
   const value: unknown = document.toJS();
   if (value === null || value === undefined) return {};
-  return typeof value === "object" && !Array.isArray(value)
-    ? (value as YamlMapping)
-    : undefined;
+  return typeof value === "object" && !Array.isArray(value) ? (value as YamlMapping) : undefined;
 }

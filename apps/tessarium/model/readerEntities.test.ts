@@ -1,15 +1,6 @@
 import { describe, expect, it } from "vitest";
-import {
-  filesOf,
-  fixtureReaderFiles,
-  keepHtml,
-  note,
-} from "./fixtures/readerUniverse";
-import {
-  collectStatuses,
-  readPublishedEntities,
-  type ReaderEntity,
-} from "./readerEntities";
+import { filesOf, fixtureReaderFiles, keepHtml, note } from "./fixtures/readerUniverse";
+import { collectStatuses, readPublishedEntities, type ReaderEntity } from "./readerEntities";
 
 const universe = filesOf(
   {
@@ -21,58 +12,34 @@ const universe = filesOf(
       "id: babbage\ntype: character\nname: Charles Babbage\nstatus: review",
       "Wrote to [[Countess]], [[ADA LOVELACE]], [[ada file]] and [[Ada Lovelace#Early life]].\n[[Nowhere|a place]] [[Nowhere]]",
     ),
-    "People/Draft.md": note(
-      "id: draft\ntype: character\nname: Draft\nstatus: draft",
-    ),
+    "People/Draft.md": note("id: draft\ntype: character\nname: Draft\nstatus: draft"),
     "People/Nameless.md": note("id: nameless\ntype: character\nstatus: draft"),
-    "People/Blank.md": note(
-      "id: '  '\ntype: character\nname: Blank\nstatus: canon",
-    ),
-    "People/Twin.md": note(
-      "id: ada\ntype: character\nname: Second Ada\nstatus: canon",
-    ),
-    "People/Twin Draft.md": note(
-      "id: ada\ntype: character\nname: Draft Ada\nstatus: draft",
-    ),
-    ".hidden/Secret.md": note(
-      "id: secret\ntype: concept\nname: Secret\nstatus: canon",
-    ),
-    "Places/Places.md": note(
-      "id: places\ntype: folder-description\nname: Places\nstatus: canon",
-    ),
+    "People/Blank.md": note("id: '  '\ntype: character\nname: Blank\nstatus: canon"),
+    "People/Twin.md": note("id: ada\ntype: character\nname: Second Ada\nstatus: canon"),
+    "People/Twin Draft.md": note("id: ada\ntype: character\nname: Draft Ada\nstatus: draft"),
+    ".hidden/Secret.md": note("id: secret\ntype: concept\nname: Secret\nstatus: canon"),
+    "Places/Places.md": note("id: places\ntype: folder-description\nname: Places\nstatus: canon"),
     "Places/Capital.md": note(
       "id: capital\ntype: location\nname: Capital\nstatus: canon\ndate: 1815\nend: ' 1820 '\nstart: '  '\nmap: World\nmapX: '12.5'\nmapY: 40\nchildrenIds: [a, {b: c}]",
     ),
     "Places/Broken.md": "---\nid: broken\nname: [unclosed\n---\n",
     "Places/Loose.md": "No front matter at all.",
-    "Places/Upper.MD": note(
-      "id: upper\ntype: concept\nname: Upper\nstatus: canon",
-    ),
+    "Places/Upper.MD": note("id: upper\ntype: concept\nname: Upper\nstatus: canon"),
   },
   ["People/portrait.png"],
 );
 
 const read = (statuses: string[] = ["canon", "review"]) => {
   const warnings: string[] = [];
-  const entities = readPublishedEntities(
-    universe,
-    statuses,
-    warnings,
-    keepHtml,
-  );
-  const byId = (id: string) =>
-    entities.find((entity) => entity.id === id) as ReaderEntity;
+  const entities = readPublishedEntities(universe, statuses, warnings, keepHtml);
+  const byId = (id: string) => entities.find((entity) => entity.id === id) as ReaderEntity;
   return { entities, warnings, byId };
 };
 
 describe("readPublishedEntities", () => {
   it("publishes notes whose status is listed, sorted by name, and warns about incomplete notes and taken ids", () => {
     const { entities, warnings } = read();
-    expect(entities.map((entity) => entity.name)).toEqual([
-      "Ada Lovelace",
-      "Capital",
-      "Charles Babbage",
-    ]);
+    expect(entities.map((entity) => entity.name)).toEqual(["Ada Lovelace", "Capital", "Charles Babbage"]);
     expect(warnings).toEqual([
       "People/Blank.md is missing required entity frontmatter.",
       "People/Nameless.md is missing required entity frontmatter.",
@@ -105,14 +72,7 @@ describe("readPublishedEntities", () => {
     expect(byId("ada").sourceContent.startsWith("---\nid: ada\n")).toBe(true);
     expect(byId("ada").body.startsWith("Worked with")).toBe(true);
     const capital = byId("capital");
-    expect(capital).toMatchObject({
-      date: "1815",
-      end: "1820",
-      map: "World",
-      mapX: 12.5,
-      mapY: 40,
-      childrenIds: ["a"],
-    });
+    expect(capital).toMatchObject({ date: "1815", end: "1820", map: "World", mapX: 12.5, mapY: 40, childrenIds: ["a"] });
     expect(capital).not.toHaveProperty("start");
     expect(capital).not.toHaveProperty("parentId");
   });
@@ -140,9 +100,7 @@ describe("readPublishedEntities", () => {
       '<p>Worked with <a href="/character/babbage/">Charles</a> and <a href="/character/babbage/">Charles Babbage</a>.<br>' +
         "See the draft and Draft.</p>\n",
     );
-    expect(byId("babbage").html).toContain(
-      "and Ada Lovelace#Early life.<br>a place Nowhere</p>",
-    );
+    expect(byId("babbage").html).toContain("and Ada Lovelace#Early life.<br>a place Nowhere</p>");
   });
 });
 
@@ -152,10 +110,6 @@ describe("collectStatuses", () => {
   });
 
   it("reads the notes model's fixture universe", () => {
-    expect(collectStatuses(fixtureReaderFiles())).toEqual([
-      "draft",
-      "drafted",
-      "published",
-    ]);
+    expect(collectStatuses(fixtureReaderFiles())).toEqual(["draft", "drafted", "published"]);
   });
 });

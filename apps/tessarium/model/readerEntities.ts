@@ -2,18 +2,10 @@
 // backlinks and HTML bodies.
 import type { VaultFile } from "../../halvenmoor/model/vaultSnapshot";
 import { compareText } from "../../halvenmoor/model/collation";
-import {
-  presentationReader,
-  type EntityPresentation,
-  type PresentationReader,
-} from "./entityPresentation";
+import { presentationReader, type EntityPresentation, type PresentationReader } from "./entityPresentation";
 import { resolveAssetPath } from "./assetPaths";
 import { buildEntityLookup, linkEntities, linkKey } from "./readerLinks";
-import {
-  readerWikilinkTargets,
-  renderReaderMarkdown,
-  type WikilinkResolver,
-} from "./readerMarkdown";
+import { readerWikilinkTargets, renderReaderMarkdown, type WikilinkResolver } from "./readerMarkdown";
 import { readEntityNotes, type ReaderNote } from "./readerNotes";
 import { entityRoute } from "./readerRoutes";
 import type { HtmlSanitizer } from "./sanitizeHtml";
@@ -50,21 +42,17 @@ export interface ReaderEntity {
 type UnlinkedEntity = Omit<ReaderEntity, "linkedIds" | "backlinks" | "html">;
 
 const isText = (value: unknown): value is string => typeof value === "string";
-const isNonBlankText = (value: unknown): value is string =>
-  isText(value) && value.trim() !== "";
-const textList = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter(isText) : [];
+const isNonBlankText = (value: unknown): value is string => isText(value) && value.trim() !== "";
+const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter(isText) : []);
 
 // A YAML year such as `date: 1815` is read as a number; it is still the entity's date.
 function trimmedText(value: unknown): string | undefined {
-  const text =
-    typeof value === "number" && Number.isFinite(value) ? String(value) : value;
+  const text = typeof value === "number" && Number.isFinite(value) ? String(value) : value;
   return isNonBlankText(text) ? text.trim() : undefined;
 }
 
 function coordinate(value: unknown): number | undefined {
-  if (typeof value === "number")
-    return Number.isFinite(value) ? value : undefined;
+  if (typeof value === "number") return Number.isFinite(value) ? value : undefined;
   if (!isNonBlankText(value)) return undefined;
   const number = Number(value.trim());
   return Number.isFinite(number) ? number : undefined;
@@ -99,20 +87,13 @@ function entityFromNote(
     const value = coordinate(frontMatter[key]);
     if (value !== undefined) entity[key] = value;
   }
-  const presentation = readPresentation(
-    data.type,
-    frontMatter,
-    assetPaths,
-    note.path,
-  );
+  const presentation = readPresentation(data.type, frontMatter, assetPaths, note.path);
   if (presentation !== undefined) entity.presentation = presentation;
   return entity;
 }
 
 /** The lookup that turns a wikilink target into a link to a published entity. */
-export function entityLinkResolver(
-  lookup: ReadonlyMap<string, { route: string; name: string }>,
-): WikilinkResolver {
+export function entityLinkResolver(lookup: ReadonlyMap<string, { route: string; name: string }>): WikilinkResolver {
   return (target) => {
     const entity = lookup.get(linkKey(target));
     return entity ? { route: entity.route, label: entity.name } : undefined;
@@ -138,12 +119,7 @@ export function publishEntities(
   const unlinked: UnlinkedEntity[] = [];
   for (const note of notes) {
     const { id, type, name, status } = note.data;
-    if (
-      !isNonBlankText(id) ||
-      !isNonBlankText(type) ||
-      !isNonBlankText(name) ||
-      !isNonBlankText(status)
-    ) {
+    if (!isNonBlankText(id) || !isNonBlankText(type) || !isNonBlankText(name) || !isNonBlankText(status)) {
       warnings.push(`${note.path} is missing required entity frontmatter.`);
       continue;
     }
@@ -153,30 +129,17 @@ export function publishEntities(
       continue;
     }
     takenIds.add(id);
-    unlinked.push(
-      entityFromNote(
-        note,
-        { id, type, name, status },
-        readPresentation,
-        context.assetPaths,
-      ),
-    );
+    unlinked.push(entityFromNote(note, { id, type, name, status }, readPresentation, context.assetPaths));
   }
   const lookup = buildEntityLookup(unlinked);
   const links = linkEntities(unlinked, lookup);
   const resolveLink = entityLinkResolver(lookup);
   const entities = unlinked.map((entity): ReaderEntity => {
-    const resolveImage = (reference: string) =>
-      resolveAssetPath(context.assetPaths, entity.path, reference);
+    const resolveImage = (reference: string) => resolveAssetPath(context.assetPaths, entity.path, reference);
     return {
       ...entity,
       ...links.get(entity.id)!,
-      html: renderReaderMarkdown(
-        entity.body,
-        resolveLink,
-        sanitize,
-        resolveImage,
-      ),
+      html: renderReaderMarkdown(entity.body, resolveLink, sanitize, resolveImage),
     };
   });
   return entities.sort((left, right) => compareText(left.name, right.name));
@@ -184,9 +147,7 @@ export function publishEntities(
 
 /** The binary files of a snapshot, as universe-relative paths with "/". */
 export function assetPathsOf(files: readonly VaultFile[]): string[] {
-  return files
-    .filter((file) => file.binary)
-    .map((file) => file.relativePath.replace(/\\/g, "/"));
+  return files.filter((file) => file.binary).map((file) => file.relativePath.replace(/\\/g, "/"));
 }
 
 export function readPublishedEntities(
@@ -195,9 +156,7 @@ export function readPublishedEntities(
   warnings: string[],
   sanitize: HtmlSanitizer,
 ): ReaderEntity[] {
-  const propertiesText = files.find(
-    (file) => file.relativePath.replace(/\\/g, "/") === propertiesConfigPath,
-  )?.content;
+  const propertiesText = files.find((file) => file.relativePath.replace(/\\/g, "/") === propertiesConfigPath)?.content;
   return publishEntities(readEntityNotes(files), statuses, warnings, sanitize, {
     assetPaths: assetPathsOf(files),
     propertiesText,

@@ -12,22 +12,13 @@ export interface LinkableEntity {
 
 export const linkKey = (text: string): string => text.trim().toLowerCase();
 
-const fileStem = (path: string): string =>
-  fileNameOf(path).replace(/\.md$/, "");
+const fileStem = (path: string): string => fileNameOf(path).replace(/\.md$/, "");
 
 /** Every entity under its id, name, file name without extension and aliases; a later entity wins a shared key. */
-export function buildEntityLookup<T extends LinkableEntity>(
-  entities: readonly T[],
-): Map<string, T> {
+export function buildEntityLookup<T extends LinkableEntity>(entities: readonly T[]): Map<string, T> {
   const lookup = new Map<string, T>();
   for (const entity of entities) {
-    for (const key of [
-      entity.id,
-      entity.name,
-      fileStem(entity.path),
-      ...entity.aliases,
-    ])
-      lookup.set(linkKey(key), entity);
+    for (const key of [entity.id, entity.name, fileStem(entity.path), ...entity.aliases]) lookup.set(linkKey(key), entity);
   }
   return lookup;
 }
@@ -58,10 +49,7 @@ export function linkEntities<T extends LinkableEntity>(
   }
   const links = new Map<string, EntityLinks>();
   for (const entity of entities) {
-    links.set(entity.id, {
-      linkedIds: [...linked.get(entity.id)!],
-      backlinks: [...backlinks.get(entity.id)!],
-    });
+    links.set(entity.id, { linkedIds: [...linked.get(entity.id)!], backlinks: [...backlinks.get(entity.id)!] });
   }
   return links;
 }

@@ -15,29 +15,20 @@ const embeddedImagePattern = /!\[[^\]]*\]\(([^\s)]+)(?:\s+[^)]*)?\)/g;
 function firstEmbeddedImage(body: string): string | undefined {
   for (const match of body.matchAll(embeddedImagePattern)) {
     const reference = match[1];
-    if (!isExternalUrl(reference) && isSafeRelativePath(reference))
-      return reference;
+    if (!isExternalUrl(reference) && isSafeRelativePath(reference)) return reference;
   }
   return undefined;
 }
 
-export function collectMaps(site: {
-  readonly entities: readonly ReaderEntity[];
-}): ReaderMap[] {
+export function collectMaps(site: { readonly entities: readonly ReaderEntity[] }): ReaderMap[] {
   return site.entities
     .filter((entity) => readerSlug(entity.type) === "map")
     .map((map) => {
       const imagePath = firstEmbeddedImage(map.body);
       const pins = site.entities.filter(
         (entity) =>
-          (entity.map === map.id || entity.map === map.name) &&
-          entity.mapX !== undefined &&
-          entity.mapY !== undefined,
+          (entity.map === map.id || entity.map === map.name) && entity.mapX !== undefined && entity.mapY !== undefined,
       );
-      return {
-        entity: map,
-        ...(imagePath === undefined ? {} : { imagePath }),
-        pins,
-      };
+      return { entity: map, ...(imagePath === undefined ? {} : { imagePath }), pins };
     });
 }

@@ -34,33 +34,25 @@ export function assetUrl(path: string): string {
   return `/assets/${path.split("/").map(encodeURIComponent).join("/")}`;
 }
 
-const escapeLinkText = (text: string): string =>
-  text.replace(/[\\[\]]/g, (character) => `\\${character}`);
+const escapeLinkText = (text: string): string => text.replace(/[\\[\]]/g, (character) => `\\${character}`);
 
 function rewriteImages(text: string, resolveImage: ImageResolver): string {
-  return text.replace(
-    markdownImagePattern,
-    (whole, alt: string, reference: string, title: string | undefined) => {
-      if (isExternalUrl(reference)) return whole;
-      const path = resolveImage(reference) ?? reference;
-      if (!isSafeRelativePath(path)) return whole;
-      return `![${alt}](${assetUrl(path)}${title ?? ""})`;
-    },
-  );
+  return text.replace(markdownImagePattern, (whole, alt: string, reference: string, title: string | undefined) => {
+    if (isExternalUrl(reference)) return whole;
+    const path = resolveImage(reference) ?? reference;
+    if (!isSafeRelativePath(path)) return whole;
+    return `![${alt}](${assetUrl(path)}${title ?? ""})`;
+  });
 }
 
 function rewriteWikilinks(text: string, resolveLink: WikilinkResolver): string {
-  return text.replace(
-    wikilinkPattern,
-    (_whole, rawTarget: string, label: string | undefined) => {
-      const target = rawTarget.trim();
-      const resolved = target === "" ? undefined : resolveLink(target);
-      const written =
-        label !== undefined && label.trim() !== "" ? label : undefined;
-      if (!resolved) return written ?? rawTarget;
-      return `[${escapeLinkText(written ?? resolved.label)}](${resolved.route})`;
-    },
-  );
+  return text.replace(wikilinkPattern, (_whole, rawTarget: string, label: string | undefined) => {
+    const target = rawTarget.trim();
+    const resolved = target === "" ? undefined : resolveLink(target);
+    const written = label !== undefined && label.trim() !== "" ? label : undefined;
+    if (!resolved) return written ?? rawTarget;
+    return `[${escapeLinkText(written ?? resolved.label)}](${resolved.route})`;
+  });
 }
 
 export function renderReaderMarkdown(
@@ -69,9 +61,6 @@ export function renderReaderMarkdown(
   sanitize: HtmlSanitizer,
   resolveImage: ImageResolver,
 ): string {
-  const prepared = rewriteWikilinks(
-    rewriteImages(text, resolveImage),
-    resolveLink,
-  );
+  const prepared = rewriteWikilinks(rewriteImages(text, resolveImage), resolveLink);
   return sanitize(markdown.parse(prepared) as string);
 }

@@ -24,9 +24,7 @@ export function isEntityNotePath(path: string): boolean {
 }
 
 /** Front matter fenced by "---" lines, read as YAML; undefined for a text without that shape. */
-export function splitReaderFrontmatter(
-  text: string,
-): ReaderFrontmatter | undefined {
+export function splitReaderFrontmatter(text: string): ReaderFrontmatter | undefined {
   const content = text.includes("\r\n") ? text.replace(/\r\n/g, "\n") : text;
   if (!content.startsWith("---\n")) return undefined;
   const close = content.indexOf("\n---", 4);

@@ -9,8 +9,7 @@ export function normalizeSegments(path: string): string {
   const kept: string[] = [];
   for (const segment of toForwardSlashes(path).split("/")) {
     if (segment === "" || segment === ".") continue;
-    if (segment === ".." && kept.length > 0 && kept[kept.length - 1] !== "..")
-      kept.pop();
+    if (segment === ".." && kept.length > 0 && kept[kept.length - 1] !== "..") kept.pop();
     else kept.push(segment);
   }
   return kept.join("/");

@@ -16,29 +16,15 @@ const properties = JSON.stringify({
   version: "3.0",
   entityTypes: {
     definitions: [
-      {
-        id: "character",
-        label: "Character",
-        presentation: {
-          portraitPropertyId: "portrait",
-          coverPropertyId: "cover",
-        },
-      },
+      { id: "character", label: "Character", presentation: { portraitPropertyId: "portrait", coverPropertyId: "cover" } },
       { id: "location", label: "Location" },
     ],
   },
-  baseProperties: {
-    definitions: [{ id: "name", label: "Name", type: "text" }],
-  },
+  baseProperties: { definitions: [{ id: "name", label: "Name", type: "text" }] },
   customFields: {
     definitions: [
       { id: "portrait", label: "Portrait", type: "image" },
-      {
-        id: "media",
-        label: "Media",
-        type: "group",
-        children: [{ id: "cover", label: "Cover", type: "image" }],
-      },
+      { id: "media", label: "Media", type: "group", children: [{ id: "cover", label: "Cover", type: "image" }] },
     ],
   },
 });
@@ -47,10 +33,7 @@ const properties = JSON.stringify({
 const richFiles = () =>
   fixtureReaderFiles(
     {
-      [siteConfigPath]: publishing(["published"], {
-        title: "The Aurelia Archive",
-        description: "Everything known.",
-      }),
+      [siteConfigPath]: publishing(["published"], { title: "The Aurelia Archive", description: "Everything known." }),
       ".orvanel/properties.json": properties,
       "Characters/Ada Lovelace.md": note(
         "id: ada\ntype: character\nname: Ada Lovelace\nstatus: published\naliases: [Countess]\nportrait: portrait.png\nmedia:\n  cover: art/cover.png\nmap: World Map\nmapX: 10\nmapY: '20'",
@@ -61,127 +44,64 @@ const richFiles = () =>
         "id: world-map\ntype: Map\nname: World Map\nstatus: published",
         "![Remote](https://example.org/x.png) ![](../up.png) ![World](world%20map.png)",
       ),
-      "Places/Unpinned.md": note(
-        "id: unpinned\ntype: location\nname: Unpinned\nstatus: published\nmap: world-map\nmapX: 3",
-      ),
-      [storyPaths.eventFile(
-        sampleStoryFolder,
-        "sequence:act-1",
-        "event:docks",
-      )]: toJsonText({
-        event: {
-          id: "event:docks",
-          name: "Docks",
-          text: { content: "The [[countess]] waits.\n![Pier](assets/map.png)" },
-        },
+      "Places/Unpinned.md": note("id: unpinned\ntype: location\nname: Unpinned\nstatus: published\nmap: world-map\nmapX: 3"),
+      [storyPaths.eventFile(sampleStoryFolder, "sequence:act-1", "event:docks")]: toJsonText({
+        event: { id: "event:docks", name: "Docks", text: { content: "The [[countess]] waits.\n![Pier](assets/map.png)" } },
       }),
     },
-    [
-      "Characters/portrait.png",
-      "Other/portrait.png",
-      "Maps/world map.png",
-      "art/cover.png",
-    ],
+    ["Characters/portrait.png", "Other/portrait.png", "Maps/world map.png", "art/cover.png"],
   );
 
 describe("buildReaderSite", () => {
   it("uses the defaults without a site configuration", () => {
-    const site = buildReaderSite(
-      `${fixtureUniverseRoot}/`,
-      fixtureReaderFiles(),
-      sanitizeReaderHtml,
-    );
+    const site = buildReaderSite(`${fixtureUniverseRoot}/`, fixtureReaderFiles(), sanitizeReaderHtml);
     expect(site.config.publication.statuses).toEqual(["canon"]);
     expect(site.entities).toEqual([]);
     expect(site.title).toBe("Aurelia");
     expect(site.description).toBe("A public guide to Aurelia.");
-    expect(site.universeProfile).toEqual({
-      name: "Aurelia",
-      icon: { type: "preset", value: "7" },
-    });
+    expect(site.universeProfile).toEqual({ name: "Aurelia", icon: { type: "preset", value: "7" } });
     expect(site.availableStatuses).toEqual(["draft", "drafted", "published"]);
     expect(site.assetPaths).toEqual(["assets/map.png"]);
     expect(site.stories.map((story) => story.id)).toEqual(["harbor"]);
-    expect(
-      buildReaderSite("C:\\Universes\\Aurelia\\", [], sanitizeReaderHtml).title,
-    ).toBe("Aurelia");
+    expect(buildReaderSite("C:\\Universes\\Aurelia\\", [], sanitizeReaderHtml).title).toBe("Aurelia");
   });
 
   it.each([
-    [
-      '{"specVersion": "0.2"}',
-      `${siteConfigPath} must set specVersion: "0.1".`,
-    ],
-    [
-      '{"specVersion": "0.1", "publication": {"statuses": []}}',
-      `${siteConfigPath} publication.statuses cannot be empty.`,
-    ],
+    ['{"specVersion": "0.2"}', `${siteConfigPath} must set specVersion: "0.1".`],
+    ['{"specVersion": "0.1", "publication": {"statuses": []}}', `${siteConfigPath} publication.statuses cannot be empty.`],
   ])("stops on an unusable site configuration %s", (text, message) => {
-    const build = () =>
-      buildReaderSite(
-        fixtureUniverseRoot,
-        fixtureReaderFiles({ [siteConfigPath]: text }),
-        sanitizeReaderHtml,
-      );
+    const build = () => buildReaderSite(fixtureUniverseRoot, fixtureReaderFiles({ [siteConfigPath]: text }), sanitizeReaderHtml);
     expect(build).toThrow(SiteConfigError);
     expect(build).toThrow(message);
   });
 
   it("builds published entities with safe HTML, asset images and presentation images", () => {
-    const site = buildReaderSite(
-      fixtureUniverseRoot,
-      richFiles(),
-      sanitizeReaderHtml,
-    );
+    const site = buildReaderSite(fixtureUniverseRoot, richFiles(), sanitizeReaderHtml);
     expect(site.title).toBe("The Aurelia Archive");
     expect(site.description).toBe("Everything known.");
-    expect(site.entities.map((entity) => entity.name)).toEqual([
-      "Ada Lovelace",
-      "Aurelia",
-      "Unpinned",
-      "World Map",
-    ]);
+    expect(site.entities.map((entity) => entity.name)).toEqual(["Ada Lovelace", "Aurelia", "Unpinned", "World Map"]);
     const ada = site.entities[0];
-    expect(ada.presentation).toEqual({
-      portrait: "Characters/portrait.png",
-      cover: "art/cover.png",
-    });
+    expect(ada.presentation).toEqual({ portrait: "Characters/portrait.png", cover: "art/cover.png" });
     expect(ada.html).toBe(
       '<p><img src="/assets/Characters/portrait.png" alt="Portrait" title="Ada"> ' +
         '<img src="https://example.org/a.png" alt="Remote"> <img src="../secret.png" alt="Up"><br>' +
         '<a>trap</a> <a>away</a> <a href="/map/world-map/">the map</a></p>\n',
     );
-    expect(site.entities[3].html).toContain(
-      '<img src="/assets/Maps/world%20map.png" alt="World">',
-    );
+    expect(site.entities[3].html).toContain('<img src="/assets/Maps/world%20map.png" alt="World">');
   });
 
   it("renders scene text with links to published entities and universe images", () => {
-    const site = buildReaderSite(
-      fixtureUniverseRoot,
-      richFiles(),
-      sanitizeReaderHtml,
-    );
+    const site = buildReaderSite(fixtureUniverseRoot, richFiles(), sanitizeReaderHtml);
     const [docks, lighthouse] = site.stories[0].sequences[0].events;
-    expect(docks.html).toBe(
-      '<p>The <a href="/character/ada/">Ada Lovelace</a> waits.<br><img src="/assets/assets/map.png" alt="Pier"></p>\n',
-    );
+    expect(docks.html).toBe('<p>The <a href="/character/ada/">Ada Lovelace</a> waits.<br><img src="/assets/assets/map.png" alt="Pier"></p>\n');
     expect(lighthouse.html).toBe("");
   });
 
   it("collects maps with their first safe embedded image and the entities pinned on them", () => {
-    const site = buildReaderSite(
-      fixtureUniverseRoot,
-      richFiles(),
-      sanitizeReaderHtml,
-    );
+    const site = buildReaderSite(fixtureUniverseRoot, richFiles(), sanitizeReaderHtml);
     const maps = collectMaps(site);
-    expect(
-      maps.map((map) => [
-        map.entity.id,
-        map.imagePath,
-        map.pins.map((pin) => pin.id),
-      ]),
-    ).toEqual([["world-map", "world%20map.png", ["ada"]]]);
+    expect(maps.map((map) => [map.entity.id, map.imagePath, map.pins.map((pin) => pin.id)])).toEqual([
+      ["world-map", "world%20map.png", ["ada"]],
+    ]);
   });
 });

@@ -1,9 +1,5 @@
 // The stories of a universe as the reader shows them: sequences of scenes read from the story files.
-import {
-  MANIFEST_PATH,
-  storyFolderOf,
-  storyPaths,
-} from "../../brindlewick/model/storageLayout";
+import { MANIFEST_PATH, storyFolderOf, storyPaths } from "../../brindlewick/model/storageLayout";
 import type { VaultFile } from "../../halvenmoor/model/vaultSnapshot";
 import { toForwardSlashes } from "./readerPaths";
 import { sceneRoute, storyRoute } from "./readerRoutes";
@@ -38,18 +34,14 @@ type JsonRecord = Record<string, unknown>;
 const isRecord = (value: unknown): value is JsonRecord =>
   typeof value === "object" && value !== null && !Array.isArray(value);
 const isText = (value: unknown): value is string => typeof value === "string";
-const records = (value: unknown): JsonRecord[] =>
-  Array.isArray(value) ? value.filter(isRecord) : [];
-const texts = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter(isText) : [];
+const records = (value: unknown): JsonRecord[] => (Array.isArray(value) ? value.filter(isRecord) : []);
+const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter(isText) : []);
 
 type FileReader = (path: string) => JsonRecord | undefined;
 
 function jsonReaderOver(files: readonly VaultFile[]): FileReader {
   const byPath = new Map<string, string>();
-  for (const file of files)
-    if (!file.binary)
-      byPath.set(toForwardSlashes(file.relativePath), file.content);
+  for (const file of files) if (!file.binary) byPath.set(toForwardSlashes(file.relativePath), file.content);
   return (path) => {
     const content = byPath.get(toForwardSlashes(path));
     if (content === undefined) return undefined;
@@ -66,14 +58,12 @@ function jsonReaderOver(files: readonly VaultFile[]): FileReader {
 function imageAssetsOf(story: JsonRecord): Map<string, string> {
   const assets = new Map<string, string>();
   for (const asset of records(story.assets)) {
-    if (isText(asset.id) && isText(asset.path) && asset.kind === "image")
-      assets.set(asset.id, asset.path);
+    if (isText(asset.id) && isText(asset.path) && asset.kind === "image") assets.set(asset.id, asset.path);
   }
   return assets;
 }
 
-const assetIdOf = (value: unknown): unknown =>
-  isRecord(value) ? value.assetId : undefined;
+const assetIdOf = (value: unknown): unknown => (isRecord(value) ? value.assetId : undefined);
 
 export function readSceneEvent(
   file: JsonRecord,
@@ -82,18 +72,14 @@ export function readSceneEvent(
 ): ReaderScene | undefined {
   const event = isRecord(file.event) ? file.event : file;
   if (!isText(event.id) || !isText(event.name)) return undefined;
-  const mapped = (assetId: unknown) =>
-    isText(assetId) ? assets.get(assetId) : undefined;
+  const mapped = (assetId: unknown) => (isText(assetId) ? assets.get(assetId) : undefined);
   const coverImage = mapped(assetIdOf(event.coverImage));
   const beatImages = [
     ...records(event.dialogueBeats),
     ...records(event.dialogues).flatMap((dialogue) => records(dialogue.beats)),
   ].map((beat) => mapped(assetIdOf(beat.sceneImage)));
   const images = [...new Set([coverImage, ...beatImages].filter(isText))];
-  const text =
-    isRecord(event.text) && isText(event.text.content)
-      ? event.text.content
-      : undefined;
+  const text = isRecord(event.text) && isText(event.text.content) ? event.text.content : undefined;
   return {
     id: event.id,
     name: event.name,
@@ -123,30 +109,19 @@ function readSequences(
       warnings.push(`Could not read sequence ${sequenceId} in ${storyName}.`);
       continue;
     }
-    const sequence = isRecord(sequenceFile.sequence)
-      ? sequenceFile.sequence
-      : sequenceFile;
+    const sequence = isRecord(sequenceFile.sequence) ? sequenceFile.sequence : sequenceFile;
     const events: ReaderScene[] = [];
     for (const eventId of texts(sequence.eventIds)) {
       const eventFile = read(storyPaths.eventFile(folder, sequenceId, eventId));
-      const scene = eventFile
-        ? readSceneEvent(eventFile, storyId, assets)
-        : undefined;
+      const scene = eventFile ? readSceneEvent(eventFile, storyId, assets) : undefined;
       if (scene) events.push(scene);
     }
-    sequences.push({
-      id: sequenceId,
-      name: isText(sequence.name) ? sequence.name : sequenceId,
-      events,
-    });
+    sequences.push({ id: sequenceId, name: isText(sequence.name) ? sequence.name : sequenceId, events });
   }
   return sequences;
 }
 
-function readLegacyScenes(
-  story: JsonRecord,
-  storyId: string,
-): ReaderSequence[] {
+function readLegacyScenes(story: JsonRecord, storyId: string): ReaderSequence[] {
   const assets = imageAssetsOf(story);
   const events = records(story.events)
     .map((event) => readSceneEvent(event, storyId, assets))
@@ -154,22 +129,13 @@ function readLegacyScenes(
   return [{ id: "legacy", name: "Scenes", events }];
 }
 
-export function readPublishedStories(
-  files: readonly VaultFile[],
-  warnings: string[],
-): ReaderStory[] {
+export function readPublishedStories(files: readonly VaultFile[], warnings: string[]): ReaderStory[] {
   const read = jsonReaderOver(files);
   const manifest = read(MANIFEST_PATH);
   if (!manifest) return [];
   const stories: ReaderStory[] = [];
   for (const entry of Array.isArray(manifest.stories) ? manifest.stories : []) {
-    if (
-      !isRecord(entry) ||
-      !isText(entry.id) ||
-      !isText(entry.name) ||
-      !isText(entry.path) ||
-      entry.path.includes("..")
-    ) {
+    if (!isRecord(entry) || !isText(entry.id) || !isText(entry.name) || !isText(entry.path) || entry.path.includes("..")) {
       warnings.push("Ignored an invalid Brindlewick story manifest entry.");
       continue;
     }
@@ -182,20 +148,8 @@ export function readPublishedStories(
     const name = isText(story.name) ? story.name : entry.name;
     const sequences = path.endsWith(".brindlewick.json")
       ? readLegacyScenes(story, entry.id)
-      : readSequences(
-          read,
-          story,
-          entry.id,
-          name,
-          storyFolderOf({ id: entry.id, path }),
-          warnings,
-        );
-    stories.push({
-      id: entry.id,
-      name,
-      route: storyRoute(entry.id),
-      sequences,
-    });
+      : readSequences(read, story, entry.id, name, storyFolderOf({ id: entry.id, path }), warnings);
+    stories.push({ id: entry.id, name, route: storyRoute(entry.id), sequences });
   }
   return stories;
 }

@@ -32,22 +32,10 @@ describe("sanitizeReaderHtml", () => {
 
   it.each([
     ['<a href="/character/ada/">Ada</a>', "href", "/character/ada/"],
-    [
-      '<a href="https://example.org/page">x</a>',
-      "href",
-      "https://example.org/page",
-    ],
-    [
-      '<a href="HTTP://example.org/page">x</a>',
-      "href",
-      "HTTP://example.org/page",
-    ],
+    ['<a href="https://example.org/page">x</a>', "href", "https://example.org/page"],
+    ['<a href="HTTP://example.org/page">x</a>', "href", "HTTP://example.org/page"],
     ['<a href="#section">x</a>', "href", "#section"],
-    [
-      '<img src="/assets/maps/world%20map.png" alt="World">',
-      "src",
-      "/assets/maps/world%20map.png",
-    ],
+    ['<img src="/assets/maps/world%20map.png" alt="World">', "src", "/assets/maps/world%20map.png"],
   ])("keeps the safe target of %s", (html, attribute, value) => {
     expect(parsed(html).firstElementChild!.getAttribute(attribute)).toBe(value);
   });
@@ -67,8 +55,6 @@ describe("sanitizeReaderHtml", () => {
 
   it("refuses to run without a DOM rather than hand the input back", () => {
     const purifierWithoutWindow = createDOMPurify({} as WindowLike);
-    expect(() => createReaderSanitizer(purifierWithoutWindow)).toThrow(
-      "The HTML sanitiser needs a DOM window.",
-    );
+    expect(() => createReaderSanitizer(purifierWithoutWindow)).toThrow("The HTML sanitiser needs a DOM window.");
   });
 });

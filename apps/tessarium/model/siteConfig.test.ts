@@ -1,11 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  defaultSiteConfig,
-  parseSiteConfig,
-  serializeSiteConfig,
-  SiteConfigError,
-  siteConfigPath,
-} from "./siteConfig";
+import { defaultSiteConfig, parseSiteConfig, serializeSiteConfig, SiteConfigError, siteConfigPath } from "./siteConfig";
 
 describe("parseSiteConfig", () => {
   it("answers a copy of the default without a file", () => {
@@ -32,14 +26,8 @@ describe("parseSiteConfig", () => {
       siteConfigPath,
     );
     expect(config.site).toEqual({ title: "Atlas" });
-    expect(config.theme).toEqual({
-      preset: "parchment",
-      accentColor: "#C89B3C",
-    });
-    expect(config.publication).toEqual({
-      statuses: ["canon", "review"],
-      note: "kept",
-    });
+    expect(config.theme).toEqual({ preset: "parchment", accentColor: "#C89B3C" });
+    expect(config.publication).toEqual({ statuses: ["canon", "review"], note: "kept" });
     expect(config.narrative).toEqual({ mode: "scenes-and-relations" });
     expect(config.extra).toEqual({ nested: [1] });
   });
@@ -47,19 +35,10 @@ describe("parseSiteConfig", () => {
   it.each([
     ["{ broken", `${siteConfigPath} must be valid JSON: `],
     ["[]", `${siteConfigPath} must set specVersion: "0.1".`],
-    [
-      '{"specVersion": "0.2"}',
-      `${siteConfigPath} must set specVersion: "0.1".`,
-    ],
+    ['{"specVersion": "0.2"}', `${siteConfigPath} must set specVersion: "0.1".`],
     ['{"specVersion": 0.1}', `${siteConfigPath} must set specVersion: "0.1".`],
-    [
-      '{"specVersion": "0.1", "publication": {"statuses": []}}',
-      `${siteConfigPath} publication.statuses cannot be empty.`,
-    ],
-    [
-      '{"specVersion": "0.1", "narrative": {"mode": "branching"}}',
-      `${siteConfigPath} has an unsupported narrative mode.`,
-    ],
+    ['{"specVersion": "0.1", "publication": {"statuses": []}}', `${siteConfigPath} publication.statuses cannot be empty.`],
+    ['{"specVersion": "0.1", "narrative": {"mode": "branching"}}', `${siteConfigPath} has an unsupported narrative mode.`],
   ])("stops on %s", (text, message) => {
     let thrown: unknown;
     try {
@@ -69,15 +48,11 @@ describe("parseSiteConfig", () => {
     }
     expect(thrown).toBeInstanceOf(SiteConfigError);
     expect((thrown as Error).message.startsWith(message)).toBe(true);
-    if (!message.endsWith(": "))
-      expect((thrown as Error).message).toBe(message);
+    if (!message.endsWith(": ")) expect((thrown as Error).message).toBe(message);
   });
 
   it("writes two-space JSON with a final newline that reads back the same", () => {
-    const config = parseSiteConfig(
-      '{"specVersion": "0.1", "kept": true}',
-      siteConfigPath,
-    );
+    const config = parseSiteConfig('{"specVersion": "0.1", "kept": true}', siteConfigPath);
     const text = serializeSiteConfig(config);
     expect(text).toBe(`${JSON.stringify(config, null, 2)}\n`);
     expect(parseSiteConfig(text, siteConfigPath)).toEqual(config);

@@ -4,11 +4,7 @@ export const siteConfigPath = ".orvanel/.tessarium/settings.json";
 
 export interface ReaderSiteConfig {
   readonly specVersion: "0.1";
-  readonly site?: {
-    readonly title?: string;
-    readonly description?: string;
-    readonly coverImage?: string;
-  };
+  readonly site?: { readonly title?: string; readonly description?: string; readonly coverImage?: string };
   readonly theme: { readonly preset: string; readonly accentColor: string };
   readonly navigation?: { readonly typeOrder?: readonly string[] };
   readonly publication: { readonly statuses: readonly string[] };
@@ -29,13 +25,7 @@ export class SiteConfigError extends Error {
   override readonly name = "SiteConfigError";
 }
 
-const mergedSections = [
-  "site",
-  "theme",
-  "navigation",
-  "publication",
-  "narrative",
-] as const;
+const mergedSections = ["site", "theme", "navigation", "publication", "narrative"] as const;
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
@@ -45,36 +35,23 @@ function copyOfDefault(): ReaderSiteConfig {
   return structuredClone(defaultSiteConfig) as ReaderSiteConfig;
 }
 
-export function parseSiteConfig(
-  text: string | undefined,
-  path: string,
-): ReaderSiteConfig {
+export function parseSiteConfig(text: string | undefined, path: string): ReaderSiteConfig {
   if (text === undefined) return copyOfDefault();
   let stored: unknown;
   try {
     stored = JSON.parse(text);
   } catch (error) {
-    throw new SiteConfigError(
-      `${path} must be valid JSON: ${(error as Error).message}`,
-    );
+    throw new SiteConfigError(`${path} must be valid JSON: ${(error as Error).message}`);
   }
   if (!isPlainObject(stored) || stored.specVersion !== "0.1") {
     throw new SiteConfigError(`${path} must set specVersion: "0.1".`);
   }
   const publication = stored.publication;
-  if (
-    isPlainObject(publication) &&
-    Array.isArray(publication.statuses) &&
-    publication.statuses.length === 0
-  ) {
+  if (isPlainObject(publication) && Array.isArray(publication.statuses) && publication.statuses.length === 0) {
     throw new SiteConfigError(`${path} publication.statuses cannot be empty.`);
   }
   const narrative = stored.narrative;
-  if (
-    isPlainObject(narrative) &&
-    narrative.mode !== undefined &&
-    narrative.mode !== "scenes-and-relations"
-  ) {
+  if (isPlainObject(narrative) && narrative.mode !== undefined && narrative.mode !== "scenes-and-relations") {
     throw new SiteConfigError(`${path} has an unsupported narrative mode.`);
   }
   const merged: Record<string, unknown> = { ...copyOfDefault(), ...stored };
@@ -82,11 +59,7 @@ export function parseSiteConfig(
   for (const section of mergedSections) {
     const inner = stored[section];
     const fallback = defaults[section];
-    if (isPlainObject(inner))
-      merged[section] = {
-        ...(isPlainObject(fallback) ? fallback : {}),
-        ...inner,
-      };
+    if (isPlainObject(inner)) merged[section] = { ...(isPlainObject(fallback) ? fallback : {}), ...inner };
     else if (fallback === undefined) delete merged[section];
     else merged[section] = fallback;
   }
@@ -98,13 +71,8 @@ export function serializeSiteConfig(config: ReaderSiteConfig): string {
 }
 
 /** The statuses whose notes are published; a configuration without a usable list publishes canon alone. */
-export function publishedStatusesOf(
-  config: ReaderSiteConfig,
-): readonly string[] {
-  const statuses = (config.publication as { statuses?: unknown } | undefined)
-    ?.statuses;
+export function publishedStatusesOf(config: ReaderSiteConfig): readonly string[] {
+  const statuses = (config.publication as { statuses?: unknown } | undefined)?.statuses;
   if (!Array.isArray(statuses)) return ["canon"];
-  return statuses.filter(
-    (status): status is string => typeof status === "string",
-  );
+  return statuses.filter((status): status is string => typeof status === "string");
 }

@@ -1,11 +1,4 @@
-import {
-  useCallback,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-  type CSSProperties,
-} from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { invoke } from "../hostBridge";
 import {
   checkForUpdate,
@@ -22,18 +15,8 @@ import {
   type HostInfo,
 } from "../hostServices";
 import { UiLanguageProvider } from "../i18n/UiLanguageProvider";
-import {
-  applyUiLanguage,
-  browserLanguages,
-  normalizeLanguagePreference,
-  resolveUiLanguage,
-} from "../i18n/uiLanguage";
-import {
-  isDarkTheme,
-  normalizeThemeId,
-  themeForStyle,
-  toggleThemeMode,
-} from "../themes/themeRegistry";
+import { applyUiLanguage, browserLanguages, normalizeLanguagePreference, resolveUiLanguage } from "../i18n/uiLanguage";
+import { isDarkTheme, normalizeThemeId, themeForStyle, toggleThemeMode } from "../themes/themeRegistry";
 import { DialogProvider } from "../ui/dialogs/DialogProvider";
 import { isDesktopApp } from "../ui/platform";
 import { ToastProvider } from "../ui/toasts/ToastProvider";
@@ -63,20 +46,9 @@ import {
 } from "./shellState";
 import { SuiteAppSwitcher } from "./SuiteAppSwitcher";
 import { appIds, appRoute, isAppId, type AppId } from "./suiteApps";
-import type {
-  SuiteChrome,
-  SuiteSettings,
-  UnsavedWorkCheck,
-} from "./suiteChrome";
+import type { SuiteChrome, SuiteSettings, UnsavedWorkCheck } from "./suiteChrome";
 import { SuiteIntro } from "./SuiteIntro";
-import {
-  feedbackPromptSessionKey,
-  pageLocalStorage,
-  pageSessionStorage,
-  readStored,
-  suiteKeys,
-  writeStored,
-} from "./suiteStorage";
+import { feedbackPromptSessionKey, pageLocalStorage, pageSessionStorage, readStored, suiteKeys, writeStored } from "./suiteStorage";
 import { SuiteTransition } from "./SuiteTransition";
 import { normalizePrimaryFont, typefaceStack } from "./typefaces";
 import {
@@ -102,26 +74,15 @@ import {
 export function SuiteRoot() {
   const [store] = useState(pageLocalStorage);
   const [desktop] = useState(isDesktopApp);
-  const [shell, setShell] = useState<ShellState>(() =>
-    initialShellState(store, window.location.pathname),
-  );
-  const [primaryFont, setPrimaryFont] = useState(() =>
-    normalizePrimaryFont(readStored(store, suiteKeys.primaryFont)),
-  );
-  const [style, setStyle] = useState(() =>
-    normalizeThemeId(readStored(store, suiteKeys.style)),
-  );
+  const [shell, setShell] = useState<ShellState>(() => initialShellState(store, window.location.pathname));
+  const [primaryFont, setPrimaryFont] = useState(() => normalizePrimaryFont(readStored(store, suiteKeys.primaryFont)));
+  const [style, setStyle] = useState(() => normalizeThemeId(readStored(store, suiteKeys.style)));
   const [localePreference, setLocalePreference] = useState(() =>
     normalizeLanguagePreference(readStored(store, suiteKeys.localePreference)),
   );
-  const [host, setHost] = useState<HostInfo>({
-    version: DEVELOPMENT_VERSION,
-    identifier: DEFAULT_IDENTIFIER,
-  });
-  const [versionControlStatus, setVersionControlStatus] =
-    useState<VersionControlStatus>(noUniverseVersionControlStatus);
-  const [versionControlDialogOpen, setVersionControlDialogOpen] =
-    useState(false);
+  const [host, setHost] = useState<HostInfo>({ version: DEVELOPMENT_VERSION, identifier: DEFAULT_IDENTIFIER });
+  const [versionControlStatus, setVersionControlStatus] = useState<VersionControlStatus>(noUniverseVersionControlStatus);
+  const [versionControlDialogOpen, setVersionControlDialogOpen] = useState(false);
   const [update, setUpdate] = useState(initialUpdateState);
   const pendingUpdate = useRef<AvailableUpdate | null>(null);
   const [updatePopupDismissed, setUpdatePopupDismissed] = useState(false);
@@ -129,22 +90,9 @@ export function SuiteRoot() {
   const startupCheckStarted = useRef(false);
   const unsavedWorkChecks = useRef(new Map<AppId, UnsavedWorkCheck>());
 
-  const {
-    overlay,
-    sharedUniversePath,
-    activeApp,
-    recentUniverses,
-    homeVisible,
-  } = shell;
-  const locale = resolveUiLanguage(
-    localePreference,
-    browserLanguages(navigator),
-  );
-  const homeMessage = useCallback(
-    (message: string | null) =>
-      setShell((state) => setHomeMessage(state, message)),
-    [],
-  );
+  const { overlay, sharedUniversePath, activeApp, recentUniverses, homeVisible } = shell;
+  const locale = resolveUiLanguage(localePreference, browserLanguages(navigator));
+  const homeMessage = useCallback((message: string | null) => setShell((state) => setHomeMessage(state, message)), []);
 
   // The second session with a universe shows the home and asks for feedback, once per session.
   useEffect(() => {
@@ -153,8 +101,7 @@ export function SuiteRoot() {
     writeStored(session, feedbackPromptSessionKey, "true");
     const count = nextLaunchCount(readStored(store, suiteKeys.launchCount));
     writeStored(store, suiteKeys.launchCount, String(count));
-    if (count === 2 && readStored(store, suiteKeys.sharedUniversePath))
-      setShell(showFeedbackPrompt);
+    if (count === 2 && readStored(store, suiteKeys.sharedUniversePath)) setShell(showFeedbackPrompt);
   }, [store]);
 
   useEffect(() => {
@@ -165,21 +112,14 @@ export function SuiteRoot() {
     let current = true;
     readVersionControlStatus(sharedUniversePath).then(
       (status) => current && setVersionControlStatus(status),
-      (error: unknown) =>
-        current &&
-        setVersionControlStatus((previous) =>
-          failedVersionControlStatus(previous, errorText(error)),
-        ),
+      (error: unknown) => current && setVersionControlStatus((previous) => failedVersionControlStatus(previous, errorText(error))),
     );
     return () => {
       current = false;
     };
   }, [sharedUniversePath]);
 
-  useEffect(
-    () => writeStored(store, suiteKeys.primaryFont, primaryFont),
-    [store, primaryFont],
-  );
+  useEffect(() => writeStored(store, suiteKeys.primaryFont, primaryFont), [store, primaryFont]);
   useEffect(() => {
     writeStored(store, suiteKeys.style, style);
     document.documentElement.setAttribute("data-theme", style);
@@ -188,27 +128,16 @@ export function SuiteRoot() {
     writeStored(store, suiteKeys.localePreference, localePreference);
     applyUiLanguage(localePreference);
   }, [store, localePreference]);
-  useEffect(
-    () =>
-      writeStored(
-        store,
-        suiteKeys.recentUniverses,
-        JSON.stringify(recentUniverses),
-      ),
-    [store, recentUniverses],
-  );
+  useEffect(() => writeStored(store, suiteKeys.recentUniverses, JSON.stringify(recentUniverses)), [store, recentUniverses]);
   useEffect(() => {
-    if (sharedUniversePath !== null)
-      writeStored(store, suiteKeys.sharedUniversePath, sharedUniversePath);
+    if (sharedUniversePath !== null) writeStored(store, suiteKeys.sharedUniversePath, sharedUniversePath);
   }, [store, sharedUniversePath]);
 
   // A plain browser's reload keys would also reach the page; the desktop host has its own.
   useEffect(() => {
     if (desktop) return;
     const onKeyDown = (event: KeyboardEvent) => {
-      const reload =
-        event.key === "F5" ||
-        ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "r");
+      const reload = event.key === "F5" || ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "r");
       if (!reload) return;
       event.preventDefault();
       window.location.reload();
@@ -220,12 +149,7 @@ export function SuiteRoot() {
   useEffect(() => {
     writeStored(store, suiteKeys.activeApp, activeApp);
     const route = appRoute(activeApp);
-    if (window.location.pathname !== route)
-      window.history.replaceState(
-        window.history.state,
-        "",
-        route + window.location.search,
-      );
+    if (window.location.pathname !== route) window.history.replaceState(window.history.state, "", route + window.location.search);
   }, [store, activeApp]);
 
   useEffect(() => {
@@ -237,8 +161,7 @@ export function SuiteRoot() {
         setHost(info);
         window.__ORVANEL_VORNE_VERSION__ = info.version;
       },
-      (error: unknown) =>
-        console.error("Could not read the host's version:", error),
+      (error: unknown) => console.error("Could not read the host's version:", error),
     );
     return () => {
       current = false;
@@ -256,24 +179,13 @@ export function SuiteRoot() {
 
   // A relaunch loses whatever an application has not saved, so any unsaved work is asked about first.
   const relaunchAfterUpdate = useCallback(async () => {
-    const unsaved = [...unsavedWorkChecks.current.values()].some(
-      (hasUnsavedWork) => hasUnsavedWork(),
-    );
+    const unsaved = [...unsavedWorkChecks.current.values()].some((hasUnsavedWork) => hasUnsavedWork());
     if (unsaved) {
-      const answer = window.confirm(
-        "Some changes have not been saved. Relaunch Orvanel Vorne now and lose them?",
-      ) as boolean | Promise<boolean>;
+      const answer = window.confirm("Some changes have not been saved. Relaunch Orvanel Vorne now and lose them?") as boolean | Promise<boolean>;
       if (!(await answer)) {
         pendingUpdate.current = null;
-        setUpdate((state) => ({
-          ...state,
-          status: "up-to-date",
-          availableVersion: null,
-          releaseNotes: null,
-        }));
-        homeMessage(
-          "Update installed. It takes effect the next time Orvanel Vorne starts.",
-        );
+        setUpdate((state) => ({ ...state, status: "up-to-date", availableVersion: null, releaseNotes: null }));
+        homeMessage("Update installed. It takes effect the next time Orvanel Vorne starts.");
         return;
       }
     }
@@ -287,10 +199,8 @@ export function SuiteRoot() {
       homeMessage(`Installing Orvanel Vorne ${available.version}...`);
       const follow = (event: DownloadEvent) =>
         setUpdate((state) => {
-          if (event.event === "Started")
-            return updateDownloadStarted(state, event.contentLength);
-          if (event.event === "Progress")
-            return updateDownloadProgress(state, event.chunkLength);
+          if (event.event === "Started") return updateDownloadStarted(state, event.contentLength);
+          if (event.event === "Progress") return updateDownloadProgress(state, event.chunkLength);
           return updateDownloadFinished(state);
         });
       try {
@@ -308,11 +218,7 @@ export function SuiteRoot() {
   const checkUpdates = useCallback(
     async (installFound: boolean) => {
       if (!desktop) {
-        setUpdate((state) => ({
-          ...state,
-          status: "error",
-          error: "Updates are only available in the desktop app.",
-        }));
+        setUpdate((state) => ({ ...state, status: "error", error: "Updates are only available in the desktop app." }));
         return;
       }
       setUpdate(updateChecking);
@@ -343,18 +249,9 @@ export function SuiteRoot() {
     void checkUpdates(false);
   }, [desktop, checkUpdates]);
 
-  const select = useCallback(
-    (app: AppId) => setShell((state) => selectApp(state, app, desktop)),
-    [desktop],
-  );
-  const toggleStyleMode = useCallback(
-    () => setStyle((current) => toggleThemeMode(current)),
-    [],
-  );
-  const openVersionControl = useCallback(
-    () => setVersionControlDialogOpen(true),
-    [],
-  );
+  const select = useCallback((app: AppId) => setShell((state) => selectApp(state, app, desktop)), [desktop]);
+  const toggleStyleMode = useCallback(() => setStyle((current) => toggleThemeMode(current)), []);
+  const openVersionControl = useCallback(() => setVersionControlDialogOpen(true), []);
 
   const onMenu = (payload: unknown) => {
     const id = String(payload);
@@ -379,17 +276,14 @@ export function SuiteRoot() {
 
   useEffect(() => {
     if (!desktop) return;
-    return listenToHost<unknown>("suite-menu", (payload) =>
-      menuHandler.current(payload),
-    );
+    return listenToHost<unknown>("suite-menu", (payload) => menuHandler.current(payload));
   }, [desktop]);
 
   const suiteSettings = useMemo<SuiteSettings>(
     () => ({
       localePreference,
       locale,
-      onLocalePreferenceChange: (value) =>
-        setLocalePreference(normalizeLanguagePreference(value)),
+      onLocalePreferenceChange: (value) => setLocalePreference(normalizeLanguagePreference(value)),
       primaryFont,
       onPrimaryFontChange: (id) => setPrimaryFont(normalizePrimaryFont(id)),
       style,
@@ -406,28 +300,9 @@ export function SuiteRoot() {
           if (pendingUpdate.current) void install(pendingUpdate.current);
         },
       },
-      versionControl: summarizeVersionControl(
-        versionControlStatus,
-        sharedUniversePath !== null,
-        desktop,
-        openVersionControl,
-      ),
+      versionControl: summarizeVersionControl(versionControlStatus, sharedUniversePath !== null, desktop, openVersionControl),
     }),
-    [
-      localePreference,
-      locale,
-      primaryFont,
-      style,
-      toggleStyleMode,
-      host,
-      update,
-      checkUpdates,
-      install,
-      versionControlStatus,
-      sharedUniversePath,
-      desktop,
-      openVersionControl,
-    ],
+    [localePreference, locale, primaryFont, style, toggleStyleMode, host, update, checkUpdates, install, versionControlStatus, sharedUniversePath, desktop, openVersionControl],
   );
 
   const chromes = useMemo(() => {
@@ -435,62 +310,29 @@ export function SuiteRoot() {
       active: app === activeApp,
       sharedUniversePath,
       onReady: () => setShell((state) => markAppReady(state, app)),
-      onHome: () =>
-        setShell((state) => showHome(state, app, readRecentUniverses(store))),
+      onHome: () => setShell((state) => showHome(state, app, readRecentUniverses(store))),
       onReload: () => window.location.reload(),
       registerUnsavedWorkCheck: (check) => {
         unsavedWorkChecks.current.set(app, check);
         return () => {
-          if (unsavedWorkChecks.current.get(app) === check)
-            unsavedWorkChecks.current.delete(app);
+          if (unsavedWorkChecks.current.get(app) === check) unsavedWorkChecks.current.delete(app);
         };
       },
-      renderAppSwitcher: () => (
-        <SuiteAppSwitcher
-          activeApp={activeApp}
-          dark={isDarkTheme(style)}
-          onSelectApp={select}
-          onUpdate={() => void checkUpdates(true)}
-        />
-      ),
+      renderAppSwitcher: () => <SuiteAppSwitcher activeApp={activeApp} dark={isDarkTheme(style)} onSelectApp={select} onUpdate={() => void checkUpdates(true)} />,
       suiteSettings,
     });
-    return {
-      halvenmoor: chromeFor("halvenmoor"),
-      brindlewick: chromeFor("brindlewick"),
-      tessarium: chromeFor("tessarium"),
-    };
-  }, [
-    activeApp,
-    sharedUniversePath,
-    store,
-    select,
-    checkUpdates,
-    suiteSettings,
-    style,
-  ]);
+    return { halvenmoor: chromeFor("halvenmoor"), brindlewick: chromeFor("brindlewick"), tessarium: chromeFor("tessarium") };
+  }, [activeApp, sharedUniversePath, store, select, checkUpdates, suiteSettings, style]);
 
-  const shellStyle = {
-    "--ov-primary-font": typefaceStack(primaryFont),
-  } as CSSProperties;
+  const shellStyle = { "--ov-primary-font": typefaceStack(primaryFont) } as CSSProperties;
 
   return (
     <div className="suite-shell" style={shellStyle}>
       {versionControlDialogOpen && (
-        <VersionControlDialogPlaceholder
-          status={versionControlStatus}
-          onClose={() => setVersionControlDialogOpen(false)}
-        />
+        <VersionControlDialogPlaceholder status={versionControlStatus} onClose={() => setVersionControlDialogOpen(false)} />
       )}
-      {updatePopupVisible(
-        update,
-        pendingUpdate.current !== null,
-        updatePopupDismissed,
-      ) && (
-        <UpdatePopup
-          update={suiteSettings.update}
-          onDismiss={() => setUpdatePopupDismissed(true)}
-        />
+      {updatePopupVisible(update, pendingUpdate.current !== null, updatePopupDismissed) && (
+        <UpdatePopup update={suiteSettings.update} onDismiss={() => setUpdatePopupDismissed(true)} />
       )}
       {homeVisible && (
         <UiLanguageProvider language={locale}>
@@ -507,18 +349,11 @@ export function SuiteRoot() {
                 invoke,
                 reveal: revealInFileManager,
                 setMessage: homeMessage,
-                applyUniverse: (path) =>
-                  setShell((state) => chooseUniverse(state, path)),
+                applyUniverse: (path) => setShell((state) => chooseUniverse(state, path)),
               }}
-              onContinue={() =>
-                setShell((state) => hideFeedbackPrompt(continueFromHome(state)))
-              }
-              onOpenRecentUniverse={(path) =>
-                setShell((state) => chooseUniverse(state, path))
-              }
-              onRemoveRecentUniverse={(path) =>
-                setShell((state) => removeRecentUniverse(state, path))
-              }
+              onContinue={() => setShell((state) => hideFeedbackPrompt(continueFromHome(state)))}
+              onOpenRecentUniverse={(path) => setShell((state) => chooseUniverse(state, path))}
+              onRemoveRecentUniverse={(path) => setShell((state) => removeRecentUniverse(state, path))}
               onFeedback={() => setFeedbackOpen(true)}
               onDismissMessage={() => homeMessage(null)}
               onToggleTheme={toggleStyleMode}
@@ -553,20 +388,14 @@ export function SuiteRoot() {
         );
       })}
       {overlay?.boot && <SuiteIntro app={overlay.app} />}
-      {overlay && !overlay.boot && overlay.app && (
-        <SuiteTransition app={overlay.app} />
-      )}
+      {overlay && !overlay.boot && overlay.app && <SuiteTransition app={overlay.app} />}
       {feedbackOpen && (
         <FeedbackDialog
           appId={activeApp}
           screen="suite-home"
           version={host.version}
           onClose={() => setFeedbackOpen(false)}
-          onOpenExternal={(url) =>
-            void openExternalUrl(url).catch((error: unknown) =>
-              homeMessage(errorText(error)),
-            )
-          }
+          onOpenExternal={(url) => void openExternalUrl(url).catch((error: unknown) => homeMessage(errorText(error)))}
         />
       )}
     </div>
