@@ -194,7 +194,6 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         });
       } catch (error) {
         if (request !== openRequest.current) return;
-        console.error(error);
         setLoadStatus("error");
         setMessage(errorText(error));
       }
@@ -507,6 +506,8 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           className="suite-shared-world-loading tessarium-shell"
           aria-busy={loadStatus === "loading"}
         >
+          {/* The switcher stays reachable, also when this universe cannot be read here. */}
+          <div className="suite-shared-world-switcher">{suiteChrome?.renderAppSwitcher()}</div>
           <p>
             {loadStatus === "error" ? message : "Opening the shared world..."}
           </p>

@@ -174,7 +174,11 @@ function GraphCanvas({
       return found;
     };
     const onDown = (event: PointerEvent) => {
-      canvas.setPointerCapture(event.pointerId);
+      try {
+        canvas.setPointerCapture(event.pointerId);
+      } catch {
+        // a pointer the page no longer tracks: the drag still works without capture
+      }
       drag = {
         pointerId: event.pointerId,
         moved: 0,
