@@ -78,37 +78,14 @@ export function ReaderHome(props: ReaderHomeProps) {
           </div>
         </div>
         <div className="header-actions">
-          <button
-            type="button"
+          <ReaderToolButtons
             className="icon-button"
-            title="Settings"
-            aria-label="Settings"
-            onClick={props.onSettings}
-          >
-            <Settings size={16} aria-hidden="true" />
-          </button>
-          <button
-            type="button"
-            className="icon-button"
-            title="Enviar feedback"
-            aria-label="Enviar feedback"
-            onClick={props.onFeedback}
-          >
-            <MessageSquareText size={16} aria-hidden="true" />
-          </button>
-          <button
-            type="button"
-            className="icon-button"
-            title="Toggle theme"
-            aria-label="Toggle theme"
-            onClick={props.onToggleTheme}
-          >
-            {props.dark ? (
-              <Sun size={16} aria-hidden="true" />
-            ) : (
-              <Moon size={16} aria-hidden="true" />
-            )}
-          </button>
+            size={16}
+            dark={props.dark}
+            onSettings={props.onSettings}
+            onFeedback={props.onFeedback}
+            onToggleTheme={props.onToggleTheme}
+          />
         </div>
       </header>
       {props.settingsDialog}
@@ -232,5 +209,47 @@ export function DiagnosticsDrawer({
         </button>
       </footer>
     </aside>
+  );
+}
+
+interface ReaderToolButtonsProps {
+  className: string;
+  size: number;
+  dark: boolean;
+  onSettings(): void;
+  onFeedback(): void;
+  onToggleTheme(): void;
+}
+
+// Settings, feedback and the light/dark switch, on the reader home and in the reading view's top bar.
+export function ReaderToolButtons({
+  className,
+  size,
+  dark,
+  onSettings,
+  onFeedback,
+  onToggleTheme,
+}: ReaderToolButtonsProps) {
+  const ThemeIcon = dark ? Sun : Moon;
+  const tools = [
+    ["Settings", Settings, onSettings],
+    ["Enviar feedback", MessageSquareText, onFeedback],
+    ["Toggle theme", ThemeIcon, onToggleTheme],
+  ] as const;
+  return (
+    <>
+      {tools.map(([label, Icon, onClick]) => (
+        <button
+          key={label}
+          type="button"
+          className={className}
+          title={label}
+          aria-label={label}
+          onClick={onClick}
+        >
+          <Icon size={size} aria-hidden="true" />
+        </button>
+      ))}
+    </>
   );
 }

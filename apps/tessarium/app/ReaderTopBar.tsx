@@ -2,11 +2,7 @@ import {
   AlertTriangle,
   FolderSearch,
   House,
-  MessageSquareText,
-  Moon,
-  Settings,
   SlidersHorizontal,
-  Sun,
 } from "lucide-react";
 import type { ReactNode, RefObject } from "react";
 import { SuiteMark } from "../../suite/web/shell/SuiteMark";
@@ -20,7 +16,11 @@ import {
 } from "../model/readerRoutes";
 import type { ReaderSite } from "../model/readerSite";
 import { ReaderSearch } from "../pages/ReaderSearch";
-import { folderNameOf, universeDisplayName } from "./ReaderChrome";
+import {
+  folderNameOf,
+  ReaderToolButtons,
+  universeDisplayName,
+} from "./ReaderChrome";
 
 export interface CornerMenuActions {
   onReaderHome(): void;
@@ -217,37 +217,14 @@ export function ReaderTopBar(props: ReaderTopBarProps) {
           <AlertTriangle size={15} aria-hidden="true" />
           {warnings > 0 && <span className="warning-count">{warnings}</span>}
         </button>
-        <button
-          type="button"
+        <ReaderToolButtons
           className="reader-icon-button"
-          title="Settings"
-          aria-label="Settings"
-          onClick={props.onAppSettings}
-        >
-          <Settings size={15} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="reader-icon-button"
-          title="Enviar feedback"
-          aria-label="Enviar feedback"
-          onClick={props.onFeedback}
-        >
-          <MessageSquareText size={15} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="reader-icon-button"
-          title="Toggle theme"
-          aria-label="Toggle theme"
-          onClick={props.onToggleTheme}
-        >
-          {props.dark ? (
-            <Sun size={15} aria-hidden="true" />
-          ) : (
-            <Moon size={15} aria-hidden="true" />
-          )}
-        </button>
+          size={15}
+          dark={props.dark}
+          onSettings={props.onAppSettings}
+          onFeedback={props.onFeedback}
+          onToggleTheme={props.onToggleTheme}
+        />
       </div>
     </header>
   );

@@ -1,5 +1,12 @@
 // The reader's root: opens a universe, builds its readable site and shows the reader home or the reading view.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 import {
   applyUiLanguage,
   resolveUiLanguage,
@@ -92,7 +99,7 @@ const fileText = (
     (file) => !file.binary && toForwardSlashes(file.relativePath) === path,
   )?.content;
 
-function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
+export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const suite = suiteChrome?.suiteSettings;
   const sharedPath = suiteChrome?.sharedUniversePath ?? null;
   const [settings, setSettings] = useState<ReaderSettings>(() =>
@@ -487,27 +494,36 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     [site],
   );
 
+  // The reader's stylesheet is scoped to this root, which also tells it whether the theme is dark.
+  const frame = (content: ReactNode) => (
+    <div className={`tessarium-app ${dark ? "is-dark" : "is-light"}`}>
+      {content}
+    </div>
+  );
+
   if (!suiteChrome && !readyShown) {
-    return (
+    return frame(
       <ReaderLoadingScreen
         message={
           loadStatus === "loading"
             ? "Opening your universe…"
             : "Preparing your reading space…"
         }
-      />
+      />,
     );
   }
 
   if (view === "home" || !site) {
     if (sharedPath !== null) {
-      return (
+      return frame(
         <main
           className="suite-shared-world-loading tessarium-shell"
           aria-busy={loadStatus === "loading"}
         >
           {/* The switcher stays reachable, also when this universe cannot be read here. */}
-          <div className="suite-shared-world-switcher">{suiteChrome?.renderAppSwitcher()}</div>
+          <div className="suite-shared-world-switcher">
+            {suiteChrome?.renderAppSwitcher()}
+          </div>
           <p>
             {loadStatus === "error" ? message : "Opening the shared world..."}
           </p>
@@ -520,10 +536,10 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               Choose another world
             </button>
           )}
-        </main>
+        </main>,
       );
     }
-    return (
+    return frame(
       <>
         <ReaderHome
           site={site}
@@ -545,7 +561,7 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onToggleTheme={toggleTheme}
         />
         {feedback}
-      </>
+      </>,
     );
   }
 
@@ -567,7 +583,7 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       }}
     />
   );
-  return (
+  return frame(
     <div className="app-shell tessarium-shell" data-reader-route={route}>
       <ReaderTopBar
         site={site}
@@ -618,15 +634,6 @@ function ReaderRoot({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         />
       )}
       {feedback}
-    </div>
-  );
-}
-
-// The reader's stylesheet is scoped to this root.
-export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
-  return (
-    <div className="tessarium-app">
-      <ReaderRoot suiteChrome={suiteChrome} />
-    </div>
+    </div>,
   );
 }
