@@ -24,7 +24,10 @@ describe("the reader in a plain browser", () => {
           {
             origin: server.url,
             localStorage: [
-              { name: "orvanel-vorne-suite.sharedUniversePath", value: "/home/writer/Universes/Aster Reach" },
+              {
+                name: "orvanel-vorne-suite.sharedUniversePath",
+                value: "/home/writer/Universes/Aster Reach",
+              },
               { name: "orvanel-vorne-suite.introSeen", value: "true" },
             ],
           },
@@ -38,14 +41,33 @@ describe("the reader in a plain browser", () => {
     await page.goto(`${server.url}/tessarium`);
 
     const frame = page.locator("section.suite-tessarium.active");
-    await frame.getByText("Open Orvanel Tessarium as a desktop app to choose a universe folder.").waitFor();
+    await frame
+      .getByText(
+        "Open Orvanel Tessarium as a desktop app to choose a universe folder.",
+      )
+      .waitFor();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
-    assert.equal(await frame.locator(".suite-shared-world-loading").getAttribute("aria-busy"), "false");
-    assert.equal(await frame.locator(".suite-shared-world-switcher button").count() > 0, true);
+    assert.equal(
+      await frame
+        .locator(".suite-shared-world-loading")
+        .getAttribute("aria-busy"),
+      "false",
+    );
+    assert.equal(
+      (await frame.locator(".suite-shared-world-switcher button").count()) > 0,
+      true,
+    );
     await screenshot(page, "reader-browser-refusal");
 
-    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("tessarium.settings.v1")));
-    assert.deepEqual(stored, { localePreference: "system", theme: "halvenmoor-dark", primaryFont: "serif", recentUniverses: [] });
+    const stored = JSON.parse(
+      await page.evaluate(() => localStorage.getItem("tessarium.settings.v1")),
+    );
+    assert.deepEqual(stored, {
+      localePreference: "system",
+      theme: "halvenmoor-dark",
+      primaryFont: "serif",
+      recentUniverses: [],
+    });
 
     await frame.getByRole("button", { name: "Choose another world" }).click();
     await page.locator(".suite-home-layer").waitFor();
