@@ -201,7 +201,10 @@ describe("suite shell in the desktop host", () => {
 
     host.emit("suite-menu", "suite:help:about");
     expect(screen.queryByText(/private authoring suite/)).toBeNull();
-    fireEvent.click(screen.getAllByRole("button", { name: "Suite home" })[0]);
+    // The reader could not read the shared universe from this host and offers the way back to the suite home.
+    await flush();
+    expect(screen.getByText("Command index_vault not found")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Choose another world" }));
     expect(screen.getByText("Orvanel Vorne 0.2.0 - private authoring suite.")).toBeTruthy();
 
     view.unmount();

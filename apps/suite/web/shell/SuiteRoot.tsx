@@ -7,6 +7,7 @@ import { DialogProvider } from "../ui/dialogs/DialogProvider";
 import { isDesktopApp } from "../ui/platform";
 import { ToastProvider, useToast } from "../ui/toasts/ToastProvider";
 import type { ToastKind } from "../ui/toasts/toastQueue";
+import { TessariumMount } from "./mounts/TessariumMount";
 import { FeedbackDialog } from "./home/FeedbackDialog";
 import { SuiteHomeLayer } from "./home/SuiteHomeLayer";
 import { useBrowserReloadKeys, useHostInfo } from "./hooks/useHostInfo";
@@ -212,6 +213,8 @@ function SuiteShell() {
                     </DialogProvider>
                   </ToastProvider>
                 </UiLanguageProvider>
+              ) : app === "tessarium" ? (
+                <TessariumMount suiteChrome={chromes[app]} />
               ) : (
                 <AppPlaceholder app={app} suiteChrome={chromes[app]} />
               ))}
