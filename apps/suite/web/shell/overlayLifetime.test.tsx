@@ -16,7 +16,7 @@ beforeEach(() => {
   localStorage.clear();
   sessionStorage.setItem("orvanel-vorne-suite.feedbackPromptSession", "true");
   localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", "/home/ada/Aldemar");
-  window.history.replaceState(null, "", "/tessarium");
+  window.history.replaceState(null, "", "/brindlewick");
 });
 
 afterEach(() => {
@@ -39,7 +39,7 @@ describe("an application that never reports ready", () => {
     fireEvent.keyDown(window, { key: "Escape" });
     expect(overlay()).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Open Orvanel Vorne app selector" }));
-    fireEvent.click(screen.getByRole("menuitem", { name: "Brindlewick" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Tessarium" }));
     expect(overlay()?.className).toContain("suite-transition");
     act(() => vi.advanceTimersByTime(5000));
     fireEvent.keyDown(window, { key: "Escape" });
