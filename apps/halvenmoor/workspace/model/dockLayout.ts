@@ -3,7 +3,14 @@
 import { noteBaseName } from "../../model/notePath";
 import { applyPathChanges, type PathChange } from "./pathChange";
 
-export type PanelKind = "explorer" | "inspector" | "links" | "backlinks" | "graph" | "ai-advisor" | "outline";
+export type PanelKind =
+  | "explorer"
+  | "inspector"
+  | "links"
+  | "backlinks"
+  | "graph"
+  | "ai-advisor"
+  | "outline";
 export type DockTabKind = "document" | PanelKind;
 
 export interface DockTab {
@@ -80,7 +87,10 @@ export interface DockDocument {
 export const documentTabId = (path: string): string => `document:${path}`;
 export const panelTabId = (kind: PanelKind): string => `panel:${kind}`;
 
-export function documentDockTab(path: string, title = noteBaseName(path)): DockTab {
+export function documentDockTab(
+  path: string,
+  title = noteBaseName(path),
+): DockTab {
   return { id: documentTabId(path), kind: "document", path, title };
 }
 
@@ -90,16 +100,31 @@ export function panelDockTab(kind: PanelKind): DockTab {
 
 export const isDocumentTab = (tab: DockTab): boolean => tab.kind === "document";
 
-function group(id: string, tabs: readonly DockTab[], activeTabId: string | null = tabs[0]?.id ?? null): DockGroup {
+function group(
+  id: string,
+  tabs: readonly DockTab[],
+  activeTabId: string | null = tabs[0]?.id ?? null,
+): DockGroup {
   return { type: "group", id, tabs, activeTabId };
 }
 
-function split(id: string, direction: SplitDirection, ratio: number, first: DockNode, second: DockNode): DockSplit {
+function split(
+  id: string,
+  direction: SplitDirection,
+  ratio: number,
+  first: DockNode,
+  second: DockNode,
+): DockSplit {
   return { type: "split", id, direction, ratio, first, second };
 }
 
-function documentsGroup(documents: readonly DockDocument[], activePath?: string | null): DockGroup {
-  const tabs = documents.map((document) => documentDockTab(document.path, document.title));
+function documentsGroup(
+  documents: readonly DockDocument[],
+  activePath?: string | null,
+): DockGroup {
+  const tabs = documents.map((document) =>
+    documentDockTab(document.path, document.title),
+  );
   const active = tabs.find((tab) => tab.path === activePath) ?? tabs[0];
   return group(DOCUMENTS_GROUP, tabs, active?.id ?? null);
 }
@@ -111,30 +136,61 @@ export interface DefaultLayoutOptions {
   readonly showGraph?: boolean;
 }
 
-export function defaultLayout(documents: readonly DockDocument[], options: DefaultLayoutOptions = {}): DockLayout {
+export function defaultLayout(
+  documents: readonly DockDocument[],
+  options: DefaultLayoutOptions = {},
+): DockLayout {
   const tools: PanelKind[] = [];
   if (options.showInspector !== false) tools.push("inspector");
   if (options.showAiAdvisor) tools.push("ai-advisor");
   if (options.showGraph) tools.push("graph");
   const docs = documentsGroup(documents, options.activePath);
   const main =
-    tools.length > 0 ? split(MAIN_TOOLS_SPLIT, "horizontal", 0.72, docs, group(TOOLS_GROUP, tools.map(panelDockTab))) : docs;
+    tools.length > 0
+      ? split(
+          MAIN_TOOLS_SPLIT,
+          "horizontal",
+          0.72,
+          docs,
+          group(TOOLS_GROUP, tools.map(panelDockTab)),
+        )
+      : docs;
   return {
     version: 1,
-    root: split(ROOT_SPLIT, "horizontal", 0.22, group(EXPLORER_GROUP, [panelDockTab("explorer")]), main),
+    root: split(
+      ROOT_SPLIT,
+      "horizontal",
+      0.22,
+      group(EXPLORER_GROUP, [panelDockTab("explorer")]),
+      main,
+    ),
     activeGroupId: DOCUMENTS_GROUP,
   };
 }
 
-export function presetLayout(preset: LayoutPreset, documents: readonly DockDocument[], activePath?: string | null): DockLayout {
+export function presetLayout(
+  preset: LayoutPreset,
+  documents: readonly DockDocument[],
+  activePath?: string | null,
+): DockLayout {
   const explorer = () => group(EXPLORER_GROUP, [panelDockTab("explorer")]);
   switch (preset) {
     case "focus":
-      return { version: 1, root: documentsGroup(documents, activePath), activeGroupId: DOCUMENTS_GROUP };
+      return {
+        version: 1,
+        root: documentsGroup(documents, activePath),
+        activeGroupId: DOCUMENTS_GROUP,
+      };
     case "writing":
       return {
         version: 1,
-        root: split(ROOT_SPLIT, "horizontal", 0.24, explorer(), documentsGroup(documents, activePath)),
+        root: split(
+          ROOT_SPLIT,
+          "horizontal",
+          0.24,
+          explorer(),
+          documentsGroup(documents, activePath),
+        ),
         activeGroupId: DOCUMENTS_GROUP,
       };
     case "graph": {
@@ -142,7 +198,13 @@ export function presetLayout(preset: LayoutPreset, documents: readonly DockDocum
       const graph = panelDockTab("graph");
       return {
         version: 1,
-        root: split(ROOT_SPLIT, "horizontal", 0.2, explorer(), group(DOCUMENTS_GROUP, [...docs.tabs, graph], graph.id)),
+        root: split(
+          ROOT_SPLIT,
+          "horizontal",
+          0.2,
+          explorer(),
+          group(DOCUMENTS_GROUP, [...docs.tabs, graph], graph.id),
+        ),
         activeGroupId: DOCUMENTS_GROUP,
       };
     }
@@ -154,20 +216,32 @@ export function presetLayout(preset: LayoutPreset, documents: readonly DockDocum
 // ---- tree walking
 
 export function listGroups(node: DockNode): DockGroup[] {
-  return node.type === "group" ? [node] : [...listGroups(node.first), ...listGroups(node.second)];
+  return node.type === "group"
+    ? [node]
+    : [...listGroups(node.first), ...listGroups(node.second)];
 }
 
-function mapGroups(node: DockNode, fn: (group: DockGroup) => DockNode | null): DockNode | null {
+function mapGroups(
+  node: DockNode,
+  fn: (group: DockGroup) => DockNode | null,
+): DockNode | null {
   if (node.type === "group") return fn(node);
   const first = mapGroups(node.first, fn);
   const second = mapGroups(node.second, fn);
   if (!first) return second;
   if (!second) return first;
-  return first === node.first && second === node.second ? node : { ...node, first, second };
+  return first === node.first && second === node.second
+    ? node
+    : { ...node, first, second };
 }
 
-export function findGroupOfTab(layout: DockLayout, tabId: string): DockGroup | undefined {
-  return listGroups(layout.root).find((candidate) => candidate.tabs.some((tab) => tab.id === tabId));
+export function findGroupOfTab(
+  layout: DockLayout,
+  tabId: string,
+): DockGroup | undefined {
+  return listGroups(layout.root).find((candidate) =>
+    candidate.tabs.some((tab) => tab.id === tabId),
+  );
 }
 
 export function hasDockPanel(layout: DockLayout, kind: PanelKind): boolean {
@@ -180,8 +254,16 @@ export function documentPaths(layout: DockLayout): string[] {
   );
 }
 
-function withRoot(layout: DockLayout, root: DockNode | null, activeGroupId = layout.activeGroupId): DockLayout {
-  return { version: 1, root: root ?? group(DOCUMENTS_GROUP, [], null), activeGroupId };
+function withRoot(
+  layout: DockLayout,
+  root: DockNode | null,
+  activeGroupId = layout.activeGroupId,
+): DockLayout {
+  return {
+    version: 1,
+    root: root ?? group(DOCUMENTS_GROUP, [], null),
+    activeGroupId,
+  };
 }
 
 // ---- normalisation
@@ -189,10 +271,14 @@ function withRoot(layout: DockLayout, root: DockNode | null, activeGroupId = lay
 export function normalizeLayout(layout: DockLayout): DockLayout {
   let root = mapGroups(layout.root, (candidate) => {
     if (candidate.id === DOCUMENTS_GROUP) {
-      const active = candidate.tabs.some((tab) => tab.id === candidate.activeTabId)
+      const active = candidate.tabs.some(
+        (tab) => tab.id === candidate.activeTabId,
+      )
         ? candidate.activeTabId
         : (candidate.tabs[0]?.id ?? null);
-      return active === candidate.activeTabId ? candidate : { ...candidate, activeTabId: active };
+      return active === candidate.activeTabId
+        ? candidate
+        : { ...candidate, activeTabId: active };
     }
     if (candidate.tabs.length === 0) return null;
     return candidate.tabs.some((tab) => tab.id === candidate.activeTabId)
@@ -201,10 +287,18 @@ export function normalizeLayout(layout: DockLayout): DockLayout {
   });
   if (!root) root = group(DOCUMENTS_GROUP, [], null);
   if (!listGroups(root).some((candidate) => candidate.id === DOCUMENTS_GROUP)) {
-    root = split(ANCHOR_SPLIT, "horizontal", 0.72, group(DOCUMENTS_GROUP, [], null), root);
+    root = split(
+      ANCHOR_SPLIT,
+      "horizontal",
+      0.72,
+      group(DOCUMENTS_GROUP, [], null),
+      root,
+    );
   }
   const groups = listGroups(root);
-  const activeGroupId = groups.some((candidate) => candidate.id === layout.activeGroupId)
+  const activeGroupId = groups.some(
+    (candidate) => candidate.id === layout.activeGroupId,
+  )
     ? layout.activeGroupId
     : (groups[0]?.id ?? DOCUMENTS_GROUP);
   return { version: 1, root, activeGroupId };
@@ -215,29 +309,56 @@ export function normalizeLayout(layout: DockLayout): DockLayout {
 export function activateDockTab(layout: DockLayout, tabId: string): DockLayout {
   const owner = findGroupOfTab(layout, tabId);
   if (!owner) return layout;
-  const root = mapGroups(layout.root, (candidate) => (candidate.id === owner.id ? { ...candidate, activeTabId: tabId } : candidate));
+  const root = mapGroups(layout.root, (candidate) =>
+    candidate.id === owner.id
+      ? { ...candidate, activeTabId: tabId }
+      : candidate,
+  );
   return withRoot(layout, root, owner.id);
 }
 
-function appendToGroup(layout: DockLayout, groupId: string, tab: DockTab): DockLayout {
+function appendToGroup(
+  layout: DockLayout,
+  groupId: string,
+  tab: DockTab,
+): DockLayout {
   const root = mapGroups(layout.root, (candidate) =>
-    candidate.id === groupId ? { ...candidate, tabs: [...candidate.tabs, tab], activeTabId: tab.id } : candidate,
+    candidate.id === groupId
+      ? { ...candidate, tabs: [...candidate.tabs, tab], activeTabId: tab.id }
+      : candidate,
   );
   return withRoot(layout, root, groupId);
 }
 
-const holdsDocument = (candidate: DockGroup): boolean => candidate.tabs.some(isDocumentTab);
+const holdsDocument = (candidate: DockGroup): boolean =>
+  candidate.tabs.some(isDocumentTab);
 
-export function openDocumentTab(layout: DockLayout, path: string, title?: string): DockLayout {
+export function openDocumentTab(
+  layout: DockLayout,
+  path: string,
+  title?: string,
+): DockLayout {
   const id = documentTabId(path);
   if (findGroupOfTab(layout, id)) return activateDockTab(layout, id);
   const groups = listGroups(layout.root);
-  const active = groups.find((candidate) => candidate.id === layout.activeGroupId);
+  const active = groups.find(
+    (candidate) => candidate.id === layout.activeGroupId,
+  );
   const target =
     active && (active.tabs.length === 0 || holdsDocument(active))
       ? active
-      : (groups.find((candidate) => holdsDocument(candidate) || candidate.id === DOCUMENTS_GROUP) ?? active);
-  if (!target) return normalizeLayout(appendToGroup(normalizeLayout(layout), DOCUMENTS_GROUP, documentDockTab(path, title)));
+      : (groups.find(
+          (candidate) =>
+            holdsDocument(candidate) || candidate.id === DOCUMENTS_GROUP,
+        ) ?? active);
+  if (!target)
+    return normalizeLayout(
+      appendToGroup(
+        normalizeLayout(layout),
+        DOCUMENTS_GROUP,
+        documentDockTab(path, title),
+      ),
+    );
   return appendToGroup(layout, target.id, documentDockTab(path, title));
 }
 
@@ -246,22 +367,35 @@ export function openDockPanel(layout: DockLayout, kind: PanelKind): DockLayout {
   if (findGroupOfTab(layout, id)) return activateDockTab(layout, id);
   const groups = listGroups(layout.root);
   const target =
-    groups.find((candidate) => candidate.tabs.some((tab) => !isDocumentTab(tab))) ??
+    groups.find((candidate) =>
+      candidate.tabs.some((tab) => !isDocumentTab(tab)),
+    ) ??
     groups.find((candidate) => candidate.id === layout.activeGroupId) ??
     groups[0];
   return appendToGroup(layout, target.id, panelDockTab(kind));
 }
 
-export function toggleDockPanel(layout: DockLayout, kind: PanelKind): DockLayout {
-  return hasDockPanel(layout, kind) ? removeDockTab(layout, panelTabId(kind)) : openDockPanel(layout, kind);
+export function toggleDockPanel(
+  layout: DockLayout,
+  kind: PanelKind,
+): DockLayout {
+  return hasDockPanel(layout, kind)
+    ? removeDockTab(layout, panelTabId(kind))
+    : openDockPanel(layout, kind);
 }
 
-export function setPanelInGroup(layout: DockLayout, kind: PanelKind, groupId: string, show: boolean): DockLayout {
+export function setPanelInGroup(
+  layout: DockLayout,
+  kind: PanelKind,
+  groupId: string,
+  show: boolean,
+): DockLayout {
   const id = panelTabId(kind);
   const present = findGroupOfTab(layout, id) !== undefined;
   if (!show) return present ? removeDockTab(layout, id) : layout;
   if (present) return activateDockTab(layout, id);
-  if (!listGroups(layout.root).some((candidate) => candidate.id === groupId)) return openDockPanel(layout, kind);
+  if (!listGroups(layout.root).some((candidate) => candidate.id === groupId))
+    return openDockPanel(layout, kind);
   return appendToGroup(layout, groupId, panelDockTab(kind));
 }
 
@@ -269,50 +403,85 @@ function takeTab(layout: DockLayout, tabId: string): DockLayout {
   const root = mapGroups(layout.root, (candidate) => {
     if (!candidate.tabs.some((tab) => tab.id === tabId)) return candidate;
     const tabs = candidate.tabs.filter((tab) => tab.id !== tabId);
-    const activeTabId = candidate.activeTabId === tabId ? (tabs[0]?.id ?? null) : candidate.activeTabId;
+    const activeTabId =
+      candidate.activeTabId === tabId
+        ? (tabs[0]?.id ?? null)
+        : candidate.activeTabId;
     return { ...candidate, tabs, activeTabId };
   });
   return normalizeLayout(withRoot(layout, root));
 }
 
 export function removeDockTab(layout: DockLayout, tabId: string): DockLayout {
-  const removed = findGroupOfTab(layout, tabId)?.tabs.find((tab) => tab.id === tabId);
+  const removed = findGroupOfTab(layout, tabId)?.tabs.find(
+    (tab) => tab.id === tabId,
+  );
   const result = takeTab(layout, tabId);
   if (!removed) return result;
-  const activeGroupId = isDocumentTab(removed) ? DOCUMENTS_GROUP : (listGroups(result.root)[0]?.id ?? DOCUMENTS_GROUP);
+  const activeGroupId = isDocumentTab(removed)
+    ? DOCUMENTS_GROUP
+    : (listGroups(result.root)[0]?.id ?? DOCUMENTS_GROUP);
   return { ...result, activeGroupId };
 }
 
 // ---- keeping the dock in line with the open tabs
 
-export function syncLayoutWithTabs(layout: DockLayout, tabs: readonly DockDocument[], activePath: string | null): DockLayout {
-  const titles = new Map(tabs.map((tab) => [tab.path, tab.title ?? noteBaseName(tab.path)]));
+export function syncLayoutWithTabs(
+  layout: DockLayout,
+  tabs: readonly DockDocument[],
+  activePath: string | null,
+): DockLayout {
+  const titles = new Map(
+    tabs.map((tab) => [tab.path, tab.title ?? noteBaseName(tab.path)]),
+  );
   let root = mapGroups(layout.root, (candidate) => {
     const kept = candidate.tabs
       .filter((tab) => !isDocumentTab(tab) || titles.has(tab.path as string))
-      .map((tab) => (isDocumentTab(tab) ? { ...tab, title: titles.get(tab.path as string) as string } : tab));
-    const activeTabId = kept.some((tab) => tab.id === candidate.activeTabId) ? candidate.activeTabId : (kept[0]?.id ?? null);
+      .map((tab) =>
+        isDocumentTab(tab)
+          ? { ...tab, title: titles.get(tab.path as string) as string }
+          : tab,
+      );
+    const activeTabId = kept.some((tab) => tab.id === candidate.activeTabId)
+      ? candidate.activeTabId
+      : (kept[0]?.id ?? null);
     return { ...candidate, tabs: kept, activeTabId };
   });
   let next = normalizeLayout(withRoot(layout, root));
   const shown = new Set(documentPaths(next));
-  const missing = tabs.filter((tab, index) => !shown.has(tab.path) && tabs.findIndex((other) => other.path === tab.path) === index);
+  const missing = tabs.filter(
+    (tab, index) =>
+      !shown.has(tab.path) &&
+      tabs.findIndex((other) => other.path === tab.path) === index,
+  );
   if (missing.length > 0) {
     const groups = listGroups(next.root);
     const target = groups.find(holdsDocument) ?? groups[0];
     const targetId = target?.id ?? DOCUMENTS_GROUP;
     root = mapGroups(next.root, (candidate) =>
       candidate.id === targetId
-        ? { ...candidate, tabs: [...candidate.tabs, ...missing.map((tab) => documentDockTab(tab.path, titles.get(tab.path)))] }
+        ? {
+            ...candidate,
+            tabs: [
+              ...candidate.tabs,
+              ...missing.map((tab) =>
+                documentDockTab(tab.path, titles.get(tab.path)),
+              ),
+            ],
+          }
         : candidate,
     );
     next = normalizeLayout(withRoot(next, root));
   }
-  if (activePath !== null && titles.has(activePath)) next = activateDockTab(next, documentTabId(activePath));
+  if (activePath !== null && titles.has(activePath))
+    next = activateDockTab(next, documentTabId(activePath));
   return normalizeLayout(next);
 }
 
-export function renameDocumentTabs(layout: DockLayout, changes: PathChange | readonly PathChange[]): DockLayout {
+export function renameDocumentTabs(
+  layout: DockLayout,
+  changes: PathChange | readonly PathChange[],
+): DockLayout {
   let changed = false;
   const renamedIds = new Map<string, string>();
   const root = mapGroups(layout.root, (candidate) => {
@@ -328,42 +497,73 @@ export function renameDocumentTabs(layout: DockLayout, changes: PathChange | rea
     });
     if (!touched) return candidate;
     changed = true;
-    const activeTabId = candidate.activeTabId ? (renamedIds.get(candidate.activeTabId) ?? candidate.activeTabId) : null;
+    const activeTabId = candidate.activeTabId
+      ? (renamedIds.get(candidate.activeTabId) ?? candidate.activeTabId)
+      : null;
     return { ...candidate, tabs, activeTabId };
   });
   return changed ? withRoot(layout, root) : layout;
 }
 
 export function isMoveAllowed(layout: DockLayout, move: DockMove): boolean {
-  const source = listGroups(layout.root).find((candidate) => candidate.id === move.sourceGroupId);
-  const tab = source?.tabs.find((candidate) => candidate.id === move.tabId) ?? findGroupOfTab(layout, move.tabId)?.tabs.find((candidate) => candidate.id === move.tabId);
+  const source = listGroups(layout.root).find(
+    (candidate) => candidate.id === move.sourceGroupId,
+  );
+  const tab =
+    source?.tabs.find((candidate) => candidate.id === move.tabId) ??
+    findGroupOfTab(layout, move.tabId)?.tabs.find(
+      (candidate) => candidate.id === move.tabId,
+    );
   if (!tab) return false;
   if (!isDocumentTab(tab)) return true;
-  if (move.targetGroupId !== DOCUMENTS_GROUP || move.position !== "center") return false;
+  if (move.targetGroupId !== DOCUMENTS_GROUP || move.position !== "center")
+    return false;
   if (move.targetTabId === undefined) return true;
-  const target = findGroupOfTab(layout, move.targetTabId)?.tabs.find((candidate) => candidate.id === move.targetTabId);
+  const target = findGroupOfTab(layout, move.targetTabId)?.tabs.find(
+    (candidate) => candidate.id === move.targetTabId,
+  );
   return target === undefined || isDocumentTab(target);
 }
 
-function insertBefore(tabs: readonly DockTab[], tab: DockTab, beforeId?: string): DockTab[] {
+function insertBefore(
+  tabs: readonly DockTab[],
+  tab: DockTab,
+  beforeId?: string,
+): DockTab[] {
   const rest = tabs.filter((candidate) => candidate.id !== tab.id);
-  const index = beforeId === undefined ? -1 : rest.findIndex((candidate) => candidate.id === beforeId);
-  return index < 0 ? [...rest, tab] : [...rest.slice(0, index), tab, ...rest.slice(index)];
+  const index =
+    beforeId === undefined
+      ? -1
+      : rest.findIndex((candidate) => candidate.id === beforeId);
+  return index < 0
+    ? [...rest, tab]
+    : [...rest.slice(0, index), tab, ...rest.slice(index)];
 }
 
 function tabSlug(tabId: string): string {
-  const slug = tabId.replace(/[^A-Za-z0-9]+/g, "-").replace(/^-+|-+$/g, "").toLowerCase();
+  const slug = tabId
+    .replace(/[^A-Za-z0-9]+/g, "-")
+    .replace(/^-+|-+$/g, "")
+    .toLowerCase();
   return slug === "" ? "tab" : slug;
 }
 
 export function moveDockTab(layout: DockLayout, move: DockMove): DockLayout {
   if (!isMoveAllowed(layout, move)) return normalizeLayout(layout);
   const owner = findGroupOfTab(layout, move.tabId) as DockGroup;
-  const tab = owner.tabs.find((candidate) => candidate.id === move.tabId) as DockTab;
+  const tab = owner.tabs.find(
+    (candidate) => candidate.id === move.tabId,
+  ) as DockTab;
 
   if (move.position === "center" && owner.id === move.targetGroupId) {
     const root = mapGroups(layout.root, (candidate) =>
-      candidate.id === owner.id ? { ...candidate, tabs: insertBefore(candidate.tabs, tab, move.targetTabId), activeTabId: tab.id } : candidate,
+      candidate.id === owner.id
+        ? {
+            ...candidate,
+            tabs: insertBefore(candidate.tabs, tab, move.targetTabId),
+            activeTabId: tab.id,
+          }
+        : candidate,
     );
     return normalizeLayout(withRoot(layout, root, owner.id));
   }
@@ -373,25 +573,55 @@ export function moveDockTab(layout: DockLayout, move: DockMove): DockLayout {
   let target = groups.find((candidate) => candidate.id === move.targetGroupId);
   if (!target && owner.id === move.targetGroupId) target = groups[0];
   if (!target) {
-    if (isDocumentTab(tab)) return { version: 1, root: group(DOCUMENTS_GROUP, [tab]), activeGroupId: DOCUMENTS_GROUP };
+    if (isDocumentTab(tab))
+      return {
+        version: 1,
+        root: group(DOCUMENTS_GROUP, [tab]),
+        activeGroupId: DOCUMENTS_GROUP,
+      };
     const own = group(`${tabSlug(tab.id)}-group`, [tab]);
-    return { version: 1, root: split(ANCHOR_SPLIT, "horizontal", 0.72, group(DOCUMENTS_GROUP, [], null), own), activeGroupId: own.id };
+    return {
+      version: 1,
+      root: split(
+        ANCHOR_SPLIT,
+        "horizontal",
+        0.72,
+        group(DOCUMENTS_GROUP, [], null),
+        own,
+      ),
+      activeGroupId: own.id,
+    };
   }
   const targetId = target.id;
 
   if (move.position === "center") {
     const root = mapGroups(taken.root, (candidate) =>
-      candidate.id === targetId ? { ...candidate, tabs: insertBefore(candidate.tabs, tab, move.targetTabId), activeTabId: tab.id } : candidate,
+      candidate.id === targetId
+        ? {
+            ...candidate,
+            tabs: insertBefore(candidate.tabs, tab, move.targetTabId),
+            activeTabId: tab.id,
+          }
+        : candidate,
     );
     return normalizeLayout(withRoot(taken, root, targetId));
   }
 
   const newGroup = group(`${targetId}-${tabSlug(tab.id)}-group`, [tab]);
-  const direction: SplitDirection = move.position === "left" || move.position === "right" ? "horizontal" : "vertical";
+  const direction: SplitDirection =
+    move.position === "left" || move.position === "right"
+      ? "horizontal"
+      : "vertical";
   const newFirst = move.position === "left" || move.position === "top";
   const root = mapGroups(taken.root, (candidate) =>
     candidate.id === targetId
-      ? split(`${targetId}-${tabSlug(tab.id)}-split`, direction, 0.5, newFirst ? newGroup : candidate, newFirst ? candidate : newGroup)
+      ? split(
+          `${targetId}-${tabSlug(tab.id)}-split`,
+          direction,
+          0.5,
+          newFirst ? newGroup : candidate,
+          newFirst ? candidate : newGroup,
+        )
       : candidate,
   );
   return normalizeLayout(withRoot(taken, root, newGroup.id));
@@ -403,7 +633,11 @@ export function clampRatio(ratio: number): number {
   return Math.min(MAX_RATIO, Math.max(MIN_RATIO, rounded));
 }
 
-export function resizeSplit(layout: DockLayout, splitId: string, ratio: number): DockLayout {
+export function resizeSplit(
+  layout: DockLayout,
+  splitId: string,
+  ratio: number,
+): DockLayout {
   const next = clampRatio(ratio);
   let changed = false;
   const visit = (node: DockNode): DockNode => {
@@ -415,15 +649,22 @@ export function resizeSplit(layout: DockLayout, splitId: string, ratio: number):
     }
     const first = visit(node.first);
     const second = visit(node.second);
-    return first === node.first && second === node.second ? node : { ...node, first, second };
+    return first === node.first && second === node.second
+      ? node
+      : { ...node, first, second };
   };
   const root = visit(layout.root);
   return changed ? { ...layout, root } : layout;
 }
 
-export function orderTabsByLayout<T extends { readonly path: string }>(tabs: readonly T[], layout: DockLayout): T[] {
+export function orderTabsByLayout<T extends { readonly path: string }>(
+  tabs: readonly T[],
+  layout: DockLayout,
+): T[] {
   const order = documentPaths(layout);
-  const shown = order.flatMap((path) => tabs.filter((tab) => tab.path === path));
+  const shown = order.flatMap((path) =>
+    tabs.filter((tab) => tab.path === path),
+  );
   const rest = tabs.filter((tab) => !order.includes(tab.path));
   return [...shown, ...rest];
 }
@@ -435,18 +676,36 @@ function readTab(value: unknown): DockTab | null {
   const record = value as Record<string, unknown>;
   if (record.kind === "document") {
     return typeof record.path === "string" && record.path !== ""
-      ? documentDockTab(record.path, typeof record.title === "string" ? record.title : undefined)
+      ? documentDockTab(
+          record.path,
+          typeof record.title === "string" ? record.title : undefined,
+        )
       : null;
   }
   // The retired outline panel is dropped on sight, as is any kind this version does not know.
-  if (typeof record.kind !== "string" || record.kind === "outline" || !panelKinds.includes(record.kind as PanelKind)) return null;
+  if (
+    typeof record.kind !== "string" ||
+    record.kind === "outline" ||
+    !panelKinds.includes(record.kind as PanelKind)
+  )
+    return null;
   return panelDockTab(record.kind as PanelKind);
 }
 
-function readNode(value: unknown, seenTabs: Set<string>, seenIds: Set<string>, depth: number): DockNode | null {
+function readNode(
+  value: unknown,
+  seenTabs: Set<string>,
+  seenIds: Set<string>,
+  depth: number,
+): DockNode | null {
   if (depth > 64 || typeof value !== "object" || value === null) return null;
   const record = value as Record<string, unknown>;
-  if (typeof record.id !== "string" || record.id === "" || seenIds.has(record.id)) return null;
+  if (
+    typeof record.id !== "string" ||
+    record.id === "" ||
+    seenIds.has(record.id)
+  )
+    return null;
   seenIds.add(record.id);
   if (record.type === "group") {
     const tabs: DockTab[] = [];
@@ -456,14 +715,25 @@ function readNode(value: unknown, seenTabs: Set<string>, seenIds: Set<string>, d
       seenTabs.add(tab.id);
       tabs.push(tab);
     }
-    return group(record.id, tabs, typeof record.activeTabId === "string" ? record.activeTabId : null);
+    return group(
+      record.id,
+      tabs,
+      typeof record.activeTabId === "string" ? record.activeTabId : null,
+    );
   }
   if (record.type === "split") {
     const first = readNode(record.first, seenTabs, seenIds, depth + 1);
     const second = readNode(record.second, seenTabs, seenIds, depth + 1);
     if (!first || !second) return first ?? second;
-    const direction = record.direction === "vertical" ? "vertical" : "horizontal";
-    return split(record.id, direction, clampRatio(typeof record.ratio === "number" ? record.ratio : 0.5), first, second);
+    const direction =
+      record.direction === "vertical" ? "vertical" : "horizontal";
+    return split(
+      record.id,
+      direction,
+      clampRatio(typeof record.ratio === "number" ? record.ratio : 0.5),
+      first,
+      second,
+    );
   }
   return null;
 }
@@ -475,6 +745,9 @@ export function readStoredLayout(value: unknown): DockLayout | null {
   const record = value as Record<string, unknown>;
   const root = readNode(record.root, new Set(), new Set(), 0);
   if (!root) return null;
-  const activeGroupId = typeof record.activeGroupId === "string" ? record.activeGroupId : DOCUMENTS_GROUP;
+  const activeGroupId =
+    typeof record.activeGroupId === "string"
+      ? record.activeGroupId
+      : DOCUMENTS_GROUP;
   return normalizeLayout({ version: 1, root, activeGroupId });
 }

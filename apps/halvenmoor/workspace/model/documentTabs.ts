@@ -25,19 +25,29 @@ export interface DocumentTab {
 
 const extensionView = (path: string): SourceView | null => {
   const lower = path.toLowerCase();
-  return lower.endsWith(".json") ? "json" : lower.endsWith(".xml") ? "xml" : null;
+  return lower.endsWith(".json")
+    ? "json"
+    : lower.endsWith(".xml")
+      ? "xml"
+      : null;
 };
 
-export const tabTitle = (path: string): string => noteBaseName(path).replace(/\.md$/i, "");
+export const tabTitle = (path: string): string =>
+  noteBaseName(path).replace(/\.md$/i, "");
 
 export interface TabModes {
   readonly writingMode?: WritingMode;
   readonly sourceView?: SourceView;
 }
 
-export function createTab(file: VaultFile, requested: RequestedMode, modes: TabModes = {}): DocumentTab {
+export function createTab(
+  file: VaultFile,
+  requested: RequestedMode,
+  modes: TabModes = {},
+): DocumentTab {
   const fixedView = extensionView(file.relativePath);
-  const mode: TabMode = fixedView !== null || requested === "source" ? "source" : "write";
+  const mode: TabMode =
+    fixedView !== null || requested === "source" ? "source" : "write";
   return {
     path: file.relativePath,
     title: tabTitle(file.relativePath),
@@ -47,7 +57,10 @@ export function createTab(file: VaultFile, requested: RequestedMode, modes: TabM
     modifiedMs: file.modifiedMs,
     dirty: false,
     mode,
-    writingMode: requested === "processed" || requested === "semi" ? requested : (modes.writingMode ?? "processed"),
+    writingMode:
+      requested === "processed" || requested === "semi"
+        ? requested
+        : (modes.writingMode ?? "processed"),
     sourceView: modes.sourceView ?? fixedView ?? "raw",
     isTemplate: file.relativePath.startsWith(templatesFolderPrefix),
   };
@@ -55,7 +68,10 @@ export function createTab(file: VaultFile, requested: RequestedMode, modes: TabM
 
 /** In write mode the editor holds only the body, so the front matter and line endings are kept. */
 export function updateTabText(tab: DocumentTab, text: string): DocumentTab {
-  const rawMarkdown = tab.mode === "write" ? replaceBodyKeepingFrontmatter(tab.rawMarkdown, text) : text;
+  const rawMarkdown =
+    tab.mode === "write"
+      ? replaceBodyKeepingFrontmatter(tab.rawMarkdown, text)
+      : text;
   if (rawMarkdown === tab.rawMarkdown) return tab;
   return { ...tab, rawMarkdown, dirty: rawMarkdown !== tab.savedMarkdown };
 }
@@ -66,32 +82,60 @@ export function setTabText(tab: DocumentTab, rawMarkdown: string): DocumentTab {
 
 /** After a write of `written`: the tab is clean only when it still holds that text; the new time is
  *  always recorded, so the next save is not refused as a change on disk. */
-export function markTabSaved(tab: DocumentTab, written: string, modifiedMs: number | null): DocumentTab {
+export function markTabSaved(
+  tab: DocumentTab,
+  written: string,
+  modifiedMs: number | null,
+): DocumentTab {
   const time = modifiedMs ?? tab.modifiedMs;
-  if (tab.rawMarkdown !== written) return { ...tab, savedMarkdown: written, modifiedMs: time, dirty: true };
+  if (tab.rawMarkdown !== written)
+    return { ...tab, savedMarkdown: written, modifiedMs: time, dirty: true };
   return { ...tab, savedMarkdown: written, modifiedMs: time, dirty: false };
 }
 
 /** A re-read of a clean tab takes the disk's text; a dirty tab keeps its text and its recorded
  *  time unless the disk now holds exactly what the tab last saved. */
 export function reloadTab(tab: DocumentTab, file: VaultFile): DocumentTab {
-  const moved = { ...tab, path: file.relativePath, title: tabTitle(file.relativePath), absolutePath: file.absolutePath || undefined };
-  if (!tab.dirty) return { ...moved, rawMarkdown: file.content, savedMarkdown: file.content, modifiedMs: file.modifiedMs, dirty: false };
-  if (file.content === tab.savedMarkdown) return { ...moved, modifiedMs: file.modifiedMs };
+  const moved = {
+    ...tab,
+    path: file.relativePath,
+    title: tabTitle(file.relativePath),
+    absolutePath: file.absolutePath || undefined,
+  };
+  if (!tab.dirty)
+    return {
+      ...moved,
+      rawMarkdown: file.content,
+      savedMarkdown: file.content,
+      modifiedMs: file.modifiedMs,
+      dirty: false,
+    };
+  if (file.content === tab.savedMarkdown)
+    return { ...moved, modifiedMs: file.modifiedMs };
   return moved;
 }
 
-export function setTabMode(tab: DocumentTab, value: TabMode | WritingMode): DocumentTab {
+export function setTabMode(
+  tab: DocumentTab,
+  value: TabMode | WritingMode,
+): DocumentTab {
   const fixedView = extensionView(tab.path);
-  if (fixedView !== null) return { ...tab, mode: "source", sourceView: tab.sourceView ?? fixedView };
-  if (value === "processed" || value === "semi") return { ...tab, mode: "write", writingMode: value };
+  if (fixedView !== null)
+    return { ...tab, mode: "source", sourceView: tab.sourceView ?? fixedView };
+  if (value === "processed" || value === "semi")
+    return { ...tab, mode: "write", writingMode: value };
   return { ...tab, mode: value };
 }
 
-export const hasDirtyTabs = (tabs: readonly DocumentTab[]): boolean => tabs.some((tab) => tab.dirty);
+export const hasDirtyTabs = (tabs: readonly DocumentTab[]): boolean =>
+  tabs.some((tab) => tab.dirty);
 
 /** After closing `path`: the tab before it becomes active, else the new first tab. */
-export function nextActiveAfterClose(tabs: readonly DocumentTab[], path: string, activePath: string | null): string | null {
+export function nextActiveAfterClose(
+  tabs: readonly DocumentTab[],
+  path: string,
+  activePath: string | null,
+): string | null {
   const index = tabs.findIndex((tab) => tab.path === path);
   const remaining = tabs.filter((tab) => tab.path !== path);
   if (activePath !== path) return activePath;
@@ -113,7 +157,11 @@ export interface BulkClosePlan {
   readonly close: readonly string[];
 }
 
-export function planBulkClose(tabs: readonly DocumentTab[], request: BulkClose, confirmDirty: boolean): BulkClosePlan {
+export function planBulkClose(
+  tabs: readonly DocumentTab[],
+  request: BulkClose,
+  confirmDirty: boolean,
+): BulkClosePlan {
   let checked: readonly DocumentTab[];
   let close: readonly DocumentTab[];
   switch (request.kind) {
@@ -136,6 +184,8 @@ export function planBulkClose(tabs: readonly DocumentTab[], request: BulkClose, 
       checked = close = tabs.filter((tab) => request.paths.includes(tab.path));
       break;
   }
-  const dirty = confirmDirty ? checked.filter((tab) => tab.dirty).map((tab) => tab.path) : [];
+  const dirty = confirmDirty
+    ? checked.filter((tab) => tab.dirty).map((tab) => tab.path)
+    : [];
   return { dirty, close: dirty.length > 0 ? [] : close.map((tab) => tab.path) };
 }

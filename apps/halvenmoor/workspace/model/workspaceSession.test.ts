@@ -2,33 +2,74 @@ import { describe, expect, it } from "vitest";
 import { snapshotFromFiles } from "../../model/fixtures/snapshotBuilder";
 import { buildVaultIndex } from "../../model/vaultIndex";
 import { defaultLayout, documentPaths } from "./dockLayout";
-import { createTab, nextActiveAfterClose, planBulkClose, updateTabText, type DocumentTab } from "./documentTabs";
+import {
+  createTab,
+  nextActiveAfterClose,
+  planBulkClose,
+  updateTabText,
+  type DocumentTab,
+} from "./documentTabs";
 import { frecencyScore, recordAccess, type FileAccessStat } from "./frecency";
 import { applyPathChanges } from "./pathChange";
 import { newGroupFromTab, renameTabGroup, tabGroupColors } from "./tabGroups";
-import { buildSessionSnapshot, readStoredSessions, restoreWorkspace, storeSession } from "./workspaceSession";
+import {
+  buildSessionSnapshot,
+  readStoredSessions,
+  restoreWorkspace,
+  storeSession,
+} from "./workspaceSession";
 
 const root = "/worlds/Ash";
-const files = { "a.md": "# A\n", "people/b.md": "---\nid: b\n---\n\nBody B\n", "gone-later.md": "x\n" };
-const index = buildVaultIndex(snapshotFromFiles({ rootPath: root, files, modifiedMs: 100 }));
-const fileOf = (path: string) => index.files.find((file) => file.relativePath === path)!;
+const files = {
+  "a.md": "# A\n",
+  "people/b.md": "---\nid: b\n---\n\nBody B\n",
+  "gone-later.md": "x\n",
+};
+const index = buildVaultIndex(
+  snapshotFromFiles({ rootPath: root, files, modifiedMs: 100 }),
+);
+const fileOf = (path: string) =>
+  index.files.find((file) => file.relativePath === path)!;
 const tab = (path: string, edits?: string): DocumentTab => {
   const opened = createTab(fileOf(path), "processed");
-  return edits === undefined ? opened : { ...opened, rawMarkdown: edits, dirty: true };
+  return edits === undefined
+    ? opened
+    : { ...opened, rawMarkdown: edits, dirty: true };
 };
 
 describe("path changes", () => {
   it.each([
-    ["people/b.md", { fromPath: "people", toPath: "cast", mode: "tree" as const }, "cast/b.md"],
-    ["peoples/b.md", { fromPath: "people", toPath: "cast", mode: "tree" as const }, "peoples/b.md"],
-    ["people", { fromPath: "people", toPath: "cast", mode: "single" as const }, "cast"],
-    ["people/b.md", { fromPath: "people", toPath: "cast", mode: "single" as const }, "people/b.md"],
+    [
+      "people/b.md",
+      { fromPath: "people", toPath: "cast", mode: "tree" as const },
+      "cast/b.md",
+    ],
+    [
+      "peoples/b.md",
+      { fromPath: "people", toPath: "cast", mode: "tree" as const },
+      "peoples/b.md",
+    ],
+    [
+      "people",
+      { fromPath: "people", toPath: "cast", mode: "single" as const },
+      "cast",
+    ],
+    [
+      "people/b.md",
+      { fromPath: "people", toPath: "cast", mode: "single" as const },
+      "people/b.md",
+    ],
   ])("%s through %o gives %s", (path, change, expected) => {
     expect(applyPathChanges(path, change)).toBe(expected);
   });
 
   it("applies a list in order", () => {
-    expect(applyPathChanges("a/b.md", [{ fromPath: "a", toPath: "x", mode: "tree" }, { fromPath: "x/b.md", toPath: "x/c.md", mode: "single" }])).toBe("x/c.md");
+    expect(
+      applyPathChanges("a/b.md", [
+        { fromPath: "a", toPath: "x", mode: "tree" },
+        { fromPath: "x/b.md", toPath: "x/c.md", mode: "single" },
+      ]),
+    ).toBe("x/c.md");
   });
 });
 
@@ -38,10 +79,26 @@ describe("tabs", () => {
     ["layout.XML", "semi", "source", "xml"],
     ["a.md", "source", "source", "raw"],
     ["a.md", "semi", "write", "raw"],
-  ] as const)("%s opened as %s is in %s mode with view %s", (path, requested, mode, view) => {
-    const created = createTab({ relativePath: path, absolutePath: `/r/${path}`, content: "{}", binary: false, modifiedMs: 1 }, requested);
-    expect([created.mode, created.sourceView, created.dirty]).toEqual([mode, view, false]);
-  });
+  ] as const)(
+    "%s opened as %s is in %s mode with view %s",
+    (path, requested, mode, view) => {
+      const created = createTab(
+        {
+          relativePath: path,
+          absolutePath: `/r/${path}`,
+          content: "{}",
+          binary: false,
+          modifiedMs: 1,
+        },
+        requested,
+      );
+      expect([created.mode, created.sourceView, created.dirty]).toEqual([
+        mode,
+        view,
+        false,
+      ]);
+    },
+  );
 
   it("a write-mode edit replaces only the body, keeping front matter; undoing the edit is clean again", () => {
     const opened = tab("people/b.md");
@@ -62,15 +119,56 @@ describe("tabs", () => {
     expect(nextActiveAfterClose(list, closed, active)).toBe(expected);
   });
 
-  const five = [tab("a.md"), { ...tab("a.md"), path: "b" }, { ...tab("a.md"), path: "c", dirty: true }, { ...tab("a.md"), path: "d" }, { ...tab("a.md"), path: "e", dirty: true }];
+  const five = [
+    tab("a.md"),
+    { ...tab("a.md"), path: "b" },
+    { ...tab("a.md"), path: "c", dirty: true },
+    { ...tab("a.md"), path: "d" },
+    { ...tab("a.md"), path: "e", dirty: true },
+  ];
   it.each([
-    ["close all asks for each dirty tab and closes nothing else", { kind: "all" } as const, true, { dirty: ["c", "e"], close: [] }],
-    ["close all without confirmation closes everything", { kind: "all" } as const, false, { dirty: [], close: ["a.md", "b", "c", "d", "e"] }],
-    ["close others keeps the given one", { kind: "others", path: "c" } as const, true, { dirty: ["e"], close: [] }],
-    ["close to the right of d", { kind: "right", path: "d" } as const, true, { dirty: ["e"], close: [] }],
-    ["close to the right of an unknown tab", { kind: "right", path: "zz" } as const, true, { dirty: [], close: [] }],
-    ["close saved never asks", { kind: "saved" } as const, true, { dirty: [], close: ["a.md", "b", "d"] }],
-    ["close a group", { kind: "group", paths: ["a.md", "b"] } as const, true, { dirty: [], close: ["a.md", "b"] }],
+    [
+      "close all asks for each dirty tab and closes nothing else",
+      { kind: "all" } as const,
+      true,
+      { dirty: ["c", "e"], close: [] },
+    ],
+    [
+      "close all without confirmation closes everything",
+      { kind: "all" } as const,
+      false,
+      { dirty: [], close: ["a.md", "b", "c", "d", "e"] },
+    ],
+    [
+      "close others keeps the given one",
+      { kind: "others", path: "c" } as const,
+      true,
+      { dirty: ["e"], close: [] },
+    ],
+    [
+      "close to the right of d",
+      { kind: "right", path: "d" } as const,
+      true,
+      { dirty: ["e"], close: [] },
+    ],
+    [
+      "close to the right of an unknown tab",
+      { kind: "right", path: "zz" } as const,
+      true,
+      { dirty: [], close: [] },
+    ],
+    [
+      "close saved never asks",
+      { kind: "saved" } as const,
+      true,
+      { dirty: [], close: ["a.md", "b", "d"] },
+    ],
+    [
+      "close a group",
+      { kind: "group", paths: ["a.md", "b"] } as const,
+      true,
+      { dirty: [], close: ["a.md", "b"] },
+    ],
   ])("%s", (_name, request, confirm, expected) => {
     expect(planBulkClose(five, request, confirm)).toEqual(expected);
   });
@@ -88,20 +186,66 @@ describe("tab groups", () => {
 describe("restoring the workspace", () => {
   const sessionFor = (tabs: DocumentTab[], active: string) => {
     const layout = defaultLayout(tabs, { activePath: active });
-    return storeSession({}, buildSessionSnapshot(root, active, tabs, layout, newGroupFromTab([], "gone.md", 5), ["people"]));
+    return storeSession(
+      {},
+      buildSessionSnapshot(
+        root,
+        active,
+        tabs,
+        layout,
+        newGroupFromTab([], "gone.md", 5),
+        ["people"],
+      ),
+    );
   };
 
   it("rebuilds a stored session from disk, dropping tabs whose files were deleted and their groups", () => {
-    const sessions = readStoredSessions(JSON.parse(JSON.stringify(sessionFor([tab("a.md"), { ...tab("a.md"), path: "gone.md" }, tab("people/b.md")], "people/b.md"))));
-    const restored = restoreWorkspace({ index, currentRoot: null, tabs: [], activePath: null, selectedPath: null, layout: null, groups: [], sessions, persistTabs: true });
-    expect(restored.tabs.map((t) => [t.path, t.rawMarkdown, t.dirty])).toEqual([["a.md", "# A\n", false], ["people/b.md", files["people/b.md"], false]]);
+    const sessions = readStoredSessions(
+      JSON.parse(
+        JSON.stringify(
+          sessionFor(
+            [
+              tab("a.md"),
+              { ...tab("a.md"), path: "gone.md" },
+              tab("people/b.md"),
+            ],
+            "people/b.md",
+          ),
+        ),
+      ),
+    );
+    const restored = restoreWorkspace({
+      index,
+      currentRoot: null,
+      tabs: [],
+      activePath: null,
+      selectedPath: null,
+      layout: null,
+      groups: [],
+      sessions,
+      persistTabs: true,
+    });
+    expect(restored.tabs.map((t) => [t.path, t.rawMarkdown, t.dirty])).toEqual([
+      ["a.md", "# A\n", false],
+      ["people/b.md", files["people/b.md"], false],
+    ]);
     expect(restored.nextPath).toBe("people/b.md");
     expect(documentPaths(restored.layout)).toEqual(["a.md", "people/b.md"]);
     expect(restored.groups).toEqual([]);
   });
 
   it("with persistTabs off restores no tabs", () => {
-    const restored = restoreWorkspace({ index, currentRoot: null, tabs: [], activePath: null, selectedPath: null, layout: null, groups: [], sessions: sessionFor([tab("a.md")], "a.md"), persistTabs: false });
+    const restored = restoreWorkspace({
+      index,
+      currentRoot: null,
+      tabs: [],
+      activePath: null,
+      selectedPath: null,
+      layout: null,
+      groups: [],
+      sessions: sessionFor([tab("a.md")], "a.md"),
+      persistTabs: false,
+    });
     expect(restored.tabs).toEqual([]);
   });
 
@@ -111,7 +255,12 @@ describe("restoring the workspace", () => {
     const restored = restoreWorkspace({
       index,
       currentRoot: root,
-      tabs: [changedOnDisk, { ...changedOnDisk, path: "a.md" }, unchanged, tab("gone-later.md")].map((t, i) => (i === 0 ? { ...t, savedMarkdown: "older\n" } : t)),
+      tabs: [
+        changedOnDisk,
+        { ...changedOnDisk, path: "a.md" },
+        unchanged,
+        tab("gone-later.md"),
+      ].map((t, i) => (i === 0 ? { ...t, savedMarkdown: "older\n" } : t)),
       activePath: "a.md",
       selectedPath: null,
       layout: defaultLayout([]),
@@ -119,7 +268,9 @@ describe("restoring the workspace", () => {
       sessions: {},
       persistTabs: true,
     });
-    expect(restored.tabs.map((t) => [t.path, t.rawMarkdown, t.modifiedMs, t.dirty])).toEqual([
+    expect(
+      restored.tabs.map((t) => [t.path, t.rawMarkdown, t.modifiedMs, t.dirty]),
+    ).toEqual([
       ["a.md", "# A edited\n", 50, true],
       ["people/b.md", "mine\n", 100, true],
       ["gone-later.md", "x\n", 100, false],
@@ -127,7 +278,12 @@ describe("restoring the workspace", () => {
   });
 
   it("a renamed folder carries a dirty tab's text to its new path, and the preferred path wins", () => {
-    const moved = buildVaultIndex(snapshotFromFiles({ rootPath: root, files: { "cast/b.md": files["people/b.md"], "a.md": "# A\n" } }));
+    const moved = buildVaultIndex(
+      snapshotFromFiles({
+        rootPath: root,
+        files: { "cast/b.md": files["people/b.md"], "a.md": "# A\n" },
+      }),
+    );
     const restored = restoreWorkspace({
       index: moved,
       currentRoot: root,
@@ -140,7 +296,9 @@ describe("restoring the workspace", () => {
       persistTabs: true,
       pathChange: { fromPath: "people", toPath: "cast", mode: "tree" },
     });
-    expect(restored.tabs.map((t) => [t.path, t.title, t.rawMarkdown])).toEqual([["cast/b.md", "b", "unsaved\n"]]);
+    expect(restored.tabs.map((t) => [t.path, t.title, t.rawMarkdown])).toEqual([
+      ["cast/b.md", "b", "unsaved\n"],
+    ]);
     expect(restored.nextPath).toBe("cast/b.md");
     expect(documentPaths(restored.layout)).toEqual(["cast/b.md"]);
   });
@@ -150,7 +308,11 @@ describe("frecency", () => {
   const day = 86_400_000;
   const now = 100 * day;
   it("keeps the 100 most used when a 101st path is opened, dropping the least recent among equals", () => {
-    const stats: FileAccessStat[] = Array.from({ length: 100 }, (_, i) => ({ path: `p${i}`, count: i === 0 ? 1 : 2, lastAccessed: now - 1000 + i }));
+    const stats: FileAccessStat[] = Array.from({ length: 100 }, (_, i) => ({
+      path: `p${i}`,
+      count: i === 0 ? 1 : 2,
+      lastAccessed: now - 1000 + i,
+    }));
     const next = recordAccess(stats, "new", now);
     expect(next).toHaveLength(100);
     expect(next.map((s) => s.path)).toContain("new");
@@ -158,7 +320,13 @@ describe("frecency", () => {
   });
 
   it("forgets an entry last opened 30 days ago at the next access of any file", () => {
-    expect(recordAccess([{ path: "old", count: 9, lastAccessed: now - 30 * day }], "x", now).map((s) => s.path)).toEqual(["x"]);
+    expect(
+      recordAccess(
+        [{ path: "old", count: 9, lastAccessed: now - 30 * day }],
+        "x",
+        now,
+      ).map((s) => s.path),
+    ).toEqual(["x"]);
   });
 
   it.each([
@@ -166,7 +334,10 @@ describe("frecency", () => {
     ["half as used, 15 days old", "half", 0.7 * 0.5 + 0.3 * 0.5],
     ["unknown", "none", 0],
   ])("%s", (_name, path, score) => {
-    const stats = [{ path: "top", count: 4, lastAccessed: now }, { path: "half", count: 2, lastAccessed: now - 15 * day }];
+    const stats = [
+      { path: "top", count: 4, lastAccessed: now },
+      { path: "half", count: 2, lastAccessed: now - 15 * day },
+    ];
     expect(frecencyScore(stats, path, now)).toBeCloseTo(score, 10);
   });
 });

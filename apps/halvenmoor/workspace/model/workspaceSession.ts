@@ -11,10 +11,22 @@ import {
   syncLayoutWithTabs,
   type DockLayout,
 } from "./dockLayout";
-import { createTab, reloadTab, type DocumentTab, type SourceView, type TabMode, type WritingMode } from "./documentTabs";
+import {
+  createTab,
+  reloadTab,
+  type DocumentTab,
+  type SourceView,
+  type TabMode,
+  type WritingMode,
+} from "./documentTabs";
 import { readStoredAccessStats, type FileAccessStat } from "./frecency";
 import { applyPathChanges, type PathChange } from "./pathChange";
-import { pruneTabGroups, readStoredTabGroups, renameGroupPaths, type DocumentTabGroup } from "./tabGroups";
+import {
+  pruneTabGroups,
+  readStoredTabGroups,
+  renameGroupPaths,
+  type DocumentTabGroup,
+} from "./tabGroups";
 
 export interface SessionTab {
   readonly path: string;
@@ -51,15 +63,25 @@ export function buildSessionSnapshot(
   return {
     rootPath,
     activePath,
-    tabs: tabs.map(({ path, title, mode, writingMode, sourceView, modifiedMs, isTemplate }) => ({
-      path,
-      title,
-      mode,
-      writingMode,
-      sourceView,
-      modifiedMs,
-      isTemplate,
-    })),
+    tabs: tabs.map(
+      ({
+        path,
+        title,
+        mode,
+        writingMode,
+        sourceView,
+        modifiedMs,
+        isTemplate,
+      }) => ({
+        path,
+        title,
+        mode,
+        writingMode,
+        sourceView,
+        modifiedMs,
+        isTemplate,
+      }),
+    ),
     layout,
     documentTabGroups,
     explorerExpandedPaths: [...expandedPaths],
@@ -67,7 +89,10 @@ export function buildSessionSnapshot(
 }
 
 /** The root's entry with a new snapshot, keeping what the snapshot does not carry. */
-export function storeSession(sessions: Sessions, snapshot: WorkspaceSession): Sessions {
+export function storeSession(
+  sessions: Sessions,
+  snapshot: WorkspaceSession,
+): Sessions {
   const previous = sessions[snapshot.rootPath];
   return {
     ...sessions,
@@ -92,34 +117,53 @@ function readSessionTab(raw: unknown): SessionTab | null {
     path: record.path,
     title: typeof record.title === "string" ? record.title : record.path,
     mode: modes.has(record.mode as string) ? (record.mode as TabMode) : "write",
-    writingMode: writingModes.has(record.writingMode as string) ? (record.writingMode as WritingMode) : "processed",
-    sourceView: sourceViews.has(record.sourceView as string) ? (record.sourceView as SourceView) : "raw",
-    modifiedMs: typeof record.modifiedMs === "number" ? record.modifiedMs : null,
+    writingMode: writingModes.has(record.writingMode as string)
+      ? (record.writingMode as WritingMode)
+      : "processed",
+    sourceView: sourceViews.has(record.sourceView as string)
+      ? (record.sourceView as SourceView)
+      : "raw",
+    modifiedMs:
+      typeof record.modifiedMs === "number" ? record.modifiedMs : null,
     isTemplate: record.isTemplate === true,
   };
 }
 
 /** Stored sessions read defensively: a damaged entry loses only what is damaged. */
-export function readStoredSessions(value: unknown): Record<string, WorkspaceSession> {
-  if (typeof value !== "object" || value === null || Array.isArray(value)) return {};
+export function readStoredSessions(
+  value: unknown,
+): Record<string, WorkspaceSession> {
+  if (typeof value !== "object" || value === null || Array.isArray(value))
+    return {};
   const sessions: Record<string, WorkspaceSession> = {};
   for (const [root, raw] of Object.entries(value as Record<string, unknown>)) {
     if (typeof raw !== "object" || raw === null) continue;
     const record = raw as Record<string, unknown>;
-    const tabs = Array.isArray(record.tabs) ? record.tabs.map(readSessionTab).filter((tab): tab is SessionTab => tab !== null) : [];
+    const tabs = Array.isArray(record.tabs)
+      ? record.tabs
+          .map(readSessionTab)
+          .filter((tab): tab is SessionTab => tab !== null)
+      : [];
     sessions[root] = {
       rootPath: root,
-      activePath: typeof record.activePath === "string" ? record.activePath : null,
+      activePath:
+        typeof record.activePath === "string" ? record.activePath : null,
       tabs,
       layout: readStoredLayout(record.layout) ?? undefined,
       documentTabGroups: readStoredTabGroups(record.documentTabGroups),
       explorerExpandedPaths: Array.isArray(record.explorerExpandedPaths)
-        ? record.explorerExpandedPaths.filter((path): path is string => typeof path === "string")
+        ? record.explorerExpandedPaths.filter(
+            (path): path is string => typeof path === "string",
+          )
         : undefined,
-      editorState: typeof record.editorState === "object" && record.editorState !== null ? (record.editorState as Record<string, unknown>) : undefined,
+      editorState:
+        typeof record.editorState === "object" && record.editorState !== null
+          ? (record.editorState as Record<string, unknown>)
+          : undefined,
       fileAccessStats: readStoredAccessStats(record.fileAccessStats),
       variantSelections:
-        typeof record.variantSelections === "object" && record.variantSelections !== null
+        typeof record.variantSelections === "object" &&
+        record.variantSelections !== null
           ? (record.variantSelections as Record<string, string>)
           : undefined,
     };
@@ -150,10 +194,13 @@ export interface RestoredWorkspace {
 
 export function restoreWorkspace(input: RestoreInput): RestoredWorkspace {
   const { index, pathChange } = input;
-  const files = new Map<string, VaultFile>(index.files.map((file) => [file.relativePath, file]));
+  const files = new Map<string, VaultFile>(
+    index.files.map((file) => [file.relativePath, file]),
+  );
   const sameRoot = input.currentRoot === index.rootPath;
   const session = input.sessions[index.rootPath];
-  const mapped = (path: string | null) => (path === null ? null : applyPathChanges(path, pathChange));
+  const mapped = (path: string | null) =>
+    path === null ? null : applyPathChanges(path, pathChange);
 
   let tabs: DocumentTab[];
   if (sameRoot && input.tabs.length > 0) {
@@ -165,30 +212,52 @@ export function restoreWorkspace(input: RestoreInput): RestoredWorkspace {
     tabs = session.tabs.flatMap((stored) => {
       const file = files.get(stored.path);
       if (!file) return [];
-      const requested = stored.mode === "source" ? "source" : stored.writingMode;
-      return [createTab(file, requested, { writingMode: stored.writingMode, sourceView: stored.sourceView })];
+      const requested =
+        stored.mode === "source" ? "source" : stored.writingMode;
+      return [
+        createTab(file, requested, {
+          writingMode: stored.writingMode,
+          sourceView: stored.sourceView,
+        }),
+      ];
     });
   } else {
     tabs = [];
   }
   // One tab per path, whatever the stored list held.
-  tabs = tabs.filter((tab, position) => tabs.findIndex((other) => other.path === tab.path) === position);
+  tabs = tabs.filter(
+    (tab, position) =>
+      tabs.findIndex((other) => other.path === tab.path) === position,
+  );
 
-  const candidates = [input.preferredPath ?? null, mapped(input.activePath), mapped(input.selectedPath), session?.activePath ?? null];
-  const nextPath = candidates.find((path): path is string => path !== null && files.has(path)) ?? null;
+  const candidates = [
+    input.preferredPath ?? null,
+    mapped(input.activePath),
+    mapped(input.selectedPath),
+    session?.activePath ?? null,
+  ];
+  const nextPath =
+    candidates.find(
+      (path): path is string => path !== null && files.has(path),
+    ) ?? null;
 
   let layout: DockLayout;
   if (sameRoot && input.layout) {
-    layout = pathChange ? renameDocumentTabs(input.layout, pathChange) : input.layout;
+    layout = pathChange
+      ? renameDocumentTabs(input.layout, pathChange)
+      : input.layout;
   } else if (session?.layout) {
     layout = session.layout;
     const inspector = panelTabId("inspector");
-    if (!sameRoot && findGroupOfTab(layout, inspector)) layout = activateDockTab(layout, inspector);
+    if (!sameRoot && findGroupOfTab(layout, inspector))
+      layout = activateDockTab(layout, inspector);
   } else {
     layout = defaultLayout(tabs, { activePath: nextPath });
   }
 
-  let groups: readonly DocumentTabGroup[] = sameRoot ? input.groups : (session?.documentTabGroups ?? []);
+  let groups: readonly DocumentTabGroup[] = sameRoot
+    ? input.groups
+    : (session?.documentTabGroups ?? []);
   if (sameRoot && pathChange) groups = renameGroupPaths(groups, pathChange);
   const openPaths = tabs.map((tab) => tab.path);
   return {

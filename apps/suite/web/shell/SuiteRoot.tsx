@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { invoke } from "../hostBridge";
 import {
   checkForUpdate,
@@ -28,6 +28,7 @@ import { readVersionControlStatus } from "./placeholders/readVersionControlStatu
 import { VersionControlDialogPlaceholder } from "./placeholders/VersionControlDialogPlaceholder";
 import { readRecentUniverses } from "./recentUniverses";
 import {
+  adoptUniverse,
   chooseUniverse,
   continueFromHome,
   endOverlay,
@@ -69,6 +70,8 @@ import {
   summarizeVersionControl,
   type VersionControlStatus,
 } from "./versionControlSummary";
+
+const HalvenmoorApp = lazy(() => import("../../../halvenmoor/workspace/HalvenmoorApp").then((module) => ({ default: module.HalvenmoorApp })));
 
 export function SuiteRoot() {
   const [store] = useState(pageLocalStorage);
@@ -317,6 +320,7 @@ export function SuiteRoot() {
           if (unsavedWorkChecks.current.get(app) === check) unsavedWorkChecks.current.delete(app);
         };
       },
+      onUniverseOpened: (path) => setShell((state) => adoptUniverse(state, path)),
       renderAppSwitcher: () => <SuiteAppSwitcher activeApp={activeApp} dark={isDarkTheme(style)} onSelectApp={select} onUpdate={() => void checkUpdates(true)} />,
       suiteSettings,
     });
@@ -374,7 +378,9 @@ export function SuiteRoot() {
                 <UiLanguageProvider language={locale}>
                   <ToastProvider>
                     <DialogProvider>
-                      <AppPlaceholder app={app} suiteChrome={chromes[app]} />
+                      <Suspense fallback={null}>
+                        <HalvenmoorApp suiteChrome={chromes[app]} />
+                      </Suspense>
                     </DialogProvider>
                   </ToastProvider>
                 </UiLanguageProvider>
