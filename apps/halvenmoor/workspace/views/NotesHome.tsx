@@ -32,7 +32,7 @@ export function NotesHome(props: NotesHomeProps) {
     <div className="hm-home">
       <header className="hm-topbar">
         {props.switcher}
-        <strong className="hm-title">Halvenmoor</strong>
+        <h1 className="hm-title">Halvenmoor</h1>
         <span className="hm-muted">Universe-first Markdown workspace</span>
         <span className="hm-spacer" />
         <button
@@ -47,7 +47,7 @@ export function NotesHome(props: NotesHomeProps) {
       </header>
       <main className="hm-home-body">
         <p className="hm-eyebrow">Home</p>
-        <h1>Choose a universe</h1>
+        <h2 className="hm-home-heading">Choose a universe</h2>
         {props.openUniverseName && (
           <button
             type="button"
