@@ -113,6 +113,17 @@ describe("notes workspace in the desktop window", () => {
     await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
   }
 
+  const xdotool = (...args) =>
+    execFileSync("xdotool", args, { encoding: "utf8" }).trim();
+  const windowId = () =>
+    xdotool("search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$")
+      .split("\n")
+      .pop();
+  function pressCtrlQ() {
+    xdotool("windowfocus", "--sync", windowId());
+    xdotool("key", "--clearmodifiers", "ctrl+q");
+  }
+
   async function waitReady() {
     await waitFor(
       async () =>

@@ -64,7 +64,7 @@ gboolean QuitGuard::on_timeout(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean QuitGuard::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean QuitGuard::on_delete_event(void*, void*, gpointer data) {
   try {
     static_cast<QuitGuard*>(data)->request();
   } catch (...) {

@@ -2,7 +2,7 @@
 // Quitting asks the page first, so typed text is never lost without the user's say: the host sends
 // "quit-requested" {id} and quits when the page answers "quit". A page that says nothing within a
 // few seconds (hung, or still loading) cannot hold the window open: the user is asked natively.
-#include <gtk/gtk.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +29,8 @@ class QuitGuard {
   // The page's calls `plugin:quit-guard|arm` and `plugin:quit-guard|answer`; nullopt for any other name.
   std::optional<bridge::Reply> handle(const std::string& name, const Json& args);
 
-  // "delete-event" of the main window; `self` is the guard.
-  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  // "delete-event" of the main window (widget and event unused, so no GTK types here); `self` is the guard.
+  static gboolean on_delete_event(void* widget, void* event, gpointer self);
 
  private:
   static gboolean on_timeout(gpointer self);
