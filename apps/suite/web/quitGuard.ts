@@ -30,16 +30,24 @@ type Decision = "quit" | "stay" | "asking";
 
 let installed = false;
 
-export function installQuitGuard(win: Window = window): void {
-  if (installed) return;
+/** Installs the page's side once; the returned function removes it again. */
+export function installQuitGuard(win: Window = window): () => void {
+  if (installed) return () => {};
   installed = true;
-  win.addEventListener("beforeunload", (event) => {
+  const onBeforeUnload = (event: BeforeUnloadEvent) => {
     if (![...guards].some((guard) => guard.hasUnsavedWork())) return;
     event.preventDefault();
     event.returnValue = "";
-  });
+  };
+  win.addEventListener("beforeunload", onBeforeUnload);
+  let stopListening = () => {};
+  const uninstall = () => {
+    installed = false;
+    win.removeEventListener("beforeunload", onBeforeUnload);
+    stopListening();
+  };
   const bridge = hostBridge();
-  if (!bridge) return;
+  if (!bridge) return uninstall;
   const answer = (id: number, decision: Decision) =>
     bridge
       .invoke("plugin:quit-guard|answer", { id, decision })
@@ -47,30 +55,37 @@ export function installQuitGuard(win: Window = window): void {
         console.error("Could not answer the quit request:", error),
       );
   let settling = false;
-  listenToHost<{ id?: unknown }>("quit-requested", (payload) => {
-    const id = typeof payload?.id === "number" ? payload.id : -1;
-    // A second request while the user is still answering only says the page is alive.
-    if (settling) {
+  stopListening = listenToHost<{ id?: unknown }>(
+    "quit-requested",
+    (payload) => {
+      const id = typeof payload?.id === "number" ? payload.id : -1;
+      // A second request while the user is still answering only says the page is alive.
+      if (settling) {
+        void answer(id, "asking");
+        return;
+      }
+      if (![...guards].some((guard) => guard.hasUnsavedWork())) {
+        void answer(id, "quit");
+        return;
+      }
+      settling = true;
       void answer(id, "asking");
-      return;
-    }
-    if (![...guards].some((guard) => guard.hasUnsavedWork())) {
-      void answer(id, "quit");
-      return;
-    }
-    settling = true;
-    void answer(id, "asking");
-    mayQuit().then(
-      (allowed) => {
-        settling = false;
-        void answer(id, allowed ? "quit" : "stay");
-      },
-      (error: unknown) => {
-        settling = false;
-        console.error("Could not settle unsaved work before quitting:", error);
-        void answer(id, "stay");
-      },
-    );
-  });
+      mayQuit().then(
+        (allowed) => {
+          settling = false;
+          void answer(id, allowed ? "quit" : "stay");
+        },
+        (error: unknown) => {
+          settling = false;
+          console.error(
+            "Could not settle unsaved work before quitting:",
+            error,
+          );
+          void answer(id, "stay");
+        },
+      );
+    },
+  );
   void bridge.invoke("plugin:quit-guard|arm", {}).catch(() => {});
+  return uninstall;
 }

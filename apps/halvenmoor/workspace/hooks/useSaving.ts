@@ -1,8 +1,10 @@
-// Explicit saves of tabs and closing tabs that hold unsaved text, one question at a time.
-import { useCallback, useRef, useState } from "react";
+// Explicit saves of tabs, metadata autosave, and closing tabs that hold unsaved text one question at a time.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { joinFrontmatter, splitFrontmatter } from "../../model/frontMatter";
 import {
   nextActiveAfterClose,
   markTabSaved,
+  setTabText,
   planBulkClose,
   type BulkClose,
   type DocumentTab,
@@ -16,6 +18,7 @@ import {
   advanceCloseQueue,
   askToClose,
   cancelCloseQueue,
+  CHANGED_EXTERNALLY_METADATA,
   idleCloseQueue,
   saveRequest,
   type CloseQueue,
@@ -230,9 +233,111 @@ export function useSaving(options: SavingOptions) {
     });
   }, [setQueue]);
 
+  // ---- metadata: front-matter edits from the inspector are written 300 ms after the last one
+
+  const metadataTimers = useRef(
+    new Map<string, ReturnType<typeof setTimeout>>(),
+  );
+  useEffect(() => {
+    const timers = metadataTimers.current;
+    return () => {
+      for (const timer of timers.values()) clearTimeout(timer);
+      timers.clear();
+    };
+  }, []);
+
+  const saveMetadata = useCallback(async (path: string, text: string) => {
+    const { session, targetRef, showToast } = optionsRef.current;
+    const holdsText = () =>
+      session.tabsRef.current.find((tab) => tab.path === path)?.rawMarkdown ===
+      text;
+    const tab = session.tabsRef.current.find(
+      (candidate) => candidate.path === path,
+    );
+    if (!tab || tab.rawMarkdown !== text) return;
+    const target = targetRef.current;
+    if (target?.kind !== "browser" && !tab.absolutePath) return;
+    try {
+      const result =
+        target?.kind === "browser"
+          ? await saveBrowserFile(
+              target.handle,
+              path,
+              text,
+              tab.modifiedMs,
+              CHANGED_EXTERNALLY_METADATA,
+            )
+          : await saveDesktopFile(
+              tab.absolutePath as string,
+              text,
+              tab.modifiedMs ?? null,
+            );
+      if (!result.ok)
+        throw new Error(result.message || "Could not save metadata.");
+      // The new time is recorded even when the text moved on, so the next save is not refused.
+      session.setTabs((tabs) =>
+        tabs.map((candidate) =>
+          candidate.path === path
+            ? markTabSaved(candidate, text, result.modifiedMs)
+            : candidate,
+        ),
+      );
+    } catch (error) {
+      if (holdsText())
+        session.setTabs((tabs) =>
+          tabs.map((candidate) =>
+            candidate.path === path ? { ...candidate, dirty: true } : candidate,
+          ),
+        );
+      showToast(errorText(error) || "Could not save metadata.", "error");
+    }
+  }, []);
+
+  const scheduleMetadataSave = useCallback(
+    (path: string, text: string) => {
+      const timers = metadataTimers.current;
+      const pending = timers.get(path);
+      if (pending) clearTimeout(pending);
+      timers.set(
+        path,
+        setTimeout(() => {
+          timers.delete(path);
+          void saveMetadata(path, text);
+        }, 300),
+      );
+    },
+    [saveMetadata],
+  );
+
+  /** Replaces the active note's front matter; with `persist` it is written shortly after. */
+  const setNoteFrontmatter = useCallback(
+    (frontmatter: string, persist = false) => {
+      const { session } = optionsRef.current;
+      const path = session.activePath;
+      const tab = session.tabsRef.current.find(
+        (candidate) => candidate.path === path,
+      );
+      if (!path || !tab) return;
+      const text = joinFrontmatter(
+        frontmatter,
+        splitFrontmatter(tab.rawMarkdown).bodyMarkdown,
+      );
+      session.setTabs((tabs) =>
+        tabs.map((candidate) =>
+          candidate.path === path ? setTabText(candidate, text) : candidate,
+        ),
+      );
+      if (persist) scheduleMetadataSave(path, text);
+    },
+    [scheduleMetadataSave],
+  );
+
   return {
     queue,
     saveTab,
+    scheduleMetadataSave,
+    saveMetadata,
+    setNoteFrontmatter,
     saveActiveTab,
     closeTab,
     closeTabNow,
