@@ -1,5 +1,6 @@
 // The application's own start screen: open, create or reopen a universe.
-import { AlertTriangle, ChevronRight, Moon, Sun } from "lucide-react";
+import { AlertTriangle, ChevronRight } from "lucide-react";
+import { ThemeToggle } from "./ThemeToggle";
 import { BROWSER_ROOT_PREFIX } from "../storage/universeStorage";
 import type { UniverseSummaryRecord } from "../model/workspaceSettings";
 import type { ReactNode } from "react";
@@ -35,15 +36,7 @@ export function NotesHome(props: NotesHomeProps) {
         <h1 className="hm-title">Halvenmoor</h1>
         <span className="hm-muted">Universe-first Markdown workspace</span>
         <span className="hm-spacer" />
-        <button
-          type="button"
-          className="hm-icon-button"
-          title="Toggle theme"
-          aria-label="Toggle theme"
-          onClick={props.onToggleTheme}
-        >
-          {props.dark ? <Sun size={16} /> : <Moon size={16} />}
-        </button>
+        <ThemeToggle dark={props.dark} onToggle={props.onToggleTheme} />
       </header>
       <main className="hm-home-body">
         <p className="hm-eyebrow">Home</p>

@@ -1,8 +1,10 @@
 // The workspace's top bar: home, the universe, the save chip, the layout preset and the View popover.
-import { House, Moon, PanelsTopLeft, Sun } from "lucide-react";
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { House, PanelsTopLeft } from "lucide-react";
+import { useContextMenu } from "../../../suite/web/ui/menus/useContextMenu";
+import type { ReactNode } from "react";
 import type { LayoutPreset, PanelKind } from "../model/dockLayout";
 import { SaveChip } from "./SaveChip";
+import { ThemeToggle } from "./ThemeToggle";
 
 const presetNames: Record<LayoutPreset, string> = {
   default: "Default",
@@ -36,24 +38,8 @@ interface WorkspaceTopBarProps {
 }
 
 export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
-  const [viewOpen, setViewOpen] = useState(false);
-  const popover = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!viewOpen) return;
-    const onDown = (event: MouseEvent) => {
-      if (!popover.current?.parentElement?.contains(event.target as Node))
-        setViewOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setViewOpen(false);
-    };
-    window.addEventListener("mousedown", onDown);
-    window.addEventListener("keydown", onKey);
-    return () => {
-      window.removeEventListener("mousedown", onDown);
-      window.removeEventListener("keydown", onKey);
-    };
-  }, [viewOpen]);
+  // The popover closes on a press outside it or Escape; its own presses stay inside.
+  const { menu: viewOpen, setMenu: setViewOpen } = useContextMenu<boolean>();
   const openCount = viewPanels.filter(([kind]) =>
     props.panelShown(kind),
   ).length;
@@ -92,19 +78,21 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
         ))}
         {props.preset === "custom" && <option value="custom">Custom</option>}
       </select>
-      <span className="hm-view">
+      <span
+        className="hm-view"
+        onMouseDown={(event) => event.stopPropagation()}
+      >
         <button
           type="button"
           className="vorne-button"
           title="Show workspace panels"
-          aria-expanded={viewOpen}
-          onClick={() => setViewOpen((open) => !open)}
+          aria-expanded={viewOpen === true}
+          onClick={() => setViewOpen(viewOpen ? null : true)}
         >
           <PanelsTopLeft size={14} /> View {openCount}
         </button>
         {viewOpen && (
           <div
-            ref={popover}
             className="hm-view-popover"
             role="dialog"
             aria-label="View workspace panels"
@@ -115,7 +103,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
                 type="button"
                 className="hm-icon-button"
                 aria-label="Close workspace panels"
-                onClick={() => setViewOpen(false)}
+                onClick={() => setViewOpen(null)}
               >
                 ×
               </button>
@@ -137,7 +125,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
               type="button"
               className="vorne-button"
               onClick={() => {
-                setViewOpen(false);
+                setViewOpen(null);
                 props.onReviewChanges();
               }}
             >
@@ -146,15 +134,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
           </div>
         )}
       </span>
-      <button
-        type="button"
-        className="hm-icon-button"
-        title="Toggle theme"
-        aria-label="Toggle theme"
-        onClick={props.onToggleTheme}
-      >
-        {props.dark ? <Sun size={16} /> : <Moon size={16} />}
-      </button>
+      <ThemeToggle dark={props.dark} onToggle={props.onToggleTheme} />
     </header>
   );
 }
