@@ -174,6 +174,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     // Only a new shared path opens anything: the application's own opens are reported to the suite.
   }, [hasSuite, sharedPath]);
 
+  // The workspace is usable once the new universe's explorer and tabs are on screen.
+  useEffect(() => {
+    if (rootPath) performance.mark("hm:open:usable");
+  }, [rootPath]);
+
   const openPath = useCallback(
     (path: string) => {
       const index = universe.indexRef.current;

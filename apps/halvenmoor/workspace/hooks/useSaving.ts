@@ -79,6 +79,7 @@ export function useSaving(options: SavingOptions) {
     if (!tab || !tab.dirty) return true;
     clearError();
     const written = tab.rawMarkdown;
+    performance.mark("hm:save:start");
     try {
       const target = targetRef.current;
       const result =
@@ -108,6 +109,7 @@ export function useSaving(options: SavingOptions) {
             : candidate,
         ),
       );
+      performance.mark("hm:save:done");
       showToast("Saved.", "success");
       await refreshVault().catch((error: unknown) => fail(errorText(error)));
       return true;

@@ -112,6 +112,7 @@ export function useUniverse(options: UniverseOptions) {
       const nextIndex = buildVaultIndex(snapshot, {
         folderNotesEnabled: settings.explorer.folderNotesEnabled,
       });
+      performance.mark("hm:open:indexed");
       const previousRoot = indexRef.current?.rootPath ?? null;
       const rootChanged = previousRoot !== nextIndex.rootPath;
       const restored = restoreWorkspace({
@@ -181,7 +182,10 @@ export function useUniverse(options: UniverseOptions) {
       }
       setStatus("loading");
       setErrorMessage(null);
+      // Marks for the opening benchmark: read, index, workspace usable.
+      performance.mark("hm:open:start");
       const snapshot = await readTarget(nextTarget);
+      performance.mark("hm:open:read");
       if (!alive.current) return false;
       applyVaultSnapshot(snapshot, nextTarget, preferredPath);
       return true;
