@@ -1,6 +1,6 @@
 // The notes application's root: it owns the workspace state and hands data and callbacks to the
 // panels, which hold no model logic of their own.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { listenToHost } from "../../suite/web/hostServices";
 import { registerQuitGuard } from "../../suite/web/quitGuard";
 import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
@@ -9,16 +9,13 @@ import {
   toggleThemeMode,
 } from "../../suite/web/themes/themeRegistry";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
-import {
-  ContextMenu,
-  type ContextMenuEntry,
-} from "../../suite/web/ui/menus/ContextMenu";
+import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
 import { getBaseName } from "../model/notePath";
-import { isFolderNote } from "../model/fileTree";
-import { DockWorkspace, type DockDocumentInfo } from "./dock/DockWorkspace";
+import { DockWorkspace } from "./dock/DockWorkspace";
 import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
+import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
 import {
   usePersistedSession,
@@ -29,29 +26,13 @@ import {
   activateDockTab,
   hasDockPanel,
   isDocumentTab,
-  moveDockTab,
-  openDocumentTab,
-  orderTabsByLayout,
-  presetLayout,
-  removeDockTab,
   resizeSplit,
   toggleDockPanel,
-  type DockMove,
-  type DockTab,
   type LayoutPreset,
 } from "./model/dockLayout";
-import { createTab, setTabText } from "./model/documentTabs";
-import {
-  groupOfPath,
-  newGroupFromTab,
-  removeTabFromGroup,
-  toggleTabGroup,
-} from "./model/tabGroups";
-import {
-  recordFileAccess,
-  rememberRecentFile,
-  universeDisplayName,
-} from "./model/workspaceSettings";
+import { setTabText } from "./model/documentTabs";
+import { toggleTabGroup } from "./model/tabGroups";
+import { universeDisplayName } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { DocumentPane } from "./views/DocumentPane";
 import { ExplorerList } from "./views/ExplorerList";
@@ -179,41 +160,6 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     if (rootPath) performance.mark("hm:open:usable");
   }, [rootPath]);
 
-  const openPath = useCallback(
-    (path: string) => {
-      const index = universe.indexRef.current;
-      const file = index?.files.find(
-        (candidate) => candidate.relativePath === path,
-      );
-      if (!index || !file) return;
-      setSelectedPath(path);
-      if (!session.tabsRef.current.some((tab) => tab.path === path)) {
-        session.setTabs((tabs) => [
-          ...tabs,
-          createTab(file, settings.editor.defaultMode),
-        ]);
-        setPreset("custom");
-      }
-      session.setActivePath(path);
-      session.setLayout((layout) => openDocumentTab(layout, path));
-      setSettings((current) =>
-        recordFileAccess(
-          rememberRecentFile(current, path),
-          index.rootPath,
-          path,
-          Date.now(),
-        ),
-      );
-    },
-    [
-      universe.indexRef,
-      session,
-      settings.editor.defaultMode,
-      setSettings,
-      setSelectedPath,
-    ],
-  );
-
   const menuHandler = useRef<(id: string) => void>(() => {});
   menuHandler.current = (id: string) => {
     if (id === "hm:file:save") void saving.saveActiveTab();
@@ -228,88 +174,24 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     [],
   );
 
-  const applyPreset = (next: LayoutPreset) => {
-    setPreset(next);
-    session.setLayout(
-      presetLayout(next, session.tabsRef.current, session.activePath),
-    );
-  };
-
-  const onMoveTab = (move: DockMove) => {
-    const next = moveDockTab(session.layout, move);
-    if (!move.tabId.startsWith("document:")) setPreset("custom");
-    session.setLayout(next);
-    session.setTabs((tabs) => orderTabsByLayout(tabs, next));
-  };
-
-  const onSelectTab = (_groupId: string, tab: DockTab) => {
-    session.setLayout((layout) => activateDockTab(layout, tab.id));
-    if (isDocumentTab(tab) && tab.path) {
-      session.setActivePath(tab.path);
-      setSelectedPath(tab.path);
-    }
-  };
-
-  const onCloseTab = (tab: DockTab) => {
-    if (isDocumentTab(tab) && tab.path) {
-      saving.closeTab(tab.path);
-      return;
-    }
-    setPreset("custom");
-    session.setLayout((layout) => removeDockTab(layout, tab.id));
-  };
-
-  const documents = useMemo(() => {
-    const info = new Map<string, DockDocumentInfo>();
-    const index = universe.index;
-    for (const tab of session.tabs) {
-      const file = index?.files.find(
-        (candidate) => candidate.relativePath === tab.path,
-      );
-      const folder = tab.path.includes("/")
-        ? tab.path.slice(0, tab.path.lastIndexOf("/"))
-        : "";
-      info.set(tab.path, {
-        dirty: tab.dirty,
-        folderNote:
-          file && folder ? isFolderNote(file, getBaseName(folder)) : false,
-      });
-    }
-    return info;
-  }, [session.tabs, universe.index]);
-
-  const tabMenuEntries = (path: string): ContextMenuEntry[] => {
-    const item = (label: string, run: () => void): ContextMenuEntry => ({
-      kind: "item",
-      label,
-      onSelect: () => {
-        setTabMenu(null);
-        run();
-      },
-    });
-    const grouped = groupOfPath(session.groups, path) !== undefined;
-    return [
-      item("Close tab", () => saving.closeTab(path)),
-      item("Close other tabs", () =>
-        saving.bulkClose({ kind: "others", path }),
-      ),
-      item("Close tabs to the right", () =>
-        saving.bulkClose({ kind: "right", path }),
-      ),
-      item("Close saved tabs", () => saving.bulkClose({ kind: "saved" })),
-      item("Close all tabs", () => saving.bulkClose({ kind: "all" })),
-      { kind: "separator" },
-      grouped
-        ? item("Remove from group", () =>
-            session.setGroups((groups) => removeTabFromGroup(groups, path)),
-          )
-        : item("New group from tab", () =>
-            session.setGroups((groups) =>
-              newGroupFromTab(groups, path, Date.now()),
-            ),
-          ),
-    ];
-  };
+  const {
+    openPath,
+    applyPreset,
+    onMoveTab,
+    onSelectTab,
+    onCloseTab,
+    documents,
+    tabMenuEntries,
+  } = useTabActions({
+    universe,
+    session,
+    saving,
+    defaultMode: settings.editor.defaultMode,
+    setSettings,
+    setSelectedPath,
+    setPreset,
+    closeTabMenu: () => setTabMenu(null),
+  });
 
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;

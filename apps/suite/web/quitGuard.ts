@@ -12,8 +12,17 @@ export interface QuitGuard {
 }
 
 const guards = new Set<QuitGuard>();
+// Tells the host to ask before quitting; set once the page listens.
+let arm: (() => void) | null = null;
+let armed = false;
 
+// The host is asked to check with the page only once a guard exists: before that nothing typed can
+// be lost, and a page still busy starting up would only delay the quit.
 export function registerQuitGuard(guard: QuitGuard): () => void {
+  if (!armed && arm) {
+    armed = true;
+    arm();
+  }
   guards.add(guard);
   return () => guards.delete(guard);
 }
@@ -43,6 +52,8 @@ export function installQuitGuard(win: Window = window): () => void {
   let stopListening = () => {};
   const uninstall = () => {
     installed = false;
+    arm = null;
+    armed = false;
     win.removeEventListener("beforeunload", onBeforeUnload);
     stopListening();
   };
@@ -86,6 +97,10 @@ export function installQuitGuard(win: Window = window): () => void {
       );
     },
   );
-  void bridge.invoke("plugin:quit-guard|arm", {}).catch(() => {});
+  arm = () => void bridge.invoke("plugin:quit-guard|arm", {}).catch(() => {});
+  if (guards.size > 0) {
+    armed = true;
+    arm();
+  }
   return uninstall;
 }
