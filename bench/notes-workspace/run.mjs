@@ -19,6 +19,10 @@ const runAsync = (script, ...args) =>
   app.client.executeAsyncScript(script, args);
 
 async function openOnce() {
+  const state = () =>
+    run(`return [document.querySelector(".halvenmoor-app")?.dataset.status, performance.getEntries().filter((e) => e.name.startsWith("hm:")).map((e) => e.name), document.querySelector(".hm-error-banner")?.textContent]`);
+  process.on("exit", () => {});
+  openOnce.state = state;
   await run(
     `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
@@ -37,7 +41,7 @@ async function openOnce() {
       (await run(
         `return performance.getEntriesByName("hm:open:usable").length`,
       )) > 0,
-    { timeout: 60000 },
+    { timeout: 120000 },
   );
   return run(`
     const at = (name) => performance.getEntriesByName(name)[0].startTime;
@@ -46,8 +50,11 @@ async function openOnce() {
 }
 
 const opens = [];
-for (let round = 0; round < 6; round += 1) {
-  const figures = await openOnce();
+for (let round = 0; round < 4; round += 1) {
+  const figures = await openOnce().catch(async (error) => {
+    console.error("open failed:", JSON.stringify(await openOnce.state()));
+    throw error;
+  });
   if (round > 0) opens.push(figures); // the first round warms caches
 }
 

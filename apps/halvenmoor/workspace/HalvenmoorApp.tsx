@@ -82,7 +82,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       setSelectedPathState(path);
       universe.trackSelection(path);
     },
-    [universe],
+    [universe.trackSelection],
   );
 
   const saving = useSaving({

@@ -2,6 +2,7 @@
 import {
   useCallback,
   useMemo,
+  useRef,
   type Dispatch,
   type SetStateAction,
 } from "react";
@@ -57,31 +58,53 @@ export function useTabActions({
   setPreset,
   closeTabMenu,
 }: TabActionOptions) {
-  const openPath = useCallback(
-    (path: string) => {
-      const index = universe.indexRef.current;
-      const file = index?.files.find(
-        (candidate) => candidate.relativePath === path,
-      );
-      if (!index || !file) return;
-      setSelectedPath(path);
-      if (!session.tabsRef.current.some((tab) => tab.path === path)) {
-        session.setTabs((tabs) => [...tabs, createTab(file, defaultMode)]);
-        setPreset("custom");
-      }
-      session.setActivePath(path);
-      session.setLayout((layout) => openDocumentTab(layout, path));
-      setSettings((current) =>
-        recordFileAccess(
-          rememberRecentFile(current, path),
-          index.rootPath,
-          path,
-          Date.now(),
-        ),
-      );
-    },
-    [universe.indexRef, session, defaultMode, setSettings, setSelectedPath],
-  );
+  // The explorer's rows keep one callback for the life of the workspace; it reads the latest state.
+  const latest = useRef({
+    universe,
+    session,
+    defaultMode,
+    setSettings,
+    setSelectedPath,
+    setPreset,
+  });
+  latest.current = {
+    universe,
+    session,
+    defaultMode,
+    setSettings,
+    setSelectedPath,
+    setPreset,
+  };
+  const openPath = useCallback((path: string) => {
+    const {
+      universe,
+      session,
+      defaultMode,
+      setSettings,
+      setSelectedPath,
+      setPreset,
+    } = latest.current;
+    const index = universe.indexRef.current;
+    const file = index?.files.find(
+      (candidate) => candidate.relativePath === path,
+    );
+    if (!index || !file) return;
+    setSelectedPath(path);
+    if (!session.tabsRef.current.some((tab) => tab.path === path)) {
+      session.setTabs((tabs) => [...tabs, createTab(file, defaultMode)]);
+      setPreset("custom");
+    }
+    session.setActivePath(path);
+    session.setLayout((layout) => openDocumentTab(layout, path));
+    setSettings((current) =>
+      recordFileAccess(
+        rememberRecentFile(current, path),
+        index.rootPath,
+        path,
+        Date.now(),
+      ),
+    );
+  }, []);
 
   const applyPreset = (next: LayoutPreset) => {
     setPreset(next);
