@@ -59,15 +59,7 @@ export function useTabActions({
   closeTabMenu,
 }: TabActionOptions) {
   // The explorer's rows keep one callback for the life of the workspace; it reads the latest state.
-  const latest = useRef({
-    universe,
-    session,
-    defaultMode,
-    setSettings,
-    setSelectedPath,
-    setPreset,
-  });
-  latest.current = {
+  const current = {
     universe,
     session,
     defaultMode,
@@ -75,6 +67,8 @@ export function useTabActions({
     setSelectedPath,
     setPreset,
   };
+  const latest = useRef(current);
+  latest.current = current;
   const openPath = useCallback((path: string) => {
     const {
       universe,
