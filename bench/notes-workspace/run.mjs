@@ -20,7 +20,9 @@ const runAsync = (script, ...args) =>
 
 async function openOnce() {
   const state = () =>
-    run(`return [document.querySelector(".halvenmoor-app")?.dataset.status, performance.getEntries().filter((e) => e.name.startsWith("hm:")).map((e) => e.name), document.querySelector(".hm-error-banner")?.textContent]`);
+    run(
+      `return [document.querySelector(".halvenmoor-app")?.dataset.status, performance.getEntries().filter((e) => e.name.startsWith("hm:")).map((e) => e.name), document.querySelector(".hm-error-banner")?.textContent]`,
+    );
   process.on("exit", () => {});
   openOnce.state = state;
   await run(
