@@ -65,7 +65,7 @@ describe("suite home in the desktop host", () => {
     const existing = join(home, "Velmora");
     mkdirSync(existing);
     await waitFor(async () => !(await script("return document.querySelector('.suite-intro') !== null")));
-    await click("Suite home");
+    await click("Home");
     await waitFor(homeVisible);
 
     answer({ cancel: true });

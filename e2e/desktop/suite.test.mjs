@@ -73,7 +73,7 @@ describe("suite shell in the desktop window", () => {
     );
     // The application that was left stays mounted behind it.
     assert.equal(await run(`return document.querySelector("section.suite-halvenmoor").getAttribute("aria-hidden")`), "true");
-    assert.equal(await run(`return document.querySelector("section.suite-halvenmoor .app-placeholder") !== null`), true);
+    assert.equal(await run(`return document.querySelector("section.suite-halvenmoor .halvenmoor-app") !== null`), true);
     await app.screenshot("suite-brindlewick-from-menu");
   });
 

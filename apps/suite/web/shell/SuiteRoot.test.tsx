@@ -2,7 +2,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
+import type { SuiteChrome } from "./suiteChrome";
 import { SuiteRoot } from "./SuiteRoot";
+
+// The shell is tested with every application standing in as its placeholder.
+vi.mock("../../../halvenmoor/workspace/HalvenmoorApp", async () => {
+  const { AppPlaceholder } = await import("./placeholders/AppPlaceholder");
+  return { HalvenmoorApp: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="halvenmoor" suiteChrome={suiteChrome} /> };
+});
 
 const SHARED = "/home/ada/Aldemar";
 

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState, type CSSProperties } from "react";
+import { lazy, Suspense, useCallback, useMemo, useRef, useState, type CSSProperties } from "react";
 import { invoke } from "../hostBridge";
 import { openExternalUrl, revealInFileManager } from "../hostServices";
 import { UiLanguageProvider } from "../i18n/UiLanguageProvider";
@@ -20,6 +20,7 @@ import { useVersionControl } from "./hooks/useVersionControl";
 import { AppPlaceholder } from "./placeholders/AppPlaceholder";
 import { readRecentUniverses } from "./recentUniverses";
 import {
+  adoptUniverse,
   chooseUniverse,
   continueFromHome,
   endOverlay,
@@ -43,6 +44,8 @@ import { typefaceStack } from "./typefaces";
 import { updatePopupVisible, UpdatePopup } from "./update/UpdatePopup";
 import { errorText, updatePlatform } from "./updateState";
 import { VersionControlDialog } from "../versionControl/VersionControlDialog";
+
+const HalvenmoorApp = lazy(() => import("../../../halvenmoor/workspace/HalvenmoorApp").then((module) => ({ default: module.HalvenmoorApp })));
 
 // The suite's own toasts tell the outcome of what the user started from inside an application.
 export function SuiteRoot() {
@@ -146,6 +149,7 @@ function SuiteShell() {
           if (unsavedWorkChecks.current.get(app) === hasUnsavedWork) unsavedWorkChecks.current.delete(app);
         };
       },
+      onUniverseOpened: (path) => setShell((state) => adoptUniverse(state, path)),
       renderAppSwitcher: () => (
         <SuiteAppSwitcher activeApp={activeApp} dark={isDarkTheme(style)} onSelectApp={select} onUpdate={() => checkUpdates(true, true)} />
       ),
@@ -209,7 +213,9 @@ function SuiteShell() {
                 <UiLanguageProvider language={settings.locale}>
                   <ToastProvider>
                     <DialogProvider>
-                      <AppPlaceholder app={app} suiteChrome={chromes[app]} />
+                      <Suspense fallback={null}>
+                        <HalvenmoorApp suiteChrome={chromes[app]} />
+                      </Suspense>
                     </DialogProvider>
                   </ToastProvider>
                 </UiLanguageProvider>

@@ -13,6 +13,12 @@ vi.mock("./placeholders/AppPlaceholder", () => ({
   },
 }));
 
+// The shell is tested with every application standing in as its placeholder.
+vi.mock("../../../halvenmoor/workspace/HalvenmoorApp", async () => {
+  const { AppPlaceholder } = await import("./placeholders/AppPlaceholder");
+  return { HalvenmoorApp: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="halvenmoor" suiteChrome={suiteChrome} /> };
+});
+
 function fakeHost() {
   const handlers = new Map<string, (payload: unknown) => void>();
   const invoke = vi.fn(async (command: string) => {

@@ -108,6 +108,12 @@ export function chooseUniverse(state: ShellState, path: string): ShellState {
   );
 }
 
+// A universe the application opened itself: shared from now on, without a new intro.
+export function adoptUniverse(state: ShellState, path: string): ShellState {
+  if (state.sharedUniversePath === path) return state;
+  return { ...state, sharedUniversePath: path, recentUniverses: rememberUniverse(state.recentUniverses, path) };
+}
+
 export function continueFromHome(state: ShellState): ShellState {
   const target = state.homeTargetApp;
   const overlay: Overlay = { app: target, readyApp: target, ready: state.readiness[target], boot: false };

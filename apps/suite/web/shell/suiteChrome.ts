@@ -37,6 +37,8 @@ export interface SuiteChrome {
   onReload(): void;
   // The application tells the shell how to ask it about unsaved work; the returned function withdraws it.
   registerUnsavedWorkCheck(check: UnsavedWorkCheck): () => void;
+  // A universe the application opened or created itself becomes the suite's shared one.
+  onUniverseOpened?(path: string): void;
   renderAppSwitcher(): ReactNode;
   suiteSettings: SuiteSettings;
 }

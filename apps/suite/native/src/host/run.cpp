@@ -22,6 +22,7 @@
 #include "host/page_bridge.hpp"
 #include "host/page_schemes.hpp"
 #include "host/platform_services.hpp"
+#include "host/quit_guard.hpp"
 #include "host/shell_services.hpp"
 
 namespace vorne::host {
@@ -110,6 +111,21 @@ int run(int argc, char** argv) {
       options.automation, executable_path);
   ShellServices services(config, platform.dialogs(), platform.opener, updater, executor, [] { gtk_main_quit(); });
   MenuBar* menu_for_automation = nullptr;
+  QuitGuard quit_guard(
+      [&bridge_to_page](const std::string& event, const Json& payload) {
+        if (bridge_to_page) bridge_to_page->emit(event, payload);
+      },
+      // The native question waits on a worker: a dialog answered in its response signal cannot be
+      // awaited on the window's own thread. The guard then quits through the main loop.
+      [&platform, &executor] {
+        executor.run_on_worker([&platform, &executor] {
+          if (platform.dialogs().confirm("Orvanel Vorne is not answering. Quit anyway? Unsaved changes may be lost.")) {
+            executor.run_on_main([] { gtk_main_quit(); });
+          }
+        });
+        return false;
+      },
+      [] { gtk_main_quit(); });
   PageBridge page_bridge(dispatcher, env, executor,
                          [&](const std::string& name, const Json& args, bridge::Deliver& deliver) {
                            // Tests read the menu bar back from its widgets and choose items by id.
@@ -123,6 +139,10 @@ int run(int argc, char** argv) {
                                deliver(id ? bridge::Reply(Json(menu_for_automation->activate(*id))) : fail(id.error()));
                                return true;
                              }
+                           }
+                           if (auto answer = quit_guard.handle(name, args)) {
+                             deliver(std::move(*answer));
+                             return true;
                            }
                            return services.handle(name, args, deliver);
                          });
@@ -151,15 +171,11 @@ int run(int argc, char** argv) {
       [&page_bridge](const std::string& id) {
         if (auto event = config::menu_event_for(id)) page_bridge.emit(std::string(*event), Json(id));
       },
-      [] { gtk_main_quit(); });
+      [&quit_guard] { quit_guard.request(); });
   gtk_box_pack_start(window.layout(), menu_bar.widget(), FALSE, FALSE, 0);
   menu_for_automation = &menu_bar;
   services.set_main_window(&window);
-  g_signal_connect(window.window(), "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
-                     gtk_main_quit();
-                     return TRUE;
-                   }),
-                   nullptr);
+  g_signal_connect(window.window(), "delete-event", G_CALLBACK(QuitGuard::on_delete_event), &quit_guard);
   // The web view asks to close when an automation session ends; with one window that is a quit.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);
 

@@ -1,0 +1,352 @@
+// Explicit saves of tabs, metadata autosave, and closing tabs that hold unsaved text one question at a time.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { joinFrontmatter, splitFrontmatter } from "../../model/frontMatter";
+import {
+  nextActiveAfterClose,
+  markTabSaved,
+  setTabText,
+  planBulkClose,
+  type BulkClose,
+  type DocumentTab,
+} from "../model/documentTabs";
+import {
+  removeDockTab,
+  documentTabId,
+  type LayoutPreset,
+} from "../model/dockLayout";
+import {
+  advanceCloseQueue,
+  askToClose,
+  cancelCloseQueue,
+  CHANGED_EXTERNALLY_METADATA,
+  idleCloseQueue,
+  saveRequest,
+  type CloseQueue,
+} from "../model/saveRules";
+import { pruneTabGroups } from "../model/tabGroups";
+import {
+  saveBrowserFile,
+  saveDesktopFile,
+  type VaultTarget,
+} from "../storage/universeStorage";
+import type { WorkspaceSessionState } from "./useWorkspaceSession";
+
+const errorText = (error: unknown): string =>
+  error instanceof Error ? error.message : String(error);
+
+interface SavingOptions {
+  readonly session: WorkspaceSessionState;
+  readonly targetRef: { readonly current: VaultTarget | null };
+  readonly confirmCloseDirtyTab: boolean;
+  readonly showToast: (
+    message: string,
+    kind?: "success" | "error" | "warning" | "info",
+  ) => void;
+  readonly fail: (message: string) => void;
+  readonly clearError: () => void;
+  readonly refreshVault: () => Promise<void>;
+  readonly setSelectedPath: (path: string | null) => void;
+  readonly setPreset: (preset: LayoutPreset) => void;
+}
+
+export function useSaving(options: SavingOptions) {
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
+  const [queue, setQueueState] = useState<CloseQueue>(idleCloseQueue);
+  const queueRef = useRef(queue);
+  const settleWaiters = useRef<((done: boolean) => void)[]>([]);
+
+  const setQueue = useCallback(
+    (update: (queue: CloseQueue) => CloseQueue, cancelled = false) => {
+      const next = update(queueRef.current);
+      queueRef.current = next;
+      setQueueState(next);
+      if (next.current === null && !next.saving) {
+        const waiters = settleWaiters.current.splice(0);
+        for (const resolve of waiters) resolve(!cancelled);
+      }
+    },
+    [],
+  );
+
+  /** True when written; false when refused or failed (the user has been told). */
+  const saveTab = useCallback(async (path: string): Promise<boolean> => {
+    const { session, targetRef, showToast, fail, clearError, refreshVault } =
+      optionsRef.current;
+    const tab = session.tabsRef.current.find(
+      (candidate) => candidate.path === path,
+    );
+    if (!tab || !tab.dirty) return true;
+    clearError();
+    const written = tab.rawMarkdown;
+    performance.mark("hm:save:start");
+    try {
+      const target = targetRef.current;
+      const result =
+        target?.kind === "browser"
+          ? await saveBrowserFile(
+              target.handle,
+              tab.path,
+              written,
+              tab.modifiedMs,
+            )
+          : await (async () => {
+              const request = saveRequest(tab);
+              return saveDesktopFile(
+                request.path,
+                request.content,
+                request.expectedModifiedMs,
+              );
+            })();
+      if (!result.ok) {
+        showToast(result.message || "Save failed.", "error");
+        return false;
+      }
+      session.setTabs((tabs) =>
+        tabs.map((candidate) =>
+          candidate.path === path
+            ? markTabSaved(candidate, written, result.modifiedMs)
+            : candidate,
+        ),
+      );
+      performance.mark("hm:save:done");
+      showToast("Saved.", "success");
+      await refreshVault().catch((error: unknown) => fail(errorText(error)));
+      return true;
+    } catch (error) {
+      fail(errorText(error));
+      return false;
+    }
+  }, []);
+
+  const saveActiveTab = useCallback(() => {
+    const active = optionsRef.current.session.activePath;
+    return active ? saveTab(active) : Promise.resolve(true);
+  }, [saveTab]);
+
+  const closePaths = useCallback((paths: readonly string[]) => {
+    if (paths.length === 0) return;
+    const { session, setSelectedPath, setPreset } = optionsRef.current;
+    setPreset("custom");
+    const closing = new Set(paths);
+    const before = session.tabsRef.current;
+    let active = session.activePath;
+    let remaining = before;
+    for (const path of paths) {
+      active = nextActiveAfterClose(remaining, path, active);
+      remaining = remaining.filter((tab) => tab.path !== path);
+    }
+    session.setLayout((layout) =>
+      paths.reduce(
+        (current, path) => removeDockTab(current, documentTabId(path)),
+        layout,
+      ),
+    );
+    session.setGroups((groups) =>
+      pruneTabGroups(
+        groups,
+        remaining.map((tab) => tab.path),
+      ),
+    );
+    session.setTabs((tabs) => tabs.filter((tab) => !closing.has(tab.path)));
+    if (active !== session.activePath) {
+      session.setActivePath(active);
+      setSelectedPath(active);
+    }
+  }, []);
+
+  const closeTabNow = useCallback(
+    (path: string) => closePaths([path]),
+    [closePaths],
+  );
+
+  const closeTab = useCallback(
+    (path: string | null = optionsRef.current.session.activePath) => {
+      const tab = path
+        ? optionsRef.current.session.tabsRef.current.find(
+            (candidate) => candidate.path === path,
+          )
+        : undefined;
+      if (!tab) return;
+      if (tab.dirty && optionsRef.current.confirmCloseDirtyTab)
+        setQueue((current) => askToClose(current, [tab.path]));
+      else closeTabNow(tab.path);
+    },
+    [closeTabNow, setQueue],
+  );
+
+  const bulkClose = useCallback(
+    (request: BulkClose) => {
+      const plan = planBulkClose(
+        optionsRef.current.session.tabsRef.current,
+        request,
+        optionsRef.current.confirmCloseDirtyTab,
+      );
+      if (plan.dirty.length > 0)
+        setQueue((current) => askToClose(current, plan.dirty));
+      else closePaths(plan.close);
+    },
+    [closePaths, setQueue],
+  );
+
+  const discardAndClose = useCallback(() => {
+    const path = queueRef.current.current;
+    if (!path || queueRef.current.saving) return;
+    closeTabNow(path);
+    setQueue(advanceCloseQueue);
+  }, [closeTabNow, setQueue]);
+
+  const saveAndClose = useCallback(async () => {
+    const path = queueRef.current.current;
+    if (!path || queueRef.current.saving) return;
+    setQueue((current) => ({ ...current, saving: true }));
+    optionsRef.current.session.setActivePath(path);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const saved = await saveTab(path);
+    if (saved) {
+      closeTabNow(path);
+      setQueue(advanceCloseQueue);
+    } else {
+      setQueue((current) => ({ ...current, saving: false }));
+    }
+  }, [saveTab, closeTabNow, setQueue]);
+
+  const cancelClose = useCallback(
+    () => setQueue(cancelCloseQueue, true),
+    [setQueue],
+  );
+
+  /** Asks about every dirty tab (Save / Discard / Cancel each); true once none is left. */
+  const settleUnsaved = useCallback((): Promise<boolean> => {
+    const dirty = optionsRef.current.session.tabsRef.current
+      .filter((tab: DocumentTab) => tab.dirty)
+      .map((tab) => tab.path);
+    if (dirty.length === 0) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      settleWaiters.current.push((done) =>
+        resolve(
+          done &&
+            !optionsRef.current.session.tabsRef.current.some(
+              (tab) => tab.dirty,
+            ),
+        ),
+      );
+      setQueue((current) => askToClose(current, dirty));
+    });
+  }, [setQueue]);
+
+  // ---- metadata: front-matter edits from the inspector are written 300 ms after the last one
+
+  const metadataTimers = useRef(
+    new Map<string, ReturnType<typeof setTimeout>>(),
+  );
+  useEffect(() => {
+    const timers = metadataTimers.current;
+    return () => {
+      for (const timer of timers.values()) clearTimeout(timer);
+      timers.clear();
+    };
+  }, []);
+
+  const saveMetadata = useCallback(async (path: string, text: string) => {
+    const { session, targetRef, showToast } = optionsRef.current;
+    const holdsText = () =>
+      session.tabsRef.current.find((tab) => tab.path === path)?.rawMarkdown ===
+      text;
+    const tab = session.tabsRef.current.find(
+      (candidate) => candidate.path === path,
+    );
+    if (!tab || tab.rawMarkdown !== text) return;
+    const target = targetRef.current;
+    if (target?.kind !== "browser" && !tab.absolutePath) return;
+    try {
+      const result =
+        target?.kind === "browser"
+          ? await saveBrowserFile(
+              target.handle,
+              path,
+              text,
+              tab.modifiedMs,
+              CHANGED_EXTERNALLY_METADATA,
+            )
+          : await saveDesktopFile(
+              tab.absolutePath as string,
+              text,
+              tab.modifiedMs ?? null,
+            );
+      if (!result.ok)
+        throw new Error(result.message || "Could not save metadata.");
+      // The new time is recorded even when the text moved on, so the next save is not refused.
+      session.setTabs((tabs) =>
+        tabs.map((candidate) =>
+          candidate.path === path
+            ? markTabSaved(candidate, text, result.modifiedMs)
+            : candidate,
+        ),
+      );
+    } catch (error) {
+      if (holdsText())
+        session.setTabs((tabs) =>
+          tabs.map((candidate) =>
+            candidate.path === path ? { ...candidate, dirty: true } : candidate,
+          ),
+        );
+      showToast(errorText(error) || "Could not save metadata.", "error");
+    }
+  }, []);
+
+  const scheduleMetadataSave = useCallback(
+    (path: string, text: string) => {
+      const timers = metadataTimers.current;
+      const pending = timers.get(path);
+      if (pending) clearTimeout(pending);
+      timers.set(
+        path,
+        setTimeout(() => {
+          timers.delete(path);
+          void saveMetadata(path, text);
+        }, 300),
+      );
+    },
+    [saveMetadata],
+  );
+
+  /** Replaces the active note's front matter; with `persist` it is written shortly after. */
+  const setNoteFrontmatter = useCallback(
+    (frontmatter: string, persist = false) => {
+      const { session } = optionsRef.current;
+      const path = session.activePath;
+      const tab = session.tabsRef.current.find(
+        (candidate) => candidate.path === path,
+      );
+      if (!path || !tab) return;
+      const text = joinFrontmatter(
+        frontmatter,
+        splitFrontmatter(tab.rawMarkdown).bodyMarkdown,
+      );
+      session.setTabs((tabs) =>
+        tabs.map((candidate) =>
+          candidate.path === path ? setTabText(candidate, text) : candidate,
+        ),
+      );
+      if (persist) scheduleMetadataSave(path, text);
+    },
+    [scheduleMetadataSave],
+  );
+
+  return {
+    queue,
+    saveTab,
+    scheduleMetadataSave,
+    saveMetadata,
+    setNoteFrontmatter,
+    saveActiveTab,
+    closeTab,
+    closeTabNow,
+    bulkClose,
+    discardAndClose,
+    saveAndClose,
+    cancelClose,
+    settleUnsaved,
+  };
+}

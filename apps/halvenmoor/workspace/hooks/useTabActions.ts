@@ -1,0 +1,195 @@
+// What the dock and the tab menu do: open, select, move and close tabs, presets, and the tab menu.
+import {
+  useCallback,
+  useMemo,
+  useRef,
+  type Dispatch,
+  type SetStateAction,
+} from "react";
+import type { ContextMenuEntry } from "../../../suite/web/ui/menus/ContextMenu";
+import { isFolderNote } from "../../model/fileTree";
+import { getBaseName } from "../../model/notePath";
+import type { DockDocumentInfo } from "../dock/DockWorkspace";
+import {
+  activateDockTab,
+  isDocumentTab,
+  moveDockTab,
+  openDocumentTab,
+  orderTabsByLayout,
+  presetLayout,
+  removeDockTab,
+  type DockMove,
+  type DockTab,
+  type LayoutPreset,
+} from "../model/dockLayout";
+import { createTab, type RequestedMode } from "../model/documentTabs";
+import {
+  groupOfPath,
+  newGroupFromTab,
+  removeTabFromGroup,
+} from "../model/tabGroups";
+import {
+  recordFileAccess,
+  rememberRecentFile,
+  type WorkspaceSettings,
+} from "../model/workspaceSettings";
+import type { useSaving } from "./useSaving";
+import type { useUniverse } from "./useUniverse";
+import type { WorkspaceSessionState } from "./useWorkspaceSession";
+
+interface TabActionOptions {
+  readonly universe: ReturnType<typeof useUniverse>;
+  readonly session: WorkspaceSessionState;
+  readonly saving: ReturnType<typeof useSaving>;
+  readonly defaultMode: RequestedMode;
+  readonly setSettings: Dispatch<SetStateAction<WorkspaceSettings>>;
+  readonly setSelectedPath: (path: string | null) => void;
+  readonly setPreset: (preset: LayoutPreset) => void;
+  readonly closeTabMenu: () => void;
+}
+
+export function useTabActions({
+  universe,
+  session,
+  saving,
+  defaultMode,
+  setSettings,
+  setSelectedPath,
+  setPreset,
+  closeTabMenu,
+}: TabActionOptions) {
+  // The explorer's rows keep one callback for the life of the workspace; it reads the latest state.
+  const current = {
+    universe,
+    session,
+    defaultMode,
+    setSettings,
+    setSelectedPath,
+    setPreset,
+  };
+  const latest = useRef(current);
+  latest.current = current;
+  const openPath = useCallback((path: string) => {
+    const {
+      universe,
+      session,
+      defaultMode,
+      setSettings,
+      setSelectedPath,
+      setPreset,
+    } = latest.current;
+    const index = universe.indexRef.current;
+    const file = index?.files.find(
+      (candidate) => candidate.relativePath === path,
+    );
+    if (!index || !file) return;
+    setSelectedPath(path);
+    if (!session.tabsRef.current.some((tab) => tab.path === path)) {
+      session.setTabs((tabs) => [...tabs, createTab(file, defaultMode)]);
+      setPreset("custom");
+    }
+    session.setActivePath(path);
+    session.setLayout((layout) => openDocumentTab(layout, path));
+    setSettings((current) =>
+      recordFileAccess(
+        rememberRecentFile(current, path),
+        index.rootPath,
+        path,
+        Date.now(),
+      ),
+    );
+  }, []);
+
+  const applyPreset = (next: LayoutPreset) => {
+    setPreset(next);
+    session.setLayout(
+      presetLayout(next, session.tabsRef.current, session.activePath),
+    );
+  };
+
+  const onMoveTab = (move: DockMove) => {
+    const next = moveDockTab(session.layout, move);
+    if (!move.tabId.startsWith("document:")) setPreset("custom");
+    session.setLayout(next);
+    session.setTabs((tabs) => orderTabsByLayout(tabs, next));
+  };
+
+  const onSelectTab = (_groupId: string, tab: DockTab) => {
+    session.setLayout((layout) => activateDockTab(layout, tab.id));
+    if (isDocumentTab(tab) && tab.path) {
+      session.setActivePath(tab.path);
+      setSelectedPath(tab.path);
+    }
+  };
+
+  const onCloseTab = (tab: DockTab) => {
+    if (isDocumentTab(tab) && tab.path) {
+      saving.closeTab(tab.path);
+      return;
+    }
+    setPreset("custom");
+    session.setLayout((layout) => removeDockTab(layout, tab.id));
+  };
+
+  const documents = useMemo(() => {
+    const info = new Map<string, DockDocumentInfo>();
+    const index = universe.index;
+    for (const tab of session.tabs) {
+      const file = index?.files.find(
+        (candidate) => candidate.relativePath === tab.path,
+      );
+      const folder = tab.path.includes("/")
+        ? tab.path.slice(0, tab.path.lastIndexOf("/"))
+        : "";
+      info.set(tab.path, {
+        dirty: tab.dirty,
+        folderNote:
+          file && folder ? isFolderNote(file, getBaseName(folder)) : false,
+      });
+    }
+    return info;
+  }, [session.tabs, universe.index]);
+
+  const tabMenuEntries = (path: string): ContextMenuEntry[] => {
+    const item = (label: string, run: () => void): ContextMenuEntry => ({
+      kind: "item",
+      label,
+      onSelect: () => {
+        closeTabMenu();
+        run();
+      },
+    });
+    const grouped = groupOfPath(session.groups, path) !== undefined;
+    return [
+      item("Close tab", () => saving.closeTab(path)),
+      item("Close other tabs", () =>
+        saving.bulkClose({ kind: "others", path }),
+      ),
+      item("Close tabs to the right", () =>
+        saving.bulkClose({ kind: "right", path }),
+      ),
+      item("Close saved tabs", () => saving.bulkClose({ kind: "saved" })),
+      item("Close all tabs", () => saving.bulkClose({ kind: "all" })),
+      { kind: "separator" },
+      grouped
+        ? item("Remove from group", () =>
+            session.setGroups((groups) => removeTabFromGroup(groups, path)),
+          )
+        : item("New group from tab", () =>
+            session.setGroups((groups) =>
+              newGroupFromTab(groups, path, Date.now()),
+            ),
+          ),
+    ];
+  };
+
+  return {
+    openPath,
+    applyPreset,
+    onMoveTab,
+    onSelectTab,
+    onCloseTab,
+    documents,
+    tabMenuEntries,
+  };
+}

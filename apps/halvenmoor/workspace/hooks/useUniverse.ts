@@ -1,0 +1,381 @@
+// Opening, creating, reopening and re-reading a universe, and rebuilding the workspace around each
+// snapshot. Reads that are superseded or outlived by the component change nothing.
+import {
+  useCallback,
+  useEffect,
+  useRef,
+  useState,
+  type Dispatch,
+  type SetStateAction,
+} from "react";
+import { buildVaultIndex, type VaultIndex } from "../../model/vaultIndex";
+import type { VaultReadResult } from "../../model/vaultSnapshot";
+import { isDesktopApp } from "../../../suite/web/ui/platform";
+import type { LayoutPreset } from "../model/dockLayout";
+import type { PathChange } from "../model/pathChange";
+import { restoreWorkspace } from "../model/workspaceSession";
+import {
+  rememberRecentUniverse,
+  removeRecentUniverse,
+  universeSummary,
+  type WorkspaceSettings,
+} from "../model/workspaceSettings";
+import {
+  BROWSER_ROOT_PREFIX,
+  createDesktopUniverse,
+  FOLDER_ACCESS_EXPIRED,
+  pickBrowserFolder,
+  pickDesktopFolder,
+  readDesktopUniverse,
+  readTarget,
+  scanBrowserFolder,
+  type VaultTarget,
+} from "../storage/universeStorage";
+import type { WorkspaceSessionState } from "./useWorkspaceSession";
+
+export type WorkspaceStatus = "idle" | "loading" | "ready" | "error";
+export type WorkspaceScreen = "home" | "workspace";
+
+export const NEW_UNIVERSE_TOAST =
+  "Esta carpeta será la raíz de tu universo. Todas las aplicaciones de Orvanel Vorne trabajarán sobre ella.";
+export const SHARED_IN_BROWSER =
+  "A shared desktop universe cannot be opened from the web runtime.";
+
+const errorText = (error: unknown): string =>
+  error instanceof Error ? error.message : String(error);
+
+interface UniverseOptions {
+  readonly settings: WorkspaceSettings;
+  readonly setSettings: Dispatch<SetStateAction<WorkspaceSettings>>;
+  readonly session: WorkspaceSessionState;
+  readonly setSelectedPath: (path: string | null) => void;
+  readonly setPreset: (preset: LayoutPreset) => void;
+  readonly showToast: (
+    message: string,
+    kind?: "success" | "error" | "warning" | "info",
+  ) => void;
+  readonly prompt: (
+    title: string,
+    placeholder?: string,
+  ) => Promise<string | null>;
+  /** Asks about unsaved tabs before another universe replaces them; false keeps the current one. */
+  readonly settleUnsaved: () => Promise<boolean>;
+  /** Tells the suite which universe the application opened itself. */
+  readonly reportUniverse?: (rootPath: string) => void;
+}
+
+export function useUniverse(options: UniverseOptions) {
+  const [index, setIndex] = useState<VaultIndex | null>(null);
+  const [target, setTarget] = useState<VaultTarget | null>(null);
+  const [status, setStatus] = useState<WorkspaceStatus>("idle");
+  const [errorMessage, setErrorMessage] = useState<string | null>(null);
+  const [screen, setScreen] = useState<WorkspaceScreen>("home");
+  const [missing, setMissing] = useState<ReadonlySet<string>>(() => new Set());
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
+  const indexRef = useRef<VaultIndex | null>(null);
+  const targetRef = useRef<VaultTarget | null>(null);
+  const selectedRef = useRef<string | null>(null);
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const fail = useCallback((message: string) => {
+    setStatus("error");
+    setErrorMessage(message);
+  }, []);
+
+  const statusBack = useCallback(
+    () => setStatus(indexRef.current ? "ready" : "idle"),
+    [],
+  );
+
+  const applyVaultSnapshot = useCallback(
+    (
+      snapshot: VaultReadResult,
+      nextTarget: VaultTarget,
+      preferredPath?: string | null,
+      pathChange?: PathChange | readonly PathChange[],
+    ) => {
+      const {
+        settings,
+        setSettings,
+        session,
+        setSelectedPath,
+        setPreset,
+        showToast,
+      } = optionsRef.current;
+      const nextIndex = buildVaultIndex(snapshot, {
+        folderNotesEnabled: settings.explorer.folderNotesEnabled,
+      });
+      performance.mark("hm:open:indexed");
+      const previousRoot = indexRef.current?.rootPath ?? null;
+      const rootChanged = previousRoot !== nextIndex.rootPath;
+      const restored = restoreWorkspace({
+        index: nextIndex,
+        currentRoot: previousRoot,
+        tabs: session.tabsRef.current,
+        activePath: session.activePath,
+        selectedPath: selectedRef.current,
+        layout: rootChanged ? null : session.layout,
+        groups: session.groups,
+        sessions: settings.sessions,
+        persistTabs: settings.editor.persistTabs,
+        preferredPath,
+        pathChange,
+      });
+      indexRef.current = nextIndex;
+      targetRef.current = nextTarget;
+      setIndex(nextIndex);
+      setTarget(nextTarget);
+      setScreen("workspace");
+      setStatus("ready");
+      setErrorMessage(null);
+      if (rootChanged) {
+        showToast(NEW_UNIVERSE_TOAST, "success");
+        const stored =
+          settings.sessions[nextIndex.rootPath]?.explorerExpandedPaths;
+        session.setExpanded(new Set(stored ?? []));
+      }
+      setSettings((current) =>
+        rememberRecentUniverse(
+          current,
+          nextIndex.rootPath,
+          universeSummary(nextIndex),
+        ),
+      );
+      setMissing((current) => {
+        if (!current.has(nextIndex.rootPath)) return current;
+        const next = new Set(current);
+        next.delete(nextIndex.rootPath);
+        return next;
+      });
+      session.setLayout(restored.layout);
+      session.setGroups(restored.groups);
+      setPreset("custom");
+      session.setTabs(() => restored.tabs);
+      session.setActivePath(restored.nextPath);
+      selectedRef.current = restored.nextPath;
+      setSelectedPath(restored.nextPath);
+      return nextIndex;
+    },
+    [],
+  );
+
+  // A read for a new universe: unsaved tabs of the current one are settled first.
+  const openTarget = useCallback(
+    async (
+      nextTarget: VaultTarget,
+      preferredPath?: string | null,
+    ): Promise<boolean> => {
+      if (
+        indexRef.current &&
+        indexRef.current.rootPath !== nextTarget.rootPath &&
+        !(await optionsRef.current.settleUnsaved())
+      ) {
+        statusBack();
+        return false;
+      }
+      setStatus("loading");
+      setErrorMessage(null);
+      // Marks for the opening benchmark: read, index, workspace usable.
+      performance.mark("hm:open:start");
+      const snapshot = await readTarget(nextTarget);
+      performance.mark("hm:open:read");
+      if (!alive.current) return false;
+      applyVaultSnapshot(snapshot, nextTarget, preferredPath);
+      return true;
+    },
+    [applyVaultSnapshot, statusBack],
+  );
+
+  const report = (root: string) => {
+    if (isDesktopApp()) optionsRef.current.reportUniverse?.(root);
+  };
+
+  const openUniverse = useCallback(async () => {
+    setStatus("loading");
+    setErrorMessage(null);
+    try {
+      if (isDesktopApp()) {
+        const chosen = await pickDesktopFolder();
+        if (!chosen) return statusBack();
+        if (await openTarget({ kind: "desktop", rootPath: chosen }))
+          report(chosen);
+      } else {
+        const handle = await pickBrowserFolder();
+        if (!handle) return statusBack();
+        const permission = (
+          handle as {
+            requestPermission?: (d: { mode: string }) => Promise<string>;
+          }
+        ).requestPermission;
+        if (permission) await permission.call(handle, { mode: "readwrite" });
+        await openTarget({
+          kind: "browser",
+          rootPath: BROWSER_ROOT_PREFIX + handle.name,
+          handle,
+        });
+      }
+    } catch (error) {
+      console.error("[openUniverse] Error:", error);
+      fail(errorText(error));
+    }
+  }, [openTarget, statusBack, fail]);
+
+  const createUniverse = useCallback(async () => {
+    setErrorMessage(null);
+    if (!isDesktopApp()) return openUniverse();
+    try {
+      const parent = await pickDesktopFolder();
+      if (!parent) return statusBack();
+      const name = await optionsRef.current.prompt(
+        "Create universe",
+        "Universe folder name",
+      );
+      if (!name || name.trim() === "") return statusBack();
+      setStatus("loading");
+      const created = await createDesktopUniverse(parent, name);
+      if (!created.ok || !created.path)
+        throw new Error(created.message || "Could not create universe.");
+      const root = created.path;
+      const rootNote = `${root.split(/[/\\]/).filter(Boolean).pop() ?? ""}.md`;
+      if (await openTarget({ kind: "desktop", rootPath: root }, rootNote))
+        report(root);
+    } catch (error) {
+      fail(errorText(error));
+    }
+  }, [openUniverse, openTarget, statusBack, fail]);
+
+  const markMissing = (path: string, isMissing: boolean) =>
+    setMissing((current) => {
+      if (current.has(path) === isMissing) return current;
+      const next = new Set(current);
+      if (isMissing) next.add(path);
+      else next.delete(path);
+      return next;
+    });
+
+  const openRecentUniverse = useCallback(
+    async (
+      path: string | null = optionsRef.current.settings.recentUniverse,
+    ) => {
+      if (!path || path.startsWith(BROWSER_ROOT_PREFIX)) return;
+      try {
+        if (await openTarget({ kind: "desktop", rootPath: path })) {
+          markMissing(path, false);
+          report(path);
+        }
+      } catch (error) {
+        markMissing(path, true);
+        fail(`Recent universe was not found: ${path}. ${errorText(error)}`);
+      }
+    },
+    [openTarget, fail],
+  );
+
+  const removeRecent = useCallback((path: string) => {
+    optionsRef.current.setSettings((current) =>
+      removeRecentUniverse(current, path),
+    );
+    markMissing(path, false);
+    optionsRef.current.showToast("Removed from dashboard.", "success");
+  }, []);
+
+  const readVaultSnapshot =
+    useCallback(async (): Promise<VaultReadResult | null> => {
+      const current = targetRef.current;
+      if (!current) return null;
+      if (current.kind === "browser") return scanBrowserFolder(current.handle);
+      if (!isDesktopApp()) throw new Error(FOLDER_ACCESS_EXPIRED);
+      return readDesktopUniverse(current.rootPath);
+    }, []);
+
+  const reloadVault = useCallback(
+    async (
+      preferredPath?: string | null,
+      pathChange?: PathChange | readonly PathChange[],
+    ) => {
+      const snapshot = await readVaultSnapshot();
+      if (!snapshot || !targetRef.current) return null;
+      return applyVaultSnapshot(
+        snapshot,
+        targetRef.current,
+        preferredPath,
+        pathChange,
+      );
+    },
+    [readVaultSnapshot, applyVaultSnapshot],
+  );
+
+  /** Re-reads the index only: tabs, layout and toasts stay as they are. */
+  const refreshVault = useCallback(async () => {
+    const snapshot = await readVaultSnapshot();
+    if (!snapshot || !alive.current) return;
+    const { settings, setSettings } = optionsRef.current;
+    const next = buildVaultIndex(snapshot, {
+      folderNotesEnabled: settings.explorer.folderNotesEnabled,
+    });
+    indexRef.current = next;
+    setIndex(next);
+    setScreen("workspace");
+    setStatus("ready");
+    setSettings((current) =>
+      rememberRecentUniverse(current, next.rootPath, universeSummary(next)),
+    );
+  }, [readVaultSnapshot]);
+
+  // The suite's shared universe: the workspace keeps returning to it while it differs.
+  const sharedPath = useRef<string | null>(null);
+  const openShared = useCallback(
+    async (path: string, onDone: () => void) => {
+      sharedPath.current = path;
+      if (!isDesktopApp()) {
+        fail(SHARED_IN_BROWSER);
+        onDone();
+        return;
+      }
+      try {
+        const opened = await openTarget({ kind: "desktop", rootPath: path });
+        // The user kept the universe with unsaved text: the suite follows it instead.
+        if (!opened && indexRef.current && sharedPath.current === path)
+          report(indexRef.current.rootPath);
+      } catch (error) {
+        if (sharedPath.current === path) fail(errorText(error));
+      }
+      if (sharedPath.current === path) onDone();
+    },
+    [openTarget, fail],
+  );
+
+  const setSelected = useCallback((path: string | null) => {
+    selectedRef.current = path;
+  }, []);
+
+  return {
+    index,
+    indexRef,
+    target,
+    targetRef,
+    status,
+    errorMessage,
+    screen,
+    setScreen,
+    missing,
+    fail,
+    clearError: () => setErrorMessage(null),
+    openUniverse,
+    createUniverse,
+    openRecentUniverse,
+    removeRecent,
+    openShared,
+    reloadVault,
+    refreshVault,
+    applyVaultSnapshot,
+    trackSelection: setSelected,
+  };
+}

@@ -1,0 +1,140 @@
+// The workspace's top bar: home, the universe, the save chip, the layout preset and the View popover.
+import { House, PanelsTopLeft } from "lucide-react";
+import { useContextMenu } from "../../../suite/web/ui/menus/useContextMenu";
+import type { ReactNode } from "react";
+import type { LayoutPreset, PanelKind } from "../model/dockLayout";
+import { SaveChip } from "./SaveChip";
+import { ThemeToggle } from "./ThemeToggle";
+
+const presetNames: Record<LayoutPreset, string> = {
+  default: "Default",
+  writing: "Writing",
+  graph: "Flow Map",
+  focus: "Focus",
+  custom: "Custom",
+};
+const viewPanels: [PanelKind, string][] = [
+  ["explorer", "Explorer"],
+  ["inspector", "Inspector"],
+  ["links", "Links"],
+  ["backlinks", "Backlinks"],
+  ["graph", "Flow Map"],
+];
+
+interface WorkspaceTopBarProps {
+  switcher?: ReactNode;
+  universeName: string;
+  universeFolder: string;
+  activePath: string | null;
+  activeDirty: boolean;
+  preset: LayoutPreset;
+  dark: boolean;
+  panelShown(kind: PanelKind): boolean;
+  onHome(): void;
+  onPreset(preset: LayoutPreset): void;
+  onTogglePanel(kind: PanelKind): void;
+  onReviewChanges(): void;
+  onToggleTheme(): void;
+}
+
+export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
+  // The popover closes on a press outside it or Escape; its own presses stay inside.
+  const { menu: viewOpen, setMenu: setViewOpen } = useContextMenu<boolean>();
+  const openCount = viewPanels.filter(([kind]) =>
+    props.panelShown(kind),
+  ).length;
+  return (
+    <header className="hm-topbar">
+      {props.switcher}
+      <button
+        type="button"
+        className="hm-icon-button"
+        title="Home"
+        aria-label="Home"
+        onClick={props.onHome}
+      >
+        <House size={16} />
+      </button>
+      <span className="hm-universe" title="Universe settings">
+        <strong>{props.universeName}</strong>
+        <span className="hm-muted">{props.universeFolder}</span>
+      </span>
+      <span className="hm-spacer" />
+      <SaveChip path={props.activePath} dirty={props.activeDirty} />
+      <select
+        className="hm-layout-select"
+        title="Workspace layout"
+        aria-label="Workspace layout"
+        value={props.preset}
+        onChange={(event) => {
+          const value = event.target.value as LayoutPreset;
+          if (value !== "custom") props.onPreset(value);
+        }}
+      >
+        {(["default", "writing", "graph", "focus"] as const).map((preset) => (
+          <option key={preset} value={preset}>
+            {presetNames[preset]}
+          </option>
+        ))}
+        {props.preset === "custom" && <option value="custom">Custom</option>}
+      </select>
+      <span
+        className="hm-view"
+        onMouseDown={(event) => event.stopPropagation()}
+      >
+        <button
+          type="button"
+          className="vorne-button"
+          title="Show workspace panels"
+          aria-expanded={viewOpen === true}
+          onClick={() => setViewOpen(viewOpen ? null : true)}
+        >
+          <PanelsTopLeft size={14} /> View {openCount}
+        </button>
+        {viewOpen && (
+          <div
+            className="hm-view-popover"
+            role="dialog"
+            aria-label="View workspace panels"
+          >
+            <header>
+              <strong>View</strong>
+              <button
+                type="button"
+                className="hm-icon-button"
+                aria-label="Close workspace panels"
+                onClick={() => setViewOpen(null)}
+              >
+                ×
+              </button>
+            </header>
+            <div role="group" aria-label="Toggle panels">
+              {viewPanels.map(([kind, label]) => (
+                <label key={kind}>
+                  <input
+                    type="checkbox"
+                    checked={props.panelShown(kind)}
+                    onChange={() => props.onTogglePanel(kind)}
+                  />{" "}
+                  {label}
+                </label>
+              ))}
+            </div>
+            <hr />
+            <button
+              type="button"
+              className="vorne-button"
+              onClick={() => {
+                setViewOpen(null);
+                props.onReviewChanges();
+              }}
+            >
+              Review changes
+            </button>
+          </div>
+        )}
+      </span>
+      <ThemeToggle dark={props.dark} onToggle={props.onToggleTheme} />
+    </header>
+  );
+}

@@ -1,0 +1,144 @@
+// The notes workspace in a plain browser on a folder given through the File System Access picker
+// (the browser's private file system stands in for the user's choice): a panel dragged onto an
+// edge of the documents splits them, and the layout is kept in local storage.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { openBrowser, screenshot, servePage } from "./page.mjs";
+
+// Runs in the page before its scripts: the picker answers with a folder holding two notes.
+function pickerAnsweringWithAFolder() {
+  window.showDirectoryPicker = async () => {
+    const root = await navigator.storage.getDirectory();
+    const universe = await root.getDirectoryHandle("Ashen", { create: true });
+    const write = async (path, text) => {
+      const segments = path.split("/");
+      let folder = universe;
+      for (const segment of segments.slice(0, -1))
+        folder = await folder.getDirectoryHandle(segment, { create: true });
+      const writable = await (
+        await folder.getFileHandle(segments.at(-1), { create: true })
+      ).createWritable();
+      await writable.write(text);
+      await writable.close();
+    };
+    await write("Ashen.md", "# Ashen\n");
+    await write("people/kela.md", "# Kela\n");
+    return universe;
+  };
+}
+
+const storedLayout = (page) =>
+  page.evaluate(
+    () =>
+      JSON.parse(localStorage.getItem("halvenmoor.settings.v4") ?? "{}")
+        .sessions?.["browser:Ashen"]?.layout ?? null,
+  );
+
+describe("notes workspace in a plain browser", () => {
+  let server, browser;
+  before(async () => {
+    server = await servePage();
+    browser = await openBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it("splits the documents when a panel is dropped on their left edge, and keeps the layout", async () => {
+    const page = await browser.newPage({
+      viewport: { width: 1440, height: 920 },
+    });
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.addInitScript(pickerAnsweringWithAFolder);
+    await page.goto(`${server.url}/halvenmoor`);
+    // A universe shared by the desktop application cannot be read here: the notes home answers.
+    await page.evaluate(() => {
+      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+      localStorage.setItem(
+        "orvanel-vorne-suite.sharedUniversePath",
+        "/home/ada/Aldemar",
+      );
+    });
+    await page.reload();
+    await page
+      .getByText(
+        "A shared desktop universe cannot be opened from the web runtime.",
+      )
+      .waitFor();
+    await page.waitForFunction(() => !document.querySelector(".suite-intro"));
+
+    await page.getByRole("button", { name: "Open Universe" }).click();
+    await page
+      .locator('.hm-explorer-list [data-note-path="people/kela.md"]')
+      .click();
+    await page.locator(".hm-document-text").waitFor();
+
+    const inspector = page.locator('[data-dock-tab-id="panel:inspector"]');
+    const documents = await page
+      .locator('[data-dock-group-id="dock-documents"]')
+      .boundingBox();
+    const from = await inspector.boundingBox();
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    const target = {
+      x: documents.x + documents.width * 0.1,
+      y: documents.y + documents.height / 2,
+    };
+    await page.mouse.move(target.x - 40, target.y, { steps: 5 });
+    await page.mouse.move(target.x, target.y, { steps: 5 });
+    assert.equal(
+      await page.locator(".dock-drop-zone.chosen").textContent(),
+      "Split left",
+    );
+    await screenshot(page, "notes-dock-drag-light");
+    await page.mouse.up();
+
+    await page.waitForFunction(() =>
+      document.querySelector(
+        '[data-dock-group-id="dock-documents-panel-inspector-group"]',
+      ),
+    );
+    const layout = await storedLayout(page);
+    const split = layout.root.second;
+    assert.equal(split.id, "dock-documents-panel-inspector-split");
+    assert.deepEqual(
+      [
+        split.direction,
+        split.ratio,
+        split.first.id,
+        split.first.tabs.map((tab) => tab.id),
+        split.second.id,
+      ],
+      [
+        "horizontal",
+        0.5,
+        "dock-documents-panel-inspector-group",
+        ["panel:inspector"],
+        "dock-documents",
+      ],
+    );
+    await screenshot(page, "notes-dock-split-light");
+    await page.getByRole("button", { name: "Toggle theme" }).click();
+    await page.waitForFunction(() =>
+      document.documentElement.dataset.theme?.endsWith("-dark"),
+    );
+    await screenshot(page, "notes-dock-split-dark");
+
+    // The folder is asked for again after a reload; the universe's layout comes back with it.
+    await page.reload();
+    await page.getByRole("button", { name: "Open Universe" }).click();
+    await page
+      .locator('[data-dock-group-id="dock-documents-panel-inspector-group"]')
+      .waitFor();
+    assert.equal(
+      await page
+        .locator(".hm-document-text")
+        .getAttribute("data-document-path"),
+      "people/kela.md",
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

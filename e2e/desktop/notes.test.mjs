@@ -1,0 +1,375 @@
+// The notes workspace in the real window on a temporary universe: open, edit and save through the
+// menu, a save refused after a change on disk, closing dirty tabs one question at a time, change
+// sets applied and in conflict, Quit asking before it loses text, and the session after a restart.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import {
+  mkdirSync,
+  readFileSync,
+  statSync,
+  utimesSync,
+  writeFileSync,
+} from "node:fs";
+import { dirname, join } from "node:path";
+import { makeHome, startApp, waitFor } from "./session.mjs";
+
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+const REFUSED = "File changed externally. Reload before saving.";
+
+function write(root, relativePath, text) {
+  mkdirSync(dirname(join(root, relativePath)), { recursive: true });
+  writeFileSync(join(root, relativePath), text);
+}
+
+const mtimeMs = (path) =>
+  Number(statSync(path, { bigint: true }).mtimeNs / 1000000n);
+
+function changeSet(id, target, base, proposed) {
+  return `${JSON.stringify(
+    {
+      specVersion: "0.1",
+      id,
+      kind: "canon-change-set",
+      sourceApp: "brindlewick",
+      target: { entityId: id, path: target },
+      base: { ...base, capturedAt: "2026-01-01T00:00:00Z" },
+      proposed: { content: proposed },
+      status: "proposed",
+      revision: 1,
+      updatedAt: `2026-01-0${id === "tower" ? 2 : 1}T00:00:00Z`,
+    },
+    null,
+    2,
+  )}\n`;
+}
+
+describe("notes workspace in the desktop window", () => {
+  const home = makeHome();
+  const universe = join(home, "worlds", "Ashen Reach");
+  let app;
+
+  const run = (script, ...args) => app.client.executeScript(script, args);
+  const find = async (using, value) => {
+    const found = await app.client.findElement(using, value);
+    if (!found?.[ELEMENT])
+      throw new Error(
+        `no element ${value}: ${JSON.stringify(found).slice(0, 300)}; page: ${(await run("return document.body.innerText")).slice(0, 600)}`,
+      );
+    return found[ELEMENT];
+  };
+  const click = async (css) =>
+    app.client.elementClick(await find("css selector", css));
+  const clickButton = async (text) =>
+    app.client.elementClick(
+      await find("xpath", `//button[normalize-space()='${text}']`),
+    );
+  const menu = async (id) =>
+    assert.deepEqual(await app.invoke("automation:menu-activate", { id }), {
+      ok: true,
+      value: true,
+    });
+  const disk = (path) => readFileSync(join(universe, path), "utf8");
+  const tabIds = () =>
+    run(
+      `return [...document.querySelectorAll("[data-dock-tab-id^='document:']")].map((tab) => tab.dataset.dockTabId)`,
+    );
+  const dirtyTabs = () =>
+    run(
+      `return [...document.querySelectorAll(".dock-tab.document")].filter((tab) => tab.querySelector(".dock-tab-dirty")).map((tab) => tab.dataset.dockTabId)`,
+    );
+  const dialogText = () =>
+    run(
+      `return document.querySelector(".hm-unsaved-dialog")?.textContent ?? null`,
+    );
+  const toastShown = (kind, text) =>
+    run(
+      `return [...document.querySelectorAll(".toast-" + arguments[0])].some((toast) => toast.textContent.includes(arguments[1]))`,
+      kind,
+      text,
+    );
+
+  const openViewPopover = async () =>
+    app.client.elementClick(
+      await find("xpath", "//button[starts-with(normalize-space(), 'View')]"),
+    );
+
+  async function openNote(path) {
+    await click(`.hm-explorer-list [data-note-path="${path}"]`);
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(".hm-document-text")?.dataset.documentPath`,
+        )) === path,
+    );
+  }
+
+  async function typeInto(path, text) {
+    await openNote(path);
+    await app.client.elementSendKeys(
+      await find("css selector", ".hm-document-text"),
+      text,
+    );
+    await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
+  }
+
+  const xdotool = (...args) =>
+    execFileSync("xdotool", args, { encoding: "utf8" }).trim();
+  const windowId = () =>
+    xdotool("search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$")
+      .split("\n")
+      .pop();
+  function pressCtrlQ() {
+    xdotool("windowfocus", "--sync", windowId());
+    xdotool("key", "--clearmodifiers", "ctrl+q");
+  }
+
+  async function waitReady() {
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(".halvenmoor-app")?.dataset.status`,
+        )) === "ready",
+      { timeout: 30000 },
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(".suite-intro, .suite-transition") === null`,
+        )) === true,
+    );
+  }
+
+  before(async () => {
+    write(universe, "Ashen Reach.md", "# Ashen Reach\n");
+    write(
+      universe,
+      "people/kela.md",
+      "---\nid: kela\nname: Kela\n---\n\nKela keeps the ash gate.\n",
+    );
+    write(universe, "places/harbor.md", "# Harbor\n");
+    write(universe, "places/tower.md", "# Tower\n");
+    write(
+      universe,
+      ".orvanel/changes/tower.json",
+      changeSet(
+        "tower",
+        "places/tower.md",
+        {
+          content: "# Tower\n",
+          modifiedMs: mtimeMs(join(universe, "places/tower.md")),
+        },
+        "# Tower\n\nThe bell fell in the war.\n",
+      ),
+    );
+    write(
+      universe,
+      ".orvanel/changes/kela.json",
+      changeSet(
+        "kela",
+        "people/kela.md",
+        { content: "an older text\n" },
+        "# Kela\n",
+      ),
+    );
+    app = await startApp({ home });
+    await run(
+      `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
+       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+       window.__beforeReload = true;
+       setTimeout(() => location.reload(), 0);`,
+      universe,
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return window.__beforeReload === undefined && document.readyState === "complete"`,
+        )) === true,
+    );
+    await waitReady();
+  });
+  after(async () => {
+    await app?.stop();
+  });
+
+  it("saves an edit through the menu and refuses a save after the note changed on disk", async () => {
+    await typeInto("people/kela.md", " It burns.");
+    assert.equal(
+      await run(`return document.querySelector(".hm-save-chip")?.textContent`),
+      "Unsaved",
+    );
+    await app.screenshot("notes-dirty-tab");
+
+    await menu("hm:file:save");
+    await waitFor(async () => (await dirtyTabs()).length === 0);
+    assert.equal(
+      disk("people/kela.md"),
+      "---\nid: kela\nname: Kela\n---\n\nKela keeps the ash gate.\n It burns.",
+    );
+
+    // Another program writes the note; a later save from the open tab must not overwrite it.
+    const path = join(universe, "people/kela.md");
+    const later = new Date(
+      (Math.floor(statSync(path).mtimeMs / 1000) + 5) * 1000,
+    );
+    writeFileSync(path, "Edited elsewhere.\n");
+    utimesSync(path, later, later);
+    await app.client.elementSendKeys(
+      await find("css selector", ".hm-document-text"),
+      " Again.",
+    );
+    await menu("hm:file:save");
+    await waitFor(() => toastShown("error", REFUSED));
+    assert.equal(disk("people/kela.md"), "Edited elsewhere.\n");
+    assert.deepEqual(await dirtyTabs(), ["document:people/kela.md"]);
+  });
+
+  it("applies a change set whose note is unchanged and marks one whose note changed as conflicted", async () => {
+    await openViewPopover();
+    await clickButton("Review changes");
+    await waitFor(() =>
+      run(`return document.querySelector(".hm-canon-dialog") !== null`),
+    );
+    // Newest first: the tower proposal is selected; its diff is computed from base to proposal.
+    assert.match(
+      await run(`return document.querySelector(".hm-canon-diff").textContent`),
+      /\+The bell fell in the war\./,
+    );
+    await clickButton("Apply after check");
+    await clickButton("Confirm");
+    await waitFor(() => toastShown("success", "Applied Canon change set."));
+    assert.equal(
+      disk("places/tower.md"),
+      "# Tower\n\nThe bell fell in the war.\n",
+    );
+    assert.equal(
+      JSON.parse(disk(".orvanel/changes/tower.json")).status,
+      "applied",
+    );
+
+    await click(".hm-canon-list li:nth-child(2) button");
+    await waitFor(() =>
+      run(`return document.querySelector(".hm-canon-conflict") !== null`),
+    );
+    await app.screenshot("notes-change-set-conflict");
+    await clickButton("Apply after check");
+    await clickButton("Confirm");
+    await waitFor(() =>
+      toastShown(
+        "warning",
+        "The Canon source changed or is missing; the proposal is now conflicted.",
+      ),
+    );
+    assert.equal(
+      JSON.parse(disk(".orvanel/changes/kela.json")).status,
+      "conflicted",
+    );
+    assert.equal(disk("people/kela.md"), "Edited elsewhere.\n");
+    await clickButton("Close");
+  });
+
+  it("closes all tabs asking for each dirty one: Save writes it, Discard leaves the disk alone", async () => {
+    // The refused tab from the first test goes without its edits.
+    await click(`[data-dock-tab-id="document:people/kela.md"] .dock-tab-close`);
+    await waitFor(async () =>
+      (await dialogText())?.includes(
+        "kela has unsaved changes. What would you like to do?",
+      ),
+    );
+    await clickButton("Discard");
+    await waitFor(
+      async () => !(await tabIds()).includes("document:people/kela.md"),
+    );
+
+    await openNote("places/tower.md");
+    await typeInto("places/harbor.md", "Ships.");
+    await typeInto("Ashen Reach.md", "Ash.");
+    await run(
+      `document.querySelector('[data-dock-tab-id="document:places/harbor.md"]').dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 300, clientY: 120 }))`,
+    );
+    await app.client.elementClick(
+      await find(
+        "xpath",
+        "//*[@role='menuitem'][normalize-space()='Close all tabs']",
+      ),
+    );
+    await waitFor(async () =>
+      (await dialogText())?.includes("harbor has unsaved changes."),
+    );
+    await app.screenshot("notes-unsaved-dialog");
+    await clickButton("Save");
+    await waitFor(async () =>
+      (await dialogText())?.includes("Ashen Reach has unsaved changes."),
+    );
+    await clickButton("Discard");
+    await waitFor(async () => (await dialogText()) === null);
+
+    assert.equal(disk("places/harbor.md"), "# Harbor\nShips.");
+    assert.equal(disk("Ashen Reach.md"), "# Ashen Reach\n");
+    // The clean tab of the set stays open.
+    assert.deepEqual(await tabIds(), ["document:places/tower.md"]);
+  });
+
+  it("asks before Quit loses unsaved text, and Cancel keeps the window and the text", async () => {
+    await typeInto("places/harbor.md", "Gulls.");
+    const window = execFileSync(
+      "xdotool",
+      ["search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$"],
+      { encoding: "utf8" },
+    )
+      .trim()
+      .split("\n")
+      .pop();
+    execFileSync("xdotool", ["windowfocus", "--sync", window]);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+q"]);
+    await waitFor(async () =>
+      (await dialogText())?.includes("harbor has unsaved changes."),
+    );
+    await clickButton("Cancel");
+    await waitFor(async () => (await dialogText()) === null);
+    // A bridge round trip after the answer: the host has handled it and the window is still here.
+    assert.equal((await app.invoke("plugin:app|name")).ok, true);
+    assert.deepEqual(await dirtyTabs(), ["document:places/harbor.md"]);
+    assert.match(
+      await run(`return document.querySelector(".hm-document-text").value`),
+      /Gulls\./,
+    );
+  });
+
+  it("restores the tabs, the active tab and the layout after a restart", async () => {
+    await openNote("places/tower.md");
+    await openViewPopover();
+    await run(
+      `[...document.querySelectorAll(".hm-view-popover label")].find((label) => label.textContent.includes("Inspector")).querySelector("input").click()`,
+    );
+    await waitFor(() =>
+      run(
+        `return document.querySelector('[data-dock-tab-id="panel:inspector"]') === null`,
+      ),
+    );
+    const before = await tabIds();
+    await app.screenshot("notes-before-restart");
+    // WebKit writes local storage to disk shortly after a change, not at once.
+    await new Promise((r) => setTimeout(r, 2000));
+    await app.stop({ keepHome: true });
+
+    app = await startApp({ home });
+    await waitReady();
+    assert.deepEqual(await tabIds(), before);
+    assert.equal(
+      await run(
+        `return document.querySelector(".hm-document-text").dataset.documentPath`,
+      ),
+      "places/tower.md",
+    );
+    assert.equal(
+      await run(
+        `return document.querySelector('[data-dock-tab-id="panel:inspector"]')`,
+      ),
+      null,
+    );
+    // Unsaved text is not kept across a restart: the tab shows the disk.
+    assert.deepEqual(await dirtyTabs(), []);
+    await app.screenshot("notes-after-restart");
+  });
+});
