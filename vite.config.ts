@@ -16,5 +16,7 @@ export default defineConfig({
     root: repoRoot,
     include: ["apps/**/*.test.{ts,tsx}"],
     environment: "node",
+    // Component tests render real React trees; a loaded two-core machine needs more than the default 5 s.
+    testTimeout: 30_000,
   },
 });

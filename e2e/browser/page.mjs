@@ -1,6 +1,7 @@
 // Serves the built page on loopback (with the page's route fallback) and opens it in Debian's
 // chromium through playwright-core.
 import { chromium } from "playwright-core";
+import { after, before } from "node:test";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { mkdirSync } from "node:fs";
@@ -51,4 +52,42 @@ export async function openBrowser() {
 export async function screenshot(page, name) {
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: join(artifacts, `${name}.png`) });
+}
+
+// For a test file: the built page served and a browser open from `before` to `after`; the returned
+// record holds both once `before` has run.
+export function servedPageAndBrowser() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await servePage();
+    session.browser = await openBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
+// A blank page on loopback (a secure context, so the origin-private file system is there) for tests that drive a
+// bundled module instead of the built page.
+export async function serveBlankPage(title = "test") {
+  const server = createServer((_request, response) => {
+    response.setHeader("content-type", "text/html");
+    response.end(`<!doctype html><title>${title}</title>`);
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+}
+
+// A TypeScript entry bundled in memory as one script that sets `window[name]`, for `page.addScriptTag`.
+export async function bundleForPage(entry, name) {
+  const { build } = await import("vite");
+  const result = await build({
+    configFile: false,
+    logLevel: "silent",
+    build: { write: false, minify: false, lib: { entry: resolve(repoRoot, entry), formats: ["iife"], name } },
+  });
+  const [output] = Array.isArray(result) ? result : [result];
+  return output.output[0].code;
 }

@@ -1,6 +1,6 @@
 /** The in-memory story project: a tree of plain records that operations replace, never change. */
 import type { Conditions, Consequence, LogicBundle } from "./logic";
-import type { CanonChangeSet as StoredCanonChangeSet } from "../../halvenmoor/model/canonChangeSet";
+import type { CanonChangeSet as StoredCanonChangeSet } from "../../universe/canonChangeSet";
 
 export interface LogicBearing {
   readonly availability?: Conditions;

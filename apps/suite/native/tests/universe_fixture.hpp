@@ -39,6 +39,17 @@ struct UniverseFixture : CommandEnvFixture {
 };
 
 
+// Runs `check` in a child process whose writes fail past `bytes` bytes of any file, as a full disk
+// would make them fail halfway.
+inline std::string with_file_size_limit(rlim_t bytes, const std::function<std::string()>& check) {
+  return in_child_process([&]() -> std::string {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return check();
+  });
+}
+
 // Permission checks mean nothing to root: the check runs as the unprivileged "nobody" user.
 inline std::string as_unprivileged_user(const std::function<std::string()>& check) {
   return in_child_process([&]() -> std::string {
