@@ -1,6 +1,6 @@
 // The notes application's root: it owns the workspace state and hands data and callbacks to the
 // panels, which hold no model logic of their own.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { listenToHost } from "../../suite/web/hostServices";
 import { registerQuitGuard } from "../../suite/web/quitGuard";
 import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
@@ -11,7 +11,19 @@ import {
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
+import {
+  commandDefinitions,
+  defaultKeybindings,
+} from "../model/editorCommands";
+import { getLiveEntity } from "../model/liveEntity";
 import { getBaseName } from "../model/notePath";
+import {
+  moveTextPaneToLine,
+  usePaletteShortcuts,
+  WorkspacePalettes,
+  type OpenPalette,
+} from "../palette/WorkspacePalettes";
+import { BacklinksPanel, LinksPanel } from "../panels/LinkPanels";
 import { DockWorkspace } from "./dock/DockWorkspace";
 import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
@@ -41,6 +53,16 @@ import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
 import "./workspace.css";
 
+const runnableCommands = new Set([
+  "save",
+  "commandPalette",
+  "quickSwitcher",
+  "closeTab",
+]);
+const paletteCommands = commandDefinitions.filter((command) =>
+  runnableCommands.has(command.id),
+);
+
 export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const { showToast } = useToast();
   const dialogs = useAppDialogs();
@@ -48,6 +70,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [preset, setPreset] = useState<LayoutPreset>("default");
   const [selectedPath, setSelectedPathState] = useState<string | null>(null);
   const [canonOpen, setCanonOpen] = useState(false);
+  const [palette, setPalette] = useState<OpenPalette>(null);
   const [tabMenu, setTabMenu] = useState<{
     path: string;
     x: number;
@@ -196,6 +219,31 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
+
+  // Navigation: the palette lists only the commands this workspace can run today.
+  const inWorkspace = universe.screen !== "home" && index !== null;
+  usePaletteShortcuts(inWorkspace, defaultKeybindings, setPalette);
+  const runCommand = (commandId: string) => {
+    if (commandId === "save") void saving.saveActiveTab();
+    else if (commandId === "commandPalette" || commandId === "quickSwitcher")
+      setPalette(commandId);
+    else if (commandId === "closeTab" && session.activePath)
+      saving.closeTab(session.activePath);
+  };
+  const selectedEntity = useMemo(
+    () =>
+      index && selectedPath
+        ? (getLiveEntity(
+            index,
+            selectedPath,
+            session.tabs.map((tab) => ({
+              path: tab.path,
+              content: tab.rawMarkdown,
+            })),
+          ) ?? null)
+        : null,
+    [index, selectedPath, session.tabs],
+  );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -306,6 +354,18 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   selectedPath={selectedPath}
                   onOpen={openPath}
                 />
+              ) : tab.kind === "links" ? (
+                <LinksPanel
+                  entity={selectedEntity}
+                  index={index}
+                  onOpenEntity={openPath}
+                />
+              ) : tab.kind === "backlinks" ? (
+                <BacklinksPanel
+                  entity={selectedEntity}
+                  allEntities={index.entities}
+                  onOpenEntity={openPath}
+                />
               ) : (
                 <p className="dock-empty">{tab.title}</p>
               )
@@ -335,6 +395,26 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onSave={() => void saving.saveAndClose()}
           onDiscard={saving.discardAndClose}
           onCancel={saving.cancelClose}
+        />
+      )}
+      {inWorkspace && (
+        <WorkspacePalettes
+          open={palette}
+          index={index}
+          activeText={activeTab?.rawMarkdown ?? null}
+          commands={paletteCommands}
+          keybindings={defaultKeybindings}
+          recentFiles={settings.explorer.recentFiles}
+          favorites={settings.explorer.favorites}
+          fileAccessStats={
+            settings.sessions[index.rootPath]?.fileAccessStats ?? []
+          }
+          onClose={() => setPalette(null)}
+          onOpenFile={openPath}
+          onRunCommand={runCommand}
+          onSelectHeader={(line) =>
+            activeTab && moveTextPaneToLine(activeTab.path, line)
+          }
         />
       )}
       {canonOpen && index && (
