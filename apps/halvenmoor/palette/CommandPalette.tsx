@@ -142,42 +142,42 @@ function OpenPalette({
 
   return (
     <div
-      className="hm-palette-backdrop"
+      className="command-palette-backdrop"
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}
     >
       <div
-        className="hm-palette"
+        className="command-palette"
         role="dialog"
         aria-modal="true"
         aria-label={quickSwitcherMode ? "Quick switcher" : "Command palette"}
         data-mode={mode}
         onKeyDown={onKeyDown}
       >
-        <div className="hm-palette-search">
+        <div className="command-palette-header">
           <input
             ref={inputRef}
-            className="hm-palette-input"
+            className="command-palette-input"
             value={typed}
             placeholder={placeholder}
             aria-label={placeholder}
             role="combobox"
             aria-expanded="true"
-            aria-controls="hm-palette-results"
+            aria-controls="command-palette-results"
             aria-activedescendant={results.length > 0 ? `hm-palette-option-${highlight}` : undefined}
             spellCheck={false}
             onChange={(event) => setTyped(event.target.value)}
           />
           {typed !== "" && (
-            <button type="button" className="hm-palette-icon" aria-label={texts.clearSearch} title={texts.clearSearch} onClick={() => { setTyped(""); inputRef.current?.focus(); }}>
+            <button type="button" className="clear-button" aria-label={texts.clearSearch} title={texts.clearSearch} onClick={() => { setTyped(""); inputRef.current?.focus(); }}>
               <X size={14} />
             </button>
           )}
           {canFilter && (
             <button
               type="button"
-              className={`hm-palette-icon${filtersShown ? " active" : ""}`}
+              className={`filter-toggle-button${filtersShown ? " active" : ""}`}
               aria-label={texts.toggleFilters}
               aria-pressed={filtersShown}
               title={texts.filterByTypeOrStatus}
@@ -188,9 +188,9 @@ function OpenPalette({
           )}
         </div>
         {canFilter && filtersShown && (
-          <div className="hm-palette-filters">
+          <div className="command-palette-filters">
             {types.length > 0 && (
-              <label>
+              <label className="filter-group">
                 Type:
                 <select value={filters.entityType} onChange={(event) => setFilters({ ...filters, entityType: event.target.value })}>
                   <option value="">{texts.allTypes}</option>
@@ -201,7 +201,7 @@ function OpenPalette({
               </label>
             )}
             {statuses.length > 0 && (
-              <label>
+              <label className="filter-group">
                 Status:
                 <select value={filters.status} onChange={(event) => setFilters({ ...filters, status: event.target.value })}>
                   <option value="">{texts.allStatuses}</option>
@@ -212,18 +212,18 @@ function OpenPalette({
               </label>
             )}
             {(filters.entityType !== "" || filters.status !== "") && (
-              <button type="button" className="hm-palette-clear-filters" onClick={() => setFilters(noFileFilters)}>
+              <button type="button" className="clear-filters-button" onClick={() => setFilters(noFileFilters)}>
                 {texts.clearFilters}
               </button>
             )}
           </div>
         )}
-        <div className="hm-palette-results" id="hm-palette-results" role="listbox" ref={listRef}>
+        <div className="command-palette-results" id="command-palette-results" role="listbox" ref={listRef}>
           {results.length === 0 ? (
-            <div className="hm-palette-empty">
+            <div className="no-results">
               <p>No results found</p>
               {mode === "files" && typed !== "" && !quickSwitcherMode && (
-                <p className="hm-muted">Try @ for headers, # for tags, or &gt; for commands</p>
+                <p className="no-results-hint">Try @ for headers, # for tags, or &gt; for commands</p>
               )}
             </div>
           ) : (
@@ -236,44 +236,44 @@ function OpenPalette({
                 data-entry-id={entry.id}
                 role="option"
                 aria-selected={index === highlight}
-                className={`hm-palette-row${index === highlight ? " highlighted" : ""}`}
+                className={`command-palette-result${index === highlight ? " selected" : ""}`}
                 onMouseEnter={() => setHighlight(index)}
                 onMouseDown={(event) => event.preventDefault()}
                 onClick={() => choose(entry)}
               >
-                <span className="hm-palette-row-icon" aria-hidden="true">
+                <span className="result-icon-container" aria-hidden="true">
                   {entry.type === "file" ? <FileText size={15} /> : entry.type === "command" ? <Terminal size={15} /> : <Hash size={15} />}
                 </span>
-                <span className="hm-palette-row-text">
-                  <span className="hm-palette-row-title">
+                <span className="result-content">
+                  <span className="result-title">
                     {entry.title}
-                    {entry.type === "file" && recent.has(entry.path) && <Clock size={12} aria-label="Recent" />}
-                    {entry.type === "file" && favorite.has(entry.path) && <Star size={12} aria-label="Favorite" />}
+                    {entry.type === "file" && recent.has(entry.path) && <Clock size={12} className="recent-indicator" aria-label="Recent" />}
+                    {entry.type === "file" && favorite.has(entry.path) && <Star size={12} className="favorite-indicator" aria-label="Favorite" />}
                   </span>
-                  {entry.type !== "header" && <span className="hm-palette-row-subtitle">{entry.subtitle}</span>}
+                  {entry.type !== "header" && <span className="result-subtitle">{entry.subtitle}</span>}
                   {entry.type === "file" && (
-                    <span className="hm-palette-badges">
-                      <span className="hm-badge">{typeLabel(entry.entityType)}</span>
-                      <span className="hm-badge">{statusLabel(entry.status)}</span>
+                    <span className="result-taxonomy">
+                      <span className="taxonomy-badge type-badge">{typeLabel(entry.entityType)}</span>
+                      <span className="taxonomy-badge status-badge">{statusLabel(entry.status)}</span>
                       {entry.tags.length > 0 && (
-                        <span className="hm-badge hm-badge-tags">
+                        <span className="taxonomy-badge tags-badge">
                           {entry.tags.slice(0, 3).map((tag) => tag.split("/").at(-1)).join(", ")}
                           {entry.tags.length > 3 ? ` +${entry.tags.length - 3}` : ""}
                         </span>
                       )}
                     </span>
                   )}
-                  {entry.type === "tag" && <span className="hm-palette-row-path">{entry.fullPath}</span>}
+                  {entry.type === "tag" && <span className="result-tag-path">{entry.fullPath}</span>}
                 </span>
-                {entry.type === "command" && entry.shortcut !== "" && <kbd className="hm-palette-shortcut">{entry.shortcut}</kbd>}
-                <ChevronRight size={14} aria-hidden="true" className="hm-palette-chevron" />
+                {entry.type === "command" && entry.shortcut !== "" && <kbd className="result-shortcut">{entry.shortcut}</kbd>}
+                <ChevronRight size={14} aria-hidden="true" className="result-arrow" />
               </div>
             ))
           )}
         </div>
-        <div className="hm-palette-footer">
-          <span>{footerMode}</span>
-          <span>{texts.navigateSelectClose}</span>
+        <div className="command-palette-footer">
+          <span className="palette-mode-indicator">{footerMode}</span>
+          <span className="palette-hints">{texts.navigateSelectClose}</span>
         </div>
       </div>
     </div>

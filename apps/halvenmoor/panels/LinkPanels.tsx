@@ -10,11 +10,11 @@ function FoldingList({ label, children }: { label: string; children: ReactNode }
   const [open, setOpen] = useState(true);
   return (
     <>
-      <button type="button" className="hm-links-header" aria-expanded={open} onClick={() => setOpen((value) => !value)}>
+      <button type="button" className="backlinks-header" aria-expanded={open} onClick={() => setOpen((value) => !value)}>
         {open ? <ChevronDown size={14} aria-hidden="true" /> : <ChevronRight size={14} aria-hidden="true" />}
         {label}
       </button>
-      {open && <ul className="hm-links-list">{children}</ul>}
+      {open && <ul className="backlinks-list">{children}</ul>}
     </>
   );
 }
@@ -29,20 +29,20 @@ function Row(props: {
   onOpen?(): void;
 }) {
   return (
-    <li>
+    <li className="backlink-item">
       <button
         type="button"
-        className={`hm-link-row${props.missing ? " missing-link" : ""}`}
+        className={`backlink-button${props.missing ? " missing-link" : ""}`}
         title={props.title}
         disabled={props.missing}
         onClick={props.onOpen}
       >
-        <span className="hm-link-row-head">
-          {props.icon}
-          <span className="hm-link-row-name">{props.name}</span>
-          <span className="hm-badge">{props.badge}</span>
+        <span className="backlink-header">
+          <span className="backlink-icon">{props.icon}</span>
+          <span className="backlink-name">{props.name}</span>
+          <span className="backlink-type-badge">{props.badge}</span>
         </span>
-        <span className="hm-link-row-context" title={props.context}>
+        <span className="backlink-context" title={props.context}>
           <Link size={11} aria-hidden="true" /> {props.context}
         </span>
       </button>
@@ -60,10 +60,10 @@ export function LinksPanel({
   onOpenEntity(path: string): void;
 }) {
   const links = useMemo(() => outgoingLinks(entity, index), [entity, index]);
-  if (!entity || !index) return <p className="hm-links-empty">Open a note to see outgoing links.</p>;
-  if (links.length === 0) return <p className="hm-links-empty">No outgoing links from this note.</p>;
+  if (!entity || !index) return <p className="backlinks-panel backlinks-empty">Open a note to see outgoing links.</p>;
+  if (links.length === 0) return <p className="backlinks-panel backlinks-empty">No outgoing links from this note.</p>;
   return (
-    <section className="hm-links-panel" aria-label="Links">
+    <section className="backlinks-panel relationship-panel" aria-label="Links">
       <FoldingList label={`Links (${links.length})`}>
         {links.map((link) => (
           <Row
@@ -92,10 +92,10 @@ export function BacklinksPanel({
   onOpenEntity(path: string): void;
 }) {
   const backlinks = useMemo(() => backlinksOf(entity, allEntities), [entity, allEntities]);
-  if (!entity) return <p className="hm-links-empty">Open a note to see backlinks.</p>;
-  if (backlinks.length === 0) return <p className="hm-links-empty">No backlinks to this note.</p>;
+  if (!entity) return <p className="backlinks-panel backlinks-empty">Open a note to see backlinks.</p>;
+  if (backlinks.length === 0) return <p className="backlinks-panel backlinks-empty">No backlinks to this note.</p>;
   return (
-    <section className="hm-links-panel" aria-label="Backlinks">
+    <section className="backlinks-panel relationship-panel" aria-label="Backlinks">
       <FoldingList label={`Backlinks (${backlinks.length})`}>
         {backlinks.map(({ entity: linking, context }) => (
           <Row

@@ -24,6 +24,8 @@ import {
   type OpenPalette,
 } from "../palette/WorkspacePalettes";
 import { BacklinksPanel, LinksPanel } from "../panels/LinkPanels";
+import { FlowMapPanel } from "../flowMap/FlowMapPanel";
+import { defaultGraphSettings } from "../model/notesSettings";
 import { DockWorkspace } from "./dock/DockWorkspace";
 import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
@@ -71,6 +73,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [selectedPath, setSelectedPathState] = useState<string | null>(null);
   const [canonOpen, setCanonOpen] = useState(false);
   const [palette, setPalette] = useState<OpenPalette>(null);
+  const [graphSettings, setGraphSettings] = useState(defaultGraphSettings);
   const [tabMenu, setTabMenu] = useState<{
     path: string;
     x: number;
@@ -365,6 +368,17 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   entity={selectedEntity}
                   allEntities={index.entities}
                   onOpenEntity={openPath}
+                />
+              ) : tab.kind === "graph" ? (
+                <FlowMapPanel
+                  index={index}
+                  settings={graphSettings}
+                  activePath={
+                    session.activePath ??
+                    (selectedPath?.endsWith(".md") ? selectedPath : null)
+                  }
+                  onSettingsChange={setGraphSettings}
+                  onOpenNote={openPath}
                 />
               ) : (
                 <p className="dock-empty">{tab.title}</p>
