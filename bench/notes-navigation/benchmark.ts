@@ -1,5 +1,12 @@
 // Palette search per keystroke and Flow Map layout time on a generated universe of 10,000 notes.
-import { forceCollide, forceLink, forceManyBody, forceSimulation, forceX, forceY } from "d3";
+import {
+  forceCollide,
+  forceLink,
+  forceManyBody,
+  forceSimulation,
+  forceX,
+  forceY,
+} from "d3";
 import { performance } from "node:perf_hooks";
 import { buildFlowMap } from "../../apps/halvenmoor/flowMap/flowMapModel";
 import { nodeRadius } from "../../apps/halvenmoor/flowMap/GraphView";
@@ -10,15 +17,24 @@ import { createPaletteSearch } from "../../apps/halvenmoor/palette/paletteSearch
 import type { FileAccessStat } from "../../apps/halvenmoor/workspace/model/frecency";
 import { generateUniverse } from "../notes-index/generateUniverse";
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+const median = (values: number[]) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 const index = buildVaultIndex(generateUniverse({ noteCount: 10_000 }));
 const files = buildFileEntries(index.entities);
 const now = Date.now();
 const stats: FileAccessStat[] = files
   .slice(0, 100)
-  .map((file, position) => ({ path: file.path, count: 1 + (position % 9), lastAccessed: now - position * 3_600_000 }));
+  .map((file, position) => ({
+    path: file.path,
+    count: 1 + (position % 9),
+    lastAccessed: now - position * 3_600_000,
+  }));
 
-function keystrokes(withStats: boolean): { first: number; median: number; worst: number } {
+function keystrokes(withStats: boolean): {
+  first: number;
+  median: number;
+  worst: number;
+} {
   const typed = "note 004 emb";
   const samples: number[] = [];
   let first = 0;
@@ -55,22 +71,46 @@ for (const withStats of [false, true]) {
 
 let start = performance.now();
 const graph = buildFlowMap(index, defaultGraphSettings, null);
-console.log(`buildFlowMap: ${graph.nodes.length} nodes, ${graph.links.length} links in ${(performance.now() - start).toFixed(1)} ms`);
+console.log(
+  `buildFlowMap: ${graph.nodes.length} nodes, ${graph.links.length} links in ${(performance.now() - start).toFixed(1)} ms`,
+);
 
 const settings = defaultGraphSettings;
 const nodes = graph.nodes.map((node, position) => {
   const angle = (position / graph.nodes.length) * Math.PI * 2;
   const radius = 1000 * 0.24 + (position % 7) * 8;
-  return { id: node.id, radius: nodeRadius(node, 1), x: Math.cos(angle) * radius, y: Math.sin(angle) * radius };
+  return {
+    id: node.id,
+    radius: nodeRadius(node, 1),
+    x: Math.cos(angle) * radius,
+    y: Math.sin(angle) * radius,
+  };
 });
-const links = graph.links.map((link) => ({ source: link.source, target: link.target }));
+const links = graph.links.map((link) => ({
+  source: link.source,
+  target: link.target,
+}));
 start = performance.now();
 const simulation = forceSimulation(nodes)
-  .force("link", forceLink<(typeof nodes)[number], (typeof links)[number]>(links).id((node) => node.id).distance(settings.linkDistance).strength(settings.linkForce))
-  .force("charge", forceManyBody().strength(-settings.repelForce).distanceMax(700))
+  .force(
+    "link",
+    forceLink<(typeof nodes)[number], (typeof links)[number]>(links)
+      .id((node) => node.id)
+      .distance(settings.linkDistance)
+      .strength(settings.linkForce),
+  )
+  .force(
+    "charge",
+    forceManyBody().strength(-settings.repelForce).distanceMax(700),
+  )
   .force("x", forceX(0).strength(settings.centerForce))
   .force("y", forceY(0).strength(settings.centerForce))
-  .force("collide", forceCollide<(typeof nodes)[number]>((node) => node.radius + 8).iterations(2))
+  .force(
+    "collide",
+    forceCollide<(typeof nodes)[number]>((node) => node.radius + 8).iterations(
+      2,
+    ),
+  )
   .alpha(0.85)
   .alphaDecay(0.05)
   .stop();
@@ -80,4 +120,6 @@ while (simulation.alpha() >= simulation.alphaMin()) {
   ticks++;
 }
 const settle = performance.now() - start;
-console.log(`force layout settled after ${ticks} ticks in ${settle.toFixed(0)} ms (${(settle / ticks).toFixed(1)} ms per tick, no drawing)`);
+console.log(
+  `force layout settled after ${ticks} ticks in ${settle.toFixed(0)} ms (${(settle / ticks).toFixed(1)} ms per tick, no drawing)`,
+);

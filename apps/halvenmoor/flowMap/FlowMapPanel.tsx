@@ -1,7 +1,10 @@
 // The Flow Map dock panel: the graph of the universe, its settings panel and the accessible node browser.
 import { ChevronDown, ChevronRight, Network, X } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
-import { defaultGraphSettings, type GraphSettings } from "../model/notesSettings";
+import {
+  defaultGraphSettings,
+  type GraphSettings,
+} from "../model/notesSettings";
 import type { VaultIndex } from "../model/vaultIndex";
 import { buildFlowMap, type FlowNode } from "./flowMapModel";
 import { GraphView } from "./GraphView";
@@ -15,13 +18,27 @@ interface FlowMapPanelProps {
   onOpenNote(path: string): void;
 }
 
-export function FlowMapPanel({ index, settings, activePath, onSettingsChange, onOpenNote }: FlowMapPanelProps) {
-  const graph = useMemo(() => buildFlowMap(index, settings, activePath), [index, settings, activePath]);
+export function FlowMapPanel({
+  index,
+  settings,
+  activePath,
+  onSettingsChange,
+  onOpenNote,
+}: FlowMapPanelProps) {
+  const graph = useMemo(
+    () => buildFlowMap(index, settings, activePath),
+    [index, settings, activePath],
+  );
   const [resetSignal, setResetSignal] = useState(0);
   const [browserOpen, setBrowserOpen] = useState(false);
-  const hasActiveNote = activePath !== null && graph.nodes.some((node) => node.id === activePath);
+  const hasActiveNote =
+    activePath !== null && graph.nodes.some((node) => node.id === activePath);
   return (
-    <div className="graph-panel" data-node-count={graph.nodes.length} data-link-count={graph.links.length}>
+    <div
+      className="graph-panel"
+      data-node-count={graph.nodes.length}
+      data-link-count={graph.links.length}
+    >
       <GraphView
         graphData={graph}
         settings={settings}
@@ -80,15 +97,27 @@ function NodeBrowser({
       .filter(
         (node) =>
           wanted === "" ||
-          [node.label, node.type, node.path ?? "", ...node.tags].some((text) => text.toLocaleLowerCase().includes(wanted)),
+          [node.label, node.type, node.path ?? "", ...node.tags].some((text) =>
+            text.toLocaleLowerCase().includes(wanted),
+          ),
       )
       .sort((a, b) => a.label.localeCompare(b.label));
   }, [nodes, filter]);
   return (
-    <div className="graph-node-browser" role="dialog" aria-label="Flow Map nodes" onPointerDown={(event) => event.stopPropagation()}>
+    <div
+      className="graph-node-browser"
+      role="dialog"
+      aria-label="Flow Map nodes"
+      onPointerDown={(event) => event.stopPropagation()}
+    >
       <header className="graph-node-browser-header">
         <h3>Flow Map nodes</h3>
-        <button type="button" className="icon-button" aria-label="Close Flow Map nodes" onClick={onClose}>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label="Close Flow Map nodes"
+          onClick={onClose}
+        >
           <X size={14} />
         </button>
       </header>
@@ -115,7 +144,11 @@ function NodeBrowser({
                 data-node-id={node.id}
                 onClick={() => node.path && onOpen(node.path)}
               >
-                <span className="graph-node-browser-dot" style={{ background: node.color }} aria-hidden="true" />
+                <span
+                  className="graph-node-browser-dot"
+                  style={{ background: node.color }}
+                  aria-hidden="true"
+                />
                 <span className="graph-node-browser-label">{node.label}</span>
                 <span className="graph-node-browser-copy">
                   {node.type} · {node.degree} connections
@@ -129,12 +162,29 @@ function NodeBrowser({
   );
 }
 
-function Section({ title, initiallyOpen, children }: { title: string; initiallyOpen: boolean; children: ReactNode }) {
+function Section({
+  title,
+  initiallyOpen,
+  children,
+}: {
+  title: string;
+  initiallyOpen: boolean;
+  children: ReactNode;
+}) {
   const [open, setOpen] = useState(initiallyOpen);
   return (
     <section className="graph-controls-section">
-      <button type="button" className="filter-header" aria-expanded={open} onClick={() => setOpen((value) => !value)}>
-        {open ? <ChevronDown size={13} aria-hidden="true" /> : <ChevronRight size={13} aria-hidden="true" />}
+      <button
+        type="button"
+        className="filter-header"
+        aria-expanded={open}
+        onClick={() => setOpen((value) => !value)}
+      >
+        {open ? (
+          <ChevronDown size={13} aria-hidden="true" />
+        ) : (
+          <ChevronRight size={13} aria-hidden="true" />
+        )}
         {title}
       </button>
       {open && <div className="graph-section-body">{children}</div>}
@@ -142,8 +192,12 @@ function Section({ title, initiallyOpen, children }: { title: string; initiallyO
   );
 }
 
-type BooleanKey = { [K in keyof GraphSettings]: GraphSettings[K] extends boolean ? K : never }[keyof GraphSettings];
-type NumberKey = { [K in keyof GraphSettings]: GraphSettings[K] extends number ? K : never }[keyof GraphSettings];
+type BooleanKey = {
+  [K in keyof GraphSettings]: GraphSettings[K] extends boolean ? K : never;
+}[keyof GraphSettings];
+type NumberKey = {
+  [K in keyof GraphSettings]: GraphSettings[K] extends number ? K : never;
+}[keyof GraphSettings];
 
 const filterBoxes: readonly [BooleanKey, string][] = [
   ["showTags", "Tags"],
@@ -165,7 +219,8 @@ const forceSliders: readonly [NumberKey, string, number, number, number][] = [
   ["linkDistance", "Link distance", 30, 260, 5],
 ];
 
-const shownValue = (value: number) => (Number.isInteger(value) ? String(value) : value.toFixed(2));
+const shownValue = (value: number) =>
+  Number.isInteger(value) ? String(value) : value.toFixed(2);
 
 function GraphControls({
   settings,
@@ -183,8 +238,18 @@ function GraphControls({
   onResetView(): void;
 }) {
   const [expanded, setExpanded] = useState(false);
-  const change = (patch: Partial<GraphSettings>) => onSettingsChange({ ...settings, ...patch });
-  const slider = ([key, label, min, max, step]: readonly [NumberKey, string, number, number, number], disabled = false) => (
+  const change = (patch: Partial<GraphSettings>) =>
+    onSettingsChange({ ...settings, ...patch });
+  const slider = (
+    [key, label, min, max, step]: readonly [
+      NumberKey,
+      string,
+      number,
+      number,
+      number,
+    ],
+    disabled = false,
+  ) => (
     <label key={key} className="graph-slider-field">
       {label}: {shownValue(settings[key])}
       <input
@@ -200,7 +265,10 @@ function GraphControls({
     </label>
   );
   return (
-    <div className="graph-floating-controls" aria-label="Graph Settings">
+    <div
+      className={`graph-floating-controls${expanded ? " expanded" : ""}`}
+      aria-label="Graph Settings"
+    >
       <div className="graph-floating-controls-handle">
         <span>Graph Controls</span>
         <button
@@ -220,8 +288,15 @@ function GraphControls({
             {nodeCount} nodes · {linkCount} links
           </p>
           <div className="graph-controls-actions">
-            <button type="button" onClick={onResetView}>Reset view</button>
-            <button type="button" onClick={() => onSettingsChange(defaultGraphSettings)}>Restore default settings</button>
+            <button type="button" onClick={onResetView}>
+              Reset view
+            </button>
+            <button
+              type="button"
+              onClick={() => onSettingsChange(defaultGraphSettings)}
+            >
+              Restore default settings
+            </button>
           </div>
           <Section title="Filters" initiallyOpen>
             <input
@@ -234,14 +309,24 @@ function GraphControls({
             />
             {filterBoxes.map(([key, label]) => (
               <label key={key} className="checkbox-item">
-                <input type="checkbox" checked={settings[key]} onChange={(event) => change({ [key]: event.target.checked })} />
+                <input
+                  type="checkbox"
+                  checked={settings[key]}
+                  onChange={(event) => change({ [key]: event.target.checked })}
+                />
                 {label}
               </label>
             ))}
           </Section>
           <Section title="Display" initiallyOpen>
             <label className="checkbox-item">
-              <input type="checkbox" checked={settings.showArrows} onChange={(event) => change({ showArrows: event.target.checked })} />
+              <input
+                type="checkbox"
+                checked={settings.showArrows}
+                onChange={(event) =>
+                  change({ showArrows: event.target.checked })
+                }
+              />
               Arrows
             </label>
             {displaySliders.map((entry) => slider(entry))}
@@ -250,15 +335,27 @@ function GraphControls({
             {forceSliders.map((entry) => slider(entry))}
           </Section>
           <Section title="Local graph" initiallyOpen>
-            <div role="group" aria-label="Graph mode" className="button-group graph-mode-group">
-              <button type="button" aria-pressed={settings.mode !== "local"} onClick={() => change({ mode: "global" })}>
+            <div
+              role="group"
+              aria-label="Graph mode"
+              className="button-group graph-mode-group"
+            >
+              <button
+                type="button"
+                aria-pressed={settings.mode !== "local"}
+                onClick={() => change({ mode: "global" })}
+              >
                 Global
               </button>
               <button
                 type="button"
                 aria-pressed={settings.mode === "local"}
                 disabled={!hasActiveNote}
-                title={hasActiveNote ? "Show local graph" : "Open a note to use local graph"}
+                title={
+                  hasActiveNote
+                    ? "Show local graph"
+                    : "Open a note to use local graph"
+                }
                 onClick={() => change({ mode: "local" })}
               >
                 Local

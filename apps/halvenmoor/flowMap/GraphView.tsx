@@ -1,10 +1,35 @@
 // The Flow Map canvas: a d3 force layout drawn in one canvas pass per tick, with a quadtree for pointer hits,
 // wheel and key zoom, pan and node drag.
-import { forceCollide, forceLink, forceManyBody, forceSimulation, forceX, forceY, quadtree } from "d3";
-import type { Quadtree, Simulation, SimulationLinkDatum, SimulationNodeDatum } from "d3";
-import { useEffect, useRef, useState, type KeyboardEvent, type PointerEvent, type WheelEvent } from "react";
+import {
+  forceCollide,
+  forceLink,
+  forceManyBody,
+  forceSimulation,
+  forceX,
+  forceY,
+  quadtree,
+} from "d3";
+import type {
+  Quadtree,
+  Simulation,
+  SimulationLinkDatum,
+  SimulationNodeDatum,
+} from "d3";
+import {
+  useEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type PointerEvent,
+  type WheelEvent,
+} from "react";
 import type { GraphSettings } from "../model/notesSettings";
-import { linkColors, type FlowLink, type FlowMap, type FlowNode } from "./flowMapModel";
+import {
+  linkColors,
+  type FlowLink,
+  type FlowMap,
+  type FlowNode,
+} from "./flowMapModel";
 
 interface SimNode extends SimulationNodeDatum {
   readonly node: FlowNode;
@@ -32,13 +57,24 @@ export interface GraphViewProps {
 const clampZoom = (k: number) => Math.min(4, Math.max(0.18, k));
 
 export function nodeRadius(node: FlowNode, nodeSize: number): number {
-  const factor = node.kind === "tag" ? 1.2 : node.kind === "unresolved" ? 0.9 : 1;
-  return Math.max(3.5, (5.5 + Math.min(10, 1.2 * node.degree)) * nodeSize * factor);
+  const factor =
+    node.kind === "tag" ? 1.2 : node.kind === "unresolved" ? 0.9 : 1;
+  return Math.max(
+    3.5,
+    (5.5 + Math.min(10, 1.2 * node.degree)) * nodeSize * factor,
+  );
 }
 
-export function fitTransform(nodes: readonly { x?: number; y?: number }[], width: number, height: number): Transform {
+export function fitTransform(
+  nodes: readonly { x?: number; y?: number }[],
+  width: number,
+  height: number,
+): Transform {
   if (nodes.length === 0) return { x: width / 2, y: height / 2, k: 1 };
-  let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+  let minX = Infinity,
+    minY = Infinity,
+    maxX = -Infinity,
+    maxY = -Infinity;
   for (const node of nodes) {
     minX = Math.min(minX, node.x ?? 0);
     maxX = Math.max(maxX, node.x ?? 0);
@@ -47,8 +83,18 @@ export function fitTransform(nodes: readonly { x?: number; y?: number }[], width
   }
   const boxWidth = Math.max(1, maxX - minX);
   const boxHeight = Math.max(1, maxY - minY);
-  const k = Math.min(1.8, Math.max(0.25, Math.min((0.72 * width) / boxWidth, (0.72 * height) / boxHeight)));
-  return { x: width / 2 - ((minX + maxX) / 2) * k, y: height / 2 - ((minY + maxY) / 2) * k, k };
+  const k = Math.min(
+    1.8,
+    Math.max(
+      0.25,
+      Math.min((0.72 * width) / boxWidth, (0.72 * height) / boxHeight),
+    ),
+  );
+  return {
+    x: width / 2 - ((minX + maxX) / 2) * k,
+    y: height / 2 - ((minY + maxY) / 2) * k,
+    k,
+  };
 }
 
 export function GraphView({
@@ -70,7 +116,13 @@ export function GraphView({
   const tree = useRef<Quadtree<SimNode> | null>(null);
   const transform = useRef<Transform>({ x: 400, y: 300, k: 1 });
   const hovered = useRef<SimNode | null>(null);
-  const gesture = useRef<{ kind: "pan" | "node"; node?: SimNode; startX: number; startY: number; moved: boolean } | null>(null);
+  const gesture = useRef<{
+    kind: "pan" | "node";
+    node?: SimNode;
+    startX: number;
+    startY: number;
+    moved: boolean;
+  } | null>(null);
   const drawRef = useRef<() => void>(() => {});
 
   // Observed container size, at least 1 px.
@@ -81,7 +133,11 @@ export function GraphView({
       if (!entry) return;
       const width = Math.max(1, Math.round(entry.contentRect.width));
       const height = Math.max(1, Math.round(entry.contentRect.height));
-      setSize((current) => (current.width === width && current.height === height ? current : { width, height }));
+      setSize((current) =>
+        current.width === width && current.height === height
+          ? current
+          : { width, height },
+      );
     });
     observer.observe(element);
     return () => observer.disconnect();
@@ -93,10 +149,13 @@ export function GraphView({
     if (!canvas || !context) return;
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = size;
-    if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
-    if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);
+    if (canvas.width !== Math.round(width * ratio))
+      canvas.width = Math.round(width * ratio);
+    if (canvas.height !== Math.round(height * ratio))
+      canvas.height = Math.round(height * ratio);
     const style = getComputedStyle(canvas);
-    const token = (name: string, fallback: string) => style.getPropertyValue(name).trim() || fallback;
+    const token = (name: string, fallback: string) =>
+      style.getPropertyValue(name).trim() || fallback;
     context.setTransform(ratio, 0, 0, ratio, 0, 0);
     context.fillStyle = token("--hm-editor-bg", "#ffffff");
     context.fillRect(0, 0, width, height);
@@ -118,9 +177,15 @@ export function GraphView({
       }
     const dimming = focus.size > 0;
     // Only what meets the visible rectangle is drawn.
-    const left = -x / k, top = -y / k, right = (width - x) / k, bottom = (height - y) / k;
+    const left = -x / k,
+      top = -y / k,
+      right = (width - x) / k,
+      bottom = (height - y) / k;
     const visible = (node: SimNode, margin: number) =>
-      (node.x ?? 0) + margin >= left && (node.x ?? 0) - margin <= right && (node.y ?? 0) + margin >= top && (node.y ?? 0) - margin <= bottom;
+      (node.x ?? 0) + margin >= left &&
+      (node.x ?? 0) - margin <= right &&
+      (node.y ?? 0) + margin >= top &&
+      (node.y ?? 0) - margin <= bottom;
 
     context.lineWidth = settings.linkThickness / k;
     for (const link of simLinks.current) {
@@ -136,7 +201,10 @@ export function GraphView({
       context.lineTo(target.x ?? 0, target.y ?? 0);
       context.stroke();
       if (settings.showArrows && link.link.directed) {
-        const angle = Math.atan2((target.y ?? 0) - (source.y ?? 0), (target.x ?? 0) - (source.x ?? 0));
+        const angle = Math.atan2(
+          (target.y ?? 0) - (source.y ?? 0),
+          (target.x ?? 0) - (source.x ?? 0),
+        );
         const tipX = (target.x ?? 0) - Math.cos(angle) * target.radius;
         const tipY = (target.y ?? 0) - Math.sin(angle) * target.radius;
         const length = 8 / k;
@@ -144,8 +212,14 @@ export function GraphView({
         context.fillStyle = context.strokeStyle;
         context.beginPath();
         context.moveTo(tipX, tipY);
-        context.lineTo(tipX - length * Math.cos(angle - Math.PI / 6), tipY - length * Math.sin(angle - Math.PI / 6));
-        context.lineTo(tipX - length * Math.cos(angle + Math.PI / 6), tipY - length * Math.sin(angle + Math.PI / 6));
+        context.lineTo(
+          tipX - length * Math.cos(angle - Math.PI / 6),
+          tipY - length * Math.sin(angle - Math.PI / 6),
+        );
+        context.lineTo(
+          tipX - length * Math.cos(angle + Math.PI / 6),
+          tipY - length * Math.sin(angle + Math.PI / 6),
+        );
         context.closePath();
         context.fill();
       }
@@ -167,16 +241,26 @@ export function GraphView({
       context.arc(sim.x ?? 0, sim.y ?? 0, sim.radius, 0, Math.PI * 2);
       context.fill();
       const isActive = sim.id === activeNodeId;
-      const isMarked = sim === hovered.current || (highlightedNodes?.has(sim.id) ?? false);
+      const isMarked =
+        sim === hovered.current || (highlightedNodes?.has(sim.id) ?? false);
       if (isActive || isMarked) {
         context.lineWidth = (isActive ? 3 : 2) / k;
         context.strokeStyle = isActive ? accent : "#ffffff";
         context.stroke();
       }
-      if (isActive || isMarked || k >= settings.textFadeThreshold || sim.node.degree >= 3) {
+      if (
+        isActive ||
+        isMarked ||
+        k >= settings.textFadeThreshold ||
+        sim.node.degree >= 3
+      ) {
         context.globalAlpha = dimmed ? 0.35 : 0.88;
         context.fillStyle = textColor;
-        context.fillText(sim.node.label.slice(0, 36), sim.x ?? 0, (sim.y ?? 0) + sim.radius + 5 / k);
+        context.fillText(
+          sim.node.label.slice(0, 36),
+          sim.x ?? 0,
+          (sim.y ?? 0) + sim.radius + 5 / k,
+        );
       }
     }
     context.globalAlpha = 1;
@@ -199,7 +283,11 @@ export function GraphView({
         y: known?.y ?? Math.sin(angle) * radius,
       };
     });
-    simLinks.current = links.map((link) => ({ link, source: link.source, target: link.target }));
+    simLinks.current = links.map((link) => ({
+      link,
+      source: link.source,
+      target: link.target,
+    }));
     tree.current = null;
     if (n === 0) {
       simulation.current = null;
@@ -214,14 +302,23 @@ export function GraphView({
           .distance(settings.linkDistance)
           .strength(settings.linkForce),
       )
-      .force("charge", forceManyBody<SimNode>().strength(-settings.repelForce).distanceMax(700))
+      .force(
+        "charge",
+        forceManyBody<SimNode>()
+          .strength(-settings.repelForce)
+          .distanceMax(700),
+      )
       .force("x", forceX<SimNode>(0).strength(settings.centerForce))
       .force("y", forceY<SimNode>(0).strength(settings.centerForce))
-      .force("collide", forceCollide<SimNode>((node) => node.radius + 8).iterations(2))
+      .force(
+        "collide",
+        forceCollide<SimNode>((node) => node.radius + 8).iterations(2),
+      )
       .alpha(0.85)
       .alphaDecay(0.05)
       .on("tick", () => {
-        for (const node of simNodes.current) positions.current.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
+        for (const node of simNodes.current)
+          positions.current.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
         tree.current = null;
         drawRef.current();
       })
@@ -233,14 +330,38 @@ export function GraphView({
     return () => {
       sim.stop();
     };
-  }, [graphData, size, settings.nodeSize, settings.linkDistance, settings.linkForce, settings.repelForce, settings.centerForce]);
+  }, [
+    graphData,
+    size,
+    settings.nodeSize,
+    settings.linkDistance,
+    settings.linkForce,
+    settings.repelForce,
+    settings.centerForce,
+  ]);
 
   useEffect(() => {
     transform.current = fitTransform(simNodes.current, size.width, size.height);
     drawRef.current();
   }, [resetSignal, size]);
 
-  useEffect(() => drawRef.current(), [activeNodeId, highlightedNodes, settings]);
+  useEffect(
+    () => drawRef.current(),
+    [activeNodeId, highlightedNodes, settings],
+  );
+
+  // The canvas takes its colours from the theme tokens: a theme switch redraws it.
+  useEffect(() => {
+    const observer = new MutationObserver(() => drawRef.current());
+    const options = {
+      attributes: true,
+      attributeFilter: ["data-theme", "data-theme-mode", "style", "class"],
+    };
+    observer.observe(document.documentElement, options);
+    const app = containerRef.current?.closest(".halvenmoor-app");
+    if (app) observer.observe(app, options);
+    return () => observer.disconnect();
+  }, []);
 
   const toGraph = (event: { clientX: number; clientY: number }) => {
     const rect = canvasRef.current!.getBoundingClientRect();
@@ -275,7 +396,9 @@ export function GraphView({
           leaf = leaf.next;
         }
       }
-      return x0 > x + reach || x1 < x - reach || y0 > y + reach || y1 < y - reach;
+      return (
+        x0 > x + reach || x1 < x - reach || y0 > y + reach || y1 < y - reach
+      );
     });
     return best;
   };
@@ -284,7 +407,8 @@ export function GraphView({
     if (hovered.current === node) return;
     hovered.current = node;
     onNodeHover?.(node?.node ?? null);
-    if (canvasRef.current) canvasRef.current.style.cursor = node ? "pointer" : "grab";
+    if (canvasRef.current)
+      canvasRef.current.style.cursor = node ? "pointer" : "grab";
     drawRef.current();
   };
 
@@ -297,8 +421,20 @@ export function GraphView({
       node.fx = node.x;
       node.fy = node.y;
       simulation.current?.alphaTarget(0.18).restart();
-      gesture.current = { kind: "node", node, startX: point.screenX, startY: point.screenY, moved: false };
-    } else gesture.current = { kind: "pan", startX: point.screenX, startY: point.screenY, moved: false };
+      gesture.current = {
+        kind: "node",
+        node,
+        startX: point.screenX,
+        startY: point.screenY,
+        moved: false,
+      };
+    } else
+      gesture.current = {
+        kind: "pan",
+        startX: point.screenX,
+        startY: point.screenY,
+        moved: false,
+      };
   };
 
   const onPointerMove = (event: PointerEvent<HTMLCanvasElement>) => {
@@ -316,7 +452,13 @@ export function GraphView({
       drawRef.current();
       return;
     }
-    if (Math.hypot(point.screenX - current.startX, point.screenY - current.startY) > 3) current.moved = true;
+    if (
+      Math.hypot(
+        point.screenX - current.startX,
+        point.screenY - current.startY,
+      ) > 3
+    )
+      current.moved = true;
     if (current.moved && current.node) {
       current.node.fx = point.x;
       current.node.fy = point.y;
@@ -324,19 +466,31 @@ export function GraphView({
     }
   };
 
-  const endGesture = (event: PointerEvent<HTMLCanvasElement>, open: boolean) => {
+  const endGesture = (
+    event: PointerEvent<HTMLCanvasElement>,
+    open: boolean,
+  ) => {
     const current = gesture.current;
     gesture.current = null;
     simulation.current?.alphaTarget(0);
     event.currentTarget.releasePointerCapture?.(event.pointerId);
-    if (open && current?.kind === "node" && !current.moved && current.node?.node.path)
+    if (
+      open &&
+      current?.kind === "node" &&
+      !current.moved &&
+      current.node?.node.path
+    )
       onNodeClick(current.node.node.path);
   };
 
   const zoomAround = (factor: number, screenX: number, screenY: number) => {
     const { x, y, k } = transform.current;
     const next = clampZoom(k * factor);
-    transform.current = { k: next, x: screenX - ((screenX - x) * next) / k, y: screenY - ((screenY - y) * next) / k };
+    transform.current = {
+      k: next,
+      x: screenX - ((screenX - x) * next) / k,
+      y: screenY - ((screenY - y) * next) / k,
+    };
     drawRef.current();
   };
 
@@ -353,8 +507,10 @@ export function GraphView({
       ArrowUp: [0, step],
       ArrowDown: [0, -step],
     };
-    if (event.key === "+" || event.key === "=") zoomAround(1.12, size.width / 2, size.height / 2);
-    else if (event.key === "-" || event.key === "_") zoomAround(0.88, size.width / 2, size.height / 2);
+    if (event.key === "+" || event.key === "=")
+      zoomAround(1.12, size.width / 2, size.height / 2);
+    else if (event.key === "-" || event.key === "_")
+      zoomAround(0.88, size.width / 2, size.height / 2);
     else if (pan[event.key]) {
       transform.current.x += pan[event.key]![0];
       transform.current.y += pan[event.key]![1];
@@ -364,7 +520,12 @@ export function GraphView({
   };
 
   return (
-    <div ref={containerRef} className="graph-view-container" tabIndex={0} onKeyDown={onKeyDown}>
+    <div
+      ref={containerRef}
+      className="graph-view-container"
+      tabIndex={0}
+      onKeyDown={onKeyDown}
+    >
       <canvas
         ref={canvasRef}
         className="graph-canvas"

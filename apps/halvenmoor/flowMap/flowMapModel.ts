@@ -55,7 +55,10 @@ export function readGraphGroups(stored: readonly unknown[]): GraphGroup[] {
   return stored.flatMap((value) => {
     if (typeof value !== "object" || value === null) return [];
     const { id, label, query, color } = value as Record<string, unknown>;
-    return typeof id === "string" && typeof label === "string" && typeof query === "string" && typeof color === "string"
+    return typeof id === "string" &&
+      typeof label === "string" &&
+      typeof query === "string" &&
+      typeof color === "string"
       ? [{ id, label, query, color }]
       : [];
   });
@@ -63,14 +66,23 @@ export function readGraphGroups(stored: readonly unknown[]): GraphGroup[] {
 
 export function typeColor(type: string): string {
   let hash = 0;
-  for (let index = 0; index < type.length; index++) hash = type.charCodeAt(index) + ((hash << 5) - hash);
+  for (let index = 0; index < type.length; index++)
+    hash = type.charCodeAt(index) + ((hash << 5) - hash);
   return `hsl(${Math.abs(hash) % 360}, 60%, 55%)`;
 }
 
 type NodeDraft = Omit<FlowNode, "degree" | "color">;
 
 const searchText = (node: NodeDraft): string =>
-  [node.label, node.path ?? "", node.type, ...node.tags.map((tag) => `#${tag}`), ...node.aliases].join(" ").toLowerCase();
+  [
+    node.label,
+    node.path ?? "",
+    node.type,
+    ...node.tags.map((tag) => `#${tag}`),
+    ...node.aliases,
+  ]
+    .join(" ")
+    .toLowerCase();
 
 export function groupMatches(node: NodeDraft, query: string): boolean {
   const wanted = query.trim().toLowerCase();
@@ -79,8 +91,12 @@ export function groupMatches(node: NodeDraft, query: string): boolean {
     const text = wanted.slice(4).trim().replace(/^#/, "");
     return node.tags.some((tag) => tag.toLowerCase().includes(text));
   }
-  if (wanted.startsWith("type:")) return node.type.toLowerCase().includes(wanted.slice(5).trim());
-  return [node.label, node.path ?? "", node.type, ...node.tags, ...node.aliases].join(" ").toLowerCase().includes(wanted);
+  if (wanted.startsWith("type:"))
+    return node.type.toLowerCase().includes(wanted.slice(5).trim());
+  return [node.label, node.path ?? "", node.type, ...node.tags, ...node.aliases]
+    .join(" ")
+    .toLowerCase()
+    .includes(wanted);
 }
 
 function nodeColor(node: NodeDraft, groups: readonly GraphGroup[]): string {
@@ -96,7 +112,9 @@ export function buildFlowMap(
   settings: GraphSettings,
   activePath: string | null,
 ): FlowMap {
-  const entityByPath = new Map(index.entities.map((entity) => [entity.path, entity]));
+  const entityByPath = new Map(
+    index.entities.map((entity) => [entity.path, entity]),
+  );
   let nodes: NodeDraft[] = [];
   const nodeIds = new Set<string>();
   const keyToNode = new Map<string, string>();
@@ -105,7 +123,10 @@ export function buildFlowMap(
     if (normal !== "" && !keyToNode.has(normal)) keyToNode.set(normal, id);
   };
 
-  const noteFiles = index.markdownFiles.filter((file) => file.relativePath.endsWith(".md") && !isInDataFolder(file.relativePath));
+  const noteFiles = index.markdownFiles.filter(
+    (file) =>
+      file.relativePath.endsWith(".md") && !isInDataFolder(file.relativePath),
+  );
   for (const file of noteFiles) {
     const path = file.relativePath;
     const entity = entityByPath.get(path);
@@ -149,7 +170,13 @@ export function buildFlowMap(
         const target = keyToNode.get(key);
         if (target !== undefined) {
           if (target !== file.relativePath)
-            addLink({ source: file.relativePath, target, type: "wikilink", strength: 1, directed: true });
+            addLink({
+              source: file.relativePath,
+              target,
+              type: "wikilink",
+              strength: 1,
+              directed: true,
+            });
           continue;
         }
         if (settings.existingFilesOnly) continue;
@@ -167,18 +194,39 @@ export function buildFlowMap(
             unresolvedTarget: link.target,
           });
         }
-        addLink({ source: file.relativePath, target: id, type: "wikilink", strength: 1, directed: true });
+        addLink({
+          source: file.relativePath,
+          target: id,
+          type: "wikilink",
+          strength: 1,
+          directed: true,
+        });
       }
     }
   }
 
   if (settings.showHierarchy) {
     const entityById = new Map<string, VaultEntity>();
-    for (const entity of index.entities) if (!entityById.has(entity.id)) entityById.set(entity.id, entity);
+    for (const entity of index.entities)
+      if (!entityById.has(entity.id)) entityById.set(entity.id, entity);
     for (const entity of index.entities) {
-      const parent = entity.parentId === undefined ? undefined : entityById.get(entity.parentId);
-      if (parent && nodeIds.has(parent.path) && nodeIds.has(entity.path) && parent.path !== entity.path)
-        addLink({ source: parent.path, target: entity.path, type: "hierarchy", strength: 0.75, directed: true });
+      const parent =
+        entity.parentId === undefined
+          ? undefined
+          : entityById.get(entity.parentId);
+      if (
+        parent &&
+        nodeIds.has(parent.path) &&
+        nodeIds.has(entity.path) &&
+        parent.path !== entity.path
+      )
+        addLink({
+          source: parent.path,
+          target: entity.path,
+          type: "hierarchy",
+          strength: 0.75,
+          directed: true,
+        });
     }
   }
 
@@ -190,9 +238,23 @@ export function buildFlowMap(
         const id = `tag:${tag.toLowerCase()}`;
         if (!tagNodes.has(id)) {
           tagNodes.add(id);
-          nodes.push({ id, label: `#${tag}`, type: "tag", group: "tag", tags: [], aliases: [], kind: "tag" });
+          nodes.push({
+            id,
+            label: `#${tag}`,
+            type: "tag",
+            group: "tag",
+            tags: [],
+            aliases: [],
+            kind: "tag",
+          });
         }
-        addLink({ source: note.id, target: id, type: "tag", strength: 0.5, directed: false });
+        addLink({
+          source: note.id,
+          target: id,
+          type: "tag",
+          strength: 0.5,
+          directed: false,
+        });
       }
     }
   }
@@ -230,13 +292,19 @@ export function buildFlowMap(
   const keepNodes = (keep: (node: NodeDraft) => boolean) => {
     nodes = nodes.filter(keep);
     const kept = new Set(nodes.map((node) => node.id));
-    links = links.filter((link) => kept.has(link.source) && kept.has(link.target));
+    links = links.filter(
+      (link) => kept.has(link.source) && kept.has(link.target),
+    );
   };
 
   const query = settings.searchQuery.trim().toLowerCase();
   if (query !== "") keepNodes((node) => searchText(node).includes(query));
 
-  if (settings.mode === "local" && activePath !== null && nodes.some((node) => node.id === activePath)) {
+  if (
+    settings.mode === "local" &&
+    activePath !== null &&
+    nodes.some((node) => node.id === activePath)
+  ) {
     const neighbours = new Map<string, string[]>();
     const connect = (from: string, to: string) => {
       const list = neighbours.get(from);
@@ -271,7 +339,11 @@ export function buildFlowMap(
 
   const groups = readGraphGroups(settings.groups);
   return {
-    nodes: nodes.map((node) => ({ ...node, degree: degree.get(node.id) ?? 0, color: nodeColor(node, groups) })),
+    nodes: nodes.map((node) => ({
+      ...node,
+      degree: degree.get(node.id) ?? 0,
+      color: nodeColor(node, groups),
+    })),
     links,
   };
 }

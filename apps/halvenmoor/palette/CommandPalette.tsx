@@ -9,7 +9,13 @@ import {
   Terminal,
   X,
 } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from "react";
 import { useUiTexts } from "../../suite/web/i18n/UiLanguageProvider";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import type { FileAccessStat } from "../workspace/model/frecency";
@@ -20,7 +26,12 @@ import type {
   PaletteEntry,
   TagPaletteEntry,
 } from "./paletteEntries";
-import { createPaletteSearch, noFileFilters, type FileFilters, type PaletteMode } from "./paletteSearch";
+import {
+  createPaletteSearch,
+  noFileFilters,
+  type FileFilters,
+  type PaletteMode,
+} from "./paletteSearch";
 import "./palette.css";
 
 export interface CommandPaletteProps {
@@ -43,7 +54,12 @@ export interface CommandPaletteProps {
 }
 
 const none: readonly never[] = [];
-const modePrefix: Readonly<Record<PaletteMode, string>> = { files: "", headers: "@", tags: "#", commands: ">" };
+const modePrefix: Readonly<Record<PaletteMode, string>> = {
+  files: "",
+  headers: "@",
+  tags: "#",
+  commands: ">",
+};
 
 export function CommandPalette(props: CommandPaletteProps) {
   return props.isOpen ? <OpenPalette {...props} /> : null;
@@ -67,7 +83,9 @@ function OpenPalette({
   onSelectTag,
 }: CommandPaletteProps) {
   const texts = useUiTexts();
-  const [typed, setTyped] = useState(quickSwitcherMode ? "" : modePrefix[initialMode]);
+  const [typed, setTyped] = useState(
+    quickSwitcherMode ? "" : modePrefix[initialMode],
+  );
   const [highlight, setHighlight] = useState(0);
   const [filters, setFilters] = useState<FileFilters>(noFileFilters);
   const [filtersShown, setFiltersShown] = useState(false);
@@ -89,7 +107,17 @@ function OpenPalette({
         },
         filters,
       ),
-    [fileResults, commandResults, headerResults, tagResults, recentFiles, favorites, fileAccessStats, quickSwitcherMode, filters],
+    [
+      fileResults,
+      commandResults,
+      headerResults,
+      tagResults,
+      recentFiles,
+      favorites,
+      fileAccessStats,
+      quickSwitcherMode,
+      filters,
+    ],
   );
   const { mode, results } = useMemo(() => search(typed), [search, typed]);
 
@@ -107,8 +135,10 @@ function OpenPalette({
 
   const types = taxonomyConfig?.entityTypes.definitions ?? none;
   const statuses = taxonomyConfig?.statuses.definitions ?? none;
-  const typeLabel = (id: string) => types.find((type) => type.id === id)?.label ?? id;
-  const statusLabel = (id: string) => statuses.find((status) => status.id === id)?.label ?? id;
+  const typeLabel = (id: string) =>
+    types.find((type) => type.id === id)?.label ?? id;
+  const statusLabel = (id: string) =>
+    statuses.find((status) => status.id === id)?.label ?? id;
   const recent = useMemo(() => new Set(recentFiles), [recentFiles]);
   const favorite = useMemo(() => new Set(favorites), [favorites]);
 
@@ -122,8 +152,12 @@ function OpenPalette({
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key === "ArrowDown") setHighlight((index) => Math.min(index + 1, Math.max(results.length - 1, 0)));
-    else if (event.key === "ArrowUp") setHighlight((index) => Math.max(index - 1, 0));
+    if (event.key === "ArrowDown")
+      setHighlight((index) =>
+        Math.min(index + 1, Math.max(results.length - 1, 0)),
+      );
+    else if (event.key === "ArrowUp")
+      setHighlight((index) => Math.max(index - 1, 0));
     else if (event.key === "Enter") choose(results[highlight]);
     else if (event.key === "Escape") onClose();
     else return;
@@ -137,8 +171,14 @@ function OpenPalette({
     tags: texts.searchTags,
     commands: texts.searchCommands,
   }[mode];
-  const footerMode = { files: "📄 Files", headers: "📑 Headers", tags: "🏷️ Tags", commands: "⌘ Commands" }[mode];
-  const canFilter = mode === "files" && (types.length > 0 || statuses.length > 0);
+  const footerMode = {
+    files: "📄 Files",
+    headers: "📑 Headers",
+    tags: "🏷️ Tags",
+    commands: "⌘ Commands",
+  }[mode];
+  const canFilter =
+    mode === "files" && (types.length > 0 || statuses.length > 0);
 
   return (
     <div
@@ -165,12 +205,23 @@ function OpenPalette({
             role="combobox"
             aria-expanded="true"
             aria-controls="command-palette-results"
-            aria-activedescendant={results.length > 0 ? `hm-palette-option-${highlight}` : undefined}
+            aria-activedescendant={
+              results.length > 0 ? `hm-palette-option-${highlight}` : undefined
+            }
             spellCheck={false}
             onChange={(event) => setTyped(event.target.value)}
           />
           {typed !== "" && (
-            <button type="button" className="clear-button" aria-label={texts.clearSearch} title={texts.clearSearch} onClick={() => { setTyped(""); inputRef.current?.focus(); }}>
+            <button
+              type="button"
+              className="clear-button"
+              aria-label={texts.clearSearch}
+              title={texts.clearSearch}
+              onClick={() => {
+                setTyped("");
+                inputRef.current?.focus();
+              }}
+            >
               <X size={14} />
             </button>
           )}
@@ -192,10 +243,17 @@ function OpenPalette({
             {types.length > 0 && (
               <label className="filter-group">
                 Type:
-                <select value={filters.entityType} onChange={(event) => setFilters({ ...filters, entityType: event.target.value })}>
+                <select
+                  value={filters.entityType}
+                  onChange={(event) =>
+                    setFilters({ ...filters, entityType: event.target.value })
+                  }
+                >
                   <option value="">{texts.allTypes}</option>
                   {types.map((type) => (
-                    <option key={type.id} value={type.id}>{type.label}</option>
+                    <option key={type.id} value={type.id}>
+                      {type.label}
+                    </option>
                   ))}
                 </select>
               </label>
@@ -203,27 +261,45 @@ function OpenPalette({
             {statuses.length > 0 && (
               <label className="filter-group">
                 Status:
-                <select value={filters.status} onChange={(event) => setFilters({ ...filters, status: event.target.value })}>
+                <select
+                  value={filters.status}
+                  onChange={(event) =>
+                    setFilters({ ...filters, status: event.target.value })
+                  }
+                >
                   <option value="">{texts.allStatuses}</option>
                   {statuses.map((status) => (
-                    <option key={status.id} value={status.id}>{status.label}</option>
+                    <option key={status.id} value={status.id}>
+                      {status.label}
+                    </option>
                   ))}
                 </select>
               </label>
             )}
             {(filters.entityType !== "" || filters.status !== "") && (
-              <button type="button" className="clear-filters-button" onClick={() => setFilters(noFileFilters)}>
+              <button
+                type="button"
+                className="clear-filters-button"
+                onClick={() => setFilters(noFileFilters)}
+              >
                 {texts.clearFilters}
               </button>
             )}
           </div>
         )}
-        <div className="command-palette-results" id="command-palette-results" role="listbox" ref={listRef}>
+        <div
+          className="command-palette-results"
+          id="command-palette-results"
+          role="listbox"
+          ref={listRef}
+        >
           {results.length === 0 ? (
             <div className="no-results">
               <p>No results found</p>
               {mode === "files" && typed !== "" && !quickSwitcherMode && (
-                <p className="no-results-hint">Try @ for headers, # for tags, or &gt; for commands</p>
+                <p className="no-results-hint">
+                  Try @ for headers, # for tags, or &gt; for commands
+                </p>
               )}
             </div>
           ) : (
@@ -242,31 +318,68 @@ function OpenPalette({
                 onClick={() => choose(entry)}
               >
                 <span className="result-icon-container" aria-hidden="true">
-                  {entry.type === "file" ? <FileText size={15} /> : entry.type === "command" ? <Terminal size={15} /> : <Hash size={15} />}
+                  {entry.type === "file" ? (
+                    <FileText size={15} />
+                  ) : entry.type === "command" ? (
+                    <Terminal size={15} />
+                  ) : (
+                    <Hash size={15} />
+                  )}
                 </span>
                 <span className="result-content">
                   <span className="result-title">
                     {entry.title}
-                    {entry.type === "file" && recent.has(entry.path) && <Clock size={12} className="recent-indicator" aria-label="Recent" />}
-                    {entry.type === "file" && favorite.has(entry.path) && <Star size={12} className="favorite-indicator" aria-label="Favorite" />}
+                    {entry.type === "file" && recent.has(entry.path) && (
+                      <Clock
+                        size={12}
+                        className="recent-indicator"
+                        aria-label="Recent"
+                      />
+                    )}
+                    {entry.type === "file" && favorite.has(entry.path) && (
+                      <Star
+                        size={12}
+                        className="favorite-indicator"
+                        aria-label="Favorite"
+                      />
+                    )}
                   </span>
-                  {entry.type !== "header" && <span className="result-subtitle">{entry.subtitle}</span>}
+                  {entry.type !== "header" && (
+                    <span className="result-subtitle">{entry.subtitle}</span>
+                  )}
                   {entry.type === "file" && (
                     <span className="result-taxonomy">
-                      <span className="taxonomy-badge type-badge">{typeLabel(entry.entityType)}</span>
-                      <span className="taxonomy-badge status-badge">{statusLabel(entry.status)}</span>
+                      <span className="taxonomy-badge type-badge">
+                        {typeLabel(entry.entityType)}
+                      </span>
+                      <span className="taxonomy-badge status-badge">
+                        {statusLabel(entry.status)}
+                      </span>
                       {entry.tags.length > 0 && (
                         <span className="taxonomy-badge tags-badge">
-                          {entry.tags.slice(0, 3).map((tag) => tag.split("/").at(-1)).join(", ")}
-                          {entry.tags.length > 3 ? ` +${entry.tags.length - 3}` : ""}
+                          {entry.tags
+                            .slice(0, 3)
+                            .map((tag) => tag.split("/").at(-1))
+                            .join(", ")}
+                          {entry.tags.length > 3
+                            ? ` +${entry.tags.length - 3}`
+                            : ""}
                         </span>
                       )}
                     </span>
                   )}
-                  {entry.type === "tag" && <span className="result-tag-path">{entry.fullPath}</span>}
+                  {entry.type === "tag" && (
+                    <span className="result-tag-path">{entry.fullPath}</span>
+                  )}
                 </span>
-                {entry.type === "command" && entry.shortcut !== "" && <kbd className="result-shortcut">{entry.shortcut}</kbd>}
-                <ChevronRight size={14} aria-hidden="true" className="result-arrow" />
+                {entry.type === "command" && entry.shortcut !== "" && (
+                  <kbd className="result-shortcut">{entry.shortcut}</kbd>
+                )}
+                <ChevronRight
+                  size={14}
+                  aria-hidden="true"
+                  className="result-arrow"
+                />
               </div>
             ))
           )}

@@ -6,8 +6,12 @@ import type { VaultIndex } from "../model/vaultIndex";
 import type { FileAccessStat } from "../workspace/model/frecency";
 import { CommandPalette } from "./CommandPalette";
 import type { OpenPalette } from "./paletteShortcuts";
-import { buildCommandEntries, buildFileEntries, buildHeaderEntries, buildTagEntries } from "./paletteEntries";
-
+import {
+  buildCommandEntries,
+  buildFileEntries,
+  buildHeaderEntries,
+  buildTagEntries,
+} from "./paletteEntries";
 
 interface WorkspacePalettesProps {
   open: OpenPalette;
@@ -29,13 +33,19 @@ interface WorkspacePalettesProps {
 export function WorkspacePalettes(props: WorkspacePalettesProps) {
   const { index, open } = props;
   const files = useMemo(() => buildFileEntries(index.entities), [index]);
-  const tags = useMemo(() => buildTagEntries(index.entities, index.propertiesConfig), [index]);
+  const tags = useMemo(
+    () => buildTagEntries(index.entities, index.propertiesConfig),
+    [index],
+  );
   const commands = useMemo(
     () => buildCommandEntries(props.commands, props.keybindings),
     [props.commands, props.keybindings],
   );
   const headers = useMemo(
-    () => (open === "commandPalette" && props.activeText !== null ? buildHeaderEntries(props.activeText) : []),
+    () =>
+      open === "commandPalette" && props.activeText !== null
+        ? buildHeaderEntries(props.activeText)
+        : [],
     [open, props.activeText],
   );
   if (open === null) return null;
@@ -48,7 +58,9 @@ export function WorkspacePalettes(props: WorkspacePalettesProps) {
       quickSwitcherMode={quick}
       fileResults={files}
       fileAccessStats={props.fileAccessStats}
-      {...(index.propertiesConfig ? { taxonomyConfig: index.propertiesConfig } : {})}
+      {...(index.propertiesConfig
+        ? { taxonomyConfig: index.propertiesConfig }
+        : {})}
       {...(quick
         ? {}
         : {
@@ -65,4 +77,3 @@ export function WorkspacePalettes(props: WorkspacePalettesProps) {
     />
   );
 }
-

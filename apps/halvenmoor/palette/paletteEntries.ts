@@ -47,9 +47,12 @@ export interface TagPaletteEntry {
   readonly color?: string;
 }
 
-export type PaletteEntry = FilePaletteEntry | CommandPaletteEntry | HeaderPaletteEntry | TagPaletteEntry;
+export type PaletteEntry =
+  FilePaletteEntry | CommandPaletteEntry | HeaderPaletteEntry | TagPaletteEntry;
 
-export function buildFileEntries(entities: readonly VaultEntity[]): FilePaletteEntry[] {
+export function buildFileEntries(
+  entities: readonly VaultEntity[],
+): FilePaletteEntry[] {
   return entities.map((entity) => ({
     type: "file",
     id: entity.path,
@@ -57,7 +60,9 @@ export function buildFileEntries(entities: readonly VaultEntity[]): FilePaletteE
     subtitle: entity.path,
     path: entity.path,
     tags: entity.tags,
-    ...(entity.file.modifiedMs !== null ? { lastModified: entity.file.modifiedMs } : {}),
+    ...(entity.file.modifiedMs !== null
+      ? { lastModified: entity.file.modifiedMs }
+      : {}),
     entityType: entity.type,
     status: entity.status,
     customProperties: entity.customProperties,
@@ -89,7 +94,13 @@ export function buildHeaderEntries(text: string): HeaderPaletteEntry[] {
     if (!match) return;
     const title = match[2]!.trim();
     if (title === "") return;
-    entries.push({ type: "header", id: `header-${index}`, title, level: match[1]!.length, line: index + 1 });
+    entries.push({
+      type: "header",
+      id: `header-${index}`,
+      title,
+      level: match[1]!.length,
+      line: index + 1,
+    });
   });
   return entries;
 }
@@ -106,10 +117,14 @@ function tagColors(config: PropertiesConfig | undefined): Map<string, string> {
   return colors;
 }
 
-export function buildTagEntries(entities: readonly VaultEntity[], config?: PropertiesConfig): TagPaletteEntry[] {
+export function buildTagEntries(
+  entities: readonly VaultEntity[],
+  config?: PropertiesConfig,
+): TagPaletteEntry[] {
   const counts = new Map<string, number>();
   for (const entity of entities)
-    for (const tag of new Set(entity.tags)) counts.set(tag, (counts.get(tag) ?? 0) + 1);
+    for (const tag of new Set(entity.tags))
+      counts.set(tag, (counts.get(tag) ?? 0) + 1);
   const colors = tagColors(config);
   return [...counts].map(([tag, fileCount]) => {
     const color = colors.get(tag);

@@ -1,6 +1,9 @@
 // Which entries the palette lists for a typed text: mode by prefix character, fuzzy search, frecency ranking.
 import Fuse, { type IFuseOptions } from "fuse.js";
-import { frecencyScore, type FileAccessStat } from "../workspace/model/frecency";
+import {
+  frecencyScore,
+  type FileAccessStat,
+} from "../workspace/model/frecency";
 import type {
   CommandPaletteEntry,
   FilePaletteEntry,
@@ -11,12 +14,21 @@ import type {
 
 export type PaletteMode = "files" | "headers" | "tags" | "commands";
 
-const prefixModes: Readonly<Record<string, PaletteMode>> = { "@": "headers", "#": "tags", ">": "commands" };
+const prefixModes: Readonly<Record<string, PaletteMode>> = {
+  "@": "headers",
+  "#": "tags",
+  ">": "commands",
+};
 
-export function paletteQuery(typed: string, quickSwitcherMode: boolean): { mode: PaletteMode; search: string } {
+export function paletteQuery(
+  typed: string,
+  quickSwitcherMode: boolean,
+): { mode: PaletteMode; search: string } {
   if (quickSwitcherMode) return { mode: "files", search: typed };
   const mode = prefixModes[typed.charAt(0)];
-  return mode ? { mode, search: typed.slice(1).trim() } : { mode: "files", search: typed };
+  return mode
+    ? { mode, search: typed.slice(1).trim() }
+    : { mode: "files", search: typed };
 }
 
 export interface FileFilters {
@@ -26,7 +38,10 @@ export interface FileFilters {
 
 export const noFileFilters: FileFilters = { entityType: "", status: "" };
 
-export function filterFiles(files: readonly FilePaletteEntry[], filters: FileFilters): readonly FilePaletteEntry[] {
+export function filterFiles(
+  files: readonly FilePaletteEntry[],
+  filters: FileFilters,
+): readonly FilePaletteEntry[] {
   if (filters.entityType === "" && filters.status === "") return files;
   return files.filter(
     (file) =>
@@ -54,8 +69,14 @@ const commandSearchOptions: IFuseOptions<CommandPaletteEntry> = {
   ],
   threshold: 0.4,
 };
-const headerSearchOptions: IFuseOptions<HeaderPaletteEntry> = { keys: ["title"], threshold: 0.3 };
-const tagSearchOptions: IFuseOptions<TagPaletteEntry> = { keys: ["tag", "title"], threshold: 0.3 };
+const headerSearchOptions: IFuseOptions<HeaderPaletteEntry> = {
+  keys: ["title"],
+  threshold: 0.3,
+};
+const tagSearchOptions: IFuseOptions<TagPaletteEntry> = {
+  keys: ["tag", "title"],
+  threshold: 0.3,
+};
 
 export interface PaletteSources {
   readonly files: readonly FilePaletteEntry[];
@@ -73,7 +94,10 @@ export interface PaletteSearch {
 }
 
 /** One fuzzy index per entry list, built lazily once per sources and filter state; each keystroke only searches. */
-export function createPaletteSearch(sources: PaletteSources, filters: FileFilters = noFileFilters): PaletteSearch {
+export function createPaletteSearch(
+  sources: PaletteSources,
+  filters: FileFilters = noFileFilters,
+): PaletteSearch {
   const files = filterFiles(sources.files, filters);
   const limit = sources.quickSwitcherMode ? 15 : 8;
   let fileIndex: Fuse<FilePaletteEntry> | undefined;
@@ -82,10 +106,18 @@ export function createPaletteSearch(sources: PaletteSources, filters: FileFilter
   let tagIndex: Fuse<TagPaletteEntry> | undefined;
 
   const frecencies = (now: number): Map<string, number> =>
-    new Map(sources.fileAccessStats.map((stat) => [stat.path, frecencyScore(sources.fileAccessStats, stat.path, now)]));
+    new Map(
+      sources.fileAccessStats.map((stat) => [
+        stat.path,
+        frecencyScore(sources.fileAccessStats, stat.path, now),
+      ]),
+    );
   const hasStats = sources.fileAccessStats.length > 0;
 
-  function searchFiles(search: string, now: number): readonly FilePaletteEntry[] {
+  function searchFiles(
+    search: string,
+    now: number,
+  ): readonly FilePaletteEntry[] {
     if (search === "") {
       if (hasStats) {
         const scores = frecencies(now);
@@ -106,7 +138,11 @@ export function createPaletteSearch(sources: PaletteSources, filters: FileFilter
     if (!hasStats) return hits.map((hit) => hit.item);
     const scores = frecencies(now);
     return hits
-      .map((hit) => ({ item: hit.item, rank: 0.6 * (1 - (hit.score ?? 0)) + 0.4 * (scores.get(hit.item.path) ?? 0) }))
+      .map((hit) => ({
+        item: hit.item,
+        rank:
+          0.6 * (1 - (hit.score ?? 0)) + 0.4 * (scores.get(hit.item.path) ?? 0),
+      }))
       .sort((a, b) => b.rank - a.rank)
       .map((hit) => hit.item);
   }
@@ -119,17 +155,23 @@ export function createPaletteSearch(sources: PaletteSources, filters: FileFilter
       results =
         search === ""
           ? sources.commands
-          : (commandIndex ??= new Fuse(sources.commands, commandSearchOptions)).search(search).map((hit) => hit.item);
+          : (commandIndex ??= new Fuse(sources.commands, commandSearchOptions))
+              .search(search)
+              .map((hit) => hit.item);
     else if (mode === "headers")
       results =
         search === ""
           ? sources.headers
-          : (headerIndex ??= new Fuse(sources.headers, headerSearchOptions)).search(search).map((hit) => hit.item);
+          : (headerIndex ??= new Fuse(sources.headers, headerSearchOptions))
+              .search(search)
+              .map((hit) => hit.item);
     else
       results =
         search === ""
           ? sources.tags
-          : (tagIndex ??= new Fuse(sources.tags, tagSearchOptions)).search(search).map((hit) => hit.item);
+          : (tagIndex ??= new Fuse(sources.tags, tagSearchOptions))
+              .search(search)
+              .map((hit) => hit.item);
     return { mode, results: results.slice(0, limit) };
   };
 }

@@ -31,12 +31,16 @@ export function usePaletteShortcuts(
 
 /** Puts the caret at the start of a 1-based line of the plain text pane and scrolls it to the middle. */
 export function moveTextPaneToLine(path: string, line: number) {
-  const pane = [...document.querySelectorAll<HTMLTextAreaElement>("textarea[data-document-path]")].find(
-    (candidate) => candidate.dataset.documentPath === path,
-  );
+  const pane = [
+    ...document.querySelectorAll<HTMLTextAreaElement>(
+      "textarea[data-document-path]",
+    ),
+  ].find((candidate) => candidate.dataset.documentPath === path);
   if (!pane) return;
   const lines = pane.value.split("\n");
-  const offset = lines.slice(0, line - 1).reduce((sum, text) => sum + text.length + 1, 0);
+  const offset = lines
+    .slice(0, line - 1)
+    .reduce((sum, text) => sum + text.length + 1, 0);
   pane.focus();
   pane.setSelectionRange(offset, offset);
   const lineHeight = pane.scrollHeight / Math.max(lines.length, 1);

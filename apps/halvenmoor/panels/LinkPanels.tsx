@@ -1,17 +1,38 @@
 // The Links and Backlinks panels of the selected note; each list folds under its header button.
-import { ChevronDown, ChevronRight, FileText, Link, Unlink } from "lucide-react";
+import {
+  ChevronDown,
+  ChevronRight,
+  FileText,
+  Link,
+  Unlink,
+} from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import type { VaultEntity } from "../model/vaultEntity";
 import type { VaultIndex } from "../model/vaultIndex";
 import { backlinksOf, outgoingLinks } from "./linkLists";
 import "./linkPanels.css";
 
-function FoldingList({ label, children }: { label: string; children: ReactNode }) {
+function FoldingList({
+  label,
+  children,
+}: {
+  label: string;
+  children: ReactNode;
+}) {
   const [open, setOpen] = useState(true);
   return (
     <>
-      <button type="button" className="backlinks-header" aria-expanded={open} onClick={() => setOpen((value) => !value)}>
-        {open ? <ChevronDown size={14} aria-hidden="true" /> : <ChevronRight size={14} aria-hidden="true" />}
+      <button
+        type="button"
+        className="backlinks-header"
+        aria-expanded={open}
+        onClick={() => setOpen((value) => !value)}
+      >
+        {open ? (
+          <ChevronDown size={14} aria-hidden="true" />
+        ) : (
+          <ChevronRight size={14} aria-hidden="true" />
+        )}
         {label}
       </button>
       {open && <ul className="backlinks-list">{children}</ul>}
@@ -60,8 +81,18 @@ export function LinksPanel({
   onOpenEntity(path: string): void;
 }) {
   const links = useMemo(() => outgoingLinks(entity, index), [entity, index]);
-  if (!entity || !index) return <p className="backlinks-panel backlinks-empty">Open a note to see outgoing links.</p>;
-  if (links.length === 0) return <p className="backlinks-panel backlinks-empty">No outgoing links from this note.</p>;
+  if (!entity || !index)
+    return (
+      <p className="backlinks-panel backlinks-empty">
+        Open a note to see outgoing links.
+      </p>
+    );
+  if (links.length === 0)
+    return (
+      <p className="backlinks-panel backlinks-empty">
+        No outgoing links from this note.
+      </p>
+    );
   return (
     <section className="backlinks-panel relationship-panel" aria-label="Links">
       <FoldingList label={`Links (${links.length})`}>
@@ -70,11 +101,23 @@ export function LinksPanel({
             key={link.target}
             name={link.name}
             badge={link.badge}
-            icon={link.missing ? <Unlink size={14} aria-hidden="true" /> : <FileText size={14} aria-hidden="true" />}
+            icon={
+              link.missing ? (
+                <Unlink size={14} aria-hidden="true" />
+              ) : (
+                <FileText size={14} aria-hidden="true" />
+              )
+            }
             context={link.context}
-            title={link.path !== undefined ? `Open ${link.path}` : `Missing link: ${link.target}`}
+            title={
+              link.path !== undefined
+                ? `Open ${link.path}`
+                : `Missing link: ${link.target}`
+            }
             missing={link.missing}
-            {...(link.path !== undefined ? { onOpen: () => onOpenEntity(link.path!) } : {})}
+            {...(link.path !== undefined
+              ? { onOpen: () => onOpenEntity(link.path!) }
+              : {})}
           />
         ))}
       </FoldingList>
@@ -91,11 +134,27 @@ export function BacklinksPanel({
   allEntities: readonly VaultEntity[];
   onOpenEntity(path: string): void;
 }) {
-  const backlinks = useMemo(() => backlinksOf(entity, allEntities), [entity, allEntities]);
-  if (!entity) return <p className="backlinks-panel backlinks-empty">Open a note to see backlinks.</p>;
-  if (backlinks.length === 0) return <p className="backlinks-panel backlinks-empty">No backlinks to this note.</p>;
+  const backlinks = useMemo(
+    () => backlinksOf(entity, allEntities),
+    [entity, allEntities],
+  );
+  if (!entity)
+    return (
+      <p className="backlinks-panel backlinks-empty">
+        Open a note to see backlinks.
+      </p>
+    );
+  if (backlinks.length === 0)
+    return (
+      <p className="backlinks-panel backlinks-empty">
+        No backlinks to this note.
+      </p>
+    );
   return (
-    <section className="backlinks-panel relationship-panel" aria-label="Backlinks">
+    <section
+      className="backlinks-panel relationship-panel"
+      aria-label="Backlinks"
+    >
       <FoldingList label={`Backlinks (${backlinks.length})`}>
         {backlinks.map(({ entity: linking, context }) => (
           <Row

@@ -8,17 +8,24 @@ const note = (front: string, body: string) => `---\n${front}\n---\n${body}`;
 const index = buildVaultIndex(
   snapshotFromFiles({
     files: {
-      "Places/harbor.md": note("id: harbor\nname: The Harbor\ntype: place\naliases: [Port]", "Ships."),
+      "Places/harbor.md": note(
+        "id: harbor\nname: The Harbor\ntype: place\naliases: [Port]",
+        "Ships.",
+      ),
       "People/alda.md": note(
         "id: alda\nname: Alda\ntype: character",
         "Alda was born far away.\nShe sails from [[port|the port]] to [[Nowhere]].\nLater [[ The Harbor #docks]].",
       ),
-      "People/bren.md": note("id: bren\nname: Bren\ntype: character", "Quiet opening line.\nFriends with [[harbor]] staff."),
+      "People/bren.md": note(
+        "id: bren\nname: Bren\ntype: character",
+        "Quiet opening line.\nFriends with [[harbor]] staff.",
+      ),
       "Drafts/loose.md": "no front matter here",
     },
   }),
 );
-const byName = (name: string) => index.entities.find((entity) => entity.name === name)!;
+const byName = (name: string) =>
+  index.entities.find((entity) => entity.name === name)!;
 
 describe("wikilink resolution", () => {
   it.each([
@@ -64,7 +71,9 @@ describe("link panel rows", () => {
   });
 
   it("lists backlinking notes with the line naming the note, else their first body line", () => {
-    const rows = backlinksOf(byName("The Harbor"), index.entities).map((row) => [row.entity.name, row.context]);
+    const rows = backlinksOf(byName("The Harbor"), index.entities).map(
+      (row) => [row.entity.name, row.context],
+    );
     // Bren links by id, which is neither name nor alias: the first body line stands in.
     expect(rows).toEqual([
       ["Alda", "She sails from [[port|the port]] to [[Nowhere]]."],

@@ -19,10 +19,14 @@ export interface Backlink {
 }
 
 /** The first line of the body with a link to one of `keys`, compared by link key. */
-function contextLine(body: string, keys: ReadonlySet<string>): string | undefined {
+function contextLine(
+  body: string,
+  keys: ReadonlySet<string>,
+): string | undefined {
   for (const line of body.split(/\r?\n/)) {
     if (!line.includes("[[")) continue;
-    if (scanWikilinks(line).some((link) => keys.has(linkKey(link.target)))) return line.trim();
+    if (scanWikilinks(line).some((link) => keys.has(linkKey(link.target))))
+      return line.trim();
   }
   return undefined;
 }
@@ -33,7 +37,9 @@ export function outgoingLinks(
 ): OutgoingLink[] {
   if (!entity || !index) return [];
   const resolve = createWikilinkResolver(index);
-  const byPath = new Map(index.entities.map((candidate) => [candidate.path, candidate]));
+  const byPath = new Map(
+    index.entities.map((candidate) => [candidate.path, candidate]),
+  );
   return entity.wikilinks.map((target) => {
     const resolution = resolve(target);
     const path = resolution.status === "resolved" ? resolution.path : undefined;
@@ -44,19 +50,31 @@ export function outgoingLinks(
       badge: linked?.type ?? (path === undefined ? "missing" : "note"),
       ...(path !== undefined ? { path } : {}),
       missing: path === undefined,
-      context: contextLine(entity.body, new Set([linkKey(target)])) ?? `[[${target}]]`,
+      context:
+        contextLine(entity.body, new Set([linkKey(target)])) ?? `[[${target}]]`,
     };
   });
 }
 
-export function backlinksOf(entity: VaultEntity | null | undefined, allEntities: readonly VaultEntity[]): Backlink[] {
+export function backlinksOf(
+  entity: VaultEntity | null | undefined,
+  allEntities: readonly VaultEntity[],
+): Backlink[] {
   if (!entity) return [];
   const byId = new Map<string, VaultEntity>();
-  for (const candidate of allEntities) if (!byId.has(candidate.id)) byId.set(candidate.id, candidate);
+  for (const candidate of allEntities)
+    if (!byId.has(candidate.id)) byId.set(candidate.id, candidate);
   const keys = new Set([entity.name, ...entity.aliases].map(linkKey));
   return entity.backlinks.flatMap((id) => {
     const linking = byId.get(id);
     if (!linking) return [];
-    return [{ entity: linking, context: contextLine(linking.body, keys) ?? linking.body.split(/\r?\n/)[0]!.trim() }];
+    return [
+      {
+        entity: linking,
+        context:
+          contextLine(linking.body, keys) ??
+          linking.body.split(/\r?\n/)[0]!.trim(),
+      },
+    ];
   });
 }

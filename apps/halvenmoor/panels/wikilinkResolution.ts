@@ -11,7 +11,9 @@ export type WikilinkResolution =
 export type WikilinkResolver = (target: string) => WikilinkResolution;
 
 /** A resolver over one index: keys are gathered once, first entity (index order) wins a shared key. */
-export function createWikilinkResolver(index: Pick<VaultIndex, "entities" | "markdownFiles"> | null): WikilinkResolver {
+export function createWikilinkResolver(
+  index: Pick<VaultIndex, "entities" | "markdownFiles"> | null,
+): WikilinkResolver {
   const byKey = new Map<string, string>();
   const claim = (key: string, path: string) => {
     if (key !== "" && !byKey.has(key)) byKey.set(key, path);
@@ -32,7 +34,9 @@ export function createWikilinkResolver(index: Pick<VaultIndex, "entities" | "mar
   return (target) => {
     const key = linkKey(target);
     const path = key === "" ? undefined : (byKey.get(key) ?? byStem.get(key));
-    return path === undefined ? { status: "missing", label: target } : { status: "resolved", path };
+    return path === undefined
+      ? { status: "missing", label: target }
+      : { status: "resolved", path };
   };
 }
 

@@ -23,7 +23,9 @@ describe("error boundary", () => {
           <Child />
         </ErrorBoundary>,
       );
-      expect(screen.getByRole("alert").textContent).toContain("Something went wrong");
+      expect(screen.getByRole("alert").textContent).toContain(
+        "Something went wrong",
+      );
       expect(screen.getByRole("alert").textContent).toContain(message);
       fireEvent.click(screen.getByRole("button", { name: "Try again" }));
       expect(onReset).toHaveBeenCalledOnce();

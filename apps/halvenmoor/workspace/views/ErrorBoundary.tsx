@@ -8,7 +8,10 @@ interface ErrorBoundaryProps {
   onReset?(): void;
 }
 
-export class ErrorBoundary extends Component<ErrorBoundaryProps, { error: Error | null }> {
+export class ErrorBoundary extends Component<
+  ErrorBoundaryProps,
+  { error: Error | null }
+> {
   override state: { error: Error | null } = { error: null };
 
   static getDerivedStateFromError(error: unknown) {
