@@ -1,6 +1,14 @@
 // The notes application's root: it owns the workspace state and hands data and callbacks to the
 // panels, which hold no model logic of their own.
-import { useCallback, useEffect, useRef, useState } from "react";
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
 import { listenToHost } from "../../suite/web/hostServices";
 import { registerQuitGuard } from "../../suite/web/quitGuard";
 import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
@@ -11,7 +19,18 @@ import {
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
+import {
+  commandDefinitions,
+  defaultKeybindings,
+} from "../model/editorCommands";
+import { getLiveEntity } from "../model/liveEntity";
 import { getBaseName } from "../model/notePath";
+import {
+  moveTextPaneToLine,
+  usePaletteShortcuts,
+  type OpenPalette,
+} from "../palette/paletteShortcuts";
+import { defaultGraphSettings } from "../model/notesSettings";
 import { DockWorkspace } from "./dock/DockWorkspace";
 import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
@@ -35,11 +54,45 @@ import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { DocumentPane } from "./views/DocumentPane";
+import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
 import { ExplorerList } from "./views/ExplorerList";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
+import "../styles/notes.css";
 import "./workspace.css";
+
+// Navigation panels load on first use.
+const WorkspacePalettes = lazy(() =>
+  import("../palette/WorkspacePalettes").then((module) => ({
+    default: module.WorkspacePalettes,
+  })),
+);
+const LinksPanel = lazy(() =>
+  import("../panels/LinkPanels").then((module) => ({
+    default: module.LinksPanel,
+  })),
+);
+const BacklinksPanel = lazy(() =>
+  import("../panels/LinkPanels").then((module) => ({
+    default: module.BacklinksPanel,
+  })),
+);
+const FlowMapPanel = lazy(() =>
+  import("../flowMap/FlowMapPanel").then((module) => ({
+    default: module.FlowMapPanel,
+  })),
+);
+
+const runnableCommands = new Set([
+  "save",
+  "commandPalette",
+  "quickSwitcher",
+  "closeTab",
+]);
+const paletteCommands = commandDefinitions.filter((command) =>
+  runnableCommands.has(command.id),
+);
 
 export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const { showToast } = useToast();
@@ -48,6 +101,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [preset, setPreset] = useState<LayoutPreset>("default");
   const [selectedPath, setSelectedPathState] = useState<string | null>(null);
   const [canonOpen, setCanonOpen] = useState(false);
+  const [palette, setPalette] = useState<OpenPalette>(null);
+  const [graphSettings, setGraphSettings] = useState(defaultGraphSettings);
   const [tabMenu, setTabMenu] = useState<{
     path: string;
     x: number;
@@ -196,6 +251,31 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
+
+  // Navigation: the palette lists only the commands this workspace can run today.
+  const inWorkspace = universe.screen !== "home" && index !== null;
+  usePaletteShortcuts(inWorkspace, defaultKeybindings, setPalette);
+  const runCommand = (commandId: string) => {
+    if (commandId === "save") void saving.saveActiveTab();
+    else if (commandId === "commandPalette" || commandId === "quickSwitcher")
+      setPalette(commandId);
+    else if (commandId === "closeTab" && session.activePath)
+      saving.closeTab(session.activePath);
+  };
+  const selectedEntity = useMemo(
+    () =>
+      index && selectedPath
+        ? (getLiveEntity(
+            index,
+            selectedPath,
+            session.tabs.map((tab) => ({
+              path: tab.path,
+              content: tab.rawMarkdown,
+            })),
+          ) ?? null)
+        : null,
+    [index, selectedPath, session.tabs],
+  );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -206,119 +286,156 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       data-theme-mode={dark ? "dark" : "light"}
       data-status={universe.status}
     >
-      {universe.screen === "home" || !index ? (
-        <NotesHome
-          switcher={switcher}
-          dark={dark}
-          status={universe.status}
-          errorMessage={universe.errorMessage}
-          recentUniverse={settings.recentUniverse}
-          recentUniverses={settings.recentUniverses}
-          profiles={settings.recentUniverseProfiles}
-          missing={universe.missing}
-          openUniverseName={index ? universeDisplayName(index) : null}
-          onReturn={() => universe.setScreen("workspace")}
-          onOpen={() => void universe.openUniverse()}
-          onCreate={() => void universe.createUniverse()}
-          onOpenRecent={(path) => void universe.openRecentUniverse(path)}
-          onToggleTheme={toggleLightDark}
-        />
-      ) : (
-        <main
-          className="hm-workspace"
-          style={
-            {
-              "--dock-tab-scale": settings.editor.dockTabScale,
-            } as React.CSSProperties
-          }
-        >
-          <WorkspaceTopBar
+      <ErrorBoundary onReset={() => universe.setScreen("home")}>
+        {universe.screen === "home" || !index ? (
+          <NotesHome
             switcher={switcher}
-            universeName={universeDisplayName(index)}
-            universeFolder={getBaseName(index.rootPath)}
-            activePath={session.activePath}
-            activeDirty={activeTab?.dirty ?? false}
-            preset={preset}
             dark={dark}
-            panelShown={(kind) => hasDockPanel(session.layout, kind)}
-            onHome={() =>
-              suiteChrome ? suiteChrome.onHome() : universe.setScreen("home")
-            }
-            onPreset={applyPreset}
-            onTogglePanel={(kind) => {
-              setPreset("custom");
-              session.setLayout((layout) => toggleDockPanel(layout, kind));
-            }}
-            onReviewChanges={() => setCanonOpen(true)}
+            status={universe.status}
+            errorMessage={universe.errorMessage}
+            recentUniverse={settings.recentUniverse}
+            recentUniverses={settings.recentUniverses}
+            profiles={settings.recentUniverseProfiles}
+            missing={universe.missing}
+            openUniverseName={index ? universeDisplayName(index) : null}
+            onReturn={() => universe.setScreen("workspace")}
+            onOpen={() => void universe.openUniverse()}
+            onCreate={() => void universe.createUniverse()}
+            onOpenRecent={(path) => void universe.openRecentUniverse(path)}
             onToggleTheme={toggleLightDark}
           />
-          {universe.status === "error" && universe.errorMessage && (
-            <p className="hm-error-banner" role="alert">
-              {universe.errorMessage}
-            </p>
-          )}
-          <DockWorkspace
-            layout={session.layout}
-            documents={documents}
-            tabGroups={session.groups}
-            onSelectTab={onSelectTab}
-            onCloseTab={onCloseTab}
-            onMoveTab={onMoveTab}
-            onResize={(splitId, ratio) =>
-              session.setLayout((layout) => {
-                const next = resizeSplit(layout, splitId, ratio);
-                if (next !== layout) setPreset("custom");
-                return next;
-              })
+        ) : (
+          <main
+            className="hm-workspace"
+            style={
+              {
+                "--dock-tab-scale": settings.editor.dockTabScale,
+              } as React.CSSProperties
             }
-            onToggleTabGroup={(id) =>
-              session.setGroups((groups) => toggleTabGroup(groups, id))
-            }
-            onTabMenu={(tab, x, y) =>
-              tab.path && setTabMenu({ path: tab.path, x, y })
-            }
-            onOpenNote={() =>
-              session.setLayout((layout) =>
-                hasDockPanel(layout, "explorer")
-                  ? activateDockTab(layout, "panel:explorer")
-                  : toggleDockPanel(layout, "explorer"),
-              )
-            }
-            renderTab={(tab) =>
-              isDocumentTab(tab) ? (
-                <DocumentPane
-                  tab={session.tabs.find(
-                    (candidate) => candidate.path === tab.path,
-                  )}
-                  onChange={(path, text) =>
-                    session.setTabs((tabs) =>
-                      tabs.map((candidate) =>
-                        candidate.path === path
-                          ? setTabText(candidate, text)
-                          : candidate,
-                      ),
-                    )
-                  }
-                />
-              ) : tab.kind === "explorer" ? (
-                <ExplorerList
-                  index={index}
-                  selectedPath={selectedPath}
-                  onOpen={openPath}
-                />
-              ) : (
-                <p className="dock-empty">{tab.title}</p>
-              )
-            }
-            renderEmptyDocuments={() => (
-              <div className="hm-empty-documents">
-                <h2>No document selected</h2>
-                <p>Select a file from the explorer or start a new note.</p>
-              </div>
+          >
+            <WorkspaceTopBar
+              switcher={switcher}
+              universeName={universeDisplayName(index)}
+              universeFolder={getBaseName(index.rootPath)}
+              activePath={session.activePath}
+              activeDirty={activeTab?.dirty ?? false}
+              preset={preset}
+              dark={dark}
+              panelShown={(kind) => hasDockPanel(session.layout, kind)}
+              onHome={() =>
+                suiteChrome ? suiteChrome.onHome() : universe.setScreen("home")
+              }
+              onPreset={applyPreset}
+              onTogglePanel={(kind) => {
+                setPreset("custom");
+                session.setLayout((layout) => toggleDockPanel(layout, kind));
+              }}
+              onReviewChanges={() => setCanonOpen(true)}
+              onToggleTheme={toggleLightDark}
+            />
+            {universe.status === "error" && universe.errorMessage && (
+              <p className="hm-error-banner" role="alert">
+                {universe.errorMessage}
+              </p>
             )}
-          />
-        </main>
-      )}
+            <DockWorkspace
+              layout={session.layout}
+              documents={documents}
+              tabGroups={session.groups}
+              onSelectTab={onSelectTab}
+              onCloseTab={onCloseTab}
+              onMoveTab={onMoveTab}
+              onResize={(splitId, ratio) =>
+                session.setLayout((layout) => {
+                  const next = resizeSplit(layout, splitId, ratio);
+                  if (next !== layout) setPreset("custom");
+                  return next;
+                })
+              }
+              onToggleTabGroup={(id) =>
+                session.setGroups((groups) => toggleTabGroup(groups, id))
+              }
+              onTabMenu={(tab, x, y) =>
+                tab.path && setTabMenu({ path: tab.path, x, y })
+              }
+              onOpenNote={() =>
+                session.setLayout((layout) =>
+                  hasDockPanel(layout, "explorer")
+                    ? activateDockTab(layout, "panel:explorer")
+                    : toggleDockPanel(layout, "explorer"),
+                )
+              }
+              renderTab={(tab) =>
+                isDocumentTab(tab) ? (
+                  <DocumentPane
+                    tab={session.tabs.find(
+                      (candidate) => candidate.path === tab.path,
+                    )}
+                    onChange={(path, text) =>
+                      session.setTabs((tabs) =>
+                        tabs.map((candidate) =>
+                          candidate.path === path
+                            ? setTabText(candidate, text)
+                            : candidate,
+                        ),
+                      )
+                    }
+                  />
+                ) : tab.kind === "explorer" ? (
+                  <ExplorerList
+                    index={index}
+                    selectedPath={selectedPath}
+                    onOpen={openPath}
+                  />
+                ) : tab.kind === "links" ? (
+                  <Suspense
+                    fallback={<LazyPanelFallback text="Loading links..." />}
+                  >
+                    <LinksPanel
+                      entity={selectedEntity}
+                      index={index}
+                      onOpenEntity={openPath}
+                    />
+                  </Suspense>
+                ) : tab.kind === "backlinks" ? (
+                  <Suspense
+                    fallback={<LazyPanelFallback text="Loading backlinks..." />}
+                  >
+                    <BacklinksPanel
+                      entity={selectedEntity}
+                      allEntities={index.entities}
+                      onOpenEntity={openPath}
+                    />
+                  </Suspense>
+                ) : tab.kind === "graph" ? (
+                  <Suspense
+                    fallback={<LazyPanelFallback text="Loading graph..." />}
+                  >
+                    <FlowMapPanel
+                      index={index}
+                      settings={graphSettings}
+                      activePath={
+                        session.activePath ??
+                        (selectedPath?.endsWith(".md") ? selectedPath : null)
+                      }
+                      onSettingsChange={setGraphSettings}
+                      onOpenNote={openPath}
+                    />
+                  </Suspense>
+                ) : (
+                  <p className="dock-empty">{tab.title}</p>
+                )
+              }
+              renderEmptyDocuments={() => (
+                <div className="hm-empty-documents">
+                  <h2>No document selected</h2>
+                  <p>Select a file from the explorer or start a new note.</p>
+                </div>
+              )}
+            />
+          </main>
+        )}
+      </ErrorBoundary>
       {tabMenu && (
         <ContextMenu
           x={tabMenu.x}
@@ -336,6 +453,38 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onDiscard={saving.discardAndClose}
           onCancel={saving.cancelClose}
         />
+      )}
+      {inWorkspace && palette !== null && (
+        <Suspense
+          fallback={
+            <LazyPanelFallback
+              text={
+                palette === "quickSwitcher"
+                  ? "Loading quick switcher..."
+                  : "Loading command palette..."
+              }
+            />
+          }
+        >
+          <WorkspacePalettes
+            open={palette}
+            index={index}
+            activeText={activeTab?.rawMarkdown ?? null}
+            commands={paletteCommands}
+            keybindings={defaultKeybindings}
+            recentFiles={settings.explorer.recentFiles}
+            favorites={settings.explorer.favorites}
+            fileAccessStats={
+              settings.sessions[index.rootPath]?.fileAccessStats ?? []
+            }
+            onClose={() => setPalette(null)}
+            onOpenFile={openPath}
+            onRunCommand={runCommand}
+            onSelectHeader={(line) =>
+              activeTab && moveTextPaneToLine(activeTab.path, line)
+            }
+          />
+        </Suspense>
       )}
       {canonOpen && index && (
         <CanonChangesDialog

@@ -1,0 +1,394 @@
+// The command palette and, in quick-switcher mode, the file switcher: one searchable list of entries.
+import {
+  ChevronRight,
+  Clock,
+  FileText,
+  Filter,
+  Hash,
+  Star,
+  Terminal,
+  X,
+} from "lucide-react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from "react";
+import { useUiTexts } from "../../suite/web/i18n/UiLanguageProvider";
+import type { PropertiesConfig } from "../model/propertiesConfig";
+import type { FileAccessStat } from "../workspace/model/frecency";
+import type {
+  CommandPaletteEntry,
+  FilePaletteEntry,
+  HeaderPaletteEntry,
+  PaletteEntry,
+  TagPaletteEntry,
+} from "./paletteEntries";
+import {
+  createPaletteSearch,
+  noFileFilters,
+  type FileFilters,
+  type PaletteMode,
+} from "./paletteSearch";
+import "./palette.css";
+
+export interface CommandPaletteProps {
+  isOpen: boolean;
+  onClose(): void;
+  mode?: PaletteMode;
+  fileResults: readonly FilePaletteEntry[];
+  commandResults?: readonly CommandPaletteEntry[];
+  headerResults?: readonly HeaderPaletteEntry[];
+  tagResults?: readonly TagPaletteEntry[];
+  recentFiles?: readonly string[];
+  favorites?: readonly string[];
+  fileAccessStats?: readonly FileAccessStat[];
+  quickSwitcherMode?: boolean;
+  taxonomyConfig?: PropertiesConfig;
+  onSelectFile(path: string): void;
+  onSelectCommand?(commandId: string): void;
+  onSelectHeader?(line: number): void;
+  onSelectTag?(tag: string): void;
+}
+
+const none: readonly never[] = [];
+const modePrefix: Readonly<Record<PaletteMode, string>> = {
+  files: "",
+  headers: "@",
+  tags: "#",
+  commands: ">",
+};
+
+export function CommandPalette(props: CommandPaletteProps) {
+  return props.isOpen ? <OpenPalette {...props} /> : null;
+}
+
+function OpenPalette({
+  onClose,
+  mode: initialMode = "files",
+  fileResults,
+  commandResults = none,
+  headerResults = none,
+  tagResults = none,
+  recentFiles = none,
+  favorites = none,
+  fileAccessStats = none,
+  quickSwitcherMode = false,
+  taxonomyConfig,
+  onSelectFile,
+  onSelectCommand,
+  onSelectHeader,
+  onSelectTag,
+}: CommandPaletteProps) {
+  const texts = useUiTexts();
+  const [typed, setTyped] = useState(
+    quickSwitcherMode ? "" : modePrefix[initialMode],
+  );
+  const [highlight, setHighlight] = useState(0);
+  const [filters, setFilters] = useState<FileFilters>(noFileFilters);
+  const [filtersShown, setFiltersShown] = useState(false);
+  const inputRef = useRef<HTMLInputElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
+
+  const search = useMemo(
+    () =>
+      createPaletteSearch(
+        {
+          files: fileResults,
+          commands: quickSwitcherMode ? none : commandResults,
+          headers: quickSwitcherMode ? none : headerResults,
+          tags: quickSwitcherMode ? none : tagResults,
+          recentFiles,
+          favorites,
+          fileAccessStats,
+          quickSwitcherMode,
+        },
+        filters,
+      ),
+    [
+      fileResults,
+      commandResults,
+      headerResults,
+      tagResults,
+      recentFiles,
+      favorites,
+      fileAccessStats,
+      quickSwitcherMode,
+      filters,
+    ],
+  );
+  const { mode, results } = useMemo(() => search(typed), [search, typed]);
+
+  // Focus after the event that opened the palette, so its key does not land in the input.
+  useEffect(() => {
+    const timer = setTimeout(() => inputRef.current?.focus(), 0);
+    return () => clearTimeout(timer);
+  }, []);
+  useEffect(() => setHighlight(0), [results]);
+  useEffect(() => {
+    listRef.current
+      ?.querySelector(`[data-index="${highlight}"]`)
+      ?.scrollIntoView?.({ block: "nearest", behavior: "smooth" });
+  }, [highlight]);
+
+  const types = taxonomyConfig?.entityTypes.definitions ?? none;
+  const statuses = taxonomyConfig?.statuses.definitions ?? none;
+  const typeLabel = (id: string) =>
+    types.find((type) => type.id === id)?.label ?? id;
+  const statusLabel = (id: string) =>
+    statuses.find((status) => status.id === id)?.label ?? id;
+  const recent = useMemo(() => new Set(recentFiles), [recentFiles]);
+  const favorite = useMemo(() => new Set(favorites), [favorites]);
+
+  const choose = (entry: PaletteEntry | undefined) => {
+    if (!entry) return;
+    onClose();
+    if (entry.type === "file") onSelectFile(entry.path);
+    else if (entry.type === "command") onSelectCommand?.(entry.commandId);
+    else if (entry.type === "header") onSelectHeader?.(entry.line);
+    else onSelectTag?.(entry.tag);
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === "ArrowDown")
+      setHighlight((index) =>
+        Math.min(index + 1, Math.max(results.length - 1, 0)),
+      );
+    else if (event.key === "ArrowUp")
+      setHighlight((index) => Math.max(index - 1, 0));
+    else if (event.key === "Enter") choose(results[highlight]);
+    else if (event.key === "Escape") onClose();
+    else return;
+    event.preventDefault();
+    event.stopPropagation();
+  };
+
+  const placeholder = {
+    files: texts.searchFiles,
+    headers: "Search headers in current file…",
+    tags: texts.searchTags,
+    commands: texts.searchCommands,
+  }[mode];
+  const footerMode = {
+    files: "📄 Files",
+    headers: "📑 Headers",
+    tags: "🏷️ Tags",
+    commands: "⌘ Commands",
+  }[mode];
+  const canFilter =
+    mode === "files" && (types.length > 0 || statuses.length > 0);
+
+  return (
+    <div
+      className="command-palette-backdrop"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div
+        className="command-palette"
+        role="dialog"
+        aria-modal="true"
+        aria-label={quickSwitcherMode ? "Quick switcher" : "Command palette"}
+        data-mode={mode}
+        onKeyDown={onKeyDown}
+      >
+        <div className="command-palette-header">
+          <input
+            ref={inputRef}
+            className="command-palette-input"
+            value={typed}
+            placeholder={placeholder}
+            aria-label={placeholder}
+            role="combobox"
+            aria-expanded="true"
+            aria-controls="command-palette-results"
+            aria-activedescendant={
+              results.length > 0 ? `hm-palette-option-${highlight}` : undefined
+            }
+            spellCheck={false}
+            onChange={(event) => setTyped(event.target.value)}
+          />
+          {typed !== "" && (
+            <button
+              type="button"
+              className="clear-button"
+              aria-label={texts.clearSearch}
+              title={texts.clearSearch}
+              onClick={() => {
+                setTyped("");
+                inputRef.current?.focus();
+              }}
+            >
+              <X size={14} />
+            </button>
+          )}
+          {canFilter && (
+            <button
+              type="button"
+              className={`filter-toggle-button${filtersShown ? " active" : ""}`}
+              aria-label={texts.toggleFilters}
+              aria-pressed={filtersShown}
+              title={texts.filterByTypeOrStatus}
+              onClick={() => setFiltersShown((shown) => !shown)}
+            >
+              <Filter size={14} />
+            </button>
+          )}
+        </div>
+        {canFilter && filtersShown && (
+          <div className="command-palette-filters">
+            {types.length > 0 && (
+              <label className="filter-group">
+                Type:
+                <select
+                  value={filters.entityType}
+                  onChange={(event) =>
+                    setFilters({ ...filters, entityType: event.target.value })
+                  }
+                >
+                  <option value="">{texts.allTypes}</option>
+                  {types.map((type) => (
+                    <option key={type.id} value={type.id}>
+                      {type.label}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            )}
+            {statuses.length > 0 && (
+              <label className="filter-group">
+                Status:
+                <select
+                  value={filters.status}
+                  onChange={(event) =>
+                    setFilters({ ...filters, status: event.target.value })
+                  }
+                >
+                  <option value="">{texts.allStatuses}</option>
+                  {statuses.map((status) => (
+                    <option key={status.id} value={status.id}>
+                      {status.label}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            )}
+            {(filters.entityType !== "" || filters.status !== "") && (
+              <button
+                type="button"
+                className="clear-filters-button"
+                onClick={() => setFilters(noFileFilters)}
+              >
+                {texts.clearFilters}
+              </button>
+            )}
+          </div>
+        )}
+        <div
+          className="command-palette-results"
+          id="command-palette-results"
+          role="listbox"
+          ref={listRef}
+        >
+          {results.length === 0 ? (
+            <div className="no-results">
+              <p>No results found</p>
+              {mode === "files" && typed !== "" && !quickSwitcherMode && (
+                <p className="no-results-hint">
+                  Try @ for headers, # for tags, or &gt; for commands
+                </p>
+              )}
+            </div>
+          ) : (
+            results.map((entry, index) => (
+              <div
+                key={`${entry.id}-${index}`}
+                id={`hm-palette-option-${index}`}
+                data-index={index}
+                data-entry-type={entry.type}
+                data-entry-id={entry.id}
+                role="option"
+                aria-selected={index === highlight}
+                className={`command-palette-result${index === highlight ? " selected" : ""}`}
+                onMouseEnter={() => setHighlight(index)}
+                onMouseDown={(event) => event.preventDefault()}
+                onClick={() => choose(entry)}
+              >
+                <span className="result-icon-container" aria-hidden="true">
+                  {entry.type === "file" ? (
+                    <FileText size={15} />
+                  ) : entry.type === "command" ? (
+                    <Terminal size={15} />
+                  ) : (
+                    <Hash size={15} />
+                  )}
+                </span>
+                <span className="result-content">
+                  <span className="result-title">
+                    {entry.title}
+                    {entry.type === "file" && recent.has(entry.path) && (
+                      <Clock
+                        size={12}
+                        className="recent-indicator"
+                        aria-label="Recent"
+                      />
+                    )}
+                    {entry.type === "file" && favorite.has(entry.path) && (
+                      <Star
+                        size={12}
+                        className="favorite-indicator"
+                        aria-label="Favorite"
+                      />
+                    )}
+                  </span>
+                  {entry.type !== "header" && (
+                    <span className="result-subtitle">{entry.subtitle}</span>
+                  )}
+                  {entry.type === "file" && (
+                    <span className="result-taxonomy">
+                      <span className="taxonomy-badge type-badge">
+                        {typeLabel(entry.entityType)}
+                      </span>
+                      <span className="taxonomy-badge status-badge">
+                        {statusLabel(entry.status)}
+                      </span>
+                      {entry.tags.length > 0 && (
+                        <span className="taxonomy-badge tags-badge">
+                          {entry.tags
+                            .slice(0, 3)
+                            .map((tag) => tag.split("/").at(-1))
+                            .join(", ")}
+                          {entry.tags.length > 3
+                            ? ` +${entry.tags.length - 3}`
+                            : ""}
+                        </span>
+                      )}
+                    </span>
+                  )}
+                  {entry.type === "tag" && (
+                    <span className="result-tag-path">{entry.fullPath}</span>
+                  )}
+                </span>
+                {entry.type === "command" && entry.shortcut !== "" && (
+                  <kbd className="result-shortcut">{entry.shortcut}</kbd>
+                )}
+                <ChevronRight
+                  size={14}
+                  aria-hidden="true"
+                  className="result-arrow"
+                />
+              </div>
+            ))
+          )}
+        </div>
+        <div className="command-palette-footer">
+          <span className="palette-mode-indicator">{footerMode}</span>
+          <span className="palette-hints">{texts.navigateSelectClose}</span>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,125 @@
+// Palette search per keystroke and Flow Map layout time on a generated universe of 10,000 notes.
+import {
+  forceCollide,
+  forceLink,
+  forceManyBody,
+  forceSimulation,
+  forceX,
+  forceY,
+} from "d3";
+import { performance } from "node:perf_hooks";
+import { buildFlowMap } from "../../apps/halvenmoor/flowMap/flowMapModel";
+import { nodeRadius } from "../../apps/halvenmoor/flowMap/GraphView";
+import { defaultGraphSettings } from "../../apps/halvenmoor/model/notesSettings";
+import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
+import { buildFileEntries } from "../../apps/halvenmoor/palette/paletteEntries";
+import { createPaletteSearch } from "../../apps/halvenmoor/palette/paletteSearch";
+import type { FileAccessStat } from "../../apps/halvenmoor/workspace/model/frecency";
+import { generateUniverse } from "../notes-index/generateUniverse";
+
+const median = (values: number[]) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+const index = buildVaultIndex(generateUniverse({ noteCount: 10_000 }));
+const files = buildFileEntries(index.entities);
+const now = Date.now();
+const stats: FileAccessStat[] = files
+  .slice(0, 100)
+  .map((file, position) => ({
+    path: file.path,
+    count: 1 + (position % 9),
+    lastAccessed: now - position * 3_600_000,
+  }));
+
+function keystrokes(withStats: boolean): {
+  first: number;
+  median: number;
+  worst: number;
+} {
+  const typed = "note 004 emb";
+  const samples: number[] = [];
+  let first = 0;
+  for (let round = 0; round < 5; round++) {
+    // A new palette per round: the first keystroke also builds the fuzzy index.
+    const search = createPaletteSearch({
+      files,
+      commands: [],
+      headers: [],
+      tags: [],
+      recentFiles: [],
+      favorites: [],
+      fileAccessStats: withStats ? stats : [],
+      quickSwitcherMode: false,
+    });
+    for (let length = 1; length <= typed.length; length++) {
+      const start = performance.now();
+      search(typed.slice(0, length), now);
+      const elapsed = performance.now() - start;
+      if (length === 1 && round > 0) first = Math.max(first, elapsed);
+      if (round > 0) samples.push(elapsed);
+    }
+  }
+  return { first, median: median(samples), worst: Math.max(...samples) };
+}
+
+for (const withStats of [false, true]) {
+  const result = keystrokes(withStats);
+  console.log(
+    `palette, 10,000 notes${withStats ? ", 100 access stats" : ""}: keystroke median ${result.median.toFixed(2)} ms, ` +
+      `worst ${result.worst.toFixed(2)} ms (first keystroke incl. index build ${result.first.toFixed(2)} ms)`,
+  );
+}
+
+let start = performance.now();
+const graph = buildFlowMap(index, defaultGraphSettings, null);
+console.log(
+  `buildFlowMap: ${graph.nodes.length} nodes, ${graph.links.length} links in ${(performance.now() - start).toFixed(1)} ms`,
+);
+
+const settings = defaultGraphSettings;
+const nodes = graph.nodes.map((node, position) => {
+  const angle = (position / graph.nodes.length) * Math.PI * 2;
+  const radius = 1000 * 0.24 + (position % 7) * 8;
+  return {
+    id: node.id,
+    radius: nodeRadius(node, 1),
+    x: Math.cos(angle) * radius,
+    y: Math.sin(angle) * radius,
+  };
+});
+const links = graph.links.map((link) => ({
+  source: link.source,
+  target: link.target,
+}));
+start = performance.now();
+const simulation = forceSimulation(nodes)
+  .force(
+    "link",
+    forceLink<(typeof nodes)[number], (typeof links)[number]>(links)
+      .id((node) => node.id)
+      .distance(settings.linkDistance)
+      .strength(settings.linkForce),
+  )
+  .force(
+    "charge",
+    forceManyBody().strength(-settings.repelForce).distanceMax(700),
+  )
+  .force("x", forceX(0).strength(settings.centerForce))
+  .force("y", forceY(0).strength(settings.centerForce))
+  .force(
+    "collide",
+    forceCollide<(typeof nodes)[number]>((node) => node.radius + 8).iterations(
+      2,
+    ),
+  )
+  .alpha(0.85)
+  .alphaDecay(0.05)
+  .stop();
+let ticks = 0;
+while (simulation.alpha() >= simulation.alphaMin()) {
+  simulation.tick();
+  ticks++;
+}
+const settle = performance.now() - start;
+console.log(
+  `force layout settled after ${ticks} ticks in ${settle.toFixed(0)} ms (${(settle / ticks).toFixed(1)} ms per tick, no drawing)`,
+);
