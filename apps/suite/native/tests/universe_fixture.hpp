@@ -34,6 +34,9 @@ struct UniverseFixture : CommandEnvFixture {
   std::filesystem::path vault = vault_dir.path();
   std::filesystem::path outside = outside_dir.path();
 
+  // The universe counts as opened by the user in this run; `outside` never does.
+  UniverseFixture() { scope.allow_folder(vault); }
+
   std::string vault_text() const { return vault.string(); }
   std::string at(const std::filesystem::path& relative) const { return (vault / relative).string(); }
 };

@@ -36,13 +36,15 @@ struct Entry {
   unsigned char type;
 };
 
-Result<VaultFile> read_text_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(fs::error_text(errno));
+// Opened without blocking and judged on the descriptor: a pipe, socket or device that took the
+// file's place is refused, never waited on.
+// Reads and closes `fd`.
+Result<VaultFile> read_text_fd(int fd, const std::string& path) {
   struct stat info {};
   std::string content;
   int failure = ::fstat(fd, &info) == 0 ? 0 : errno;
   if (!failure && S_ISDIR(info.st_mode)) failure = EISDIR;
+  if (!failure && !S_ISREG(info.st_mode)) failure = EINVAL;
   if (!failure) {
     // Read straight into the string, without first clearing its room. The first room is one byte
     // more than the file's size, so the read that finds the end needs no growth.
@@ -72,6 +74,16 @@ Result<VaultFile> read_text_file(const std::string& path) {
   if (failure) return fail(fs::error_text(failure));
   if (!text::is_valid_utf8(content)) return fail(std::string(kNotUtf8));
   return VaultFile{"", text::display_text(path), std::move(content), false, modified_ms_of(info)};
+}
+
+Result<VaultFile> read_text_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(fs::error_text(errno));
+  return read_text_fd(fd, path);
+}
+
+bool special_file(unsigned char type) {
+  return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
 }
 
 class VaultWalker {
@@ -131,9 +143,10 @@ class VaultWalker {
       }
       if (is_folder) {
         visit_folder(path, child, known ? FolderId{info.st_dev, info.st_ino} : FolderId{0, 0});
-      } else {
+      } else if (!special_file(entry.type) && !(known && !S_ISREG(info.st_mode))) {
         visit_file(path, child, entry.name);
       }
+      // Pipes, sockets and devices are no notes, whatever their names: opening one could block.
     }
   }
 
@@ -234,6 +247,17 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
   std::ranges::stable_sort(result.files, {}, &VaultFile::relative_path);
   std::ranges::sort(result.directories);
   return result;
+}
+
+Result<VaultFile> read_vault_file(const paths::RootedTarget& file) {
+  // Links are followed only while they stay inside the universe.
+  auto opened = file.root.open_at(file.relative, O_RDONLY | O_NONBLOCK);
+  if (!opened) return fail(opened.error());
+  auto read = read_text_fd(opened->release(), file.target.native());
+  if (!read) return read;
+  read->relative_path = text::display_text(file.target.filename());
+  read->absolute_path = text::display_text(file.target);
+  return read;
 }
 
 Result<VaultFile> read_vault_file(const std::filesystem::path& path) {

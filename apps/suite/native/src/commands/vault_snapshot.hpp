@@ -8,6 +8,7 @@
 
 #include "bridge/json.hpp"
 #include "bridge/result.hpp"
+#include "commands/path_rules.hpp"
 
 namespace vorne::commands {
 
@@ -42,5 +43,7 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root);
 
 // One file read as UTF-8 text, named by its file name alone.
 Result<VaultFile> read_vault_file(const std::filesystem::path& path);
+// The same for a file inside an opened universe folder.
+Result<VaultFile> read_vault_file(const paths::RootedTarget& file);
 
 }  // namespace vorne::commands
