@@ -91,7 +91,8 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
   EXPECT_EQ(read_text(fx.vault / "inside/victim.md"), "overwritten\n");
 }
 
-// A save killed at any moment leaves either the old or the new file and no temporary file.
+// A save killed at any moment leaves either the old or the new file; the file is built unnamed,
+// and a hidden name left by a kill in the instant before the rename goes with the next save.
 TEST(KilledSave, LeavesNoTemporaryFileBehind) {
   testing::TempDir folder;
   const auto note = folder.path() / "Note.md";
@@ -106,9 +107,10 @@ TEST(KilledSave, LeavesNoTemporaryFileBehind) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_EQ(leftover_temporaries(folder.path()), std::vector<std::string>{}) << "round " << round;
     const auto text = read_text(note);
     EXPECT_TRUE(text == "old\n" || text == big) << "a torn file of " << text.size() << " bytes";
+    ASSERT_TRUE(base::write_file_atomic(note, "old\n"));
+    ASSERT_EQ(leftover_temporaries(folder.path()), std::vector<std::string>{}) << "round " << round;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <cerrno>
 #include <random>
+#include <vector>
 #include <system_error>
 
 namespace vorne::base {
@@ -31,6 +32,27 @@ std::string random_suffix() {
 }
 
 std::string temp_name(const std::string& name) { return "." + name + ".vorne-" + random_suffix(); }
+
+// A process killed in the instant between naming its temporary file and renaming it leaves the
+// hidden name behind; the next successful save of the same file removes it.
+void remove_stale_temporaries(int folder, const std::string& name) {
+  const std::string prefix = "." + name + ".vorne-";
+  int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return;
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view entry_name = entry->d_name;
+    if (entry_name.size() == prefix.size() + 12 && entry_name.starts_with(prefix)) stale.emplace_back(entry_name);
+  }
+  ::closedir(dir);
+  for (const auto& entry : stale) ::unlinkat(folder, entry.c_str(), 0);
+}
 
 }  // namespace
 
@@ -148,9 +170,10 @@ Result<void> replace_in_folder(int folder, const std::string& name, std::optiona
     }
     if (!named) return fail(error_text(EEXIST));
   }
-  if (::close(temp.release()) != 0) return fail(error_text(errno));
   if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) return fail(error_text(errno));
   named = false;
+  if (::close(temp.release()) != 0) return fail(error_text(errno));
+  remove_stale_temporaries(folder, name);
   // The rename is durable only once the folder is flushed.
   if (::fsync(folder) != 0 && errno != EINVAL && errno != EBADF) return fail(error_text(errno));
   return {};

@@ -4,6 +4,7 @@
 
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
+#include "commands/path_rules.hpp"
 #include "commands/utf8_text.hpp"
 #include "commands/vcs_config.hpp"
 #include "commands/vcs_merge.hpp"
@@ -43,16 +44,16 @@ Result<VersionControlStatus> vcs_init(const std::string& path) {
     }
   }
 
-  std::error_code ec;
-  auto gitignore = *root / ".gitignore";
-  if (!std::filesystem::exists(std::filesystem::status(gitignore, ec))) {
-    if (auto written = fs::write_file_atomic(gitignore, kUniverseGitignore); !written) return fail(written.error());
+  // Both files are written relative to the opened universe folder: a link in their place that
+  // leads out of the universe is refused, never written through.
+  auto universe = paths::open_vault(*root);
+  if (!universe) return fail(universe.error());
+  if (!universe->metadata(".gitignore", true)) {
+    if (auto written = universe->replace_file(".gitignore", kUniverseGitignore); !written) return fail(written.error());
   }
-  auto settings = config_file(*root);
-  if (!std::filesystem::exists(std::filesystem::status(settings, ec))) {
-    std::filesystem::create_directories(settings.parent_path(), ec);
-    if (ec) return fail(ec.message());
-    if (auto written = fs::write_file_atomic(settings, config_text(VersionControlConfig{})); !written) {
+  const auto settings = config_file(*root).lexically_relative(*root);
+  if (!universe->metadata(settings, true)) {
+    if (auto written = universe->replace_file(settings, config_text(VersionControlConfig{})); !written) {
       return fail(written.error());
     }
   }
