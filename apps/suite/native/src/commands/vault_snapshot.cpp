@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/files.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/utf8_text.hpp"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr std::string_view kDataFolder = ".orvanel";
 constexpr std::string_view kNotUtf8 = "File is not valid UTF-8 text.";
-
-std::optional<TimeMs> modified_ms_of(const struct stat& info) {
-  if (info.st_mtim.tv_sec < 0) return std::nullopt;
-  return static_cast<TimeMs>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
-}
 
 struct FolderId {
   dev_t device;
@@ -73,7 +69,7 @@ Result<VaultFile> read_text_fd(int fd, const std::string& path) {
   ::close(fd);
   if (failure) return fail(fs::error_text(failure));
   if (!text::is_valid_utf8(content)) return fail(std::string(kNotUtf8));
-  return VaultFile{"", text::display_text(path), std::move(content), false, modified_ms_of(info)};
+  return VaultFile{"", text::display_text(path), std::move(content), false, base::modified_ms(info)};
 }
 
 Result<VaultFile> read_text_file(const std::string& path) {

@@ -102,11 +102,9 @@ Result<std::vector<VersionControlConflict>> conflict_list(git_repository* reposi
 }
 
 std::optional<git::Commit> pending_merge_head(git_repository* repository) {
-  std::ifstream in(git_folder(repository) / "MERGE_HEAD", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string id = std::string(text::trim(buffer.str()));
+  auto read = fs::read_file_bytes(git_folder(repository) / "MERGE_HEAD");
+  if (!read) return std::nullopt;
+  std::string id = std::string(text::trim(*read));
   git_oid oid;
   if (id.size() != GIT_OID_HEXSZ || git_oid_fromstrn(&oid, id.c_str(), id.size()) != 0) {
     git::clear_error();

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "base/json_values.hpp"
+#include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
 #include "commands/utf8_text.hpp"
 #include "commands/vcs_repository.hpp"
@@ -51,11 +52,9 @@ Classified classify(unsigned flags) {
 
 // The branch named by the HEAD file of a repository without commits.
 std::optional<std::string> unborn_branch(git_repository* repository) {
-  std::ifstream in(git_folder(repository) / "HEAD", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string head = buffer.str();
+  auto read = fs::read_file_bytes(git_folder(repository) / "HEAD");
+  if (!read) return std::nullopt;
+  std::string head = std::move(*read);
   constexpr std::string_view kPrefix = "ref: refs/heads/";
   if (head.size() < 16 || !head.starts_with(kPrefix)) return std::nullopt;
   std::string name = std::string(vorne::text::trim(std::string_view(head).substr(kPrefix.size())));
