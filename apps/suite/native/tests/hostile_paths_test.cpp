@@ -91,6 +91,28 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
   EXPECT_EQ(read_text(fx.vault / "inside/victim.md"), "overwritten\n");
 }
 
+// Links inside the universe keep working, absolute or relative, as long as they lead inside.
+TEST(LinksInside, AreFollowedWhileTheyStayInside) {
+  UniverseFixture fx;
+  fs::create_directories(fx.vault / "real/images");
+  fs::create_symlink(fx.vault / "real", fx.vault / "absolute");
+  fs::create_symlink("real/images", fx.vault / "relative");
+  fs::create_symlink(fx.outside, fx.vault / "away");
+  for (std::string folder : {"absolute/images", "relative"}) {
+    auto saved = fx.call("save_binary_file",
+                         {{"vaultPath", fx.vault_text()}, {"relativePath", folder + "/a.png"}, {"base64Content", "AAEC"}});
+    EXPECT_TRUE(saved) << folder << ": " << saved.error();
+  }
+  EXPECT_TRUE(fs::exists(fx.vault / "real/images/a.png"));
+  auto made = fx.call("create_folder", {{"vaultPath", fx.vault_text()}, {"relativePath", "absolute/new/deeper"}});
+  EXPECT_TRUE(made) << made.error();
+  EXPECT_TRUE(fs::is_directory(fx.vault / "real/new/deeper"));
+  auto out = fx.call("create_folder", {{"vaultPath", fx.vault_text()}, {"relativePath", "away/new"}});
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error(), "Resolved path is outside the vault.");
+  EXPECT_EQ(entries_below(fx.outside), std::vector<std::string>{});
+}
+
 // A save killed at any moment leaves either the old or the new file; the file is built unnamed,
 // and a hidden name left by a kill in the instant before the rename goes with the next save.
 TEST(KilledSave, LeavesNoTemporaryFileBehind) {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "command_env_fixture.hpp"
-#include "commands/base64.hpp"
+#include "base/base64.hpp"
 
 namespace vorne::platform::updater {
 namespace {

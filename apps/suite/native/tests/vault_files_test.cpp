@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "commands/base64.hpp"
+#include "base/base64.hpp"
 #include "commands/file_io.hpp"
 #include "universe_fixture.hpp"
 

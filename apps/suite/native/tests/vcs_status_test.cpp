@@ -5,7 +5,7 @@
 #include <random>
 
 #include "commands/vcs_commit.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vcs_status.hpp"
 #include "vcs_test_support.hpp"
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <vector>
 
 namespace vorne::base {
@@ -72,15 +73,74 @@ Result<Beneath> Beneath::open(const std::filesystem::path& root, std::string out
   return Beneath(std::move(fd), root, std::move(canonical), std::move(outside));
 }
 
+std::optional<std::filesystem::path> Beneath::resolve_links(const std::filesystem::path& relative) const {
+  std::vector<std::string> done;
+  std::deque<std::string> todo;
+  for (auto& part : components(relative)) todo.push_back(std::move(part));
+  const auto joined = [&] {
+    std::filesystem::path path;
+    for (const auto& part : done) path /= part;
+    return path;
+  };
+  for (int hops = 0; !todo.empty();) {
+    std::string part = std::move(todo.front());
+    todo.pop_front();
+    if (part == "..") {
+      if (done.empty()) {
+        errno = EXDEV;
+        return std::nullopt;
+      }
+      done.pop_back();
+      continue;
+    }
+    UniqueFd parent(open_beneath(fd_.get(), joined(), O_PATH | O_DIRECTORY, 0));
+    struct stat info {};
+    if (!parent || ::fstatat(parent.get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
+      done.push_back(std::move(part));  // not there (yet) or no link: taken as written
+      continue;
+    }
+    if (++hops > kMaxLinkHops) {
+      errno = ELOOP;
+      return std::nullopt;
+    }
+    std::string leads_to(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+    ssize_t length = ::readlinkat(parent.get(), part.c_str(), leads_to.data(), leads_to.size());
+    if (length < 0) return std::nullopt;
+    leads_to.resize(static_cast<size_t>(length));
+    std::filesystem::path next(leads_to);
+    if (next.is_absolute()) {
+      auto inside = next.lexically_normal().lexically_relative(canonical_);
+      if (inside.empty() || *inside.begin() == "..") inside = next.lexically_normal().lexically_relative(root_);
+      if (inside.empty() || *inside.begin() == "..") {
+        errno = EXDEV;
+        return std::nullopt;
+      }
+      done.clear();
+      next = inside;
+    }
+    auto parts = components(next);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) todo.push_front(*it);
+  }
+  return joined();
+}
+
+int Beneath::open_inside(const std::filesystem::path& relative, int flags, mode_t mode) const {
+  int fd = open_beneath(fd_.get(), relative, flags, mode);
+  if (fd >= 0 || errno != EXDEV) return fd;
+  auto resolved = resolve_links(relative);
+  if (!resolved) return -1;
+  return open_beneath(fd_.get(), *resolved, flags, mode);
+}
+
 Result<UniqueFd> Beneath::open_at(const std::filesystem::path& relative, int flags, mode_t mode) const {
-  UniqueFd fd(open_beneath(fd_.get(), relative, flags, mode));
+  UniqueFd fd(open_inside(relative, flags, mode));
   if (!fd) return fail(errno == EXDEV ? outside_ : error_text(errno));
   return fd;
 }
 
 Result<UniqueFd> Beneath::folder(const std::filesystem::path& relative, bool create) const {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY;
-  UniqueFd fd(open_beneath(fd_.get(), relative, kFlags, 0));
+  UniqueFd fd(open_inside(relative, kFlags, 0));
   if (fd) return fd;
   if (errno != ENOENT || !create) return fail(errno == EXDEV ? outside_ : error_text(errno));
   // Created one level at a time, each inside the folder the walk has just opened.
@@ -88,10 +148,10 @@ Result<UniqueFd> Beneath::folder(const std::filesystem::path& relative, bool cre
   std::filesystem::path reached;
   for (const auto& part : components(relative)) {
     reached /= part;
-    UniqueFd next(open_beneath(fd_.get(), reached, kFlags, 0));
+    UniqueFd next(open_inside(reached, kFlags, 0));
     if (!next && errno == ENOENT) {
       if (::mkdirat(parent.get(), part.c_str(), 0777) != 0 && errno != EEXIST) return fail(error_text(errno));
-      next.reset(open_beneath(fd_.get(), reached, kFlags, 0));
+      next.reset(open_inside(reached, kFlags, 0));
     }
     if (!next) return fail(errno == EXDEV ? outside_ : error_text(errno));
     parent = std::move(next);

@@ -47,6 +47,13 @@ class Beneath {
   Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
  private:
+  // open_beneath, and where the kernel refuses an absolute link the path with its links resolved
+  // by hand (absolute ones onto this folder) and opened beneath again.
+  int open_inside(const std::filesystem::path& relative, int flags, mode_t mode) const;
+  // `relative` with every link on the way replaced by where it leads inside; nullopt (errno set)
+  // when one leads out or there are too many.
+  std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& relative) const;
+
   Beneath(UniqueFd fd, std::filesystem::path root, std::filesystem::path canonical, std::string outside)
       : fd_(std::move(fd)), root_(std::move(root)), canonical_(std::move(canonical)), outside_(std::move(outside)) {}
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bridge/args.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace vorne::vcs {
 

@@ -8,7 +8,7 @@
 #include "base/files.hpp"
 #include "commands/granted_paths.hpp"
 #include "commands/universe_scaffold.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vault_explorer.hpp"
 #include "commands/vault_files.hpp"
 #include "commands/vault_snapshot.hpp"

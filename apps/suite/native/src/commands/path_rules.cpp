@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/file_io.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace vorne::paths {
 

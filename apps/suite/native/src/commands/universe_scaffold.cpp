@@ -15,7 +15,7 @@
 #include "commands/file_io.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/slug.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vault_files.hpp"
 
 namespace vorne::commands {

@@ -13,7 +13,7 @@
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/path_rules.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "platform/opener.hpp"
 #include "platform/opener_linux.hpp"
 #include "platform/trash.hpp"

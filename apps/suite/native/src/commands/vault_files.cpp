@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/files.hpp"
-#include "commands/base64.hpp"
+#include "base/base64.hpp"
 #include "commands/file_io.hpp"
 #include "commands/path_rules.hpp"
 

@@ -12,7 +12,7 @@
 #include "base/files.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace vorne::commands {
 

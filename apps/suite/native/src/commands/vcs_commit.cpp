@@ -5,7 +5,7 @@
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
 #include "commands/path_rules.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vcs_config.hpp"
 #include "commands/vcs_merge.hpp"
 #include "commands/vcs_repository.hpp"

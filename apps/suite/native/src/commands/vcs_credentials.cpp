@@ -6,7 +6,7 @@
 
 #include "commands/github_link.hpp"
 #include "base/text.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace vorne::vcs {
 

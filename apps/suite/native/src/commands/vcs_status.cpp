@@ -16,7 +16,7 @@
 #include "base/json_values.hpp"
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vcs_repository.hpp"
 
 namespace vorne::vcs {
