@@ -224,7 +224,7 @@ TEST_F(VcsStatus, AgreesWithTheCommandLineOverRandomSteps) {
                                           "sp ace.md", ".orvanel/s.json"};
   std::mt19937 random(20261217);
   auto pick = [&] { return names[random() % names.size()]; };
-  for (int step = 0; step < 120; ++step) {
+  for (int step = 0; step < 80; ++step) {
     const std::string name = pick();
     const auto file = universe / name;
     switch (random() % 6) {

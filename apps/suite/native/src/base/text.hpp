@@ -18,4 +18,8 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 // Whether `text` holds no NUL byte (a C path would be cut there).
 inline bool free_of_nul(std::string_view text) { return text.find('\0') == std::string_view::npos; }
 
+// Text that may stand in an HTTP header: no control character but the tab, so a value can never
+// end its header line and start another.
+bool is_header_text(std::string_view text);
+
 }  // namespace vorne::base
