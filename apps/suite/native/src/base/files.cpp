@@ -133,9 +133,14 @@ Result<void> replace_in_folder(int folder, const std::string& name, std::optiona
   // Unnamed first: nothing to clean up if the process dies before the rename.
   std::string hidden;
   bool named = false;  // `hidden` exists in the folder and must go unless renamed into place
-  UniqueFd temp(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  // An unnamed file is given its name through /proc; without it the named way is the only one.
+  static const bool can_name_unnamed = ::access("/proc/self/fd", X_OK) == 0;
+  UniqueFd temp;
+  if (can_name_unnamed) temp.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (!temp) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return fail(error_text(errno));
+    if (can_name_unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+      return fail(error_text(errno));
+    }
     for (int attempt = 0; attempt < 16 && !temp; ++attempt) {
       hidden = temp_name(name);
       temp.reset(::openat(folder, hidden.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
@@ -161,8 +166,7 @@ Result<void> replace_in_folder(int folder, const std::string& name, std::optiona
     const std::string proc = "/proc/self/fd/" + std::to_string(temp.get());
     for (int attempt = 0; attempt < 16 && !named; ++attempt) {
       hidden = temp_name(name);
-      if (::linkat(AT_FDCWD, proc.c_str(), folder, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          ::linkat(temp.get(), "", folder, hidden.c_str(), AT_EMPTY_PATH) == 0) {
+      if (::linkat(AT_FDCWD, proc.c_str(), folder, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         named = true;
       } else if (errno != EEXIST) {
         return fail(error_text(errno));
