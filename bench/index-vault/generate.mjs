@@ -1,7 +1,7 @@
 // Writes a benchmark universe: 10,000 notes of about 4 KiB in nested folders, some images and the
 // universe's data folder. The same seed always gives the same bytes.
 //
-//   node bench/index-vault/generate.mjs [folder] [--notes N]
+//   node bench/index-vault/generate.mjs [folder] [--notes N] [--images N]
 //
 // The folder (default: "vorne-index-vault-bench" in the temporary folder) is replaced when it is
 // empty or an earlier benchmark universe; any other folder is left alone.
@@ -12,6 +12,8 @@ import { join, resolve } from "node:path";
 const args = process.argv.slice(2);
 const notesFlag = args.indexOf("--notes");
 const noteCount = notesFlag >= 0 ? Number(args.splice(notesFlag, 2)[1]) : 10000;
+const imagesFlag = args.indexOf("--images");
+const imageCount = imagesFlag >= 0 ? Number(args.splice(imagesFlag, 2)[1]) : 200;
 const root = resolve(args[0] ?? join(tmpdir(), "vorne-index-vault-bench"));
 
 // Mulberry32: small, seeded, good enough to vary text.
@@ -41,6 +43,7 @@ const regions = 10;
 const areasPerRegion = 10;
 const kinds = ["people", "places"];
 const notesPerFolder = Math.ceil(noteCount / (regions * areasPerRegion * kinds.length));
+const imagesPerArea = Math.ceil(imageCount / (regions * areasPerRegion));
 
 function sentence() {
   const length = 8 + Math.floor(next() * 12);
@@ -115,7 +118,7 @@ for (let region = 0; region < regions && written < noteCount; region++) {
   for (let area = 0; area < areasPerRegion && written < noteCount; area++) {
     const areaFolder = join(root, `Region ${region}`, `Area ${region}-${area}`);
     mkdirSync(join(areaFolder, "maps"), { recursive: true });
-    for (let i = 0; i < 2; i++) {
+    for (let i = 0; i < imagesPerArea && images < imageCount; i++) {
       writeFileSync(join(areaFolder, "maps", `map-${i}.png`), imageBytes());
       images++;
     }

@@ -1,6 +1,7 @@
 // Serves the built page on loopback (with the page's route fallback) and opens it in Debian's
 // chromium through playwright-core.
 import { chromium } from "playwright-core";
+import { after, before } from "node:test";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { mkdirSync } from "node:fs";
@@ -51,4 +52,19 @@ export async function openBrowser() {
 export async function screenshot(page, name) {
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: join(artifacts, `${name}.png`) });
+}
+
+// For a test file: the built page served and a browser open from `before` to `after`; the returned
+// record holds both once `before` has run.
+export function servedPageAndBrowser() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await servePage();
+    session.browser = await openBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
 }

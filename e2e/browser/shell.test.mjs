@@ -1,8 +1,8 @@
 // The suite shell in a plain browser: the intro, the switcher with its transition, what a reload
 // keeps, and how the switcher closes. The shell's own timers run; tests wait on what the page shows.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { openBrowser, screenshot, servePage } from "./page.mjs";
+import { screenshot, servedPageAndBrowser } from "./page.mjs";
 
 const universe = "/home/writer/Universes/Aster Reach";
 
@@ -16,7 +16,13 @@ function recordOverlays() {
     const present = new Set(document.querySelectorAll(".suite-intro, .suite-transition"));
     for (const element of present) {
       if (seen.has(element)) continue;
-      const entry = { kind: element.className, label: element.getAttribute("aria-label"), shownAt: now, goneAt: null };
+      const entry = {
+        kind: element.className,
+        label: element.getAttribute("aria-label"),
+        heading: element.querySelector("h1")?.textContent ?? null,
+        shownAt: now,
+        goneAt: null,
+      };
       seen.set(element, entry);
       window.__overlays.push(entry);
     }
@@ -28,24 +34,16 @@ function recordOverlays() {
 }
 
 describe("suite shell in a plain browser", () => {
-  let server, browser;
-  before(async () => {
-    server = await servePage();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const session = servedPageAndBrowser();
 
   // A fresh profile, optionally with suite settings already stored, and a page that fails the test
   // on any script error.
   async function openShell(path, stored = {}) {
-    const context = await browser.newContext({
+    const context = await session.browser.newContext({
       viewport: { width: 1280, height: 800 },
       storageState: {
         cookies: [],
-        origins: [{ origin: server.url, localStorage: Object.entries(stored).map(([name, value]) => ({ name, value })) }],
+        origins: [{ origin: session.server.url, localStorage: Object.entries(stored).map(([name, value]) => ({ name, value })) }],
       },
     });
     const page = await context.newPage();
@@ -54,7 +52,7 @@ describe("suite shell in a plain browser", () => {
     page.on("pageerror", (error) => errors.push(error.message));
     page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
     await page.addInitScript(recordOverlays);
-    await page.goto(`${server.url}${path}`);
+    await page.goto(`${session.server.url}${path}`);
     return { page, errors, close: () => context.close() };
   }
 
@@ -67,20 +65,24 @@ describe("suite shell in a plain browser", () => {
   // Lets an element's entry animation finish so that a screenshot shows it as the user sees it.
   const settled = (locator) => locator.evaluate((element) => Promise.all(element.getAnimations().map((a) => a.finished)));
 
+  // Waits until an intro or transition (`kind`) with this label has been shown; it may be gone already.
+  const overlaySeen = (page, kind, label) =>
+    page.waitForFunction(([k, name]) => window.__overlays.some((entry) => entry.kind.startsWith(k) && entry.label === name), [kind, label]);
+
   async function overlayGone(page) {
     await page.locator(".suite-intro, .suite-transition").waitFor({ state: "detached" });
   }
 
   it("first start: the suite intro without an application, then the home", async () => {
     const { page, errors, close } = await openShell("/");
-    const intro = page.getByRole("status", { name: "Opening Orvanel Vorne" });
-    await intro.waitFor();
-    assert.equal(await intro.getAttribute("class"), "suite-intro suite-intro-vorne");
-    assert.equal(await intro.locator("h1").count(), 0, "the first intro names no application");
+    // Read from the recorder: on a busy machine the intro may be gone before a query reaches it.
+    await page.waitForFunction(() => window.__overlays.length > 0);
     await overlayGone(page);
 
     const [shown] = await overlays(page);
     assert.equal(shown.label, "Opening Orvanel Vorne");
+    assert.equal(shown.kind, "suite-intro suite-intro-vorne");
+    assert.equal(shown.heading, null, "the first intro names no application");
     const duration = shown.goneAt - shown.shownAt;
     assert.ok(duration >= 1000 && duration < 2500, `the intro stayed ${Math.round(duration)} ms`);
     assert.equal(await stored(page, "introSeen"), "true");
@@ -160,7 +162,7 @@ describe("suite shell in a plain browser", () => {
     // Back to an application that is already loaded: the transition runs its own time only.
     await activeFrame(page).locator(switcherButton(page)).click();
     await switcherPanel(page).getByRole("menuitem", { name: "Halvenmoor" }).click();
-    await page.getByRole("status", { name: "Opening Halvenmoor" }).waitFor();
+    await overlaySeen(page, "suite-transition", "Opening Halvenmoor");
     await overlayGone(page);
     assert.equal(await activeFrame(page).getAttribute("class"), "suite-app-frame suite-halvenmoor active");
     assert.equal(new URL(page.url()).pathname, "/halvenmoor");
@@ -182,15 +184,15 @@ describe("suite shell in a plain browser", () => {
     assert.equal(await stored(page, "style"), "halvenmoor-dark");
 
     await page.reload();
-    await page.getByRole("status", { name: "Opening Brindlewick" }).waitFor();
+    await overlaySeen(page, "suite-intro", "Opening Brindlewick");
     assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), "halvenmoor-dark");
     await overlayGone(page);
     assert.equal(await activeFrame(page).getAttribute("class"), "suite-app-frame suite-brindlewick active");
     await screenshot(page, "shell-brindlewick-dark");
 
     // Without a route the stored application decides.
-    await page.goto(`${server.url}/`);
-    await page.getByRole("status", { name: "Opening Brindlewick" }).waitFor();
+    await page.goto(`${session.server.url}/`);
+    await overlaySeen(page, "suite-intro", "Opening Brindlewick");
     await overlayGone(page);
     assert.equal(await activeFrame(page).getAttribute("class"), "suite-app-frame suite-brindlewick active");
     assert.equal(new URL(page.url()).pathname, "/brindlewick");

@@ -2,7 +2,7 @@
 // Each session gets its own HOME and XDG folders, so nothing leaks between tests or into the user's.
 import WebDriver from "webdriver";
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -40,6 +40,24 @@ export function makeHome() {
   const home = mkdtempSync(join(tmpdir(), "vorne-e2e-home-"));
   for (const sub of [".config", ".local/share", ".cache"]) mkdirSync(join(home, sub), { recursive: true });
   return home;
+}
+
+// A stand-in application made the default for `mimeTypes` in `home`, recording the argument it is
+// started with (`field`: the desktop-entry code, "%u" for a URL, "%f" for a path). Returns the record file.
+export function installRecordingHandler(home, name, mimeTypes, field) {
+  const record = join(home, `${name}.txt`);
+  const script = join(home, `record-${name}`);
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> "${record}"\n`);
+  chmodSync(script, 0o755);
+  const applications = join(home, ".local/share/applications");
+  mkdirSync(applications, { recursive: true });
+  writeFileSync(
+    join(applications, `vorne-${name}.desktop`),
+    `[Desktop Entry]\nType=Application\nName=${name}\nExec=${script} ${field}\nMimeType=${mimeTypes.join(";")};\n`,
+  );
+  const defaults = mimeTypes.map((type) => `${type}=vorne-${name}.desktop\n`).join("");
+  writeFileSync(join(home, ".config/mimeapps.list"), `[Default Applications]\n${defaults}`);
+  return record;
 }
 
 export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {

@@ -1,35 +1,16 @@
 // The native menu, its events, the opener and the grant, in the real window.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, readFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
-import { makeHome, startApp, waitFor } from "./session.mjs";
-
-// A browser stand-in registered for web links, recording what it was asked to open.
-function installRecordingBrowser(home) {
-  const record = join(home, "opened.txt");
-  const script = join(home, "record-url");
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> "${record}"\n`);
-  chmodSync(script, 0o755);
-  const applications = join(home, ".local/share/applications");
-  mkdirSync(applications, { recursive: true });
-  writeFileSync(
-    join(applications, "vorne-recorder.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n`,
-  );
-  writeFileSync(
-    join(home, ".config/mimeapps.list"),
-    "[Default Applications]\nx-scheme-handler/https=vorne-recorder.desktop\nx-scheme-handler/http=vorne-recorder.desktop\n",
-  );
-  return record;
-}
+import { installRecordingHandler, makeHome, startApp, waitFor } from "./session.mjs";
 
 describe("native menu and shell services", () => {
   let app, record;
   before(async () => {
     const home = makeHome();
-    record = installRecordingBrowser(home);
+    // A browser stand-in registered for web links, recording what it was asked to open.
+    record = installRecordingHandler(home, "browser", ["x-scheme-handler/https", "x-scheme-handler/http"], "%u");
     app = await startApp({ home });
   });
   after(async () => {

@@ -155,11 +155,13 @@ describe("normalizeProject", () => {
   it("after an edit keeps only the first fallback and recomputes the role", () => {
     const raw = legacyProjectInput.events[0].transitions as never;
     const edited = normalizeTransitions(raw, { logicVariables: [] });
+    // The demoted fallback joins the routes by its order; the one fallback stays last, so loading keeps the list.
     expect(edited.map((t) => [t.id, t.order, t.mode, t.role])).toEqual([
-      ["c1", 0, "conditional", "route"],
-      ["f1", 1, "fallback", "route"],
-      ["f2", 2, "conditional", "route"],
+      ["f2", 0, "conditional", "route"],
+      ["c1", 1, "conditional", "route"],
+      ["f1", 2, "fallback", "route"],
     ]);
+    expect(normalizeProject({ events: [{ id: "event:gate", transitions: edited }] }).events[0].transitions).toEqual(edited);
     const single = normalizeTransitions(
       [{ id: "a", from: "x", to: "y", order: 3, mode: "conditional", role: "route", source: "graph", label: "go" } as never],
       { logicVariables: [] },

@@ -86,20 +86,27 @@ export function normalizeTransitions(
   transitions: readonly Transition[],
   project: Pick<StoryProject, "logicVariables">,
 ): Transition[] {
-  const records = transitions.filter(isRecord) as unknown as JsonRecord[];
-  const sorted = sortPerSource(records, (a, b) => {
+  const byOrder = (a: { record: JsonRecord }, b: { record: JsonRecord }) => {
     const orderA = typeof a.record.order === "number" ? a.record.order : 0;
     const orderB = typeof b.record.order === "number" ? b.record.order : 0;
     return fallbackLast(a.record, b.record) || orderA - orderB;
-  });
+  };
+  // Later fallbacks of a source become conditional first, then the list is sorted again, so the one fallback
+  // stays last: sorted once, a demoted fallback would sit after the routes and move on the next load.
   const fallbackSeen = new Set<string>();
-  return sorted.map(({ record, position, siblings }) => {
+  const demoted = new Set<JsonRecord>();
+  for (const { record } of sortPerSource(transitions.filter(isRecord) as unknown as JsonRecord[], byOrder)) {
+    if (record.mode !== "fallback") continue;
     const source = String(record.from ?? "");
-    let mode = record.mode === "fallback" ? "fallback" : "conditional";
-    if (mode === "fallback") {
-      if (fallbackSeen.has(source)) mode = "conditional";
-      fallbackSeen.add(source);
-    }
+    if (fallbackSeen.has(source)) demoted.add(record);
+    fallbackSeen.add(source);
+  }
+  const records = (transitions.filter(isRecord) as unknown as JsonRecord[]).map((record) =>
+    demoted.has(record) ? { ...record, mode: "conditional" } : record,
+  );
+  const sorted = sortPerSource(records, byOrder);
+  return sorted.map(({ record, position, siblings }) => {
+    const mode = record.mode === "fallback" ? "fallback" : "conditional";
     const withLogic = withNormalizedLogic({ ...record, mode }, String(record.id ?? ""), project.logicVariables ?? [], TRANSITION_LOGIC);
     const isRoute = siblings > 1 || mode === "fallback" || carriesLogic(withLogic);
     if (!isRoute) {

@@ -13,8 +13,27 @@ function endsWithBraceGroup(text: string): boolean {
   return /\}\s*$/.test(text);
 }
 
+/** White space at the end of a text would be trimmed with the line; it is written as an escape instead. */
+function escapeTrailingBlanks(text: string): string {
+  const match = /\s+$/.exec(text);
+  if (!match) return text;
+  const escaped = [...match[0]]
+    .map((char) => {
+      if (char === " ") return "\\s";
+      if (char === "\t") return "\\t";
+      return `\\u${char.charCodeAt(0).toString(16).padStart(4, "0")}`;
+    })
+    .join("");
+  return text.slice(0, match.index) + escaped;
+}
+
 export function escapeVesketText(text: string, options: EscapeOptions = {}): string {
-  let escaped = text.replace(/\\/g, "\\\\").replace(/\r?\n/g, "\\n").replace(/#\^/g, "\\#^");
+  let escaped = text
+    .replace(/\\/g, "\\\\")
+    .replace(/\n/g, "\\n")
+    .replace(/\r/g, "\\r")
+    .replace(/#\^/g, "\\#^");
+  escaped = escapeTrailingBlanks(escaped);
   // Braces are escaped only where a trailing group would be taken for a condition; other texts stay as they were.
   if (endsWithBraceGroup(escaped)) escaped = escaped.replace(/[{}]/g, (brace) => `\\${brace}`);
   const first = escaped.charAt(0);
@@ -26,6 +45,8 @@ export function escapeVesketText(text: string, options: EscapeOptions = {}): str
   return needsLead ? `\\${escaped}` : escaped;
 }
 
+const SIMPLE_ESCAPES: Readonly<Record<string, string>> = { "\\": "\\", n: "\n", r: "\r", s: " ", t: "\t", "{": "{", "}": "}" };
+
 export function unescapeVesketText(text: string): string {
   const body = text.length > 1 && text.startsWith("\\") ? text.slice(1) : text;
   let out = "";
@@ -36,15 +57,13 @@ export function unescapeVesketText(text: string): string {
       continue;
     }
     const next = body[index + 1];
-    if (next === "\\") {
-      out += "\\";
+    const code = next === "u" ? /^[0-9a-f]{4}/i.exec(body.slice(index + 2, index + 6)) : null;
+    if (SIMPLE_ESCAPES[next] !== undefined) {
+      out += SIMPLE_ESCAPES[next];
       index += 1;
-    } else if (next === "n") {
-      out += "\n";
-      index += 1;
-    } else if (next === "{" || next === "}") {
-      out += next;
-      index += 1;
+    } else if (code) {
+      out += String.fromCharCode(parseInt(code[0], 16));
+      index += 5;
     } else if (next === "#" && body[index + 2] === "^") {
       out += "#^";
       index += 2;

@@ -1,5 +1,5 @@
 /** Reads a vesket text into typed lines; applying them to the project happens elsewhere. */
-import { backslashesBefore, splitTrailingCondition, unescapeVesketText } from "./escape";
+import { splitTrailingCondition, unescapeVesketText } from "./escape";
 
 export type VesketLineKind =
   | "header"
@@ -45,15 +45,14 @@ export const DIVERT_TARGET_ERROR = "Un divert `->` necesita un destino.";
 export const UNKNOWN_SPEAKER_LABEL = "???";
 const SPEAKER_FORBIDDEN_START = new Set([":", "[", "]", "(", ")", "{", "}", "~", "#", "*", "?", "=", "\\"]);
 
-/** " #^id" at the end, or a body that is only "#^id"; a backslash-escaped "#^" is text. */
+/**
+ * " #^id" at the end, or a body that is only "#^id". An escaped "#^" in a text always has its backslash right
+ * before it, and escaped texts never end in a blank, so the blank before the anchor always separates it.
+ */
 function splitAnchor(body: string): { rest: string; anchor?: string } {
   const match = /(^|\s)#\^(\S+)$/.exec(body);
   if (!match) return { rest: body };
-  const before = body.slice(0, match.index + match[1].length);
-  const beforeText = before.replace(/\s+$/, "");
-  // An odd number of trailing backslashes escapes what follows; an even number is escaped backslashes.
-  if (backslashesBefore(beforeText, beforeText.length) % 2 === 1) return { rest: body };
-  return { rest: beforeText, anchor: match[2] };
+  return { rest: body.slice(0, match.index).replace(/\s+$/, ""), anchor: match[2] };
 }
 
 function readSpeech(text: string): { speaker?: string; variant?: string; text: string } {
@@ -107,7 +106,7 @@ export function parseVesket(source: string): { lines: VesketLine[]; errors: Vesk
       const push = (record: Omit<VesketLine, "line" | "indent" | "anchor">) => lines.push({ ...base, ...record });
 
       const header = /^=== (.*) ===$/.exec(rest);
-      if (header) return push({ kind: "header", text: header[1] });
+      if (header) return push({ kind: "header", text: unescapeVesketText(header[1]) });
       const category = /^# category:(.*)$/i.exec(rest);
       if (category) return push({ kind: "category", text: category[1].trim() });
       const when = /^# when:(.*)$/i.exec(rest);

@@ -35,32 +35,67 @@ interface KnownNode {
 
 const INDENT = "    ";
 
-type ScriptBlockRecord = StoryProject["scriptDocuments"][number]["blocks"][number];
+type ScriptDocumentRecord = StoryProject["scriptDocuments"][number];
+type ScriptBlockRecord = ScriptDocumentRecord["blocks"][number];
 
-/** Blocks and events by id, built once per project: every line of every event looks them up. */
-interface ProjectIndex {
-  readonly blocks: Map<string, ScriptBlockRecord>;
-  readonly events: Map<string, StoryEvent>;
-}
+/**
+ * Blocks and events by id. Each is keyed by its own list, so an edit that leaves the scripts (or the events)
+ * alone keeps that index: the script editor applies and re-serialises after every change.
+ */
+const blockIndexes = new WeakMap<readonly ScriptDocumentRecord[], { lookups: number; index?: Map<string, ScriptBlockRecord> }>();
+/** Lookups on one script list before it is worth indexing: a single apply asks a few, a whole export thousands. */
+const INDEX_AFTER_LOOKUPS = 32;
 
-const indexes = new WeakMap<StoryProject, ProjectIndex>();
-
-function indexOf(project: StoryProject): ProjectIndex {
-  let index = indexes.get(project);
-  if (!index) {
-    const blocks = new Map<string, ScriptBlockRecord>();
+function findBlock(project: StoryProject, scriptId: string | undefined, blockId: string | undefined): ScriptBlockRecord | undefined {
+  let entry = blockIndexes.get(project.scriptDocuments);
+  if (!entry) {
+    entry = { lookups: 0 };
+    blockIndexes.set(project.scriptDocuments, entry);
+  }
+  if (!entry.index && entry.lookups < INDEX_AFTER_LOOKUPS) {
+    entry.lookups += 1;
+    return project.scriptDocuments.find((document) => document.id === scriptId)?.blocks.find((block) => block.id === blockId);
+  }
+  if (!entry.index) {
+    const index = new Map<string, ScriptBlockRecord>();
     for (const document of project.scriptDocuments) {
       for (const block of document.blocks) {
         const key = `${document.id}\u0000${block.id}`;
-        if (!blocks.has(key)) blocks.set(key, block);
+        if (!index.has(key)) index.set(key, block);
       }
     }
-    const events = new Map<string, StoryEvent>();
-    for (const event of project.events) if (!events.has(event.id)) events.set(event.id, event);
-    index = { blocks, events };
-    indexes.set(project, index);
+    entry.index = index;
   }
-  return index;
+  return entry.index.get(`${scriptId}\u0000${blockId}`);
+}
+
+const eventIndexes = new WeakMap<readonly StoryEvent[], Map<string, StoryEvent>>();
+
+function eventsOf(project: StoryProject): Map<string, StoryEvent> {
+  let events = eventIndexes.get(project.events);
+  if (!events) {
+    events = new Map();
+    for (const event of project.events) if (!events.has(event.id)) events.set(event.id, event);
+    eventIndexes.set(project.events, events);
+  }
+  return events;
+}
+
+/** The script block a beat reads its text and speaker from, if it still exists. */
+export function beatBlock(project: StoryProject, beat: DialogueBeat): ScriptBlockRecord | undefined {
+  return findBlock(project, beat.blockRef?.scriptId, beat.blockRef?.blockId);
+}
+
+/** A beat's text as the script shows it: the catalogue's primary-locale text, else the block's content. */
+export function beatText(project: StoryProject, beat: DialogueBeat): string {
+  const block = beatBlock(project, beat);
+  if (!block) return "";
+  const catalog = project.localizationCatalog;
+  const values = catalog?.entries[scriptTextKey(beat.blockRef.scriptId, block)]?.values;
+  if (catalog && values && typeof values[catalog.primaryLocale] === "string") {
+    return pickLocalizedText(values, catalog.primaryLocale, catalog.primaryLocale);
+  }
+  return block.content ?? "";
 }
 
 function isPlain(transition: Transition): boolean {
@@ -134,7 +169,7 @@ class EventWriter {
   private divertTarget(to: string): string {
     const known = this.known.get(to);
     if (known) return `^${known.bareId}`;
-    const target = indexOf(this.project).events.get(to);
+    const target = eventsOf(this.project).get(to);
     if (target) return JSON.stringify(target.name || target.id);
     return to;
   }
@@ -266,19 +301,10 @@ class EventWriter {
     return `${name}${variant}: `;
   }
 
-  private blockText(scriptId: string, block: { id: string; textKey?: string; content: string }): string {
-    const catalog = this.project.localizationCatalog;
-    const values = catalog?.entries[scriptTextKey(scriptId, block)]?.values;
-    if (catalog && values && typeof values[catalog.primaryLocale] === "string") {
-      return pickLocalizedText(values, catalog.primaryLocale, catalog.primaryLocale);
-    }
-    return block.content ?? "";
-  }
-
   private writeBeat(node: KnownNode, depth: number) {
     const beat = this.beats.get(node.nodeId)!;
-    const block = indexOf(this.project).blocks.get(`${beat.blockRef?.scriptId}\u0000${beat.blockRef?.blockId}`);
-    const text = block ? this.blockText(beat.blockRef.scriptId, block) : "";
+    const block = beatBlock(this.project, beat);
+    const text = beatText(this.project, beat);
     let condText: string | undefined;
     let consTexts: string[] = [];
     if (beat.kind === "direction") {
@@ -303,7 +329,7 @@ class EventWriter {
 
   write(): string {
     const event = this.event;
-    this.line(0, `=== ${event.name || event.id} === #^${event.id}`);
+    this.line(0, `=== ${escapeVesketText(event.name || event.id, { speakerPrefixRule: false })} === #^${event.id}`);
     const eventCond = formatConditionGroup(this.project, event.availability);
     const eventCons = consequenceTexts(this.project, event.consequences);
     this.registry.set(event.id, {
@@ -319,6 +345,8 @@ class EventWriter {
     for (const text of eventCons) this.line(0, text);
     this.blank();
 
+    // A divert right after a chain would read back as leaving the chain's last node; a blank line keeps it on the event.
+    let afterChain = false;
     this.transitionsFrom(event.id).forEach((transition, index) => {
       if (isPlain(transition) && this.isWritable(transition.to)) {
         if (index > 0) this.blank();
@@ -326,7 +354,10 @@ class EventWriter {
         this.mainRoots.push(transition.to);
         this.writeChain(transition.to, 0, undefined);
         this.markRoot(transition.to, "entry");
+        afterChain = true;
       } else {
+        if (afterChain) this.blank();
+        afterChain = false;
         this.writeDivert(0, transition);
       }
     });
@@ -348,8 +379,12 @@ class EventWriter {
         : "configure source";
       this.line(0, `= trigger: ${escapeVesketText(label)} #^${trigger.id}`);
       this.registry.set(trigger.id, { kind: "trigger" });
+      let triggerChain = false;
       for (const transition of this.transitionsFrom(nodeIds.dialogueStart(event.id, trigger.id))) {
-        if (isPlain(transition) && this.isWritable(transition.to)) {
+        // After a chain a blank line ends it, so what follows reads back as leaving the trigger.
+        if (triggerChain) this.blank();
+        triggerChain = isPlain(transition) && this.isWritable(transition.to);
+        if (triggerChain) {
           this.linkTransition(transition);
           this.writeChain(transition.to, 1, undefined);
         } else {
@@ -374,7 +409,7 @@ class EventWriter {
 }
 
 export function serializeEvent(project: StoryProject, eventId: string): VesketSerialization {
-  const event = indexOf(project).events.get(eventId);
+  const event = eventsOf(project).get(eventId);
   if (!event) return { text: "", registry: new Map(), mainRoots: [] };
   const writer = new EventWriter(project, event);
   const text = writer.write();

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::UniverseFixture;
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 // Every entry below `folder`, links not followed.

@@ -34,13 +34,27 @@ struct UniverseFixture : CommandEnvFixture {
   std::filesystem::path vault = vault_dir.path();
   std::filesystem::path outside = outside_dir.path();
 
-  // The universe counts as opened by the user in this run; `outside` never does.
-  UniverseFixture() { scope.allow_folder(vault); }
-
   std::string vault_text() const { return vault.string(); }
   std::string at(const std::filesystem::path& relative) const { return (vault / relative).string(); }
 };
 
+// The universe as the user opened it in this run: its files may be read and saved by absolute
+// path. `outside` never is.
+struct OpenedUniverseFixture : UniverseFixture {
+  OpenedUniverseFixture() { scope.allow_folder(vault); }
+};
+
+
+// Runs `check` in a child process whose writes fail past `bytes` bytes of any file, as a full disk
+// would make them fail halfway.
+inline std::string with_file_size_limit(rlim_t bytes, const std::function<std::string()>& check) {
+  return in_child_process([&]() -> std::string {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return check();
+  });
+}
 
 // Permission checks mean nothing to root: the check runs as the unprivileged "nobody" user.
 inline std::string as_unprivileged_user(const std::function<std::string()>& check) {

@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::UniverseFixture;
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 constexpr size_t kLimit = 10'485'760;
@@ -96,11 +96,7 @@ TEST(SaveFile, AFailedWriteLeavesTheOldFileWhole) {
   const auto path = fx.vault / "Atlas.md";
   const std::string old_text(100, 'o');
   write_text(path, old_text);
-  // A file-size limit makes the write fail halfway, as a full disk would.
-  std::string verdict = testing::in_child_process([&]() -> std::string {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1024, 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::string verdict = testing::with_file_size_limit(1024, [&]() -> std::string {
     auto reply = fx.call("save_file", save_args(path.string(), std::string(4096, 'n')));
     if (reply) return "reported success: " + reply->dump();
     return reply.error() == "File too large" ? "" : "unexpected error: " + reply.error();

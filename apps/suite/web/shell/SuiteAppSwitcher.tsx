@@ -1,5 +1,5 @@
-import { useDismiss, useFloating, useInteractions, useRole, useClick } from "@floating-ui/react";
-import { useState } from "react";
+import { FloatingFocusManager, useClick, useDismiss, useFloating, useInteractions, useRole } from "@floating-ui/react";
+import { useState, type KeyboardEvent } from "react";
 import { SuiteMark } from "./SuiteMark";
 import { appDescriptors, appIds, type AppId } from "./suiteApps";
 
@@ -11,7 +11,17 @@ interface SuiteAppSwitcherProps {
   onUpdate(): void;
 }
 
-// The corner button that every application places in its own top bar.
+// Arrow keys walk the items (wrapping), Home and End jump to the ends.
+function menuKeyTarget(key: string, index: number, count: number): number | null {
+  if (key === "ArrowDown") return (index + 1) % count;
+  if (key === "ArrowUp") return (index - 1 + count) % count;
+  if (key === "Home") return 0;
+  if (key === "End") return count - 1;
+  return null;
+}
+
+// The corner button that every application places in its own top bar. Its panel is a menu: focus
+// moves into it on opening and back to the button when it closes.
 export function SuiteAppSwitcher({ activeApp, dark, onSelectApp, onUpdate }: SuiteAppSwitcherProps) {
   const [open, setOpen] = useState(false);
   const { refs, context } = useFloating({ open, onOpenChange: setOpen });
@@ -25,6 +35,14 @@ export function SuiteAppSwitcher({ activeApp, dark, onSelectApp, onUpdate }: Sui
     action();
   };
 
+  const onMenuKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    const items = [...event.currentTarget.querySelectorAll<HTMLElement>('[role="menuitem"]')];
+    const target = menuKeyTarget(event.key, items.indexOf(document.activeElement as HTMLElement), items.length);
+    if (target === null) return;
+    event.preventDefault();
+    items[target]?.focus();
+  };
+
   return (
     <div className="suite-corner-menu">
       <button
@@ -34,37 +52,45 @@ export function SuiteAppSwitcher({ activeApp, dark, onSelectApp, onUpdate }: Sui
         aria-expanded={open}
         aria-label="Open Orvanel Vorne app selector"
         title={`Orvanel Vorne: ${appDescriptors[activeApp].name}`}
-        {...getReferenceProps()}
+        {...getReferenceProps({
+          onKeyDown: (event) => {
+            if (event.key !== "ArrowDown" || open) return;
+            event.preventDefault();
+            setOpen(true);
+          },
+        })}
       >
         <span className="vorne-corner-logo">
           <SuiteMark size={22} tone={dark ? "dark" : "light"} />
         </span>
       </button>
       {open && (
-        // The menu role would name the panel after its button; the panel has a name of its own.
-        <div
-          ref={refs.setFloating}
-          className="suite-orbit-panel open"
-          {...getFloatingProps()}
-          aria-label="Orvanel Vorne app selector"
-          aria-labelledby={undefined}
-        >
-          {appIds.map((app) => (
-            <button
-              key={app}
-              type="button"
-              role="menuitem"
-              className={app === activeApp ? "active" : undefined}
-              onClick={() => choose(() => onSelectApp(app))}
-            >
-              {appDescriptors[app].name}
+        <FloatingFocusManager context={context} modal={false} initialFocus={0}>
+          {/* The menu role would name the panel after its button; the panel has a name of its own. */}
+          <div
+            ref={refs.setFloating}
+            className="suite-orbit-panel open"
+            {...getFloatingProps({ onKeyDown: onMenuKeyDown })}
+            aria-label="Orvanel Vorne app selector"
+            aria-labelledby={undefined}
+          >
+            {appIds.map((app) => (
+              <button
+                key={app}
+                type="button"
+                role="menuitem"
+                className={app === activeApp ? "active" : undefined}
+                onClick={() => choose(() => onSelectApp(app))}
+              >
+                {appDescriptors[app].name}
+              </button>
+            ))}
+            <div className="vorne-menu-separator" role="separator" />
+            <button type="button" role="menuitem" onClick={() => choose(onUpdate)}>
+              Update
             </button>
-          ))}
-          <div className="vorne-menu-separator" role="separator" />
-          <button type="button" role="menuitem" onClick={() => choose(onUpdate)}>
-            Update
-          </button>
-        </div>
+          </div>
+        </FloatingFocusManager>
       )}
     </div>
   );

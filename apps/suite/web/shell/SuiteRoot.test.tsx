@@ -267,4 +267,60 @@ describe("suite shell in the desktop host", () => {
     expect(screen.getByRole("complementary", { name: "Orvanel Vorne update available" }).textContent).toContain("Downloading and verifying the signed update.");
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("100");
   });
+
+  it("keeps a build without an update endpoint quiet at start-up; the user's own Update says so inside the application", async () => {
+    const host = fakeHost();
+    const base = host.invoke.getMockImplementation()!;
+    host.invoke.mockImplementation(async (command: string) => {
+      if (command !== "plugin:updater|check") return base(command);
+      queueMicrotask(() => host.handlers.get("updater-check")?.({ id: 7, failure: "No update endpoint is configured for this build." }));
+      return { id: 7 };
+    });
+    start("/", withUniverse());
+    await flush();
+    act(() => vi.advanceTimersByTime(1100));
+    expect(document.querySelector(".suite-shell")?.getAttribute("data-update-status")).toBe("idle");
+    expect(document.querySelector(".toast-message")).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Open Orvanel Vorne app selector" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Update" }));
+    await flush();
+    expect(document.querySelector(".toast-message")?.textContent).toBe("No update endpoint is configured for this build.");
+    fireEvent.click(screen.getByRole("button", { name: "Suite home" }));
+    expect(document.querySelector(".suite-home-notices")?.textContent).toContain("No update endpoint is configured for this build.");
+
+    // Started from the home, the outcome is told on the home alone.
+    act(() => vi.advanceTimersByTime(5000));
+    host.emit("suite-menu", "suite:update:check");
+    await flush();
+    expect(document.querySelector(".toast-message")).toBeNull();
+  });
+
+  it("keeps the notice after a failed install, says what failed and installs on the second try", async () => {
+    const host = fakeHost({ "plugin:updater|check": { version: "0.3.0", notes: null } });
+    const base = host.invoke.getMockImplementation()!;
+    let tries = 0;
+    host.invoke.mockImplementation(async (command: string) => {
+      if (command === "plugin:process|restart") return null;
+      if (command !== "plugin:updater|download_and_install") return base(command);
+      tries += 1;
+      const outcome = tries === 1 ? { event: "Failed", message: "The update download answered with status 404." } : { event: "Installed" };
+      queueMicrotask(() => host.handlers.get("updater-progress")?.({ id: 60 + tries, ...outcome }));
+      return { id: 60 + tries };
+    });
+    start("/", withUniverse());
+    await flush();
+    act(() => vi.advanceTimersByTime(1100));
+    fireEvent.click(screen.getByRole("button", { name: "Update now" }));
+    await flush();
+    const notice = screen.getByRole("complementary", { name: "Orvanel Vorne update available" });
+    expect(notice.querySelector("[role=alert]")?.textContent).toBe(
+      "The update could not be downloaded.The update download answered with status 404.",
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    await flush();
+    await flush();
+    expect(tries).toBe(2);
+    expect(host.invoke).toHaveBeenCalledWith("plugin:process|restart", {});
+  });
 });

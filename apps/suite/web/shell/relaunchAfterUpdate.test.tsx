@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useEffect } from "react";
 import type { SuiteChrome } from "./suiteChrome";
 import { SuiteRoot } from "./SuiteRoot";
@@ -73,7 +73,9 @@ describe("relaunch after an update", () => {
     await flush();
     expect(confirm).toHaveBeenCalledOnce();
     expect(invoke.mock.calls.some(([command]) => command === "plugin:process|restart")).toBe(relaunched);
+    // Started from inside the application: a kept update is told there too.
+    expect(document.querySelector(".toast-message")?.textContent ?? null).toBe(relaunched ? null : message);
     fireEvent.click(screen.getAllByRole("button", { name: "Suite home" })[0]);
-    expect(screen.getByText(message)).toBeTruthy();
+    expect(within(document.querySelector(".suite-home-layer") as HTMLElement).getByText(message)).toBeTruthy();
   });
 });

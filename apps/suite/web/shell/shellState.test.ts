@@ -159,6 +159,18 @@ describe("switching applications", () => {
     expect(state.recentUniverses[0]).toBe("/home/ada/Velmora");
   });
 
+  it("reopening the universe already open keeps readiness, so no application waits for a report that never comes", () => {
+    let state = markAppReady(withUniverse(), "halvenmoor");
+    state = markAppReady(selectApp({ ...state, overlay: null }, "brindlewick"), "brindlewick");
+    state = showHome({ ...state, overlay: null, homeMessage: "Opening universe..." }, "halvenmoor", ["/home/ada/Velmora", "/home/ada/Aldemar"]);
+    state = chooseUniverse(state, "/home/ada/Aldemar");
+    expect(state.overlay).toEqual({ app: "halvenmoor", readyApp: "halvenmoor", ready: true, boot: false });
+    expect(state.readiness).toEqual({ halvenmoor: true, brindlewick: true, tessarium: false });
+    expect(state).toMatchObject({ homeVisible: false, homeMessage: null, recentUniverses: ["/home/ada/Aldemar", "/home/ada/Velmora"] });
+    // An application already shown in this run is still ready after the reopen.
+    expect(selectApp({ ...state, overlay: null }, "brindlewick").overlay?.ready).toBe(true);
+  });
+
   it("continue hides the home with a transition to the home's target", () => {
     let state = markAppReady(withUniverse(), "halvenmoor");
     state = continueFromHome(showHome(state, "halvenmoor", []));

@@ -28,6 +28,9 @@ export interface ShellState {
 
 export const INTRO_MS = 1100;
 export const TRANSITION_MS = 450;
+// No intro or transition outlives this, whether or not its application reports ready: an
+// application that fails to load must not leave the window covered.
+export const OVERLAY_LIMIT_MS = 10000;
 
 export function overlayDuration(overlay: Overlay): number {
   return overlay.boot ? INTRO_MS : TRANSITION_MS;
@@ -83,8 +86,13 @@ export function endOverlay(state: ShellState): ShellState {
   return { ...state, overlay: null };
 }
 
-// A universe opened, created or reopened from the home: every application loads it afresh.
+// A universe opened, created or reopened from the home: every application loads it afresh. The
+// universe that is already open is not loaded again, so the applications keep their readiness and
+// the home is left as by Continue.
 export function chooseUniverse(state: ShellState, path: string): ShellState {
+  if (path === state.sharedUniversePath) {
+    return continueFromHome({ ...state, recentUniverses: rememberUniverse(state.recentUniverses, path), homeMessage: null });
+  }
   const target = state.homeTargetApp;
   return showApp(
     {

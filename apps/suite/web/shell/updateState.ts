@@ -35,12 +35,41 @@ export function updateChecked(state: UpdateState, update: AvailableUpdate | null
   return { ...state, status: "available", availableVersion: update.version, releaseNotes: update.notes, lastCheckedAt };
 }
 
-export function updateCheckFailed(state: UpdateState, error: string, now: Date): UpdateState {
+// Who asked for a check: the shell at start-up, or the user (menu, switcher, settings, notice).
+export type UpdateTrigger = "startup" | "user";
+
+// A build made without an update endpoint or key cannot check at all: that is the build's
+// business, not news for every start-up. Only the user's own check says so.
+const unconfiguredBuildFailures = [
+  "No update endpoint is configured for this build.",
+  "No update public key is configured for this build.",
+];
+
+export function isSilentCheckFailure(error: string, trigger: UpdateTrigger): boolean {
+  return trigger === "startup" && unconfiguredBuildFailures.includes(error.trim());
+}
+
+export function updateCheckFailed(state: UpdateState, error: string, now: Date, trigger: UpdateTrigger = "user"): UpdateState {
+  if (isSilentCheckFailure(error, trigger)) return { ...state, status: "idle", error: null };
   return { ...state, status: "error", error, lastCheckedAt: now.toISOString() };
 }
 
 export function updateInstallFailed(state: UpdateState, error: string): UpdateState {
   return { ...state, status: "error", error };
+}
+
+// What went wrong with an install, said plainly; the updater's own sentence (with its status)
+// follows it wherever it is shown.
+export function installFailureSummary(error: string): string {
+  if (/^The update download answered with status \d+/.test(error) || error.startsWith("Could not download the update")) {
+    return "The update could not be downloaded.";
+  }
+  if (/signature|signed/i.test(error)) return "The update could not be verified, so nothing was installed.";
+  return "The update could not be installed.";
+}
+
+export function installFailureMessage(error: string): string {
+  return `${installFailureSummary(error)} ${error}`;
 }
 
 export function updateDownloading(state: UpdateState): UpdateState {

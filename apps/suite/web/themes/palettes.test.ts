@@ -44,4 +44,28 @@ describe("theme palettes", () => {
     expect(style.getPropertyValue("--hm-bg").trim()).toBe(background);
     expect(style.getPropertyValue("--hm-accent").trim()).toBe(accent);
   });
+
+  // Relative luminance contrast as the accessibility guidelines define it.
+  function contrast(a: string, b: string): number {
+    const luminance = (colour: string) => {
+      const digits = colour.length === 4 ? [...colour.slice(1)].map((c) => c + c).join("") : colour.slice(1, 7);
+      const [r, g, b] = [0, 2, 4].map((i) => {
+        const c = parseInt(digits.slice(i, i + 2), 16) / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (high + 0.05) / (low + 0.05);
+  }
+
+  it.each(appThemes.map((theme) => theme.id))("%s: muted text and the focus ring stand out from their surfaces", (id) => {
+    const values = themePalettes[id];
+    for (const surface of ["--hm-bg", "--hm-panel", "--hm-card"] as const) {
+      expect(contrast(values["--hm-muted"], values[surface]), `muted on ${surface}`).toBeGreaterThanOrEqual(4.5);
+    }
+    for (const surface of ["--hm-bg", "--hm-panel", "--hm-panel-2", "--hm-card", "--hm-accent-soft"] as const) {
+      expect(contrast(values["--hm-accent"], values[surface]), `ring on ${surface}`).toBeGreaterThanOrEqual(3);
+    }
+  });
 });

@@ -27,20 +27,21 @@ function palette(values: string): Palette {
   return Object.freeze(Object.fromEntries(paletteTokens.map((token, index) => [token, colours[index]])) as Palette);
 }
 
-// Columns in the order of `paletteTokens`.
+// Columns in the order of `paletteTokens`. Muted text reads at 4.5:1 or more on the background,
+// panels and cards of its theme, and the accent (also the focus ring) at 3:1 or more.
 export const themePalettes: Readonly<Record<string, Palette>> = Object.freeze({
-  "halvenmoor-light": palette("#f6f7f5 #fff #f1f3f0 #fff #dcded9 #202522 #737b75 #3f7f64 #e4f1eb #a74343 #8a6a16 #fff #191f1b"),
+  "halvenmoor-light": palette("#f6f7f5 #fff #f1f3f0 #fff #dcded9 #202522 #6c736d #3f7f64 #e4f1eb #a74343 #8a6a16 #fff #191f1b"),
   "halvenmoor-dark": palette("#181a19 #202321 #282c29 #202321 #3a403c #e7ece8 #9ca59f #7cc7a2 #22382f #ff9f9f #e5c56f #141615 #e7ece8"),
   github: palette("#f6f8fa #fff #eef2f6 #fff #d0d7de #1f2328 #656d76 #0969da #ddf4ff #cf222e #9a6700 #fff #1f2328"),
   "github-dark": palette("#0d1117 #161b22 #21262d #161b22 #30363d #e6edf3 #8b949e #58a6ff #0d2d4f #ff7b72 #d29922 #0d1117 #e6edf3"),
   "one-light-pro": palette("#fafafa #fff #eef0f3 #fff #d7dae0 #383a42 #696c77 #4078f2 #e3edff #e45649 #986801 #fff #383a42"),
-  "one-dark-pro": palette("#21252b #282c34 #2f333d #282c34 #3e4451 #abb2bf #7f848e #61afef #26384d #e06c75 #d19a66 #1f2329 #abb2bf"),
+  "one-dark-pro": palette("#21252b #282c34 #2f333d #282c34 #3e4451 #abb2bf #8e939b #61afef #26384d #e06c75 #d19a66 #1f2329 #abb2bf"),
   "dracula-light": palette("#f7f4fb #fff #eee8f8 #fff #d9cdec #2d2438 #776889 #7c4dff #eee6ff #d83b56 #8a6d00 #fffaff #2d2438"),
   dracula: palette("#282a36 #343746 #44475a #343746 #52566d #f8f8f2 #a6accd #bd93f9 #3f315d #f55 #f1fa8c #242631 #f8f8f2"),
-  "light-owl": palette("#f0f8ff #fff #dfeef8 #fff #c7d9e6 #243b53 #627d98 #2f80ed #d9ecff #d64545 #b7791f #fbfdff #243b53"),
+  "light-owl": palette("#f0f8ff #fff #dfeef8 #fff #c7d9e6 #243b53 #5b748d #2f80ed #d9ecff #d64545 #b7791f #fbfdff #243b53"),
   "night-owl": palette("#011627 #0b253a #12324a #0b253a #21445f #d6deeb #7f9bb3 #82aaff #17365a #ef5350 #ecc48d #011221 #d6deeb"),
   "material-lighter": palette("#f5f7ff #fff #e8ebf7 #fff #d1d6e8 #303348 #676e95 #7e57c2 #ece3ff #e53935 #b26a00 #fff #303348"),
-  "material-palenight": palette("#292d3e #303348 #3a3f58 #303348 #4a506b #a6accd #8790b2 #c792ea #3f315d #f07178 #ffcb6b #25293a #a6accd"),
+  "material-palenight": palette("#292d3e #303348 #3a3f58 #303348 #4a506b #a6accd #939bba #c792ea #3f315d #f07178 #ffcb6b #25293a #a6accd"),
 });
 
 // Older builds stored the bare id "dark"; it keeps showing the notes dark palette.

@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "base/files.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
-#include "base/utf8_text.hpp"
+#include "commands/folder_walk.hpp"
 
 namespace vorne::commands {
 
@@ -21,20 +22,7 @@ namespace {
 constexpr std::string_view kDataFolder = ".orvanel";
 constexpr std::string_view kNotUtf8 = "File is not valid UTF-8 text.";
 
-struct FolderId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FolderId&) const = default;
-};
-
-struct Entry {
-  std::string name;
-  unsigned char type;
-};
-
-// Opened without blocking and judged on the descriptor: a pipe, socket or device that took the
-// file's place is refused, never waited on.
-// Reads and closes `fd`.
+// Reads and closes `fd`, judged on the descriptor: a pipe, socket or device is refused.
 Result<VaultFile> read_text_fd(int fd, const std::string& path) {
   struct stat info {};
   std::string content;
@@ -72,88 +60,50 @@ Result<VaultFile> read_text_fd(int fd, const std::string& path) {
   return VaultFile{"", text::display_text(path), std::move(content), false, base::modified_ms(info)};
 }
 
+}  // namespace
+
 Result<VaultFile> read_text_file(const std::string& path) {
+  // Without blocking: a pipe that took the file's place must not hold the caller.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(fs::error_text(errno));
   return read_text_fd(fd, path);
 }
 
-bool special_file(unsigned char type) {
-  return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
-}
+namespace {
 
+// The notes snapshot's rules over the shared walk: hidden entries are left out except the data
+// folder, `.brindlewick` folders and everything inside the data folder.
 class VaultWalker {
  public:
   explicit VaultWalker(VaultReadResult& result) : result_(result) {}
 
-  void walk(const std::string& folder, const std::string& relative, FolderId id) {
-    descent_.push_back(id);
-    walk_entries(folder, relative);
-    descent_.pop_back();
+  void walk(const std::string& root) {
+    walk_folder(root, FolderWalk{
+                          .enter_folder =
+                              [this](const WalkEntry& entry) {
+                                if (!kept(entry)) return false;
+                                result_.directories.push_back(text::display_text(entry.relative));
+                                return true;
+                              },
+                          .visit_file =
+                              [this](const WalkEntry& entry) {
+                                if (kept(entry)) visit_file(entry.path, entry.relative, entry.name);
+                              },
+                          .error = [this](const std::string& relative,
+                                          int failure) { error(relative, fs::error_text(failure)); },
+                          .cycle = [this](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
+                      });
   }
 
  private:
+  static bool kept(const WalkEntry& entry) {
+    if (entry.name.front() != '.' || entry.name == kDataFolder || entry.name == ".brindlewick") return true;
+    // Inside the data folder every entry is kept.
+    return entry.relative.starts_with(std::string(kDataFolder) + "/");
+  }
+
   void error(const std::string& relative, std::string message) {
     result_.errors.push_back({text::display_text(relative), std::move(message)});
-  }
-
-  // The whole listing first, so no folder stays open while its sub-folders are walked.
-  bool list(const std::string& folder, const std::string& relative, std::vector<Entry>& entries) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) {
-      error(relative, fs::error_text(errno));
-      return false;
-    }
-    for (;;) {
-      errno = 0;
-      dirent* entry = ::readdir(dir);
-      if (!entry) {
-        if (errno != 0) error(relative, fs::error_text(errno));
-        break;
-      }
-      std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      entries.push_back({std::string(name), entry->d_type});
-    }
-    ::closedir(dir);
-    return true;
-  }
-
-  void walk_entries(const std::string& folder, const std::string& relative) {
-    std::vector<Entry> entries;
-    if (!list(folder, relative, entries)) return;
-    const bool in_data_folder =
-        relative == kDataFolder || relative.starts_with(std::string(kDataFolder) + "/");
-    for (auto& entry : entries) {
-      if (entry.name.front() == '.' && entry.name != kDataFolder && entry.name != ".brindlewick" && !in_data_folder) {
-        continue;
-      }
-      std::string path = folder + "/" + entry.name;
-      std::string child = relative.empty() ? entry.name : relative + "/" + entry.name;
-      struct stat info {};
-      bool known = false;
-      bool is_folder = entry.type == DT_DIR;
-      if (entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN) {
-        known = ::stat(path.c_str(), &info) == 0;
-        is_folder = is_folder || (known && S_ISDIR(info.st_mode));
-      }
-      if (is_folder) {
-        visit_folder(path, child, known ? FolderId{info.st_dev, info.st_ino} : FolderId{0, 0});
-      } else if (!special_file(entry.type) && !(known && !S_ISREG(info.st_mode))) {
-        visit_file(path, child, entry.name);
-      }
-      // Pipes, sockets and devices are no notes, whatever their names: opening one could block.
-    }
-  }
-
-  void visit_folder(const std::string& path, const std::string& relative, FolderId id) {
-    result_.directories.push_back(text::display_text(relative));
-    // A link back to a folder on the current descent would be walked forever.
-    if (std::ranges::find(descent_, id) != descent_.end()) {
-      error(relative, fs::error_text(ELOOP));
-      return;
-    }
-    walk(path, relative, id);
   }
 
   void visit_file(const std::string& path, const std::string& relative, std::string_view name) {
@@ -176,7 +126,6 @@ class VaultWalker {
 
  private:
   VaultReadResult& result_;
-  std::vector<FolderId> descent_;
 };
 
 }  // namespace
@@ -193,10 +142,6 @@ void to_json(Json& json, const VaultReadError& error) {
   json = Json{{"relativePath", error.relative_path}, {"message", error.message}};
 }
 
-namespace {
-
-// An object whose members go into room reserved beforehand. Growing the member list would copy
-// the members already in it (their keys are const, so they cannot be moved), note texts included.
 Json record_of(std::initializer_list<std::pair<const char*, Json*>> members) {
   Json record = Json::object();
   auto& object = record.get_ref<Json::object_t&>();
@@ -204,8 +149,6 @@ Json record_of(std::initializer_list<std::pair<const char*, Json*>> members) {
   for (auto [key, value] : members) object.emplace_back(key, std::move(*value));
   return record;
 }
-
-}  // namespace
 
 Json snapshot_json(VaultReadResult&& result) {
   Json files = Json::array();
@@ -239,7 +182,7 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
   VaultWalker walker(result);
   std::string base = root.native();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  walker.walk(base, "", FolderId{info.st_dev, info.st_ino});
+  walker.walk(base);
   std::ranges::stable_sort(result.files, {}, &VaultFile::relative_path);
   std::ranges::sort(result.directories);
   return result;

@@ -2,6 +2,7 @@
 // One read of a whole universe folder: its notes and data files as text, its images listed by
 // name, its folders, and whatever could not be read.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ Json snapshot_json(VaultReadResult&& result);
 // The snapshot of `root`. Fails only when the root is missing or not a folder; everything below
 // that could not be read is reported in `errors`.
 Result<VaultReadResult> index_vault(const std::filesystem::path& root);
+
+// A whole file (links followed) read as UTF-8 text, with its path as given and its modification
+// time; `relative_path` is left empty for the caller. The error is the system's text.
+Result<VaultFile> read_text_file(const std::string& path);
+
+// An object whose members are moved into room reserved beforehand. Growing the member list would
+// copy the members already in it (their keys are const, so they cannot be moved), file texts included.
+Json record_of(std::initializer_list<std::pair<const char*, Json*>> members);
 
 // One file read as UTF-8 text, named by its file name alone.
 Result<VaultFile> read_vault_file(const std::filesystem::path& path);

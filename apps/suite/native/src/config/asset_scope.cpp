@@ -96,7 +96,11 @@ bool AssetScope::allows(const std::filesystem::path& requested) const {
   std::lock_guard lock(mutex_);
   for (const auto& folder : folders_) {
     auto relative = canonical.lexically_relative(folder);
-    if (!relative.empty() && *relative.begin() != "..") return true;
+    if (relative.empty() || *relative.begin() == "..") continue;
+    // The rule of the start-up patterns below the folder: hidden entries (a `.git`, a key folder)
+    // stay out, except the data folder's contents.
+    const std::string below = relative.string();
+    if (glob_matches("**", below) || glob_matches("**/.orvanel/**", below)) return true;
   }
   for (const auto& pattern : patterns_) {
     if (glob_matches(pattern, text)) return true;

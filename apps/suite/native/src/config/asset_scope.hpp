@@ -20,7 +20,8 @@ class AssetScope {
   // Patterns may begin with "$HOME"; it is replaced by the canonical home folder.
   AssetScope(const std::vector<std::string>& patterns, const std::filesystem::path& home);
 
-  // Widening at run time: everything below the folder, hidden entries included. Never narrowed.
+  // Widening at run time: everything below the folder under the rule of the patterns ("<folder>/**"
+  // and "<folder>/**/.orvanel/**"), so hidden entries other than the data folder stay out. Never narrowed.
   void allow_folder(const std::filesystem::path& folder);
 
   // The granted folder (canonical) that holds the canonical path `canonical`, if any. Only folders

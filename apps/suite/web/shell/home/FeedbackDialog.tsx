@@ -1,6 +1,8 @@
+import { FloatingFocusManager, useFloating } from "@floating-ui/react";
 import { ExternalLink, MessageSquareText, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { feedbackFormAddress, feedbackFormBase } from "./feedbackAddress";
+import { useEscapeKey } from "../../ui/useEscapeKey";
 
 // A frame gives no reliable error event for a failed load, so a load that has not finished in
 // this time counts as failed.
@@ -15,7 +17,14 @@ export interface FeedbackDialogProps {
   formBase?: string;
 }
 
-export function FeedbackDialog({ appId = "suite", screen, version, onClose, onOpenExternal, formBase = feedbackFormBase() }: FeedbackDialogProps) {
+export function FeedbackDialog({
+  appId = "suite",
+  screen,
+  version,
+  onClose,
+  onOpenExternal,
+  formBase = feedbackFormBase(),
+}: FeedbackDialogProps) {
   // Built once per dialog, so the timestamp is the moment it opened.
   const [address] = useState(() =>
     formBase
@@ -28,18 +37,12 @@ export function FeedbackDialog({ appId = "suite", screen, version, onClose, onOp
         })
       : null,
   );
+  // Modal: focus moves in when it opens, Tab stays inside, and focus returns to what opened it.
+  const { refs, context } = useFloating({ open: true });
   const [loaded, setLoaded] = useState(false);
   const [failed, setFailed] = useState(address === null);
 
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      onClose();
-    };
-    document.addEventListener("keydown", onKeyDown);
-    return () => document.removeEventListener("keydown", onKeyDown);
-  }, [onClose]);
+  useEscapeKey(onClose);
 
   useEffect(() => {
     if (loaded || address === null) return;
@@ -55,36 +58,43 @@ export function FeedbackDialog({ appId = "suite", screen, version, onClose, onOp
 
   return (
     <div className="feedback-modal-backdrop" onPointerDown={(event) => event.target === event.currentTarget && onClose()}>
-      <div className="feedback-modal" role="dialog" aria-modal="true" aria-labelledby="feedback-modal-title" data-address={address ?? ""}>
-        <header className="feedback-modal-header">
-          <span className="feedback-modal-icon">
-            <MessageSquareText size={18} aria-hidden="true" />
-          </span>
-          <div>
-            <h2 id="feedback-modal-title">Enviar feedback</h2>
-            <p>Ayúdanos a mejorar la Suite.</p>
-          </div>
-          <button type="button" className="feedback-modal-close" aria-label="Cerrar feedback" onClick={onClose}>
-            <X size={16} aria-hidden="true" />
-          </button>
-        </header>
-        <div className="feedback-modal-frame">
-          {address !== null && !failed && (
-            <iframe title="Formulario para enviar feedback" src={address} onLoad={() => setLoaded(true)} />
-          )}
-          {failed && (
-            <div className="feedback-modal-error" role="alert">
-              <strong>No se pudo cargar el formulario.</strong>
-              <p>Comprueba tu conexión o ábrelo en el navegador.</p>
-              {openInBrowser}
+      <FloatingFocusManager context={context} initialFocus={0}>
+        <div
+          ref={refs.setFloating}
+          className="feedback-modal"
+          role="dialog"
+          aria-modal="true"
+          aria-labelledby="feedback-modal-title"
+          data-address={address ?? ""}
+        >
+          <header className="feedback-modal-header">
+            <span className="feedback-modal-icon">
+              <MessageSquareText size={18} aria-hidden="true" />
+            </span>
+            <div>
+              <h2 id="feedback-modal-title">Enviar feedback</h2>
+              <p>Ayúdanos a mejorar la Suite.</p>
             </div>
-          )}
+            <button type="button" className="feedback-modal-close" aria-label="Cerrar feedback" onClick={onClose}>
+              <X size={16} aria-hidden="true" />
+            </button>
+          </header>
+          <div className="feedback-modal-frame">
+            {address !== null && !failed && <iframe title="Formulario para enviar feedback" src={address} onLoad={() => setLoaded(true)} />}
+            {failed && (
+              <div className="feedback-modal-error" role="alert">
+                <strong>No se pudo cargar el formulario.</strong>
+                <p>Comprueba tu conexión o ábrelo en el navegador.</p>
+                {openInBrowser}
+              </div>
+            )}
+          </div>
+          <footer className="feedback-modal-footer">
+            <span>El envío es anónimo si no dejas un correo.</span>
+            {openInBrowser}
+          </footer>
         </div>
-        <footer className="feedback-modal-footer">
-          <span>El envío es anónimo si no dejas un correo.</span>
-          {openInBrowser}
-        </footer>
-      </div>
+      </FloatingFocusManager>
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { ArrowRight, BookOpen, Compass, Folder, FolderOpen, FolderPlus, MessageSquareText, Moon, Sun, Trash2, X } from "lucide-react";
 import { useState } from "react";
-import { VersionControlStatusPlaceholder } from "../placeholders/VersionControlStatusPlaceholder";
+import { VersionControlStatusButton } from "../../versionControl/VersionControlStatusButton";
 import { baseName } from "../recentUniverses";
 import { SuiteIcon } from "../artwork/SuiteIcon";
 import type { VersionControlSummary } from "../versionControlSummary";
@@ -177,7 +177,7 @@ export function SuiteHome(props: SuiteHomeProps) {
 
         <aside className="suite-home-side">
           <div className="suite-home-vcs-slot">
-            {sharedUniversePath && <VersionControlStatusPlaceholder summary={props.versionControl} />}
+            {sharedUniversePath && <VersionControlStatusButton summary={props.versionControl} />}
           </div>
         </aside>
       </div>

@@ -1,15 +1,9 @@
 // Words of the two suite pages that are not in the settings vocabulary, and their rules.
 import type { SuiteUpdate } from "../suiteChrome";
-import type { VersionControlSummary } from "../versionControlSummary";
 import type { SettingsTexts } from "../../i18n/settingsTexts";
 import { fillText } from "../../i18n/fillText";
 
-export function versionControlStateLine(summary: Pick<VersionControlSummary, "state" | "changedFiles">): string {
-  if (summary.state === "uninitialized") return "Not initialized";
-  if (summary.state === "conflicted") return "Conflicts need attention";
-  if (summary.state === "clean") return "Up to date";
-  return `${summary.changedFiles} changed file(s)`;
-}
+export { versionControlStateLine } from "../../versionControl/versionControlLabels";
 
 export function updateHeading(update: Pick<SuiteUpdate, "status" | "availableVersion">, texts: SettingsTexts): string {
   const version = update.availableVersion ?? "";

@@ -1,10 +1,19 @@
 import { X } from "lucide-react";
 import type { SuiteUpdate } from "../suiteChrome";
 import { progressWidth } from "../updateProgressText";
+import { installFailureSummary } from "../updateState";
+
+interface UpdatePopupProps {
+  update: SuiteUpdate;
+  // The updater's text when the last install of this release failed.
+  installFailure: string | null;
+  onDismiss(): void;
+}
 
 // The corner notice of a newer release; the root decides when it is shown.
-export function UpdatePopup({ update, onDismiss }: { update: SuiteUpdate; onDismiss(): void }) {
+export function UpdatePopup({ update, installFailure, onDismiss }: UpdatePopupProps) {
   const downloading = update.status === "downloading";
+  const failed = !downloading && installFailure !== null;
   return (
     <aside className="suite-update-popup" aria-label="Orvanel Vorne update available">
       <button type="button" className="suite-update-popup-close" aria-label="Dismiss update notice" title="Later" onClick={onDismiss}>
@@ -12,11 +21,18 @@ export function UpdatePopup({ update, onDismiss }: { update: SuiteUpdate; onDism
       </button>
       <span className="suite-update-popup-kicker">Orvanel Vorne update</span>
       <h2>Version {update.availableVersion} is available</h2>
-      <p>
-        {downloading
-          ? "Downloading and verifying the signed update."
-          : "Update now or dismiss this notice and do it later from Settings → Vorne → Update."}
-      </p>
+      {failed ? (
+        <div className="suite-update-popup-failure" role="alert">
+          <strong>{installFailureSummary(installFailure)}</strong>
+          <span>{installFailure}</span>
+        </div>
+      ) : (
+        <p>
+          {downloading
+            ? "Downloading and verifying the signed update."
+            : "Update now or dismiss this notice and do it later from Settings → Vorne → Update."}
+        </p>
+      )}
       {downloading ? (
         <div className="suite-update-track" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={update.progress ?? undefined}>
           <span style={{ width: progressWidth(update) }} />
@@ -24,7 +40,7 @@ export function UpdatePopup({ update, onDismiss }: { update: SuiteUpdate; onDism
       ) : (
         <div className="suite-update-popup-actions">
           <button type="button" className="vorne-button primary" onClick={update.onInstall}>
-            Update now
+            {failed ? "Try again" : "Update now"}
           </button>
           <button type="button" className="vorne-button" onClick={onDismiss}>
             Later
@@ -35,7 +51,12 @@ export function UpdatePopup({ update, onDismiss }: { update: SuiteUpdate; onDism
   );
 }
 
-// Shown while a newer release is pending and the notice was not dismissed.
-export function updatePopupVisible(update: { status: string }, hasPendingUpdate: boolean, dismissed: boolean): boolean {
-  return hasPendingUpdate && !dismissed && (update.status === "available" || update.status === "downloading");
+// Shown while a newer release is pending and the notice was not dismissed: while it is available,
+// downloading, or after its install failed (to offer another try).
+export function updatePopupVisible(
+  update: { status: string },
+  pending: { hasPendingUpdate: boolean; dismissed: boolean; installFailed: boolean },
+): boolean {
+  if (!pending.hasPendingUpdate || pending.dismissed) return false;
+  return update.status === "available" || update.status === "downloading" || (update.status === "error" && pending.installFailed);
 }

@@ -1,0 +1,241 @@
+#include "commands/canon_assets.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <functional>
+#include <system_error>
+#include <utility>
+
+#include "commands/file_io.hpp"
+#include "commands/file_kinds.hpp"
+#include "commands/folder_walk.hpp"
+#include "commands/path_rules.hpp"
+#include "commands/story_files.hpp"
+#include "commands/utf8_text.hpp"
+#include "commands/vault_snapshot.hpp"
+#include "platform/dialogs.hpp"
+
+namespace vorne::commands {
+
+namespace {
+
+constexpr std::string_view kDataFolder = ".orvanel";
+
+struct KindRule {
+  std::string_view kind;
+  std::array<std::string_view, 8> extensions;
+};
+
+constexpr std::array<KindRule, 4> kKinds = {{
+    {"document", {"md", "markdown", "txt", "pdf", "doc", "docx", "rtf", "odt"}},
+    {"image", {"png", "jpg", "jpeg", "gif", "svg", "bmp", "webp", "avif"}},
+    {"video", {"mp4", "mov", "mkv", "avi", "webm"}},
+    {"audio", {"mp3", "wav", "ogg", "m4a", "aac", "flac"}},
+}};
+
+constexpr std::array<std::string_view, 3> kSceneImageExtensions = {"png", "jpg", "jpeg"};
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+  }
+  return lower;
+}
+
+// The extension in ASCII lower case; none when the name has none or it is not UTF-8 text.
+std::optional<std::string> lower_extension(std::string_view file_name) {
+  auto extension = extension_of(file_name);
+  if (!extension || !text::is_valid_utf8(*extension)) return std::nullopt;
+  return ascii_lower(*extension);
+}
+
+std::string_view kind_of_extension(const std::optional<std::string>& extension) {
+  if (!extension || extension->empty()) return "other";
+  for (const auto& rule : kKinds) {
+    if (std::ranges::find(rule.extensions, *extension) != rule.extensions.end()) return rule.kind;
+  }
+  return "other";
+}
+
+AssetMetadata metadata_from(std::string_view name, std::string relative, const struct stat* info) {
+  AssetMetadata asset;
+  asset.name = name.empty() || !text::is_valid_utf8(name) ? "asset" : std::string(name);
+  asset.path = std::move(relative);
+  asset.extension = lower_extension(name);
+  asset.kind = kind_of_extension(asset.extension);
+  if (info) asset.size = static_cast<std::uint64_t>(info->st_size);
+  return asset;
+}
+
+Result<void> check_universe(const std::filesystem::path& universe) {
+  struct stat info {};
+  if (::stat(universe.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(std::string(kNotAUniverseFolder));
+  return {};
+}
+
+bool is_existing_file(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// `.orvanel/assets/<kind>/`, created when missing. Checked before anything is created, so a data
+// folder that links outside the universe receives nothing.
+Result<std::filesystem::path> asset_folder(const std::filesystem::path& universe, std::string_view kind) {
+  auto folder = universe / kDataFolder / "assets" / std::string(kind);
+  if (auto inside = paths::ensure_inside(universe, folder); !inside) return fail(inside.error());
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail(ec.message());
+  return folder;
+}
+
+// Copies `source` into `folder` under `first`, else under `numbered(1)`, `numbered(2)` ... The copy
+// is staged under a hidden name and then renamed without replacing, so an existing entry (even a
+// dangling link) is never overwritten and two imports at once cannot take the same name.
+Result<std::filesystem::path> copy_under_free_name(const std::filesystem::path& source,
+                                                   const std::filesystem::path& folder, const std::string& first,
+                                                   const std::function<std::string(unsigned)>& numbered) {
+  std::string staging = (folder / ".import-XXXXXX").native();
+  int fd = ::mkstemp(staging.data());
+  if (fd < 0) return fail(fs::error_text(errno));
+  ::close(fd);
+  struct Staged {
+    const std::string& path;
+    bool placed = false;
+    ~Staged() {
+      if (!placed) ::unlink(path.c_str());
+    }
+  } staged{staging};
+  if (auto copied = fs::copy_file_atomic(source, staging); !copied) return fail(copied.error());
+  for (unsigned n = 0;; ++n) {
+    auto candidate = folder / (n == 0 ? first : numbered(n));
+    auto outcome = fs::rename_no_replace(staging, candidate);
+    if (!outcome) return fail(outcome.error());
+    if (*outcome == fs::RenameOutcome::renamed) {
+      staged.placed = true;
+      return candidate;
+    }
+  }
+}
+
+struct NameParts {
+  std::string stem;
+  std::optional<std::string> extension;
+};
+
+// The stem and extension of a picked file; `fallback` stands in for a stem that is not UTF-8 text.
+NameParts name_parts(const std::string& file_name, std::string_view fallback) {
+  auto extension = extension_of(file_name);
+  std::string_view stem = file_name;
+  if (extension) stem.remove_suffix(extension->size() + 1);
+  NameParts parts{text::is_valid_utf8(stem) ? std::string(stem) : std::string(fallback), std::nullopt};
+  if (extension) parts.extension = std::string(*extension);
+  return parts;
+}
+
+std::string numbered_name(const NameParts& parts, unsigned n) {
+  std::string name = parts.stem + "-" + std::to_string(n);
+  if (parts.extension) name += "." + *parts.extension;
+  return name;
+}
+
+}  // namespace
+
+Json assets_json(std::vector<AssetMetadata>&& assets) {
+  Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(assets.size());
+  for (auto& asset : assets) {
+    Json name = std::move(asset.name);
+    Json path = std::move(asset.path);
+    Json kind = asset.kind;
+    Json extension = asset.extension ? Json(std::move(*asset.extension)) : Json(nullptr);
+    Json size = asset.size ? Json(*asset.size) : Json(nullptr);
+    list.push_back(record_of({{"name", &name}, {"path", &path}, {"kind", &kind}, {"extension", &extension}, {"size", &size}}));
+  }
+  return list;
+}
+
+std::string_view asset_kind(const std::filesystem::path& path) {
+  return kind_of_extension(lower_extension(path.filename().native()));
+}
+
+AssetMetadata asset_metadata(const std::filesystem::path& universe, const std::filesystem::path& path) {
+  struct stat info {};
+  const bool known = ::stat(path.c_str(), &info) == 0;
+  return metadata_from(path.filename().native(), relative_path(universe, path), known ? &info : nullptr);
+}
+
+std::vector<AssetMetadata> walk_canon_assets(const std::string& universe) {
+  std::vector<AssetMetadata> assets;
+  walk_folder(universe, FolderWalk{
+                            .enter_folder =
+                                [](const WalkEntry& entry) {
+                                  return !entry.relative.starts_with(kDataFolder) && entry.name != ".git";
+                                },
+                            .visit_file =
+                                [&](const WalkEntry& entry) {
+                                  // Any top-level name that begins with the data folder's name.
+                                  if (entry.relative.starts_with(kDataFolder)) return;
+                                  struct stat info {};
+                                  const struct stat* known = entry.info;
+                                  if (!known && ::stat(entry.path.c_str(), &info) == 0) known = &info;
+                                  assets.push_back(
+                                      metadata_from(entry.name, text::display_text(entry.relative), known));
+                                },
+                        });
+  std::ranges::stable_sort(assets, {}, &AssetMetadata::path);
+  return assets;
+}
+
+Result<std::vector<AssetMetadata>> index_canon_assets(const std::filesystem::path& universe) {
+  if (auto checked = check_universe(universe); !checked) return fail(checked.error());
+  std::string base = universe.native();
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return walk_canon_assets(base);
+}
+
+Result<std::vector<AssetMetadata>> import_universe_assets(const std::filesystem::path& universe,
+                                                          platform::Dialogs& dialogs) {
+  if (auto checked = check_universe(universe); !checked) return fail(checked.error());
+  std::vector<AssetMetadata> imported;
+  for (const auto& picked : dialogs.pick_files("", {})) {
+    if (!is_existing_file(picked)) continue;
+    const std::string file_name = picked.filename().native();
+    if (file_name.empty()) return fail("Imported files need a file name.");
+    auto folder = asset_folder(universe, asset_kind(picked));
+    if (!folder) return fail(folder.error());
+    const NameParts parts = name_parts(file_name, "asset");
+    auto copy = copy_under_free_name(picked, *folder, file_name, [&](unsigned n) { return numbered_name(parts, n); });
+    if (!copy) return fail(copy.error());
+    imported.push_back(asset_metadata(universe, *copy));
+  }
+  return imported;
+}
+
+Result<std::vector<AssetMetadata>> import_scene_images(const std::filesystem::path& universe,
+                                                       platform::Dialogs& dialogs) {
+  if (auto checked = check_universe(universe); !checked) return fail(checked.error());
+  auto picked = dialogs.pick_file("", {{"Scene images", {"png", "jpg", "jpeg"}}});
+  if (!picked || !is_existing_file(*picked) || asset_kind(*picked) != "image") return std::vector<AssetMetadata>{};
+  auto extension = lower_extension(picked->filename().native());
+  if (!extension || std::ranges::find(kSceneImageExtensions, *extension) == kSceneImageExtensions.end()) {
+    return std::vector<AssetMetadata>{};
+  }
+  const std::string file_name = picked->filename().native();
+  if (file_name.empty()) return fail("Imported images need a file name.");
+  auto folder = asset_folder(universe, "image");
+  if (!folder) return fail(folder.error());
+  NameParts parts = name_parts(file_name, "scene-image");
+  parts.extension = *extension;
+  auto copy = copy_under_free_name(*picked, *folder, file_name, [&](unsigned n) { return numbered_name(parts, n); });
+  if (!copy) return fail(copy.error());
+  return std::vector<AssetMetadata>{asset_metadata(universe, *copy)};
+}
+
+}  // namespace vorne::commands

@@ -1,0 +1,101 @@
+#pragma once
+// The story application's universe files: a text snapshot of a universe folder, writes of single
+// text files inside it, free-standing project files, revealing the universe and the asset-scope
+// grant that lets the page show its images.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/json.hpp"
+#include "bridge/result.hpp"
+#include "commands/write_result.hpp"
+
+namespace vorne::config {
+class AssetScope;
+}
+namespace vorne::platform {
+class Opener;
+}
+
+namespace vorne::commands {
+
+struct UniverseFilePayload {
+  std::string relative_path;
+  std::string absolute_path;
+  std::string content;
+  std::optional<TimeMs> modified_ms;
+};
+
+struct UniverseReadError {
+  std::string relative_path;
+  std::string message;
+};
+
+struct UniverseReadResult {
+  std::string root_path;
+  std::vector<UniverseFilePayload> files;
+  std::vector<std::string> directories;
+  std::vector<UniverseReadError> errors;
+};
+
+struct ProjectFilePayload {
+  std::string path;
+  std::string content;
+  std::optional<TimeMs> modified_ms;
+};
+
+struct BridgeStatus {
+  bool ok = true;
+  std::string runtime;
+  std::string message;
+};
+
+inline constexpr std::string_view kUnsafeUniversePath = "Universe paths must be safe relative paths.";
+inline constexpr std::string_view kTraversalUniversePath = "Universe paths cannot contain empty or traversal segments.";
+inline constexpr std::string_view kUniverseFileChanged = "Universe file changed on disk. Reopen before overwriting.";
+inline constexpr std::string_view kProjectFileChanged =
+    "Project file changed on disk. Save into a universe or reopen before overwriting.";
+
+void to_json(Json& json, const UniverseReadError& error);
+void to_json(Json& json, const ProjectFilePayload& payload);
+void to_json(Json& json, const BridgeStatus& status);
+// The reply, moving the file texts instead of copying them (a snapshot can be large).
+Json universe_json(UniverseReadResult&& result);
+
+BridgeStatus bridge_status();
+
+// The walk below `root` into `result`: the story files, the data folder's story, template,
+// settings and asset folders, and every folder whose name has no leading dot. Never loops on a
+// link cycle; unreadable entries go to `errors`.
+void walk_universe(const std::string& root, UniverseReadResult& result);
+
+// Root checks, the walk, and the sorted snapshot.
+Result<UniverseReadResult> read_universe(const std::filesystem::path& root);
+
+// `path` relative to `root` as the page receives it ('/'-separated text); the whole path when it
+// is not below `root`.
+std::string relative_path(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// The one writer: whole-file replacement, never half a file. A failure is `ok` false with the
+// system's text, never a command error.
+WriteResult write_text_file(const std::filesystem::path& path, std::string_view content);
+
+Result<WriteResult> save_universe_text_file(const std::filesystem::path& universe, std::string_view relative,
+                                            std::string_view content, std::optional<TimeMs> expected);
+
+WriteResult save_project_file(const std::filesystem::path& path, std::string_view content,
+                              std::optional<TimeMs> expected);
+
+Result<ProjectFilePayload> read_project_file(const std::filesystem::path& path);
+
+// Lets the asset scheme serve the universe's files for the rest of the run.
+Result<void> allow_universe_asset_scope(const std::filesystem::path& universe, config::AssetScope& scope);
+
+// The snapshot, then the grant; either failing fails the whole.
+Result<UniverseReadResult> read_universe_folder(const std::filesystem::path& universe, config::AssetScope& scope);
+
+Result<WriteResult> reveal_universe(const std::filesystem::path& path, platform::Opener& opener);
+
+}  // namespace vorne::commands

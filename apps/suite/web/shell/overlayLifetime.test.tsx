@@ -1,0 +1,48 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import type { SuiteChrome } from "./suiteChrome";
+import { SuiteRoot } from "./SuiteRoot";
+
+// An application that never finishes loading.
+vi.mock("./placeholders/AppPlaceholder", () => ({
+  AppPlaceholder: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <div>{suiteChrome.renderAppSwitcher()}</div>,
+}));
+
+const overlay = () => document.querySelector(".suite-intro, .suite-transition");
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  localStorage.clear();
+  sessionStorage.setItem("orvanel-vorne-suite.feedbackPromptSession", "true");
+  localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", "/home/ada/Aldemar");
+  window.history.replaceState(null, "", "/tessarium");
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("an application that never reports ready", () => {
+  it("leaves the intro up for a bounded time, then the window is usable", () => {
+    render(<SuiteRoot />);
+    act(() => vi.advanceTimersByTime(9900));
+    expect(overlay()).not.toBeNull();
+    act(() => vi.advanceTimersByTime(100));
+    expect(overlay()).toBeNull();
+    expect(localStorage.getItem("orvanel-vorne-suite.introSeen")).toBe("true");
+  });
+
+  it("lets Escape end the intro and a transition at once", () => {
+    render(<SuiteRoot />);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(overlay()).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Open Orvanel Vorne app selector" }));
+    fireEvent.click(screen.getByRole("menuitem", { name: "Brindlewick" }));
+    expect(overlay()?.className).toContain("suite-transition");
+    act(() => vi.advanceTimersByTime(5000));
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(overlay()).toBeNull();
+  });
+});
