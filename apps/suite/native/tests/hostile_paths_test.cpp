@@ -72,6 +72,10 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
     (void)fx.call("save_file", {{"path", fx.at("flip/victim.md")}, {"content", "overwritten\n"}});
     (void)fx.call("save_file", {{"path", fx.at("flip/new/deep.md")}, {"content", "created\n"}});
     (void)fx.call("create_folder", {{"vaultPath", fx.vault_text()}, {"relativePath", "flip/made"}});
+    (void)fx.call("save_universe_text_file", {{"universePath", fx.vault_text()},
+                                              {"relativePath", "flip/story.json"},
+                                              {"content", "{}\n"},
+                                              {"expectedModifiedMs", nullptr}});
     (void)fx.call("save_binary_file",
                   {{"vaultPath", fx.vault_text()}, {"relativePath", "flip/image.png"}, {"base64Content", "AAEC"}});
     (void)fx.call("create_entity", {{"vaultPath", fx.vault_text()},
