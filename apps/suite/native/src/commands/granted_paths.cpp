@@ -37,6 +37,12 @@ Result<paths::RootedTarget> open_granted(const config::AssetScope& scope, std::s
   return paths::RootedTarget{std::move(*root), canonical.lexically_relative(*folder), std::move(path)};
 }
 
-void grant_universe(config::AssetScope& scope, const std::filesystem::path& folder) { scope.allow_folder(folder); }
+void grant_universe(config::AssetScope& scope, const std::filesystem::path& folder) {
+  // Every save re-reads the universe: a folder already granted is not added again.
+  std::error_code ec;
+  auto canonical = std::filesystem::canonical(folder, ec);
+  if (!ec && scope.folder_holding(canonical)) return;
+  scope.allow_folder(folder);
+}
 
 }  // namespace vorne::commands
