@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/file_io.hpp"
-#include "commands/universe_scaffold.hpp"
 #include "commands/slug.hpp"
+#include "commands/universe_scaffold.hpp"
 #include "universe_fixture.hpp"
 
 namespace vorne {

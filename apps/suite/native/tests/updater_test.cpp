@@ -10,8 +10,8 @@
 #include <map>
 #include <sstream>
 
-#include "command_env_fixture.hpp"
 #include "base/base64.hpp"
+#include "command_env_fixture.hpp"
 
 namespace vorne::platform::updater {
 namespace {

@@ -4,8 +4,8 @@
 #include <map>
 #include <random>
 
-#include "commands/vcs_commit.hpp"
 #include "base/utf8_text.hpp"
+#include "commands/vcs_commit.hpp"
 #include "commands/vcs_status.hpp"
 #include "vcs_test_support.hpp"
 

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <memory>
 #include <cerrno>
+#include <memory>
 #include <random>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 namespace vorne::base {
 

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "base/files.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/granted_paths.hpp"
 #include "commands/universe_scaffold.hpp"
-#include "base/utf8_text.hpp"
 #include "commands/vault_explorer.hpp"
 #include "commands/vault_files.hpp"
 #include "commands/vault_snapshot.hpp"

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "commands/file_io.hpp"
 #include "base/utf8_text.hpp"
+#include "commands/file_io.hpp"
 
 namespace vorne::paths {
 

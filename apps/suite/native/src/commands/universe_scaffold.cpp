@@ -1,8 +1,8 @@
 #include "commands/universe_scaffold.hpp"
 
-#include <fmt/format.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +12,10 @@
 #include <system_error>
 
 #include "base/files.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/slug.hpp"
-#include "base/utf8_text.hpp"
 #include "commands/vault_files.hpp"
 
 namespace vorne::commands {

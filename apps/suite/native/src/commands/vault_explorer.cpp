@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/path_rules.hpp"
-#include "base/utf8_text.hpp"
 #include "platform/opener.hpp"
 #include "platform/opener_linux.hpp"
 #include "platform/trash.hpp"

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "base/files.hpp"
 #include "base/base64.hpp"
+#include "base/files.hpp"
 #include "commands/file_io.hpp"
 #include "commands/path_rules.hpp"
 

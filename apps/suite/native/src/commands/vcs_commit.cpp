@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
 #include "commands/path_rules.hpp"
-#include "base/utf8_text.hpp"
 #include "commands/vcs_config.hpp"
 #include "commands/vcs_merge.hpp"
 #include "commands/vcs_repository.hpp"

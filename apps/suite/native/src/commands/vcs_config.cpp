@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "bridge/args.hpp"
 #include "base/files.hpp"
+#include "bridge/args.hpp"
 #include "commands/file_io.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/vcs_remote.hpp"

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "commands/github_link.hpp"
 #include "base/text.hpp"
 #include "base/utf8_text.hpp"
+#include "commands/github_link.hpp"
 
 namespace vorne::vcs {
 

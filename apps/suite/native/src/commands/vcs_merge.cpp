@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "bridge/args.hpp"
 #include "base/json_values.hpp"
-#include "commands/file_io.hpp"
-#include "commands/path_rules.hpp"
-#include "commands/git_error_text.hpp"
 #include "base/utf8_text.hpp"
+#include "bridge/args.hpp"
+#include "commands/file_io.hpp"
+#include "commands/git_error_text.hpp"
+#include "commands/path_rules.hpp"
 #include "commands/vcs_commit.hpp"
 #include "commands/vcs_repository.hpp"
 

@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "base/json_values.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
-#include "base/utf8_text.hpp"
 #include "commands/vcs_repository.hpp"
 
 namespace vorne::vcs {

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/files.hpp"
 #include "base/beneath.hpp"
+#include "base/files.hpp"
 #include "base/json_values.hpp"
 
 namespace vorne::platform {

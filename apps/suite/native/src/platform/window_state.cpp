@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "bridge/json.hpp"
-#include "base/files.hpp"
 #include "base/beneath.hpp"
+#include "base/files.hpp"
 #include "base/json_values.hpp"
+#include "bridge/json.hpp"
 
 namespace vorne::platform {
 
