@@ -27,7 +27,11 @@ TEST(GioTrash, MovesItemsIntoTheUsersTrashAndNeverDeletes) {
     }
     auto missing = trash.move_to_trash(vault.path() / "missing.md");
     if (missing) return "a missing item was reported as trashed";
-    if (missing.error() != "Could not move item to Trash.") return "unexpected error: " + missing.error();
+    // The page's sentence first, then GLib's reason.
+    const std::string sentence = "Could not move item to Trash. ";
+    if (!missing.error().starts_with(sentence) || missing.error().find("No such file") == std::string::npos) {
+      return "unexpected error: " + missing.error();
+    }
     return "";
   });
   ASSERT_EQ(verdict, "");

@@ -38,6 +38,12 @@ struct UniverseFixture : CommandEnvFixture {
   std::string at(const std::filesystem::path& relative) const { return (vault / relative).string(); }
 };
 
+// The universe as the user opened it in this run: its files may be read and saved by absolute
+// path. `outside` never is.
+struct OpenedUniverseFixture : UniverseFixture {
+  OpenedUniverseFixture() { scope.allow_folder(vault); }
+};
+
 
 // Runs `check` in a child process whose writes fail past `bytes` bytes of any file, as a full disk
 // would make them fail halfway.

@@ -2,6 +2,7 @@
 
 #include "commands/file_io.hpp"
 #include "commands/slug.hpp"
+#include "commands/universe_scaffold.hpp"
 #include "universe_fixture.hpp"
 
 namespace vorne {
@@ -151,6 +152,24 @@ TEST(CreateEntity, FillsEveryPlaceholderOfTheTypesTemplate) {
   EXPECT_EQ(read_text(fx.vault / "sub-universe/the-old-tower.md"),
             "---\nid: the-old-tower\ntype: character\nname: \"The Old Tower!\"\nstatus: draft\n---\n"
             "# The Old Tower! (The Old Tower!)\n");
+}
+
+// Inside a quoted front-matter scalar the value is escaped for that quoting; elsewhere, and in
+// the body, it stays as entered.
+TEST(FillTemplate, EscapesValuesOnlyInsideQuotedFrontMatterScalars) {
+  const std::string name = "Say \"hi\" \\ it's: a\tb";
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"---\nname: \"{{name}}\"\n---\n# {{name}}\n",
+       "---\nname: \"Say \\\"hi\\\" \\\\ it's: a\\tb\"\n---\n# Say \"hi\" \\ it's: a\tb\n"},
+      {"---\nname: '{{name}}'\n---\n", "---\nname: 'Say \"hi\" \\ it''s: a\tb'\n---\n"},
+      {"---\nname: x # \"{{name}}\"\n---\n", "---\nname: x # \"" + name + "\"\n---\n"},
+      {"---\nid: \"{{id}}\"\naka: \"x\", \"{{name}}\"\n---\n",
+       "---\nid: \"ada\"\naka: \"x\", \"Say \\\"hi\\\" \\\\ it's: a\\tb\"\n---\n"},
+      {"No front matter \"{{name}}\"\n", "No front matter \"" + name + "\"\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(commands::fill_template(c.text, "ada", "character", name), c.expected) << c.text;
 }
 
 TEST(CreateEntity, RefusesBadTypesNamesAndFolders) {

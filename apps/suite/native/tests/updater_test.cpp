@@ -10,8 +10,8 @@
 #include <map>
 #include <sstream>
 
+#include "base/base64.hpp"
 #include "command_env_fixture.hpp"
-#include "commands/base64.hpp"
 
 namespace vorne::platform::updater {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "commands/base64.hpp"
+#include "base/base64.hpp"
 #include "commands/file_io.hpp"
 #include "universe_fixture.hpp"
 
@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::UniverseFixture;
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 constexpr size_t kLimit = 10'485'760;
@@ -158,6 +158,8 @@ TEST(SaveBinaryFile, DecodesStrictlyAndReplacesWithoutACheck) {
   };
   for (const auto& c : std::vector<Case>{
            {"b.png", base64::encode(std::string(kLimit + 1, 'z')), "File is too large (limit 10 MB)."},
+           // Too long to fit the limit: refused on its length, before any decoding.
+           {"b.png", std::string(kLimit / 3 * 4 + 4096, '!'), "File is too large (limit 10 MB)."},
            {"b.png", "abc", "Invalid base64 content: length 3 is not a multiple of 4"},
            {"b.png", "ab-_", "Invalid base64 content: invalid character at offset 2"},
            {"b.png", "a=bc", "Invalid base64 content: invalid character at offset 1"},

@@ -40,6 +40,7 @@ TEST(RelativePathRule, AcceptsSafePathsAndRefusesEscapes) {
       {"notes\\a.md", std::nullopt},
       {"C:/x", std::nullopt},
       {"a:b", std::nullopt},
+      {std::string("nul.bin\0.md", 11), std::nullopt},  // a C path would be cut at the NUL
   };
   for (const auto& c : cases) {
     auto normal = normalize_relative_path(c.text);
@@ -63,7 +64,7 @@ TEST(NameRule, TrimsAndRefusesSlashesDotsAndTraversal) {
       {"Maps v2.old", "Maps v2.old"}, {"Ærø", "Ærø"},     {"", std::nullopt},
       {"   ", std::nullopt},      {".hidden", std::nullopt}, {" .hidden", std::nullopt},
       {"a..b", std::nullopt},     {"..", std::nullopt},      {"a/b", std::nullopt},
-      {"a\\b", std::nullopt},
+      {"a\\b", std::nullopt},      {std::string("a\0b", 3), std::nullopt},
   };
   for (const auto& c : cases) {
     auto name = sanitize_segment(c.text);

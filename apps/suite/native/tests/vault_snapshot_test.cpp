@@ -153,7 +153,7 @@ TEST(IndexVault, UnlistableFoldersAndUnreadableFilesAreErrors) {
 }
 
 TEST(ReadFile, AnswersTheFileByItsNameAlone) {
-  UniverseFixture fx;
+  testing::OpenedUniverseFixture fx;
   write_text(fx.vault / "notes/Atlas.md", "# Atlas");
   auto reply = fx.call("read_file", {{"path", fx.at("notes/Atlas.md")}});
   ASSERT_TRUE(reply) << reply.error();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/base64.hpp"
 #include "child_process.hpp"
-#include "commands/base64.hpp"
 #include "git_http_backend_bridge.hpp"
 #include "github_loopback_server.hpp"
 #include "vcs_test_support.hpp"

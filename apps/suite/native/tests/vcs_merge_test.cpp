@@ -101,6 +101,18 @@ TEST_F(VcsMerge, ResolutionPathsAreCheckedBeforeTheRepositoryIsOpened) {
   }
 }
 
+// The conflicted name replaced by a link out of the universe: the resolution never writes there.
+TEST_F(VcsMerge, AResolutionNeverWritesThroughALinkOutOfTheUniverse) {
+  pull_into_conflict();
+  const auto outside = world.path() / "outside.md";
+  write_text(outside, "keep\n");
+  std::filesystem::remove(universe / "story.md");
+  std::filesystem::create_symlink(outside, universe / "story.md");
+  EXPECT_EQ(resolve_error(Json{{"path", "story.md"}, {"strategy", "local"}}), "Resolved path is outside the vault.");
+  EXPECT_EQ(read_text(outside), "keep\n");
+  EXPECT_EQ(call_ok("vcs_status", path_args(universe))["conflicts"], 1);
+}
+
 TEST_F(VcsMerge, ResolutionRefusalsNameTheirCause) {
   pull_into_conflict();
   EXPECT_EQ(resolve_error(Json{{"path", "other.md"}, {"strategy", "local"}}), "The requested file is not in conflict.");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <random>
+
+#include "base/utf8_text.hpp"
 #include "commands/vcs_commit.hpp"
 #include "commands/vcs_status.hpp"
 #include "vcs_test_support.hpp"
@@ -153,6 +157,97 @@ TEST_F(VcsStatus, BinaryMeansAZeroByteInARegularFile) {
   EXPECT_EQ(binary["late.bin"], true);
   EXPECT_EQ(binary["plain.md"], false);
   EXPECT_EQ(binary.at("endless-link"), false);
+}
+
+// The witness's index and work-tree letters read by the same precedence as the status record's
+// words ('?' for untracked in the work tree).
+std::string witness_row(char x, char y, const std::string& path) {
+  std::string word, staged = "unstaged";
+  if (x == 'A' || y == '?') {
+    word = "added";
+    if (x == 'A') staged = "staged";
+  } else if (x == 'D' || y == 'D') {
+    word = "deleted";
+    if (x == 'D') staged = "staged";
+  } else if (x == 'M' || y == 'M') {
+    word = "modified";
+    if (x == 'M') staged = "staged";
+  } else {
+    word = "changed";
+  }
+  return text::display_text(path) + ":" + word + ":" + staged;
+}
+
+// The command line lists a path deleted from the index and present untracked twice ("D " and
+// "??"); the status record pairs the two sides of one path into one entry, so the witness does too.
+std::vector<std::string> witness_rows(const std::filesystem::path& universe) {
+  auto out = testing::run("git -C " + testing::quoted(universe) +
+                          " -c status.renames=false status --porcelain=v1 -z --untracked-files=all");
+  std::map<std::string, std::pair<char, char>> sides;
+  for (size_t start = 0; start < out.text.size();) {
+    size_t end = out.text.find('\0', start);
+    if (end == std::string::npos) end = out.text.size();
+    std::string entry = out.text.substr(start, end - start);
+    start = end + 1;
+    if (entry.size() <= 3) continue;
+    auto& [x, y] = sides.try_emplace(entry.substr(3), ' ', ' ').first->second;
+    if (entry.starts_with("??")) {
+      y = '?';
+      continue;
+    }
+    if (entry[0] != ' ') x = entry[0];
+    if (entry[1] != ' ') y = entry[1];
+  }
+  std::vector<std::string> rows;
+  for (const auto& [path, letters] : sides) rows.push_back(witness_row(letters.first, letters.second, path));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+TEST_F(VcsStatus, NamesAreListedAsTheyAreNeverDroppedOrRewritten) {
+  init_universe(universe);
+  commit(universe, "base");
+  write_text(universe / "back\\slash.md", "one\n");  // a valid name here, not a folder
+  write_text(universe / "caf\xe9.md", "latin-1 name\n");  // not UTF-8
+  Json status = call_ok("vcs_status", path_args(universe));
+  EXPECT_EQ(testing::file_rows(status),
+            (std::vector<std::string>{"back\\slash.md:added:unstaged", "caf\xef\xbf\xbd.md:added:unstaged"}));
+  EXPECT_EQ(status["state"], "changes");
+}
+
+// Random edits, deletions, stagings and commits over awkward names; after every step the status
+// lists exactly what the command line lists, with the same words.
+TEST_F(VcsStatus, AgreesWithTheCommandLineOverRandomSteps) {
+  init_universe(universe);
+  commit(universe, "base");
+  const std::vector<std::string> names = {"a.md", "notes/b.md", "back\\slash.md", "caf\xe9.md", "dir\\x/c.md",
+                                          "sp ace.md", ".orvanel/s.json"};
+  std::mt19937 random(20261217);
+  auto pick = [&] { return names[random() % names.size()]; };
+  for (int step = 0; step < 80; ++step) {
+    const std::string name = pick();
+    const auto file = universe / name;
+    switch (random() % 6) {
+      case 0:
+      case 1:
+        write_text(file, "text " + std::to_string(random() % 3) + "\n");
+        break;
+      case 2:
+        std::filesystem::remove(file);
+        break;
+      case 3:
+        testing::run("git -C " + testing::quoted(universe) + " add -A -- " + testing::quoted(name));
+        break;
+      case 4:
+        testing::run("git -C " + testing::quoted(universe) + " rm -q --cached --ignore-unmatch -- " + testing::quoted(name));
+        break;
+      case 5:
+        commit(universe, "step " + std::to_string(step));
+        break;
+    }
+    Json status = call_ok("vcs_status", path_args(universe));
+    ASSERT_EQ(testing::file_rows(status), witness_rows(universe)) << "after step " << step << " on " << name;
+  }
 }
 
 TEST(VcsState, TheStateWordFollowsCountsInOrder) {

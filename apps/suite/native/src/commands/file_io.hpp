@@ -1,42 +1,33 @@
 #pragma once
-// File writes shared by every command family: whole-file replacement through a temporary file in
-// the same folder, so a failed write never leaves a half-written file behind.
+// File work of the command families, by path. The descriptor-level work lives in the base layer
+// (base/files.hpp, base/beneath.hpp); these names stay for the commands written against them.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/beneath.hpp"
+#include "base/files.hpp"
+#include "base/json_values.hpp"
 #include "bridge/json.hpp"
 #include "bridge/result.hpp"
 
 namespace vorne::fs {
 
-// Writes `bytes` to `target` atomically: temporary file beside the final one, flushed, renamed
-// over it. An existing file keeps its mode; a link is followed and its target replaced.
-// Creates missing parent folders. The error is the system's error text.
-Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
-
-// Copies the regular file `source` byte for byte to `target` the same way (streamed, not held in
-// memory); the copy takes the source's mode.
-Result<void> copy_file_atomic(const std::filesystem::path& source, const std::filesystem::path& target);
-
-// Reads a whole file (links followed). The error is the system's error text.
-Result<std::string> read_file_bytes(const std::filesystem::path& path);
-
-enum class RenameOutcome { renamed, target_exists };
+using base::copy_file_atomic;
+using base::error_text;
+using base::read_file_bytes;
+using base::RenameOutcome;
+using base::write_file_atomic;
 
 // Renames without ever replacing an existing entry: the kernel refuses an existing target in the
 // same step, so a file created meanwhile is never overwritten.
 Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Two-space JSON with a final newline, as every JSON file of the suite is written.
-std::string to_json_text(const Json& value);
+using base::to_json_text;
 
 // Modification time in whole milliseconds since the epoch (links followed); nullopt when it cannot
 // be read or lies before the epoch.
-std::optional<TimeMs> modified_ms(const std::filesystem::path& path);
-
-// The system's sentence for an errno value ("Permission denied").
-std::string error_text(int error);
+inline std::optional<TimeMs> modified_ms(const std::filesystem::path& path) { return base::modified_ms(path); }
 
 }  // namespace vorne::fs

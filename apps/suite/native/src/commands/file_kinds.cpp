@@ -1,5 +1,7 @@
 #include "commands/file_kinds.hpp"
 
+#include "base/text.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -7,16 +9,9 @@ namespace vorne::commands {
 
 namespace {
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 template <size_t N>
 bool one_of(std::string_view extension, const std::array<std::string_view, N>& names) {
-  return std::ranges::any_of(names, [&](std::string_view name) { return equals_ascii_ignoring_case(extension, name); });
+  return std::ranges::any_of(names, [&](std::string_view name) { return base::equals_ignoring_ascii_case(extension, name); });
 }
 
 }  // namespace

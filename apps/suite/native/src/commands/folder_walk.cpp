@@ -69,6 +69,10 @@ class Walker {
         is_folder = is_folder || (known && S_ISDIR(info.st_mode));
       }
       WalkEntry entry{listed.name, path, child, is_folder, known ? &info : nullptr};
+      // Pipes, sockets and devices are never visited, whatever their names: opening one can block.
+      const bool special = listed.type == DT_FIFO || listed.type == DT_SOCK || listed.type == DT_CHR ||
+                           listed.type == DT_BLK || (known && !is_folder && !S_ISREG(info.st_mode));
+      if (special) continue;
       if (!is_folder) {
         if (walk_.visit_file) walk_.visit_file(entry);
         continue;

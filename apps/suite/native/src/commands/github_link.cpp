@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/text.hpp"
+#include "base/utf8_text.hpp"
 #include "bridge/args.hpp"
-#include "commands/utf8_text.hpp"
 
 namespace vorne::vcs {
 
@@ -91,13 +92,6 @@ Result<GitHubRepository> decode_repository(const Json& object) {
 }
 
 // A header value may not carry a line break or another control byte: the request would be split.
-bool is_header_value(const std::string& value) {
-  for (unsigned char c : value) {
-    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
-  }
-  return true;
-}
-
 // The API client of one command: the token goes on every request it sends, and nowhere else.
 class GitHubClient {
  public:
@@ -123,7 +117,7 @@ Result<GitHubClient> github_client(platform::HttpClient& http, const TokenStore&
   auto token = github_token(tokens);
   if (!token) return fail(token.error());
   if (!*token) return fail("Connect GitHub before using GitHub repositories.");
-  if (!is_header_value(**token)) return fail("invalid HTTP header value for header `Authorization`");
+  if (!base::is_header_text(**token)) return fail("invalid HTTP header value for header `Authorization`");
   return GitHubClient(http, std::move(**token));
 }
 

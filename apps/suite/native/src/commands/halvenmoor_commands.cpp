@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "base/files.hpp"
+#include "base/utf8_text.hpp"
+#include "commands/granted_paths.hpp"
 #include "commands/universe_scaffold.hpp"
-#include "commands/utf8_text.hpp"
 #include "commands/vault_explorer.hpp"
 #include "commands/vault_files.hpp"
 #include "commands/vault_snapshot.hpp"
@@ -31,18 +33,25 @@ using std::filesystem::path;
   auto variable = (call);                     \
   if (!variable) return fail(variable.error())
 
-Result<Job> prepare_index_vault(const Args& args, CommandEnv&) {
+Result<Job> prepare_index_vault(const Args& args, CommandEnv& env) {
   EXTRACT(root, args.text("path"));
-  return Job([root = std::move(*root)]() -> Reply {
+  return Job([root = std::move(*root), &scope = env.asset_scope]() -> Reply {
     auto snapshot = index_vault(root);
     if (!snapshot) return fail(std::move(snapshot.error()));
+    // A universe reopened from an earlier run: only a folder that already is one (it holds the
+    // data folder) is granted, never an arbitrary folder such as the home folder.
+    if (base::is_folder(path(root) / ".orvanel")) grant_universe(scope, root);
     return snapshot_json(std::move(*snapshot));
   });
 }
 
-Result<Job> prepare_read_file(const Args& args, CommandEnv&) {
+Result<Job> prepare_read_file(const Args& args, CommandEnv& env) {
   EXTRACT(file, args.text("path"));
-  return Job([file = std::move(*file)]() -> Reply { return to_reply(read_vault_file(file)); });
+  return Job([file = std::move(*file), &scope = env.asset_scope]() -> Reply {
+    auto granted = open_granted(scope, file);
+    if (!granted) return fail(granted.error());
+    return to_reply(read_vault_file(*granted));
+  });
 }
 
 Result<Job> prepare_read_file_base64(const Args& args, CommandEnv&) {
@@ -53,12 +62,15 @@ Result<Job> prepare_read_file_base64(const Args& args, CommandEnv&) {
   });
 }
 
-Result<Job> prepare_save_file(const Args& args, CommandEnv&) {
+Result<Job> prepare_save_file(const Args& args, CommandEnv& env) {
   EXTRACT(file, args.text("path"));
   EXTRACT(content, args.text("content"));
   EXTRACT(expected, args.optional_time("expectedModifiedMs"));
-  return Job([file = std::move(*file), content = std::move(*content), expected = *expected]() -> Reply {
-    return to_reply(write_file_checked(file, content, expected));
+  return Job([file = std::move(*file), content = std::move(*content), expected = *expected,
+              &scope = env.asset_scope]() -> Reply {
+    auto granted = open_granted(scope, file);
+    if (!granted) return fail(granted.error());
+    return to_reply(write_file_checked(*granted, content, expected));
   });
 }
 
@@ -72,9 +84,10 @@ Result<Job> prepare_save_binary_file(const Args& args, CommandEnv&) {
 }
 
 Result<Job> prepare_open_vault_dialog(const Args&, CommandEnv& env) {
-  return Job([&dialogs = env.dialogs]() -> Reply {
+  return Job([&dialogs = env.dialogs, &scope = env.asset_scope]() -> Reply {
     auto chosen = dialogs.pick_folder("");
     if (!chosen) return Json(nullptr);
+    grant_universe(scope, *chosen);
     return Json(text::display_text(*chosen));
   });
 }
@@ -133,11 +146,13 @@ Result<Job> prepare_reveal_vault(const Args& args, CommandEnv& env) {
       [vault = std::move(*vault), &opener = env.opener]() -> Reply { return to_reply(reveal_vault(vault, opener)); });
 }
 
-Result<Job> prepare_create_universe(const Args& args, CommandEnv&) {
+Result<Job> prepare_create_universe(const Args& args, CommandEnv& env) {
   EXTRACT(parent, args.text("vaultPath"));
   EXTRACT(name, args.text("name"));
-  return Job([parent = std::move(*parent), name = std::move(*name)]() -> Reply {
-    return to_reply(create_universe(parent, name));
+  return Job([parent = std::move(*parent), name = std::move(*name), &scope = env.asset_scope]() -> Reply {
+    auto created = create_universe(parent, name);
+    if (created && created->ok) grant_universe(scope, path(parent) / text::trim(name));
+    return to_reply(std::move(created));
   });
 }
 

@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
-#include "commands/utf8_text.hpp"
 
 namespace vorne::paths {
 
@@ -37,7 +38,7 @@ constexpr int kMaxLinkHops = 40;
 Result<std::filesystem::path> normalize_relative_path(std::string_view text) {
   if (text::trim(text).empty()) return std::filesystem::path();
   const auto refused = [] { return fail(std::string(kUnsafeRelativePath)); };
-  if (text.front() == '/' || text.find('\\') != std::string_view::npos || text.find(':') != std::string_view::npos) {
+  if (text.front() == '/' || text.find('\0') != std::string_view::npos || text.find('\\') != std::string_view::npos || text.find(':') != std::string_view::npos) {
     return refused();
   }
   std::filesystem::path normal;
@@ -55,7 +56,7 @@ Result<std::filesystem::path> normalize_relative_path(std::string_view text) {
 
 Result<std::string> sanitize_segment(std::string_view text) {
   std::string_view name = text::trim(text);
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+  if (name.empty() || name.find('\0') != std::string_view::npos || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
       name.find("..") != std::string_view::npos || name.front() == '.') {
     return fail(std::string(kUnsafeName));
   }
@@ -105,6 +106,51 @@ Result<VaultTarget> resolve_vault_path(const std::filesystem::path& vault, std::
   VaultTarget resolved{vault, join(vault, *normal)};
   if (auto inside = ensure_inside(vault, resolved.target); !inside) return fail(inside.error());
   return resolved;
+}
+
+Result<base::Beneath> open_vault(const std::filesystem::path& vault) {
+  auto opened = base::Beneath::open(vault, std::string(kOutsideVault));
+  if (!opened) return fail("Could not resolve vault path: " + opened.error());
+  return opened;
+}
+
+Result<RootedTarget> open_vault_path(const std::filesystem::path& vault, std::string_view relative) {
+  auto normal = normalize_relative_path(relative);
+  if (!normal) return fail(normal.error());
+  auto target = join(vault, *normal);
+  if (auto inside = ensure_inside(vault, target); !inside) return fail(inside.error());
+  auto root = open_vault(vault);
+  if (!root) return fail(root.error());
+  return RootedTarget{std::move(*root), std::move(*normal), std::move(target)};
+}
+
+Result<std::filesystem::path> normalize_repository_path(std::string_view text) {
+  const auto required = [] { return fail(std::string(kRepositoryPathRequired)); };
+  // Judged as if backslashes were separators too, so a path written for another system can
+  // neither name a drive nor climb; the name itself keeps them.
+  std::string judged(text);
+  std::replace(judged.begin(), judged.end(), '\\', '/');
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (text::trim(text).empty() || judged.front() == '/' || (judged.size() >= 2 && letter(judged[0]) && judged[1] == ':') ||
+      text.find('\0') != std::string_view::npos) {
+    return required();
+  }
+  for (size_t start = 0; start <= judged.size();) {
+    size_t slash = judged.find('/', start);
+    if (slash == std::string::npos) slash = judged.size();
+    if (std::string_view(judged).substr(start, slash - start) == "..") return fail(std::string(kRepositoryPathEscapes));
+    start = slash + 1;
+  }
+  std::filesystem::path normal;
+  for (size_t start = 0; start <= text.size();) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string_view::npos) slash = text.size();
+    std::string_view component = text.substr(start, slash - start);
+    if (!component.empty() && component != ".") normal /= std::string(component);
+    start = slash + 1;
+  }
+  if (normal.empty()) return required();
+  return normal;
 }
 
 }  // namespace vorne::paths

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/beneath.hpp"
 #include "bridge/result.hpp"
 
 namespace vorne::paths {
@@ -15,11 +16,12 @@ inline constexpr std::string_view kUnsafeName =
 inline constexpr std::string_view kOutsideVault = "Resolved path is outside the vault.";
 
 // A universe-relative path: blank text is the universe folder itself (the empty path); absolute
-// paths, backslashes, colons and ".." components are refused. "." components are dropped.
+// paths, backslashes, colons, NUL bytes and ".." components are refused. "." components are
+// dropped, so "." and "./" are the universe folder itself too.
 Result<std::filesystem::path> normalize_relative_path(std::string_view text);
 
 // A new file, folder, universe or entity-type name: trimmed, non-empty, no slash or backslash,
-// no "..", not hidden.
+// no "..", not hidden, no NUL byte.
 Result<std::string> sanitize_segment(std::string_view text);
 
 // Confines `target` to `root`. A target that does not exist yet is judged by its nearest existing
@@ -33,6 +35,26 @@ struct VaultTarget {
 
 // The universe folder joined with a checked relative path, confined to the universe folder.
 Result<VaultTarget> resolve_vault_path(const std::filesystem::path& vault, std::string_view relative);
+
+// The universe folder opened once, and a checked relative path below it: every later step works
+// relative to that descriptor, so the item written is the item judged.
+struct RootedTarget {
+  base::Beneath root;
+  std::filesystem::path relative;  // normalised; empty for the universe folder itself
+  std::filesystem::path target;    // the universe path joined with it, for answers
+};
+
+// resolve_vault_path, then the universe folder opened for descriptor-relative work.
+Result<RootedTarget> open_vault_path(const std::filesystem::path& vault, std::string_view relative);
+
+// The universe folder opened for descriptor-relative work, with the outside sentence.
+Result<base::Beneath> open_vault(const std::filesystem::path& vault);
+
+// A path inside a git work tree as a request names it: "/"-separated, relative, never climbing.
+// Backslashes are ordinary name characters on this system and stay as they are.
+inline constexpr std::string_view kRepositoryPathRequired = "A relative repository path is required.";
+inline constexpr std::string_view kRepositoryPathEscapes = "Repository paths may not escape the universe.";
+Result<std::filesystem::path> normalize_repository_path(std::string_view text);
 
 // `base` joined with `relative`, where the empty relative path is `base` itself.
 std::filesystem::path join(const std::filesystem::path& base, const std::filesystem::path& relative);

@@ -174,11 +174,15 @@ Result<WriteResult> save_universe_text_file(const std::filesystem::path& univers
                                             std::string_view content, std::optional<TimeMs> expected) {
   if (auto checked = check_universe_root(universe); !checked) return fail(checked.error());
   if (auto checked = check_story_relative_path(relative); !checked) return fail(checked.error());
-  // Judged by where links lead, so a link inside the universe cannot carry a write outside it.
-  auto resolved = paths::resolve_vault_path(universe, relative);
+  // Judged by where links lead, then written relative to the opened universe folder: a link
+  // switched after the check cannot carry the write outside it.
+  auto resolved = paths::open_vault_path(universe, relative);
   if (!resolved) return fail(resolved.error());
   if (changed_since(resolved->target, expected)) return refused(resolved->target, std::string(kUniverseFileChanged));
-  return write_text_file(resolved->target, content);
+  if (auto done = resolved->root.replace_file(resolved->relative, content); !done) {
+    return refused(resolved->target, std::move(done.error()));
+  }
+  return written(resolved->target);
 }
 
 WriteResult save_project_file(const std::filesystem::path& path, std::string_view content,

@@ -1,6 +1,7 @@
 #include "commands/vault_explorer.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/path_rules.hpp"
-#include "commands/utf8_text.hpp"
 #include "platform/opener.hpp"
 #include "platform/opener_linux.hpp"
 #include "platform/trash.hpp"
@@ -21,78 +22,75 @@ namespace vorne::commands {
 
 namespace {
 
-bool metadata_readable(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+using base::UniqueFd;
+using paths::RootedTarget;
+
+// The whole universe is never renamed, moved or duplicated: it is the root every path is judged by.
+Result<RootedTarget> open_item(const std::filesystem::path& vault, std::string_view relative) {
+  auto item = paths::open_vault_path(vault, relative);
+  if (!item) return fail(item.error());
+  if (item->relative.empty()) return fail(std::string(paths::kOutsideVault));
+  return item;
 }
 
-// An entry of that name is there, even a dangling link.
-bool entry_exists(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+bool exists_through_links(const RootedTarget& item, const std::filesystem::path& relative) {
+  return item.root.metadata(relative, true).has_value();
 }
 
-bool is_folder(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool entry_exists(const RootedTarget& item, const std::filesystem::path& relative) {
+  return item.root.metadata(relative, false).has_value();
 }
 
-Result<std::vector<std::string>> list_names(const std::filesystem::path& folder) {
-  struct CloseDir {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-  };
-  std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
-  if (!dir) return fail(fs::error_text(errno));
-  std::vector<std::string> names;
-  for (;;) {
-    errno = 0;
-    dirent* entry = ::readdir(dir.get());
-    if (!entry) {
-      if (errno != 0) return fail(fs::error_text(errno));
-      return names;
-    }
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
+bool is_folder(const RootedTarget& item, const std::filesystem::path& relative) {
+  auto info = item.root.metadata(relative, true);
+  return info && S_ISDIR(info->st_mode);
 }
 
-Result<WriteResult> rename_into(const std::filesystem::path& source, const std::filesystem::path& target) {
-  auto outcome = fs::rename_no_replace(source, target);
+Result<WriteResult> rename_into(const RootedTarget& item, const std::filesystem::path& to_relative,
+                                const std::filesystem::path& target) {
+  auto outcome = item.root.rename_no_replace(item.relative, to_relative);
   if (!outcome) return fail(outcome.error());
   if (*outcome == fs::RenameOutcome::target_exists) return refused(target, std::string(kTargetExists));
   return written(target);
 }
 
-// Copies a folder's content entry by entry. Links inside it are copied as links, so a link cycle
-// is never followed; `skip` is the copy itself, in case the source reaches it through a link.
-Result<void> copy_tree(const std::filesystem::path& source, const std::filesystem::path& target,
-                       const struct stat& skip) {
-  auto names = list_names(source);
+// Copies a folder's content entry by entry, every step relative to the open folders. Links are
+// copied as links, so neither a link cycle nor a link out of the universe is ever followed; `skip`
+// is the copy itself. Sockets, pipes and devices have no content to copy.
+Result<void> copy_tree(int source, int target, const struct stat& skip) {
+  auto names = base::list_names(source);
   if (!names) return fail(names.error());
   for (const auto& name : *names) {
-    auto from = source / name;
-    auto to = target / name;
     struct stat info {};
-    if (::lstat(from.c_str(), &info) != 0) return fail(fs::error_text(errno));
+    if (::fstatat(source, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return fail(fs::error_text(errno));
     if (S_ISLNK(info.st_mode)) {
-      std::error_code ec;
-      auto leads_to = std::filesystem::read_symlink(from, ec);
-      if (!ec) std::filesystem::create_symlink(leads_to, to, ec);
-      if (ec) return fail(ec.message());
+      std::string leads_to(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+      ssize_t length = ::readlinkat(source, name.c_str(), leads_to.data(), leads_to.size());
+      if (length < 0) return fail(fs::error_text(errno));
+      leads_to.resize(static_cast<size_t>(length));
+      if (::symlinkat(leads_to.c_str(), target, name.c_str()) != 0) return fail(fs::error_text(errno));
     } else if (S_ISDIR(info.st_mode)) {
       if (info.st_dev == skip.st_dev && info.st_ino == skip.st_ino) continue;
-      if (::mkdir(to.c_str(), 0777) != 0 && errno != EEXIST) return fail(fs::error_text(errno));
-      if (auto copied = copy_tree(from, to, skip); !copied) return copied;
+      if (::mkdirat(target, name.c_str(), 0777) != 0 && errno != EEXIST) return fail(fs::error_text(errno));
+      UniqueFd from(::openat(source, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!from) return fail(fs::error_text(errno));
+      UniqueFd to(::openat(target, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!to) return fail(fs::error_text(errno));
+      if (auto copied = copy_tree(from.get(), to.get(), skip); !copied) return copied;
     } else if (S_ISREG(info.st_mode)) {
-      if (auto copied = fs::copy_file_atomic(from, to); !copied) return copied;
+      UniqueFd from(::openat(source, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (!from) return fail(fs::error_text(errno));
+      auto copied = base::replace_in_folder(target, name, info.st_mode & 07777, [&](int out) -> Result<void> {
+        return base::read_chunks(from.get(), [&](const char* data, size_t size) { return base::write_all(out, {data, size}); });
+      });
+      if (!copied) return copied;
     }
-    // Sockets, pipes and devices have no content to copy.
   }
   return {};
 }
 
-std::optional<std::filesystem::path> free_duplicate_name(const std::filesystem::path& source) {
-  const std::string name = source.filename().native();
+std::optional<std::filesystem::path> free_duplicate_name(const RootedTarget& item) {
+  const std::string name = item.relative.filename().native();
   auto extension = extension_of(name);
   std::string stem = extension ? name.substr(0, name.size() - extension->size() - 1) : name;
   if (stem.empty()) stem = "Copy";
@@ -100,8 +98,8 @@ std::optional<std::filesystem::path> free_duplicate_name(const std::filesystem::
   for (int n = 1; n <= 999; ++n) {
     std::string candidate = fmt::format("{} copy {}", stem, n);
     if (extension) candidate += "." + std::string(*extension);
-    auto path = source.parent_path() / candidate;
-    if (!entry_exists(path)) return path;
+    auto relative = item.relative.parent_path() / candidate;
+    if (!entry_exists(item, relative)) return relative;
   }
   return std::nullopt;
 }
@@ -109,89 +107,104 @@ std::optional<std::filesystem::path> free_duplicate_name(const std::filesystem::
 }  // namespace
 
 Result<WriteResult> create_folder(const std::filesystem::path& vault, std::string_view relative) {
-  auto resolved = paths::resolve_vault_path(vault, relative);
-  if (!resolved) return fail(resolved.error());
-  std::error_code ec;
-  std::filesystem::create_directories(resolved->target, ec);
-  if (ec) return fail(ec.message());
-  if (!is_folder(resolved->target)) return fail(fs::error_text(EEXIST));
-  return written(resolved->target);
+  auto item = paths::open_vault_path(vault, relative);
+  if (!item) return fail(item.error());
+  if (auto made = item->root.folder(item->relative, true); !made) return fail(made.error());
+  return written(item->target);
 }
 
 Result<WriteResult> rename_path(const std::filesystem::path& vault, std::string_view relative,
                                 std::string_view new_name) {
-  auto resolved = paths::resolve_vault_path(vault, relative);
-  if (!resolved) return fail(resolved.error());
-  const auto& source = resolved->target;
-  if (!metadata_readable(source)) return fail("Path does not exist.");
+  auto item = open_item(vault, relative);
+  if (!item) return fail(item.error());
+  if (!exists_through_links(*item, item->relative)) return fail("Path does not exist.");
   auto name = paths::sanitize_segment(new_name);
   if (!name) return fail(name.error());
-  if (!source.has_parent_path()) return fail("Path has no parent directory.");
-  auto target = source.parent_path() / *name;
+  auto to_relative = item->relative.parent_path() / *name;
+  auto target = vault / to_relative;
   if (auto inside = paths::ensure_inside(vault, target); !inside) return fail(inside.error());
-  if (metadata_readable(target)) return refused(target, std::string(kTargetExists));
-  return rename_into(source, target);
+  if (exists_through_links(*item, to_relative)) return refused(target, std::string(kTargetExists));
+  return rename_into(*item, to_relative, target);
 }
 
 Result<WriteResult> move_path(const std::filesystem::path& vault, std::string_view from_relative,
                               std::string_view to_folder_relative) {
-  auto resolved = paths::resolve_vault_path(vault, from_relative);
-  if (!resolved) return fail(resolved.error());
-  const auto& source = resolved->target;
-  if (!metadata_readable(source)) return fail("Source path does not exist.");
+  auto item = open_item(vault, from_relative);
+  if (!item) return fail(item.error());
+  if (!exists_through_links(*item, item->relative)) return fail("Source path does not exist.");
   auto folder = paths::resolve_vault_path(vault, to_folder_relative);
   if (!folder) return fail(folder.error());
-  if (!is_folder(folder->target)) return fail("Target folder does not exist.");
-  if (!source.has_filename()) return fail("Source path has no file name.");
-  auto target = folder->target / source.filename();
+  auto folder_relative = paths::normalize_relative_path(to_folder_relative);
+  if (!folder_relative) return fail(folder_relative.error());
+  if (!is_folder(*item, *folder_relative)) return fail("Target folder does not exist.");
+  auto to_relative = *folder_relative / item->relative.filename();
+  auto target = vault / to_relative;
   if (auto inside = paths::ensure_inside(vault, target); !inside) return fail(inside.error());
-  if (metadata_readable(target)) return refused(target, std::string(kTargetExists));
-  return rename_into(source, target);
+  if (exists_through_links(*item, to_relative)) return refused(target, std::string(kTargetExists));
+  return rename_into(*item, to_relative, target);
 }
 
 Result<WriteResult> duplicate_path(const std::filesystem::path& vault, std::string_view relative,
                                    const std::optional<std::string>& target_name) {
-  auto resolved = paths::resolve_vault_path(vault, relative);
-  if (!resolved) return fail(resolved.error());
-  const auto& source = resolved->target;
-  if (!metadata_readable(source)) return fail("Source path does not exist.");
-  if (!source.has_parent_path()) return fail("Path has no parent directory.");
+  auto item = open_item(vault, relative);
+  if (!item) return fail(item.error());
+  if (!exists_through_links(*item, item->relative)) return fail("Source path does not exist.");
 
-  std::filesystem::path target;
+  std::filesystem::path to_relative;
   if (target_name) {
     auto name = paths::sanitize_segment(*target_name);
     if (!name) return fail(name.error());
-    target = source.parent_path() / *name;
+    to_relative = item->relative.parent_path() / *name;
   } else {
-    auto free = free_duplicate_name(source);
+    auto free = free_duplicate_name(*item);
     if (!free) return fail("Could not find an available duplicate name.");
-    target = *free;
+    to_relative = *free;
   }
+  auto target = vault / to_relative;
   if (auto inside = paths::ensure_inside(vault, target); !inside) return fail(inside.error());
-  if (entry_exists(target)) return refused(target, std::string(kTargetExists));
+  if (entry_exists(*item, to_relative)) return refused(target, std::string(kTargetExists));
 
-  if (is_folder(source)) {
-    std::error_code ec;
-    std::filesystem::create_directories(target, ec);
-    if (ec) return fail(ec.message());
+  if (is_folder(*item, item->relative)) {
+    auto source = item->root.open_at(item->relative, O_RDONLY | O_DIRECTORY);
+    if (!source) return fail(source.error());
+    auto parent = item->root.folder(to_relative.parent_path(), false);
+    if (!parent) return fail(parent.error());
+    const std::string name = to_relative.filename().native();
+    if (::mkdirat(parent->get(), name.c_str(), 0777) != 0) {
+      if (errno == EEXIST) return refused(target, std::string(kTargetExists));
+      return fail(fs::error_text(errno));
+    }
+    UniqueFd copy(::openat(parent->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!copy) return fail(fs::error_text(errno));
     struct stat created {};
-    if (::stat(target.c_str(), &created) != 0) return fail(fs::error_text(errno));
-    if (auto copied = copy_tree(source, target, created); !copied) return fail(copied.error());
-  } else if (auto copied = fs::copy_file_atomic(source, target); !copied) {
-    return fail(copied.error());
+    if (::fstat(copy.get(), &created) != 0) return fail(fs::error_text(errno));
+    if (auto copied = copy_tree(source->get(), copy.get(), created); !copied) return fail(copied.error());
+  } else {
+    auto source = item->root.open_regular(item->relative);
+    if (!source) return fail(source.error());
+    struct stat info {};
+    if (::fstat(source->get(), &info) != 0) return fail(fs::error_text(errno));
+    auto copied = item->root.replace_file(to_relative, info.st_mode & 07777, [&](int out) -> Result<void> {
+      return base::read_chunks(source->get(), [&](const char* data, size_t size) { return base::write_all(out, {data, size}); });
+    });
+    if (!copied) return fail(copied.error());
   }
   return written(target);
 }
 
 Result<WriteResult> trash_path(const std::filesystem::path& vault, std::string_view relative, bool require_empty,
                                platform::Trash& trash) {
-  if (text::trim(relative).empty()) return fail("Cannot move the vault root to Trash.");
-  auto resolved = paths::resolve_vault_path(vault, relative);
-  if (!resolved) return fail(resolved.error());
-  const auto& target = resolved->target;
-  if (!metadata_readable(target)) return fail("Path does not exist.");
-  if (require_empty && is_folder(target)) {
-    auto names = list_names(target);
+  // Judged on the normalised path: ".", "./" and "./." are the universe folder too.
+  auto normal = paths::normalize_relative_path(relative);
+  if (normal && normal->empty()) return fail("Cannot move the vault root to Trash.");
+  auto item = paths::open_vault_path(vault, relative);
+  if (!item) return fail(item.error());
+  const auto& target = item->target;
+  if (!exists_through_links(*item, item->relative)) return fail("Path does not exist.");
+  if (require_empty && is_folder(*item, item->relative)) {
+    auto folder = item->root.open_at(item->relative, O_RDONLY | O_DIRECTORY);
+    if (!folder) return fail(folder.error());
+    auto names = base::list_names(folder->get());
     if (!names) return fail(names.error());
     if (!names->empty()) return fail("Folder is not empty. Move or delete its contents first.");
   }
@@ -200,13 +213,14 @@ Result<WriteResult> trash_path(const std::filesystem::path& vault, std::string_v
 }
 
 Result<WriteResult> reveal_path(const std::filesystem::path& path, platform::Opener& opener) {
-  if (!metadata_readable(path)) return fail("Path does not exist.");
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return fail("Path does not exist.");
   if (auto shown = opener.reveal(path); !shown) return fail(shown.error());
   return written(path);
 }
 
 Result<WriteResult> reveal_vault(const std::filesystem::path& vault, platform::Opener& opener) {
-  if (!is_folder(vault)) return fail("Vault path does not exist.");
+  if (!base::is_folder(vault)) return fail("Vault path does not exist.");
   // Opening the folder itself shows it in the file manager.
   auto uri = platform::file_uri(vault);
   if (!uri) return fail(uri.error());

@@ -9,6 +9,7 @@
 
 #include "bridge/json.hpp"
 #include "bridge/result.hpp"
+#include "commands/path_rules.hpp"
 #include "commands/write_result.hpp"
 
 namespace vorne::commands {
@@ -16,8 +17,12 @@ namespace vorne::commands {
 inline constexpr std::size_t kMediaLimitBytes = 10'485'760;
 inline constexpr std::string_view kChangedExternally = "File changed externally. Reload before saving.";
 
-// Writes `content` to `path` unless the file's time differs from `expected` (a refusal then,
-// nothing written). The write is atomic.
+// Writes `content` to the file unless its time differs from `expected` (a refusal then, nothing
+// written). The write is atomic and happens relative to the opened universe folder.
+Result<WriteResult> write_file_checked(const paths::RootedTarget& file, std::string_view content,
+                                       std::optional<TimeMs> expected);
+
+// The same for a path outside any universe folder (no confinement).
 Result<WriteResult> write_file_checked(const std::filesystem::path& path, std::string_view content,
                                        std::optional<TimeMs> expected);
 

@@ -9,10 +9,11 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/files.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/folder_walk.hpp"
-#include "commands/utf8_text.hpp"
 
 namespace vorne::commands {
 
@@ -21,20 +22,13 @@ namespace {
 constexpr std::string_view kDataFolder = ".orvanel";
 constexpr std::string_view kNotUtf8 = "File is not valid UTF-8 text.";
 
-std::optional<TimeMs> modified_ms_of(const struct stat& info) {
-  if (info.st_mtim.tv_sec < 0) return std::nullopt;
-  return static_cast<TimeMs>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
-}
-
-}  // namespace
-
-Result<VaultFile> read_text_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(fs::error_text(errno));
+// Reads and closes `fd`, judged on the descriptor: a pipe, socket or device is refused.
+Result<VaultFile> read_text_fd(int fd, const std::string& path) {
   struct stat info {};
   std::string content;
   int failure = ::fstat(fd, &info) == 0 ? 0 : errno;
   if (!failure && S_ISDIR(info.st_mode)) failure = EISDIR;
+  if (!failure && !S_ISREG(info.st_mode)) failure = EINVAL;
   if (!failure) {
     // Read straight into the string, without first clearing its room. The first room is one byte
     // more than the file's size, so the read that finds the end needs no growth.
@@ -63,7 +57,16 @@ Result<VaultFile> read_text_file(const std::string& path) {
   ::close(fd);
   if (failure) return fail(fs::error_text(failure));
   if (!text::is_valid_utf8(content)) return fail(std::string(kNotUtf8));
-  return VaultFile{"", text::display_text(path), std::move(content), false, modified_ms_of(info)};
+  return VaultFile{"", text::display_text(path), std::move(content), false, base::modified_ms(info)};
+}
+
+}  // namespace
+
+Result<VaultFile> read_text_file(const std::string& path) {
+  // Without blocking: a pipe that took the file's place must not hold the caller.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(fs::error_text(errno));
+  return read_text_fd(fd, path);
 }
 
 namespace {
@@ -183,6 +186,17 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
   std::ranges::stable_sort(result.files, {}, &VaultFile::relative_path);
   std::ranges::sort(result.directories);
   return result;
+}
+
+Result<VaultFile> read_vault_file(const paths::RootedTarget& file) {
+  // Links are followed only while they stay inside the universe.
+  auto opened = file.root.open_at(file.relative, O_RDONLY | O_NONBLOCK);
+  if (!opened) return fail(opened.error());
+  auto read = read_text_fd(opened->release(), file.target.native());
+  if (!read) return read;
+  read->relative_path = text::display_text(file.target.filename());
+  read->absolute_path = text::display_text(file.target);
+  return read;
 }
 
 Result<VaultFile> read_vault_file(const std::filesystem::path& path) {

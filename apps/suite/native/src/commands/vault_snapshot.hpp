@@ -9,6 +9,7 @@
 
 #include "bridge/json.hpp"
 #include "bridge/result.hpp"
+#include "commands/path_rules.hpp"
 
 namespace vorne::commands {
 
@@ -51,5 +52,7 @@ Json record_of(std::initializer_list<std::pair<const char*, Json*>> members);
 
 // One file read as UTF-8 text, named by its file name alone.
 Result<VaultFile> read_vault_file(const std::filesystem::path& path);
+// The same for a file inside an opened universe folder.
+Result<VaultFile> read_vault_file(const paths::RootedTarget& file);
 
 }  // namespace vorne::commands

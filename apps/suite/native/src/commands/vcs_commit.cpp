@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
-#include "commands/utf8_text.hpp"
+#include "commands/path_rules.hpp"
 #include "commands/vcs_config.hpp"
 #include "commands/vcs_merge.hpp"
 #include "commands/vcs_repository.hpp"
@@ -43,16 +44,16 @@ Result<VersionControlStatus> vcs_init(const std::string& path) {
     }
   }
 
-  std::error_code ec;
-  auto gitignore = *root / ".gitignore";
-  if (!std::filesystem::exists(std::filesystem::status(gitignore, ec))) {
-    if (auto written = fs::write_file_atomic(gitignore, kUniverseGitignore); !written) return fail(written.error());
+  // Both files are written relative to the opened universe folder: a link in their place that
+  // leads out of the universe is refused, never written through.
+  auto universe = paths::open_vault(*root);
+  if (!universe) return fail(universe.error());
+  if (!universe->metadata(".gitignore", true)) {
+    if (auto written = universe->replace_file(".gitignore", kUniverseGitignore); !written) return fail(written.error());
   }
-  auto settings = config_file(*root);
-  if (!std::filesystem::exists(std::filesystem::status(settings, ec))) {
-    std::filesystem::create_directories(settings.parent_path(), ec);
-    if (ec) return fail(ec.message());
-    if (auto written = fs::write_file_atomic(settings, config_text(VersionControlConfig{})); !written) {
+  const auto settings = config_file(*root).lexically_relative(*root);
+  if (!universe->metadata(settings, true)) {
+    if (auto written = universe->replace_file(settings, config_text(VersionControlConfig{})); !written) {
       return fail(written.error());
     }
   }
@@ -74,28 +75,40 @@ Result<void> commit_tree(git_repository* repository, const std::string& message)
   }
   if (int code = git_index_write(index.get()); code != 0) return git::failure(code);
 
+  return create_commit(repository, index.get(), message, CommitKind::commit);
+}
+
+Result<void> create_commit(git_repository* repository, git_index* index, const std::string& message, CommitKind kind) {
+  const bool merge = kind == CommitKind::merge;
   git_oid tree_id;
   git::Tree tree;
-  if (int code = git_index_write_tree(&tree_id, index.get()); code != 0) return git::failure(code);
+  git::clear_error();
+  if (int code = git_index_write_tree(&tree_id, index); code != 0) return git::failure(code);
   if (int code = git::make(tree, git_tree_lookup, repository, &tree_id); code != 0) return git::failure(code);
 
   git::Signature signature;
   if (git::make(signature, git_signature_default, repository) != 0) {
     git::clear_error();
-    return fail("Configure user.name and user.email in Git before creating a commit.");
+    return fail(merge ? "Configure user.name and user.email in Git before creating a merge commit."
+                      : "Configure user.name and user.email in Git before creating a commit.");
   }
 
+  // HEAD's commit is the first parent: required for a merge, absent before the first commit.
   std::vector<const git_commit*> parents;
   git::Reference head;
   git::Object head_commit;
-  if (git::make(head, git_repository_head, repository) == 0 &&
-      git::make(head_commit, git_reference_peel, head.get(), GIT_OBJECT_COMMIT) == 0) {
-    parents.push_back(reinterpret_cast<const git_commit*>(head_commit.get()));
+  if (int code = git::make(head, git_repository_head, repository); code == 0) {
+    code = git::make(head_commit, git_reference_peel, head.get(), GIT_OBJECT_COMMIT);
+    if (code != 0 && merge) return git::failure(code);
+    if (code == 0) parents.push_back(reinterpret_cast<const git_commit*>(head_commit.get()));
+  } else if (merge) {
+    return git::failure(code);
   }
   git::clear_error();
   // As `git commit` does: a merge waiting for its commit becomes this commit's second parent.
   std::optional<git::Commit> merge_head;
   if (!parents.empty()) merge_head = pending_merge_head(repository);
+  if (merge && !merge_head) return fail("The repository has no pending merge head.");
   if (merge_head) parents.push_back(merge_head->get());
 
   git_oid commit_id;

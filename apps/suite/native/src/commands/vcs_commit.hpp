@@ -20,4 +20,11 @@ Result<VersionControlStatus> vcs_commit(const std::string& path, const std::stri
 // without conflicts becomes the commit's second parent and its state is cleared.
 Result<void> commit_tree(git_repository* repository, const std::string& message);
 
+enum class CommitKind { commit, merge };
+
+// Commits the index as it stands on HEAD with `message` (already trimmed). HEAD's commit is the
+// first parent (none before the first commit), a pending merge head the second; `merge` requires
+// both and words its signature refusal for a merge commit. A pending merge state is cleared.
+Result<void> create_commit(git_repository* repository, git_index* index, const std::string& message, CommitKind kind);
+
 }  // namespace vorne::vcs

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/files.hpp"
 #include "bridge/args.hpp"
 #include "commands/file_io.hpp"
+#include "commands/path_rules.hpp"
 #include "commands/vcs_remote.hpp"
 #include "commands/vcs_repository.hpp"
 
@@ -91,14 +93,16 @@ Result<VersionControlConfig> vcs_read_config(const std::string& path) {
   auto file = config_file(*root);
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::status(file, ec))) return VersionControlConfig{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(std::error_code(errno, std::generic_category()).message());
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return fail(std::error_code(errno, std::generic_category()).message());
+  // Inside the universe only, and never blocking on a pipe in the file's place.
+  auto universe = paths::open_vault(*root);
+  if (!universe) return fail(universe.error());
+  auto in = universe->open_regular(file.lexically_relative(*root));
+  if (!in) return fail(in.error());
+  auto text = base::read_all(in->get());
+  if (!text) return fail(text.error());
   Json parsed;
   try {
-    parsed = Json::parse(buffer.str());
+    parsed = Json::parse(*text);
   } catch (const Json::parse_error& error) {
     return fail(std::string("Invalid version control configuration: ") + error.what());
   }
@@ -113,10 +117,9 @@ Result<void> vcs_save_config(const std::string& path, const VersionControlConfig
   if (config.remote_url) {
     if (auto valid = validate_remote_url(*config.remote_url); !valid) return fail(valid.error());
   }
-  std::error_code ec;
-  std::filesystem::create_directories(*root / ".orvanel", ec);
-  if (ec) return fail(ec.message());
-  return fs::write_file_atomic(config_file(*root), config_text(config));
+  auto universe = paths::open_vault(*root);
+  if (!universe) return fail(universe.error());
+  return universe->replace_file(config_file(*root).lexically_relative(*root), config_text(config));
 }
 
 }  // namespace vorne::vcs

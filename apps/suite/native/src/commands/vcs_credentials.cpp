@@ -4,18 +4,13 @@
 
 #include <algorithm>
 
+#include "base/text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/github_link.hpp"
-#include "commands/utf8_text.hpp"
 
 namespace vorne::vcs {
 
 namespace {
-
-std::string ascii_lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); });
-  return text;
-}
 
 const char* kind_name(CredentialKind kind) {
   switch (kind) {
@@ -58,13 +53,13 @@ int note_reference_status(const char* refname, const char* status, void* payload
 }  // namespace
 
 bool is_github_web_url(const std::string& url, const std::string& web_base_url) {
-  std::string address = ascii_lower(std::string(text::trim(url)));
-  std::string base = ascii_lower(web_base_url);
-  while (base.ends_with('/')) base.pop_back();
-  auto scheme_end = base.find("://");
+  std::string address = base::ascii_lower(std::string(text::trim(url)));
+  std::string web = base::ascii_lower(web_base_url);
+  while (web.ends_with('/')) web.pop_back();
+  auto scheme_end = web.find("://");
   if (scheme_end == std::string::npos) return false;
-  std::string scheme = base.substr(0, scheme_end + 3);
-  std::string host = base.substr(scheme_end + 3);
+  std::string scheme = web.substr(0, scheme_end + 3);
+  std::string host = web.substr(scheme_end + 3);
   return address.starts_with(scheme + host + "/") || address.starts_with(scheme + "www." + host + "/");
 }
 

@@ -7,17 +7,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/json_values.hpp"
+#include "base/utf8_text.hpp"
 #include "bridge/args.hpp"
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
-#include "commands/utf8_text.hpp"
+#include "commands/path_rules.hpp"
+#include "commands/vcs_commit.hpp"
 #include "commands/vcs_repository.hpp"
 
 namespace vorne::vcs {
 
 namespace {
 
-Json optional_text(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+using base::optional_text;
 
 // The blob's bytes, or nothing when the entry is absent or its blob cannot be found.
 std::optional<std::string> conflict_content(git_repository* repository, const git_index_entry* entry) {
@@ -34,31 +37,6 @@ std::optional<std::string> conflict_content(git_repository* repository, const gi
 std::optional<std::string> as_text(const std::optional<std::string>& bytes) {
   if (!bytes || !text::is_valid_utf8(*bytes)) return std::nullopt;
   return bytes;
-}
-
-// Refuses absolute, drive-letter and escaping paths before anything is opened.
-Result<std::string> check_relative_path(const std::string& requested) {
-  std::string normalised = requested;
-  std::replace(normalised.begin(), normalised.end(), '\\', '/');
-  auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  bool drive = normalised.size() >= 2 && is_letter(normalised[0]) && normalised[1] == ':';
-  if (std::filesystem::path(requested).is_absolute() || drive || normalised.starts_with('/') ||
-      text::trim(requested).empty()) {
-    return fail("A relative repository path is required.");
-  }
-  std::string_view rest = normalised;
-  while (true) {
-    auto slash = rest.find('/');
-    if (rest.substr(0, slash) == "..") return fail("Repository paths may not escape the universe.");
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
-  }
-  for (const auto& part : std::filesystem::path(requested)) {
-    if (part == ".." || part.has_root_name() || part.has_root_directory()) {
-      return fail("Repository paths may not escape the universe.");
-    }
-  }
-  return normalised;
 }
 
 }  // namespace
@@ -101,16 +79,13 @@ Result<std::vector<VersionControlConflict>> conflict_list(git_repository* reposi
     const git_index_entry *ancestor = nullptr, *ours = nullptr, *theirs = nullptr;
     int code = git_index_conflict_next(&ancestor, &ours, &theirs, iterator.get());
     if (code == GIT_ITEROVER) break;
-    if (code != 0) {
-      // A step that fails is skipped; the iterator has already moved on.
-      git::clear_error();
-      continue;
-    }
+    // A failing step is an error: the iterator need not have moved on, so skipping could spin.
+    if (code != 0) return git::failure(code);
     const git_index_entry* named = ancestor ? ancestor : ours ? ours : theirs;
     if (!named) continue;
     VersionControlConflict conflict;
+    // As the status lists it: backslashes are name characters here.
     conflict.path = text::display_text(std::string_view(named->path));
-    std::replace(conflict.path.begin(), conflict.path.end(), '\\', '/');
     auto base = conflict_content(repository, ancestor);
     auto local = conflict_content(repository, ours);
     auto remote = conflict_content(repository, theirs);
@@ -127,11 +102,9 @@ Result<std::vector<VersionControlConflict>> conflict_list(git_repository* reposi
 }
 
 std::optional<git::Commit> pending_merge_head(git_repository* repository) {
-  std::ifstream in(git_folder(repository) / "MERGE_HEAD", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string id = std::string(text::trim(buffer.str()));
+  auto read = fs::read_file_bytes(git_folder(repository) / "MERGE_HEAD");
+  if (!read) return std::nullopt;
+  std::string id = std::string(text::trim(*read));
   git_oid oid;
   if (id.size() != GIT_OID_HEXSZ || git_oid_fromstrn(&oid, id.c_str(), id.size()) != 0) {
     git::clear_error();
@@ -157,14 +130,15 @@ Result<std::vector<VersionControlConflict>> vcs_resolve_conflict(const std::stri
                                                                  const ResolveConflictRequest& request) {
   auto root = require_root(path);
   if (!root) return fail(root.error());
-  auto relative = check_relative_path(request.path);
+  auto relative = paths::normalize_repository_path(request.path);
   if (!relative) return fail(relative.error());
+  if (auto inside = paths::ensure_inside(*root, *root / *relative); !inside) return fail(inside.error());
   auto repository = open_repository(*root);
   if (!repository) return fail(repository.error());
   auto conflicts = conflict_list(repository->get());
   if (!conflicts) return fail(conflicts.error());
   auto conflict = std::find_if(conflicts->begin(), conflicts->end(),
-                               [&](const VersionControlConflict& c) { return c.path == *relative; });
+                               [&](const VersionControlConflict& c) { return c.path == relative->native(); });
   if (conflict == conflicts->end()) return fail("The requested file is not in conflict.");
 
   std::string resolved;
@@ -181,12 +155,10 @@ Result<std::vector<VersionControlConflict>> vcs_resolve_conflict(const std::stri
     return fail("Unknown conflict resolution strategy.");
   }
 
-  auto target = *root / request.path;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(target.parent_path(), ec)) {
-    return fail(std::error_code(ENOENT, std::generic_category()).message());
-  }
-  if (auto written = fs::write_file_atomic(target, resolved); !written) return fail(written.error());
+  // Written relative to the opened universe folder, missing parent folders not created.
+  auto universe = paths::open_vault(*root);
+  if (!universe) return fail(universe.error());
+  if (auto written = universe->replace_file(*relative, resolved, false); !written) return fail(written.error());
 
   git::Index index;
   git::clear_error();
@@ -209,36 +181,11 @@ Result<VersionControlStatus> vcs_complete_merge(const std::string& path, const s
   if (!conflicts->empty()) return fail("Resolve all conflicts before completing the merge.");
 
   git::Index index;
-  git::Tree tree;
-  git_oid tree_id;
   git::clear_error();
   if (int code = git::make(index, git_repository_index, repo); code != 0) return git::failure(code);
-  if (int code = git_index_write_tree(&tree_id, index.get()); code != 0) return git::failure(code);
-  if (int code = git::make(tree, git_tree_lookup, repo, &tree_id); code != 0) return git::failure(code);
-
-  git::Signature signature;
-  if (git::make(signature, git_signature_default, repo) != 0) {
-    git::clear_error();
-    return fail("Configure user.name and user.email in Git before creating a merge commit.");
+  if (auto committed = create_commit(repo, index.get(), trimmed, CommitKind::merge); !committed) {
+    return fail(committed.error());
   }
-  git::Reference head;
-  git::Object head_commit;
-  if (int code = git::make(head, git_repository_head, repo); code != 0) return git::failure(code);
-  if (int code = git::make(head_commit, git_reference_peel, head.get(), GIT_OBJECT_COMMIT); code != 0) {
-    return git::failure(code);
-  }
-  auto merge_head = pending_merge_head(repo);
-  if (!merge_head) return fail("The repository has no pending merge head.");
-
-  const git_commit* parents[] = {reinterpret_cast<const git_commit*>(head_commit.get()), merge_head->get()};
-  git_oid commit_id;
-  git::clear_error();
-  if (int code = git_commit_create(&commit_id, repo, "HEAD", signature.get(), signature.get(), nullptr,
-                                   trimmed.c_str(), tree.get(), 2, parents);
-      code != 0) {
-    return git::failure(code);
-  }
-  if (int code = git_repository_state_cleanup(repo); code != 0) return git::failure(code);
   return status_of(repo, *root);
 }
 

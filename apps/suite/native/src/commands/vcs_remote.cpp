@@ -1,7 +1,7 @@
 #include "commands/vcs_remote.hpp"
 
+#include "base/utf8_text.hpp"
 #include "commands/git_error_text.hpp"
-#include "commands/utf8_text.hpp"
 #include "commands/vcs_repository.hpp"
 
 namespace vorne::vcs {

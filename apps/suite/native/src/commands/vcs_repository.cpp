@@ -17,10 +17,21 @@ Result<std::filesystem::path> require_root(const std::string& path) {
 }
 
 Result<git::Repository> open_repository(const std::filesystem::path& folder) {
+  auto found = find_repository(folder);
+  if (!found) return fail(found.error());
+  if (!*found) return fail(kNotInitialized);
+  return std::move(**found);
+}
+
+Result<std::optional<git::Repository>> find_repository(const std::filesystem::path& folder) {
   if (auto started = git::ensure_library(); !started) return fail(started.error());
   git::clear_error();
   git::Buffer found;
-  if (git_repository_discover(&found.value, folder.c_str(), 0, nullptr) != 0) return fail(kNotInitialized);
+  if (int code = git_repository_discover(&found.value, folder.c_str(), 0, nullptr); code != 0) {
+    if (code != GIT_ENOTFOUND) return git::failure(code);
+    git::clear_error();
+    return std::nullopt;
+  }
   git::Repository repository;
   git::clear_error();
   if (int code = git::make(repository, git_repository_open, found.value.ptr); code != 0) return git::failure(code);
@@ -30,7 +41,7 @@ Result<git::Repository> open_repository(const std::filesystem::path& folder) {
   auto canonical_workdir = std::filesystem::canonical(workdir, ec);
   if (ec) return fail(ec.message());
   if (canonical_workdir != folder) return fail("The Git repository is outside this universe folder.");
-  return repository;
+  return std::optional<git::Repository>(std::move(repository));
 }
 
 std::filesystem::path git_folder(git_repository* repository) { return git_repository_path(repository); }

@@ -13,15 +13,17 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/json_values.hpp"
+#include "base/utf8_text.hpp"
+#include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
-#include "commands/utf8_text.hpp"
 #include "commands/vcs_repository.hpp"
 
 namespace vorne::vcs {
 
 namespace {
 
-Json optional_text(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+using base::optional_text;
 
 std::optional<std::string> utf8_or_none(const char* text) {
   if (!text || !vorne::text::is_valid_utf8(text)) return std::nullopt;
@@ -50,11 +52,9 @@ Classified classify(unsigned flags) {
 
 // The branch named by the HEAD file of a repository without commits.
 std::optional<std::string> unborn_branch(git_repository* repository) {
-  std::ifstream in(git_folder(repository) / "HEAD", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string head = buffer.str();
+  auto read = fs::read_file_bytes(git_folder(repository) / "HEAD");
+  if (!read) return std::nullopt;
+  std::string head = std::move(*read);
   constexpr std::string_view kPrefix = "ref: refs/heads/";
   if (head.size() < 16 || !head.starts_with(kPrefix)) return std::nullopt;
   std::string name = std::string(vorne::text::trim(std::string_view(head).substr(kPrefix.size())));
@@ -62,17 +62,31 @@ std::optional<std::string> unborn_branch(git_repository* repository) {
   return name;
 }
 
-std::pair<size_t, size_t> ahead_behind(git_repository* repository, git_reference* head, const std::string& branch) {
+// 0/0 when there is nothing to compare with (no such branch, no upstream, a symbolic target);
+// any other failure (a broken object store, say) is the command's error, not a clean answer.
+Result<std::pair<size_t, size_t>> ahead_behind(git_repository* repository, git_reference* head,
+                                               const std::string& branch) {
   const git_oid* local = git_reference_target(head);
-  if (!local) return {0, 0};
+  if (!local) return std::pair<size_t, size_t>{0, 0};
   git::Reference branch_ref, upstream;
-  if (git::make(branch_ref, git_branch_lookup, repository, branch.c_str(), GIT_BRANCH_LOCAL) != 0) return {0, 0};
-  if (git::make(upstream, git_branch_upstream, branch_ref.get()) != 0) return {0, 0};
+  git::clear_error();
+  if (int code = git::make(branch_ref, git_branch_lookup, repository, branch.c_str(), GIT_BRANCH_LOCAL); code != 0) {
+    if (code != GIT_ENOTFOUND && code != GIT_EINVALIDSPEC) return git::failure(code);
+    git::clear_error();
+    return std::pair<size_t, size_t>{0, 0};
+  }
+  if (int code = git::make(upstream, git_branch_upstream, branch_ref.get()); code != 0) {
+    if (code != GIT_ENOTFOUND) return git::failure(code);
+    git::clear_error();
+    return std::pair<size_t, size_t>{0, 0};
+  }
   const git_oid* remote = git_reference_target(upstream.get());
-  if (!remote) return {0, 0};
+  if (!remote) return std::pair<size_t, size_t>{0, 0};
   size_t ahead = 0, behind = 0;
-  if (git_graph_ahead_behind(&ahead, &behind, repository, local, remote) != 0) return {0, 0};
-  return {ahead, behind};
+  if (int code = git_graph_ahead_behind(&ahead, &behind, repository, local, remote); code != 0) {
+    return git::failure(code);
+  }
+  return std::pair<size_t, size_t>{ahead, behind};
 }
 
 // One side of the status list (index against HEAD, or work tree against index), as path and
@@ -91,7 +105,7 @@ Result<std::vector<StatusRow>> status_side(git_repository* repository, git_statu
   for (size_t i = 0; i < count; ++i) {
     const git_status_entry* entry = git_status_byindex(list.get(), i);
     const git_diff_delta* delta = entry->head_to_index ? entry->head_to_index : entry->index_to_workdir;
-    if (!delta || !delta->old_file.path || !vorne::text::is_valid_utf8(delta->old_file.path)) continue;
+    if (!delta || !delta->old_file.path) continue;
     rows.push_back(StatusRow{delta->old_file.path, entry->status});
   }
   return rows;
@@ -209,8 +223,9 @@ Result<VersionControlStatus> status_of(git_repository* repository, const std::fi
   for (const auto& row : *rows) {
     auto [word, staged] = classify(row.flags);
     VersionControlFile file;
-    file.path = row.path;
-    std::replace(file.path.begin(), file.path.end(), '\\', '/');
+    // Listed as they are: a backslash is an ordinary name character here, and a name that is not
+    // UTF-8 shows with replacement characters rather than vanishing from the list.
+    file.path = vorne::text::display_text(row.path);
     file.status = word;
     file.staged = staged;
     file.binary = holds_zero_byte(folder / row.path);
@@ -226,9 +241,10 @@ Result<VersionControlStatus> status_of(git_repository* repository, const std::fi
     status.branch = unborn_branch(repository);
   }
   if (head_resolves && status.branch) {
-    auto [ahead, behind] = ahead_behind(repository, head.get(), *status.branch);
-    status.ahead = ahead;
-    status.behind = behind;
+    auto counts = ahead_behind(repository, head.get(), *status.branch);
+    if (!counts) return fail(counts.error());
+    status.ahead = counts->first;
+    status.behind = counts->second;
   }
 
   git::Remote origin;
@@ -243,16 +259,16 @@ Result<VersionControlStatus> status_of(git_repository* repository, const std::fi
 }
 
 Result<VersionControlStatus> repository_status(const std::filesystem::path& folder) {
-  auto repository = open_repository(folder);
-  if (!repository) {
-    if (repository.error().find("not initialized") == std::string::npos) return fail(repository.error());
+  auto repository = find_repository(folder);
+  if (!repository) return fail(repository.error());
+  if (!*repository) {
     VersionControlStatus status;
     status.state = "uninitialized";
     status.has_repository = false;
-    status.message = repository.error();
+    status.message = kNotInitialized;
     return status;
   }
-  return status_of(repository->get(), folder);
+  return status_of(repository->value().get(), folder);
 }
 
 }  // namespace vorne::vcs

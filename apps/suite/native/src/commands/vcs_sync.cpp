@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/utf8_text.hpp"
 #include "commands/git_error_text.hpp"
-#include "commands/utf8_text.hpp"
 #include "commands/vcs_remote.hpp"
 #include "commands/vcs_repository.hpp"
 

@@ -1,7 +1,7 @@
 #include "commands/write_result.hpp"
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
-#include "commands/utf8_text.hpp"
 
 namespace vorne::commands {
 

@@ -78,6 +78,15 @@ void AssetScope::allow_folder(const std::filesystem::path& folder) {
   folders_.push_back(std::move(canonical));
 }
 
+std::optional<std::filesystem::path> AssetScope::folder_holding(const std::filesystem::path& canonical) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& folder : folders_) {
+    auto relative = canonical.lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") return folder;
+  }
+  return std::nullopt;
+}
+
 bool AssetScope::allows(const std::filesystem::path& requested) const {
   if (!requested.is_absolute()) return false;
   std::error_code ec;

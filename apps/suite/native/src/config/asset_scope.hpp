@@ -3,6 +3,7 @@
 // ".." resolved), so a link inside an allowed folder cannot serve a file from outside it.
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ class AssetScope {
   // Widening at run time: everything below the folder under the rule of the patterns ("<folder>/**"
   // and "<folder>/**/.orvanel/**"), so hidden entries other than the data folder stay out. Never narrowed.
   void allow_folder(const std::filesystem::path& folder);
+
+  // The granted folder (canonical) that holds the canonical path `canonical`, if any. Only folders
+  // granted at run time count, never the patterns.
+  std::optional<std::filesystem::path> folder_holding(const std::filesystem::path& canonical) const;
 
   // True when the file exists and its canonical path is inside the scope.
   bool allows(const std::filesystem::path& requested) const;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "base/text.hpp"
+
 namespace vorne::platform {
 
 namespace {
@@ -28,13 +30,6 @@ Result<void> start_curl() {
 }
 
 // A name or value with a line break would let one header smuggle in another.
-bool is_header_text(const std::string& text) {
-  for (unsigned char c : text) {
-    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
-  }
-  return true;
-}
-
 struct Transfer {
   HttpResponse response;
   const HttpProgress* progress = nullptr;
@@ -104,10 +99,10 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, const Http
 
   HeaderList headers;
   for (const auto& [name, value] : request.headers) {
-    if (name.empty() || !is_header_text(name) || name.find(':') != std::string::npos) {
+    if (name.empty() || !base::is_header_text(name) || name.find(':') != std::string::npos) {
       return fail("invalid HTTP header name");
     }
-    if (!is_header_text(value)) return fail(fmt::format("invalid HTTP header value for header `{}`", name));
+    if (!base::is_header_text(value)) return fail(fmt::format("invalid HTTP header value for header `{}`", name));
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
     if (!grown) return fail("out of memory while building the HTTP request");

@@ -5,6 +5,8 @@
 #include <memory>
 #include <system_error>
 
+#include "base/glib_handles.hpp"
+
 namespace vorne::platform {
 
 namespace {
@@ -19,8 +21,7 @@ struct GErrorText {
 
 // The file manager's own "show this item" call; false when no file manager answers it.
 bool show_in_file_manager(const std::string& uri) {
-  std::unique_ptr<GDBusConnection, decltype(&g_object_unref)> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr),
-                                                                  g_object_unref);
+  glib::Object<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
   GVariantBuilder items;
   g_variant_builder_init(&items, G_VARIANT_TYPE("as"));

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands/file_io.hpp"
+#include "base/beneath.hpp"
+#include "base/files.hpp"
+#include "base/json_values.hpp"
 
 namespace vorne::platform {
 
@@ -16,7 +18,7 @@ Json PresetAnswerDialogs::next_answer() {
   if (!answers.is_array() || answers.empty()) return Json::object();
   Json answer = answers.front();
   answers.erase(answers.begin());
-  (void)fs::write_file_atomic(file_, fs::to_json_text(answers));
+  (void)base::write_file_atomic(file_, base::to_json_text(answers));
   return answer.is_object() ? answer : Json::object();
 }
 

@@ -2,17 +2,22 @@
 
 #include <gio/gio.h>
 
-#include <memory>
+#include <string>
+
+#include "base/glib_handles.hpp"
 
 namespace vorne::platform {
 
 Result<void> GioTrash::move_to_trash(const std::filesystem::path& item) {
-  std::unique_ptr<GFile, decltype(&g_object_unref)> file(g_file_new_for_path(item.c_str()), g_object_unref);
-  GError* error = nullptr;
+  glib::Object<GFile> file(g_file_new_for_path(item.c_str()));
+  GError* raw_error = nullptr;
   // No fallback to deleting: a file system without a Trash keeps the item.
-  if (!g_file_trash(file.get(), nullptr, &error)) {
-    g_clear_error(&error);
-    return fail("Could not move item to Trash.");
+  if (!g_file_trash(file.get(), nullptr, &raw_error)) {
+    glib::Error error(raw_error);
+    std::string sentence = "Could not move item to Trash.";
+    // The page matches the sentence's start; GLib's reason follows it.
+    if (error && error->message && *error->message) sentence += std::string(" ") + error->message;
+    return fail(sentence);
   }
   return {};
 }

@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/beneath.hpp"
+#include "base/files.hpp"
+#include "base/json_values.hpp"
 #include "bridge/json.hpp"
-#include "commands/file_io.hpp"
 
 namespace vorne::platform {
 
@@ -61,7 +63,7 @@ Result<void> write_window_states(const std::filesystem::path& file, const Window
                        {"decorated", g.decorated},
                        {"fullscreen", g.fullscreen}};
   }
-  return fs::write_file_atomic(file, fs::to_json_text(document));
+  return base::write_file_atomic(file, base::to_json_text(document));
 }
 
 }  // namespace vorne::platform

@@ -1,4 +1,4 @@
-#include "commands/base64.hpp"
+#include "base/base64.hpp"
 
 #include <fmt/format.h>
 #include <glib.h>

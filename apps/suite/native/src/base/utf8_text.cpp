@@ -1,4 +1,4 @@
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 #include <glib.h>
 #include <simdjson.h>

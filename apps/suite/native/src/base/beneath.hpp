@@ -1,0 +1,77 @@
+#pragma once
+// A folder opened once, and every path below it reached relative to that descriptor without
+// following a link out of it. What is judged is what is written: a link switched between a check
+// and a write cannot carry the write outside, because there is no second walk from a path text.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/files.hpp"
+#include "base/result.hpp"
+
+namespace vorne::base {
+
+class Beneath {
+ public:
+  // Opens `root` (links in the root's own path are followed: it is the folder that was chosen).
+  // `outside` is the sentence for any attempt to leave it.
+  static Result<Beneath> open(const std::filesystem::path& root, std::string outside);
+
+  const std::filesystem::path& root() const { return root_; }
+  int fd() const { return fd_.get(); }
+  const std::string& outside_text() const { return outside_; }
+
+  // Opens `relative` ("" is the root) with `flags` (O_CLOEXEC added); links inside that stay
+  // inside are followed, anything leading out is refused with the outside sentence.
+  Result<UniqueFd> open_at(const std::filesystem::path& relative, int flags, mode_t mode = 0) const;
+
+  // The folder at `relative`, each missing folder on the way created when `create`.
+  Result<UniqueFd> folder(const std::filesystem::path& relative, bool create) const;
+
+  // A regular file opened for reading; pipes, sockets and devices are refused without blocking.
+  Result<UniqueFd> open_regular(const std::filesystem::path& relative) const;
+
+  // The entry's metadata, through links when `follow`; nullopt when there is none.
+  std::optional<struct stat> metadata(const std::filesystem::path& relative, bool follow) const;
+
+  // Replaces the file at `relative` as replace_in_folder does, creating missing parent folders when
+  // `create_parents`. A link in the file's place is followed while it stays inside: the file it
+  // names is replaced and the link kept.
+  Result<void> replace_file(const std::filesystem::path& relative, std::optional<mode_t> mode, const Fill& fill,
+                            bool create_parents = true) const;
+  Result<void> replace_file(const std::filesystem::path& relative, std::string_view bytes,
+                            bool create_parents = true) const;
+
+  Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
+ private:
+  // open_beneath, and where the kernel refuses an absolute link the path with its links resolved
+  // by hand (absolute ones onto this folder) and opened beneath again.
+  int open_inside(const std::filesystem::path& relative, int flags, mode_t mode) const;
+  // `relative` with every link on the way replaced by where it leads inside; nullopt (errno set)
+  // when one leads out or there are too many.
+  std::optional<std::filesystem::path> resolve_links(const std::filesystem::path& relative) const;
+
+  Beneath(UniqueFd fd, std::filesystem::path root, std::filesystem::path canonical, std::string outside)
+      : fd_(std::move(fd)), root_(std::move(root)), canonical_(std::move(canonical)), outside_(std::move(outside)) {}
+
+  UniqueFd fd_;
+  std::filesystem::path root_;
+  std::filesystem::path canonical_;
+  std::string outside_;
+};
+
+// Writes `bytes` to `target` atomically through replace_in_folder: a link at `target` is followed
+// and the file it names replaced; missing parent folders are created. Not confined to any folder.
+Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
+
+// Copies the regular file `source` byte for byte to `target` the same way; the copy takes the
+// source's mode. Pipes and devices are refused without blocking.
+Result<void> copy_file_atomic(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Reads a whole regular file (links followed); a pipe or device is refused without blocking.
+Result<std::string> read_file_bytes(const std::filesystem::path& path);
+
+}  // namespace vorne::base

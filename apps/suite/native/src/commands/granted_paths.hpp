@@ -1,0 +1,21 @@
+#pragma once
+// Absolute paths the page names directly (`save_file`, `read_file`) are served only inside the
+// universe folders the user opened in this run, so a script in the page cannot reach other files.
+#include <filesystem>
+#include <string_view>
+
+#include "commands/path_rules.hpp"
+#include "config/asset_scope.hpp"
+
+namespace vorne::commands {
+
+inline constexpr std::string_view kNotGranted = "Path is outside the universe folders opened in this session.";
+
+// The granted universe folder that holds `requested` (judged by its canonical form), opened for
+// descriptor-relative work, with the path relative to it. `target` keeps the spelling asked for.
+Result<paths::RootedTarget> open_granted(const config::AssetScope& scope, std::string_view requested);
+
+// A universe folder the user opened: its files may now be read and saved by absolute path.
+void grant_universe(config::AssetScope& scope, const std::filesystem::path& folder);
+
+}  // namespace vorne::commands
