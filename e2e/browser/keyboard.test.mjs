@@ -57,7 +57,7 @@ describe("keyboard and focus in the suite shell", () => {
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(fakeBridge);
-    await page.goto(`${session.server.url}/halvenmoor`);
+    await page.goto(`${session.server.url}/brindlewick`);
     await page.locator(".suite-intro").waitFor({ state: "detached" });
     return { page, errors, close: () => context.close() };
   }
