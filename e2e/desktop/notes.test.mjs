@@ -94,8 +94,19 @@ describe("notes workspace in the desktop window", () => {
       await find("xpath", "//button[starts-with(normalize-space(), 'View')]"),
     );
 
+  // Folders above the note are opened in the explorer first.
   async function openNote(path) {
-    await click(`.hm-explorer-list [data-note-path="${path}"]`);
+    const segments = path.split("/");
+    for (let end = 1; end < segments.length; end += 1) {
+      const folder = segments.slice(0, end).join("/");
+      const expanded = await run(
+        `return document.querySelector('.hm-explorer-tree [data-explorer-path="' + arguments[0] + '"]')?.getAttribute("aria-expanded")`,
+        folder,
+      );
+      if (expanded !== "true")
+        await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
+    }
+    await click(`.hm-explorer-tree [data-explorer-path="${path}"]`);
     await waitFor(
       async () =>
         (await run(

@@ -54,7 +54,8 @@ import {
 } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { DocumentPane } from "./views/DocumentPane";
-import { ExplorerList } from "./views/ExplorerList";
+import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
+import { ExplorerPanel } from "../explorer/views/ExplorerPanel";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
@@ -214,11 +215,32 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     ],
   );
 
+  const [iconRequest, setIconRequest] = useState<{
+    path: string;
+    x: number;
+    y: number;
+  } | null>(null);
+  const explorerOps = useExplorerOperations({
+    indexRef: universe.indexRef,
+    targetRef: universe.targetRef,
+    reloadVault: universe.reloadVault,
+    showToast,
+    dialogs,
+    fail: universe.fail,
+    openPath,
+    selectedPath,
+    setSelectedPath,
+    settings,
+    setSettings,
+    session,
+  });
+
   const menuHandler = useRef<(id: string) => void>(() => {});
   menuHandler.current = (id: string) => {
     if (id === "hm:file:save") void saving.saveActiveTab();
     else if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
+    else if (id === "hm:file:new-note") void explorerOps.createNote();
   };
   useEffect(
     () =>
@@ -419,10 +441,28 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   }
                 />
               ) : tab.kind === "explorer" ? (
-                <ExplorerList
+                <ExplorerPanel
                   index={index}
+                  settings={settings}
+                  setSettings={setSettings}
+                  expanded={session.expanded}
+                  setExpanded={session.setExpanded}
                   selectedPath={selectedPath}
-                  onOpen={openPath}
+                  activePath={session.activePath}
+                  openPaths={new Set(session.tabs.map((open) => open.path))}
+                  dirtyPaths={
+                    new Set(
+                      session.tabs
+                        .filter((open) => open.dirty)
+                        .map((open) => open.path),
+                    )
+                  }
+                  browser={universe.target?.kind === "browser"}
+                  operations={explorerOps}
+                  onSelectFile={openPath}
+                  onSelectFolder={setSelectedPath}
+                  iconRequest={iconRequest}
+                  setIconRequest={setIconRequest}
                 />
               ) : (
                 <p className="dock-empty">{tab.title}</p>

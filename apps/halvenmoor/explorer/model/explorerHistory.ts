@@ -2,18 +2,47 @@
 export type EntryKind = "file" | "folder";
 
 export type ExplorerHistoryEntry =
-  | { readonly type: "create"; readonly data: { readonly path: string; readonly kind: EntryKind; readonly parentPath: string } }
-  | { readonly type: "rename"; readonly data: { readonly oldPath: string; readonly newPath: string; readonly kind: EntryKind } }
+  | {
+      readonly type: "create";
+      readonly data: {
+        readonly path: string;
+        readonly kind: EntryKind;
+        readonly parentPath: string;
+      };
+    }
+  | {
+      readonly type: "rename";
+      readonly data: {
+        readonly oldPath: string;
+        readonly newPath: string;
+        readonly kind: EntryKind;
+      };
+    }
   | {
       readonly type: "duplicate";
-      readonly data: { readonly sourcePath: string; readonly newPath: string; readonly kind: EntryKind };
+      readonly data: {
+        readonly sourcePath: string;
+        readonly newPath: string;
+        readonly kind: EntryKind;
+      };
     }
   | {
       readonly type: "move";
       /** The move that undoes it: from where the item is now back to the folder it came from. */
-      readonly data: { readonly fromPath: string; readonly toFolderPath: string; readonly kind: EntryKind };
+      readonly data: {
+        readonly fromPath: string;
+        readonly toFolderPath: string;
+        readonly kind: EntryKind;
+      };
     }
-  | { readonly type: "delete"; readonly data: { readonly path: string; readonly kind: EntryKind; readonly canRestore: false } };
+  | {
+      readonly type: "delete";
+      readonly data: {
+        readonly path: string;
+        readonly kind: EntryKind;
+        readonly canRestore: false;
+      };
+    };
 
 export interface ExplorerHistory {
   readonly undo: readonly ExplorerHistoryEntry[];
@@ -23,7 +52,10 @@ export interface ExplorerHistory {
 export const HISTORY_LIMIT = 50;
 export const emptyHistory: ExplorerHistory = { undo: [], redo: [] };
 
-export function recordAction(history: ExplorerHistory, entry: ExplorerHistoryEntry): ExplorerHistory {
+export function recordAction(
+  history: ExplorerHistory,
+  entry: ExplorerHistoryEntry,
+): ExplorerHistory {
   return { undo: [...history.undo, entry].slice(-HISTORY_LIMIT), redo: [] };
 }
 
@@ -38,5 +70,8 @@ export function undone(history: ExplorerHistory): ExplorerHistory {
 export function redone(history: ExplorerHistory): ExplorerHistory {
   const top = history.redo.at(-1);
   if (!top) return history;
-  return { undo: [...history.undo, top].slice(-HISTORY_LIMIT), redo: history.redo.slice(0, -1) };
+  return {
+    undo: [...history.undo, top].slice(-HISTORY_LIMIT),
+    redo: history.redo.slice(0, -1),
+  };
 }

@@ -9,11 +9,23 @@ export const VIRTUALIZE_ABOVE = 300;
 export const OVERSCAN = 8;
 export const IMAGE_ASSETS_FOLDER = ".orvanel/assets/image";
 
-const imageExtensions = new Set(["png", "jpg", "jpeg", "gif", "webp", "svg", "bmp", "avif"]);
+const imageExtensions = new Set([
+  "png",
+  "jpg",
+  "jpeg",
+  "gif",
+  "webp",
+  "svg",
+  "bmp",
+  "avif",
+]);
 
 export function isImagePath(path: string): boolean {
   const dot = path.lastIndexOf(".");
-  return dot > path.lastIndexOf("/") && imageExtensions.has(path.slice(dot + 1).toLowerCase());
+  return (
+    dot > path.lastIndexOf("/") &&
+    imageExtensions.has(path.slice(dot + 1).toLowerCase())
+  );
 }
 
 export interface ExplorerRow extends FileTreeNode {
@@ -36,15 +48,23 @@ export function ancestorFolders(path: string): string[] {
   return segments.map((_, at) => segments.slice(0, at + 1).join("/"));
 }
 
-function findNode(nodes: readonly FileTreeNode[], path: string): FileTreeNode | undefined {
+function findNode(
+  nodes: readonly FileTreeNode[],
+  path: string,
+): FileTreeNode | undefined {
   for (const node of nodes) {
     if (node.path === path) return node;
-    if (node.kind === "folder" && path.startsWith(`${node.path}/`)) return findNode(node.children, path);
+    if (node.kind === "folder" && path.startsWith(`${node.path}/`))
+      return findNode(node.children, path);
   }
   return undefined;
 }
 
-function focusAndSearch(tree: readonly FileTreeNode[], focused: string | null, search: string): FileTreeNode[] {
+function focusAndSearch(
+  tree: readonly FileTreeNode[],
+  focused: string | null,
+  search: string,
+): FileTreeNode[] {
   let shown: readonly FileTreeNode[] = tree;
   if (focused) {
     const node = findNode(tree, focused);
@@ -56,8 +76,14 @@ function focusAndSearch(tree: readonly FileTreeNode[], focused: string | null, s
   const folders: FileTreeNode[] = [];
   const walk = (nodes: readonly FileTreeNode[]) => {
     for (const node of nodes) {
-      if (node.name.toLowerCase().includes(needle) || node.path.toLowerCase().includes(needle))
-        (node.kind === "file" ? files : folders).push({ ...node, children: [] });
+      if (
+        node.name.toLowerCase().includes(needle) ||
+        node.path.toLowerCase().includes(needle)
+      )
+        (node.kind === "file" ? files : folders).push({
+          ...node,
+          children: [],
+        });
       walk(node.children);
     }
   };
@@ -65,29 +91,52 @@ function focusAndSearch(tree: readonly FileTreeNode[], focused: string | null, s
   return [...files, ...folders];
 }
 
-const rootNoteOf = (index: VaultIndex) => `${index.rootPath.split(/[/\\]/).pop() ?? ""}.md`;
+const rootNoteOf = (index: VaultIndex) =>
+  `${index.rootPath.split(/[/\\]/).pop() ?? ""}.md`;
 
-export function visibleTree(index: VaultIndex, options: TreeOptions): FileTreeNode[] {
+export function visibleTree(
+  index: VaultIndex,
+  options: TreeOptions,
+): FileTreeNode[] {
   const hideImages = !options.showImages;
   let tree: readonly FileTreeNode[] = index.tree;
   if (options.showHiddenOrvanel || !options.folderNotesEnabled || hideImages) {
-    const files = hideImages ? index.files.filter((file) => !isImagePath(file.relativePath)) : index.files;
+    const files = hideImages
+      ? index.files.filter((file) => !isImagePath(file.relativePath))
+      : index.files;
     // A folder that only holds images disappears with them; an empty folder stays.
     const directories = hideImages
       ? index.directories.filter((folder) => {
           if (folder === IMAGE_ASSETS_FOLDER) return options.showHiddenOrvanel;
-          const below = index.files.filter((file) => file.relativePath.startsWith(`${folder}/`));
-          return below.length === 0 || below.some((file) => !isImagePath(file.relativePath));
+          const below = index.files.filter((file) =>
+            file.relativePath.startsWith(`${folder}/`),
+          );
+          return (
+            below.length === 0 ||
+            below.some((file) => !isImagePath(file.relativePath))
+          );
         })
       : index.directories;
-    tree = buildFileTree(files, directories, options.showHiddenOrvanel, rootNoteOf(index), options.folderNotesEnabled);
+    tree = buildFileTree(
+      files,
+      directories,
+      options.showHiddenOrvanel,
+      rootNoteOf(index),
+      options.folderNotesEnabled,
+    );
   }
   return focusAndSearch(tree, options.focusedFolder, options.search);
 }
 
-export function imagesTree(index: VaultIndex, focusedFolder: string | null, search: string): FileTreeNode[] {
+export function imagesTree(
+  index: VaultIndex,
+  focusedFolder: string | null,
+  search: string,
+): FileTreeNode[] {
   const images = index.files.filter((file) => isImagePath(file.relativePath));
-  const folders = new Set(images.flatMap((file) => ancestorFolders(file.relativePath)));
+  const folders = new Set(
+    images.flatMap((file) => ancestorFolders(file.relativePath)),
+  );
   const tree = buildFileTree(images, [...folders], true, undefined, false);
   return focusAndSearch(tree, focusedFolder, search);
 }
@@ -111,7 +160,10 @@ export function flattenRows(
 }
 
 /** Folders with children lying less than `depth` levels deep. */
-export function foldersToDepth(tree: readonly FileTreeNode[], depth: number): Set<string> {
+export function foldersToDepth(
+  tree: readonly FileTreeNode[],
+  depth: number,
+): Set<string> {
   const out = new Set<string>();
   const walk = (nodes: readonly FileTreeNode[], level: number) => {
     if (level >= depth) return;
@@ -152,7 +204,10 @@ export function applyTreeAction(
     readonly expanded: ReadonlySet<string>;
     readonly tree: readonly FileTreeNode[];
     readonly focusedFolder: string | null;
-    readonly selected: { readonly path: string; readonly kind: "file" | "folder" } | null;
+    readonly selected: {
+      readonly path: string;
+      readonly kind: "file" | "folder";
+    } | null;
   },
 ): Set<string> {
   if (action === "collapseAll")
@@ -161,16 +216,26 @@ export function applyTreeAction(
       : new Set();
   if (action === "expandSelected") {
     if (!state.selected) return new Set(state.expanded);
-    const folder = state.selected.kind === "folder" ? state.selected.path : parentPath(state.selected.path);
+    const folder =
+      state.selected.kind === "folder"
+        ? state.selected.path
+        : parentPath(state.selected.path);
     const next = new Set(state.expanded);
-    if (folder) for (const path of [...ancestorFolders(folder), folder]) next.add(path);
+    if (folder)
+      for (const path of [...ancestorFolders(folder), folder]) next.add(path);
     return next;
   }
-  const depth = typeof action === "object" ? action.depth : Number(action.slice("expandDepth".length));
+  const depth =
+    typeof action === "object"
+      ? action.depth
+      : Number(action.slice("expandDepth".length));
   return foldersToDepth(state.tree, depth);
 }
 
-export function toggleExpanded(expanded: ReadonlySet<string>, path: string): Set<string> {
+export function toggleExpanded(
+  expanded: ReadonlySet<string>,
+  path: string,
+): Set<string> {
   const next = new Set(expanded);
   if (!next.delete(path)) next.add(path);
   return next;
@@ -184,7 +249,10 @@ export function visibleWindow(
 ): { readonly first: number; readonly count: number } {
   if (rowCount <= VIRTUALIZE_ABOVE) return { first: 0, count: rowCount };
   const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
-  const count = Math.min(rowCount - first, Math.ceil(viewportHeight / ROW_HEIGHT) + 2 * OVERSCAN);
+  const count = Math.min(
+    rowCount - first,
+    Math.ceil(viewportHeight / ROW_HEIGHT) + 2 * OVERSCAN,
+  );
   return { first, count };
 }
 
