@@ -44,6 +44,7 @@ import {
 } from "../model/explorerIcons";
 import { isInside } from "../model/explorerTree";
 import {
+  editFrontmatterKeys,
   newTemplateText,
   renameFolderNoteText,
   renderTemplate,
@@ -547,6 +548,97 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     }
   };
 
+  const deleteFolderNote = async (folder: string) => {
+    const vault = target();
+    const note = folderNoteOf(folder);
+    if (!vault || !note) return;
+    const name = getBaseName(note);
+    const { dialogs, session } = ref.current;
+    const ask = { title: "Delete folder note", confirmLabel: "Delete", destructive: true };
+    const dirty = session.tabsRef.current.some((tab) => tab.path === note && tab.dirty);
+    if (dirty && !(await dialogs.confirmDialog(`${name} has unsaved changes. Delete the folder note anyway?`, ask)))
+      return;
+    if (!(await dialogs.confirmDialog(`Delete ${name}? The folder and everything inside it will remain.`, ask))) return;
+    await storage.trashPath(vault, note, false);
+    session.setTabs((tabs) => tabs.filter((tab) => tab.path !== note));
+    if (ref.current.selectedPath === note) ref.current.setSelectedPath(folder);
+    await ref.current.reloadVault(folder);
+    toast("Folder note deleted. The folder was kept.", "success");
+  };
+
+  const convertFolderNoteToNote = async (folder: string) => {
+    const vault = target();
+    const note = folderNoteOf(folder);
+    if (!vault || !note) return;
+    const name = getBaseName(note);
+    const moved = joinPath(folder, name);
+    if (anyExists(moved)) {
+      toast(`Cannot convert: ${moved} already exists.`, "warning");
+      return;
+    }
+    const confirmed = await ref.current.dialogs.confirmDialog(
+      `Convert ${name} into a normal note inside ${getBaseName(folder)}?`,
+      { title: "Convert to normal note", confirmLabel: "Convert" },
+    );
+    if (!confirmed) return;
+    try {
+      const text = index()?.files.find((file) => file.relativePath === note)?.content ?? "";
+      await storage.movePath(vault, note, folder);
+      await storage.writeFile(
+        vault,
+        moved,
+        editFrontmatterKeys(text, { folder: null, type: "concept" }),
+        "Could not update the note's frontmatter.",
+      );
+      await applyChanges([{ fromPath: note, toPath: moved, mode: "single" }], moved);
+      toast(`Converted ${name} to a normal note.`, "success");
+    } catch (error) {
+      toast(`Could not convert ${name}: ${errorText(error)}`, "error");
+    }
+  };
+
+  const convertNoteToFolderNote = async (path: string) => {
+    const vault = target();
+    if (!vault) return;
+    const name = getBaseName(path);
+    const folder = parentPath(path);
+    if (!folder) {
+      toast("This note is already at the top level of the universe.", "warning");
+      return;
+    }
+    const folderName = getBaseName(folder);
+    if (folderNoteOf(folder)) {
+      toast(`${folderName} already has a folder note.`, "warning");
+      return;
+    }
+    const future = `${folder}.md`;
+    if (anyExists(future)) {
+      toast(`Cannot convert: ${future} already exists.`, "warning");
+      return;
+    }
+    const confirmed = await ref.current.dialogs.confirmDialog(
+      `Convert ${name} into the folder note for "${folderName}"? It will move to ${future}.`,
+      { title: "Convert to folder note", confirmLabel: "Convert" },
+    );
+    if (!confirmed) return;
+    try {
+      let current = path;
+      if (name !== `${folderName}.md`) current = await storage.renamePath(vault, path, `${folderName}.md`);
+      const text = index()?.files.find((file) => file.relativePath === path)?.content ?? "";
+      await storage.writeFile(
+        vault,
+        current,
+        editFrontmatterKeys(text, { type: "folder-description", folder: folderName }),
+        "Could not update the note's frontmatter.",
+      );
+      await storage.movePath(vault, current, parentPath(folder));
+      await applyChanges([{ fromPath: path, toPath: future, mode: "single" }], future);
+      toast(`Converted to the folder note for "${folderName}".`, "success");
+    } catch (error) {
+      toast(`Could not convert ${name}: ${errorText(error)}`, "error");
+    }
+  };
+
   // ---- renames
 
   /** A folder renamed with its folder note, whose name, folder and heading follow. */
@@ -935,6 +1027,15 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             return;
           case "editFolderDescription":
             await createFolderNote(path);
+            return;
+          case "deleteFolderDescription":
+            await deleteFolderNote(path);
+            return;
+          case "convertFolderDescriptionToNote":
+            await convertFolderNoteToNote(path);
+            return;
+          case "convertNoteToFolderDescription":
+            await convertNoteToFolderNote(path);
             return;
           default:
             return;

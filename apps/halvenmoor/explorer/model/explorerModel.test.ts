@@ -18,6 +18,7 @@ import {
 } from "./explorerHistory";
 import { parseIconMap, renameIconKeys, setIcon } from "./explorerIcons";
 import {
+  editFrontmatterKeys,
   newTemplateText,
   renameFolderNoteText,
   uniqueImageAssetPath,
@@ -336,6 +337,18 @@ describe("texts the explorer writes", () => {
     );
     expect(uniqueImageAssetPath(new Set(), "###.jpg")).toBe(
       ".orvanel/assets/image/image.jpg",
+    );
+  });
+});
+
+describe("front-matter edits of the folder-note conversions", () => {
+  it("sets, adds and removes keys and keeps the other lines as written", () => {
+    const note = "---\nid: keep\ntype: place\nfolder: North\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n";
+    expect(editFrontmatterKeys(note, { folder: null, type: "concept" })).toBe(
+      "---\nid: keep\ntype: concept\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n",
+    );
+    expect(editFrontmatterKeys("# Keep\n", { type: "folder-description", folder: "North" })).toBe(
+      "---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n",
     );
   });
 });

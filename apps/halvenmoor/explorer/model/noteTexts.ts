@@ -101,3 +101,25 @@ export function uniqueImageAssetPath(
     path = `${folder}/${base}-${n}${ext}`;
   return path;
 }
+
+/** Sets (or, with null, removes) top-level front-matter keys line by line, keeping every other line as written. */
+export function editFrontmatterKeys(text: string, changes: Readonly<Record<string, string | null>>): string {
+  const { frontmatterRaw, bodyMarkdown } = splitFrontmatter(text);
+  const lines = frontmatterRaw ? frontmatterRaw.split("\n").slice(1, -1) : [];
+  const pending = new Map(Object.entries(changes));
+  const kept: string[] = [];
+  for (let at = 0; at < lines.length; at += 1) {
+    const key = /^([A-Za-z0-9_-]+):/.exec(lines[at])?.[1];
+    if (key === undefined || !pending.has(key)) {
+      kept.push(lines[at]);
+      continue;
+    }
+    // A block value (indented lines below the key) goes with its key.
+    while (at + 1 < lines.length && /^[ \t-]/.test(lines[at + 1])) at += 1;
+    const value = pending.get(key);
+    pending.delete(key);
+    if (value !== null && value !== undefined) kept.push(`${key}: ${yamlScalar(value)}`);
+  }
+  for (const [key, value] of pending) if (value !== null) kept.push(`${key}: ${yamlScalar(value)}`);
+  return joinFrontmatter(["---", ...kept, "---"].join("\n"), bodyMarkdown);
+}
