@@ -98,24 +98,17 @@ export function visibleTree(
   index: VaultIndex,
   options: TreeOptions,
 ): FileTreeNode[] {
-  const hideImages = !options.showImages;
+  // Hiding images changes nothing in a universe without any: the index's tree is used as it is.
+  const hideImages =
+    !options.showImages &&
+    index.files.some((file) => isImagePath(file.relativePath));
   let tree: readonly FileTreeNode[] = index.tree;
   if (options.showHiddenOrvanel || !options.folderNotesEnabled || hideImages) {
     const files = hideImages
       ? index.files.filter((file) => !isImagePath(file.relativePath))
       : index.files;
-    // A folder that only holds images disappears with them; an empty folder stays.
     const directories = hideImages
-      ? index.directories.filter((folder) => {
-          if (folder === IMAGE_ASSETS_FOLDER) return options.showHiddenOrvanel;
-          const below = index.files.filter((file) =>
-            file.relativePath.startsWith(`${folder}/`),
-          );
-          return (
-            below.length === 0 ||
-            below.some((file) => !isImagePath(file.relativePath))
-          );
-        })
+      ? keptWithoutImages(index, options.showHiddenOrvanel)
       : index.directories;
     tree = buildFileTree(
       files,
@@ -126,6 +119,24 @@ export function visibleTree(
     );
   }
   return focusAndSearch(tree, options.focusedFolder, options.search);
+}
+
+// A folder that only holds images disappears with them; an empty folder stays.
+function keptWithoutImages(index: VaultIndex, showHidden: boolean): string[] {
+  const withFiles = new Set<string>();
+  const withOthers = new Set<string>();
+  for (const file of index.files) {
+    const image = isImagePath(file.relativePath);
+    for (const folder of ancestorFolders(file.relativePath)) {
+      withFiles.add(folder);
+      if (!image) withOthers.add(folder);
+    }
+  }
+  return index.directories.filter((folder) =>
+    folder === IMAGE_ASSETS_FOLDER
+      ? showHidden
+      : !withFiles.has(folder) || withOthers.has(folder),
+  );
 }
 
 export function imagesTree(
