@@ -554,11 +554,29 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     if (!vault || !note) return;
     const name = getBaseName(note);
     const { dialogs, session } = ref.current;
-    const ask = { title: "Delete folder note", confirmLabel: "Delete", destructive: true };
-    const dirty = session.tabsRef.current.some((tab) => tab.path === note && tab.dirty);
-    if (dirty && !(await dialogs.confirmDialog(`${name} has unsaved changes. Delete the folder note anyway?`, ask)))
+    const ask = {
+      title: "Delete folder note",
+      confirmLabel: "Delete",
+      destructive: true,
+    };
+    const dirty = session.tabsRef.current.some(
+      (tab) => tab.path === note && tab.dirty,
+    );
+    if (
+      dirty &&
+      !(await dialogs.confirmDialog(
+        `${name} has unsaved changes. Delete the folder note anyway?`,
+        ask,
+      ))
+    )
       return;
-    if (!(await dialogs.confirmDialog(`Delete ${name}? The folder and everything inside it will remain.`, ask))) return;
+    if (
+      !(await dialogs.confirmDialog(
+        `Delete ${name}? The folder and everything inside it will remain.`,
+        ask,
+      ))
+    )
+      return;
     await storage.trashPath(vault, note, false);
     session.setTabs((tabs) => tabs.filter((tab) => tab.path !== note));
     if (ref.current.selectedPath === note) ref.current.setSelectedPath(folder);
@@ -582,7 +600,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     );
     if (!confirmed) return;
     try {
-      const text = index()?.files.find((file) => file.relativePath === note)?.content ?? "";
+      const text =
+        index()?.files.find((file) => file.relativePath === note)?.content ??
+        "";
       await storage.movePath(vault, note, folder);
       await storage.writeFile(
         vault,
@@ -590,7 +610,10 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         editFrontmatterKeys(text, { folder: null, type: "concept" }),
         "Could not update the note's frontmatter.",
       );
-      await applyChanges([{ fromPath: note, toPath: moved, mode: "single" }], moved);
+      await applyChanges(
+        [{ fromPath: note, toPath: moved, mode: "single" }],
+        moved,
+      );
       toast(`Converted ${name} to a normal note.`, "success");
     } catch (error) {
       toast(`Could not convert ${name}: ${errorText(error)}`, "error");
@@ -603,7 +626,10 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     const name = getBaseName(path);
     const folder = parentPath(path);
     if (!folder) {
-      toast("This note is already at the top level of the universe.", "warning");
+      toast(
+        "This note is already at the top level of the universe.",
+        "warning",
+      );
       return;
     }
     const folderName = getBaseName(folder);
@@ -623,16 +649,25 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     if (!confirmed) return;
     try {
       let current = path;
-      if (name !== `${folderName}.md`) current = await storage.renamePath(vault, path, `${folderName}.md`);
-      const text = index()?.files.find((file) => file.relativePath === path)?.content ?? "";
+      if (name !== `${folderName}.md`)
+        current = await storage.renamePath(vault, path, `${folderName}.md`);
+      const text =
+        index()?.files.find((file) => file.relativePath === path)?.content ??
+        "";
       await storage.writeFile(
         vault,
         current,
-        editFrontmatterKeys(text, { type: "folder-description", folder: folderName }),
+        editFrontmatterKeys(text, {
+          type: "folder-description",
+          folder: folderName,
+        }),
         "Could not update the note's frontmatter.",
       );
       await storage.movePath(vault, current, parentPath(folder));
-      await applyChanges([{ fromPath: path, toPath: future, mode: "single" }], future);
+      await applyChanges(
+        [{ fromPath: path, toPath: future, mode: "single" }],
+        future,
+      );
       toast(`Converted to the folder note for "${folderName}".`, "success");
     } catch (error) {
       toast(`Could not convert ${name}: ${errorText(error)}`, "error");
@@ -885,6 +920,17 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     [],
   );
 
+  /** The picked image stored in the universe, with its file name (without extension) as alternative text. */
+  const requestImage = useCallback(async (): Promise<{
+    path: string;
+    alt: string;
+  } | null> => {
+    const file = await chooseImageFile();
+    if (!file) return null;
+    const path = await persistImageFile(file);
+    return path ? { path, alt: file.name.replace(/\.[^.]*$/, "") } : null;
+  }, [persistImageFile]);
+
   // ---- the context menu's actions
 
   const explorerAction = useCallback(
@@ -1060,6 +1106,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     createNote,
     createTemplate,
     persistImageFile,
+    requestImage,
     toggleFavorite,
     setCustomIcon,
     recordAction,
@@ -1067,3 +1114,27 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
 }
 
 export type ExplorerOperations = ReturnType<typeof useExplorerOperations>;
+
+/** The system's file chooser for one image; nothing when it was cancelled (no file 400 ms after focus returns). */
+export function chooseImageFile(): Promise<File | null> {
+  return new Promise((resolve) => {
+    const input = document.createElement("input");
+    input.type = "file";
+    input.accept = "image/*";
+    input.style.display = "none";
+    let settled = false;
+    const finish = (file: File | null) => {
+      if (settled) return;
+      settled = true;
+      window.removeEventListener("focus", onFocus);
+      input.remove();
+      resolve(file);
+    };
+    const onFocus = () =>
+      setTimeout(() => finish(input.files?.[0] ?? null), 400);
+    input.addEventListener("change", () => finish(input.files?.[0] ?? null));
+    window.addEventListener("focus", onFocus);
+    document.body.append(input);
+    input.click();
+  });
+}

@@ -25,6 +25,7 @@ import {
 } from "./noteTexts";
 import {
   applyTreeAction,
+  dropFolderFor,
   flattenRows,
   foldersToDepth,
   imagesTree,
@@ -209,6 +210,18 @@ describe("shown tree", () => {
     ]);
   });
 
+  it("an image dropped on a row goes into a folder's middle, else beside the row", () => {
+    const folder = { path: "Places/North", kind: "folder" as const };
+    expect([0.1, 0.5, 0.9].map((at) => dropFolderFor(folder, at))).toEqual([
+      "Places",
+      "Places/North",
+      "Places",
+    ]);
+    expect(
+      dropFolderFor({ path: "Places/Harbour.md", kind: "file" }, 0.5),
+    ).toBe("Places");
+  });
+
   it("draws only the visible window plus overscan above 300 rows", () => {
     expect(visibleWindow(300, 5000, 680)).toEqual({ first: 0, count: 300 });
     expect(visibleWindow(301, 0, 680)).toEqual({ first: 0, count: 41 });
@@ -343,12 +356,16 @@ describe("texts the explorer writes", () => {
 
 describe("front-matter edits of the folder-note conversions", () => {
   it("sets, adds and removes keys and keeps the other lines as written", () => {
-    const note = "---\nid: keep\ntype: place\nfolder: North\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n";
+    const note =
+      "---\nid: keep\ntype: place\nfolder: North\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n";
     expect(editFrontmatterKeys(note, { folder: null, type: "concept" })).toBe(
       "---\nid: keep\ntype: concept\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n",
     );
-    expect(editFrontmatterKeys("# Keep\n", { type: "folder-description", folder: "North" })).toBe(
-      "---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n",
-    );
+    expect(
+      editFrontmatterKeys("# Keep\n", {
+        type: "folder-description",
+        folder: "North",
+      }),
+    ).toBe("---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n");
   });
 });

@@ -270,3 +270,15 @@ export function visibleWindow(
 export function isInside(path: string, folder: string): boolean {
   return path === folder || path.startsWith(`${folder}/`);
 }
+
+/**
+ * The folder an image dropped on a row goes to: the upper and lower 30 % of a row mean before and
+ * after it (its parent folder), the middle of a folder row means into it.
+ */
+export function dropFolderFor(
+  row: { readonly path: string; readonly kind: "file" | "folder" },
+  fraction: number,
+): string {
+  const into = row.kind === "folder" && fraction > 0.3 && fraction < 0.7;
+  return into ? row.path : parentPath(row.path);
+}

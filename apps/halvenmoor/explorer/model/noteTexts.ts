@@ -103,7 +103,10 @@ export function uniqueImageAssetPath(
 }
 
 /** Sets (or, with null, removes) top-level front-matter keys line by line, keeping every other line as written. */
-export function editFrontmatterKeys(text: string, changes: Readonly<Record<string, string | null>>): string {
+export function editFrontmatterKeys(
+  text: string,
+  changes: Readonly<Record<string, string | null>>,
+): string {
   const { frontmatterRaw, bodyMarkdown } = splitFrontmatter(text);
   const lines = frontmatterRaw ? frontmatterRaw.split("\n").slice(1, -1) : [];
   const pending = new Map(Object.entries(changes));
@@ -118,8 +121,10 @@ export function editFrontmatterKeys(text: string, changes: Readonly<Record<strin
     while (at + 1 < lines.length && /^[ \t-]/.test(lines[at + 1])) at += 1;
     const value = pending.get(key);
     pending.delete(key);
-    if (value !== null && value !== undefined) kept.push(`${key}: ${yamlScalar(value)}`);
+    if (value !== null && value !== undefined)
+      kept.push(`${key}: ${yamlScalar(value)}`);
   }
-  for (const [key, value] of pending) if (value !== null) kept.push(`${key}: ${yamlScalar(value)}`);
+  for (const [key, value] of pending)
+    if (value !== null) kept.push(`${key}: ${yamlScalar(value)}`);
   return joinFrontmatter(["---", ...kept, "---"].join("\n"), bodyMarkdown);
 }

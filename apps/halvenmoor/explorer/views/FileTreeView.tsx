@@ -21,6 +21,7 @@ import {
   Crosshair,
 } from "lucide-react";
 import {
+  dropFolderFor,
   isImagePath,
   ROW_HEIGHT,
   visibleWindow,
@@ -29,6 +30,8 @@ import {
 import { IconGlyph } from "./iconGlyphs";
 
 const DRAG_THRESHOLD = 6;
+const IMAGE_TYPE = "application/halvenmoor-image";
+const KIND_TYPE = "application/halvenmoor-kind";
 
 export interface RowState {
   readonly selectedPath: string | null;
@@ -88,6 +91,7 @@ const Row = memo(function Row({
   onToggleFocus: (row: ExplorerRow) => void;
 }) {
   const folder = row.kind === "folder";
+  const image = !folder && isImagePath(row.path);
   const glyph = icon ? (
     <IconGlyph name={icon} />
   ) : folder ? (
@@ -126,6 +130,17 @@ const Row = memo(function Row({
         paddingLeft: 7 + 16 * Math.min(row.depth, 10),
       }}
       onPointerDown={(event) => onPointerDown(event, row)}
+      draggable={image || undefined}
+      onDragStart={
+        image
+          ? (event) => {
+              event.dataTransfer.setData("text/plain", row.path);
+              event.dataTransfer.setData(KIND_TYPE, row.kind);
+              event.dataTransfer.setData(IMAGE_TYPE, row.path);
+              event.dataTransfer.effectAllowed = "copy";
+            }
+          : undefined
+      }
       onClick={(event) => onClick(row, event.ctrlKey || event.metaKey)}
       onKeyDown={(event) => {
         if (event.key !== "Enter" && event.key !== " ") return;
@@ -319,6 +334,31 @@ export function FileTreeView({
       data-row-count={rows.length}
       data-drawn-rows={shown.length}
       onScroll={onScroll}
+      onDragOver={(event) => {
+        if (event.dataTransfer.types.includes(IMAGE_TYPE))
+          event.preventDefault();
+      }}
+      onDrop={(event) => {
+        const path = event.dataTransfer.getData(IMAGE_TYPE);
+        if (!path) return;
+        event.preventDefault();
+        const element = (event.target as HTMLElement).closest<HTMLElement>(
+          "[data-explorer-path]",
+        );
+        let folder = "";
+        if (element) {
+          const box = element.getBoundingClientRect();
+          folder = dropFolderFor(
+            {
+              path: element.dataset.explorerPath ?? "",
+              kind: element.dataset.kind === "folder" ? "folder" : "file",
+            },
+            (event.clientY - box.top) / box.height,
+          );
+        }
+        if (folder === path || folder.startsWith(`${path}/`)) return;
+        onDrop(path, "file", folder);
+      }}
       onContextMenu={(event) => {
         event.preventDefault();
         onMenu(null, event.clientX, event.clientY);
