@@ -709,6 +709,38 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     return changes;
   };
 
+  /** A note renamed with its `name` and heading; a failed rewrite renames the file back. */
+  const renameNote = async (
+    vault: VaultTarget,
+    path: string,
+    oldName: string,
+    newName: string,
+  ): Promise<string> => {
+    const text =
+      index()?.files.find((file) => file.relativePath === path)?.content ?? "";
+    const renamed = await storage.renamePath(vault, path, `${newName}.md`);
+    const rewritten = renameFolderNoteText(text, oldName, newName, false);
+    if (rewritten === text) return renamed;
+    try {
+      await storage.writeFile(
+        vault,
+        renamed,
+        rewritten,
+        "Could not update the renamed document.",
+      );
+    } catch (error) {
+      try {
+        await storage.renamePath(vault, renamed, getBaseName(path));
+      } catch {
+        throw new Error(
+          "Rename failed and Halvenmoor could not fully restore the original paths.",
+        );
+      }
+      throw error;
+    }
+    return renamed;
+  };
+
   const renameItem = async (path: string, kind: EntryKind) => {
     const vault = target();
     if (!vault) return;
@@ -742,7 +774,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         : [
             {
               fromPath: path,
-              toPath: await storage.renamePath(vault, path, newName),
+              toPath: markdown
+                ? await renameNote(vault, path, current, normalised)
+                : await storage.renamePath(vault, path, newName),
               mode: "single" as const,
             },
           ];

@@ -369,3 +369,14 @@ describe("front-matter edits of the folder-note conversions", () => {
     ).toBe("---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n");
   });
 });
+
+describe("a renamed note's text", () => {
+  it("follows only where it read the old name", () => {
+    const note = "---\nname: Harbour\nfolder: Places\n---\n\n# Harbour\n";
+    expect(renameFolderNoteText(note, "Harbour", "Port", false)).toBe(
+      "---\nname: Port\nfolder: Places\n---\n\n# Port\n",
+    );
+    const other = "---\nname: The old harbour\n---\n\n# Docks\n";
+    expect(renameFolderNoteText(other, "Harbour", "Port", false)).toBe(other);
+  });
+});

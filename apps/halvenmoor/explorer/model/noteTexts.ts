@@ -48,11 +48,15 @@ const yamlScalar = (value: string) =>
     ? value
     : JSON.stringify(value);
 
-/** A folder note after its folder was renamed: `name` and `folder` and the first heading follow. */
+/**
+ * A note after a rename: a `name` and a first heading that read the old name follow; a folder
+ * note's `folder` key always does.
+ */
 export function renameFolderNoteText(
   text: string,
   oldName: string,
   newName: string,
+  folderNote = true,
 ): string {
   const { frontmatterRaw: frontmatter, bodyMarkdown: body } =
     splitFrontmatter(text);
@@ -61,7 +65,7 @@ export function renameFolderNoteText(
     keyLine,
     (line, key: string, value: string) => {
       const bare = value.trim().replace(/^["']|["']$/g, "");
-      return bare === oldName || key === "folder"
+      return bare === oldName || (folderNote && key === "folder")
         ? `${key}: ${yamlScalar(newName)}`
         : line;
     },
