@@ -141,7 +141,7 @@ describe("explorer in the desktop window", () => {
     );
   });
 
-  it("renames a folder together with its folder note", async () => {
+  it("renames a folder together with its folder note, then a note inside it", async () => {
     await chooseFromMenu("places", "Rename");
     await answerPrompt("lands");
     await waitFor(() => toastShown("success", "Renamed places."));
@@ -153,6 +153,13 @@ describe("explorer in the desktop window", () => {
       "---\nid: places\ntype: folder-description\nname: lands\nfolder: lands\n---\n\n# lands\n\nWhere things are.\n",
     );
     await find("css selector", row("lands"));
+
+    await app.client.elementClick(await find("css selector", row("lands")));
+    await chooseFromMenu("lands/harbor.md", "Rename");
+    await answerPrompt("Port");
+    await waitFor(() => toastShown("success", "Renamed harbor to Port."));
+    assert.equal(disk("lands/Port.md"), "# Harbor\n");
+    assert.equal(onDisk("lands/harbor.md"), false);
   });
 
   it("moves a note, undoes and redoes the move from the keyboard", async () => {

@@ -741,6 +741,36 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     return renamed;
   };
 
+  /** Renames a note (also from the editor's name field); the new path, or the same one when nothing changed. */
+  const renameDocument = useCallback(
+    async (path: string, name: string): Promise<string> => {
+      const vault = target();
+      if (!vault || !index())
+        throw new Error("Open a universe before renaming a document.");
+      if (!fileExists(path)) throw new Error(`Document not found: ${path}`);
+      const normalised = name.trim().replace(/\.md$/, "").trim();
+      if (!normalised) throw new Error("Document name cannot be empty.");
+      if (nameProblem(normalised))
+        throw new Error(
+          "Document name contains characters that are not valid in file names.",
+        );
+      const current = editableName(path);
+      if (normalised === current) return path;
+      const newPath = joinPath(parentPath(path), `${normalised}.md`);
+      if (fileExists(newPath))
+        throw new Error(`A note already exists at ${newPath}.`);
+      if (anyExists(newPath))
+        throw new Error(`A folder already exists at ${newPath}.`);
+      const renamed = await renameNote(vault, path, current, normalised);
+      await applyChanges(
+        [{ fromPath: path, toPath: renamed, mode: "single" }],
+        renamed,
+      );
+      return renamed;
+    },
+    [],
+  );
+
   const renameItem = async (path: string, kind: EntryKind) => {
     const vault = target();
     if (!vault) return;
@@ -768,20 +798,26 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       );
       return;
     }
-    const changes =
-      kind === "folder"
-        ? await renameFolder(vault, path, newName)
-        : [
-            {
-              fromPath: path,
-              toPath: markdown
-                ? await renameNote(vault, path, current, normalised)
-                : await storage.renamePath(vault, path, newName),
-              mode: "single" as const,
-            },
-          ];
-    recordAction({ type: "rename", data: { oldPath: path, newPath, kind } });
-    await applyChanges(changes, kind === "file" ? newPath : null);
+    if (markdown) {
+      const renamed = await renameDocument(path, normalised);
+      recordAction({
+        type: "rename",
+        data: { oldPath: path, newPath: renamed, kind },
+      });
+    } else {
+      const changes =
+        kind === "folder"
+          ? await renameFolder(vault, path, newName)
+          : [
+              {
+                fromPath: path,
+                toPath: await storage.renamePath(vault, path, newName),
+                mode: "single" as const,
+              },
+            ];
+      recordAction({ type: "rename", data: { oldPath: path, newPath, kind } });
+      await applyChanges(changes, kind === "file" ? newPath : null);
+    }
     toast(
       markdown ? `Renamed ${current} to ${normalised}.` : `Renamed ${current}.`,
       "success",
@@ -1137,6 +1173,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     trashPath,
     undoExplorerAction,
     redoExplorerAction,
+    renameDocument,
     createNote,
     createTemplate,
     persistImageFile,
