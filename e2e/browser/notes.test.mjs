@@ -71,7 +71,10 @@ describe("notes workspace in a plain browser", () => {
 
     await page.getByRole("button", { name: "Open Universe" }).click();
     await page
-      .locator('.hm-explorer-list [data-note-path="people/kela.md"]')
+      .locator('.hm-explorer-tree [data-explorer-path="people"]')
+      .click();
+    await page
+      .locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]')
       .click();
     await page.locator(".hm-document-text").waitFor();
 

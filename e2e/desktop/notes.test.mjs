@@ -94,8 +94,19 @@ describe("notes workspace in the desktop window", () => {
       await find("xpath", "//button[starts-with(normalize-space(), 'View')]"),
     );
 
+  // Folders above the note are opened in the explorer first.
   async function openNote(path) {
-    await click(`.hm-explorer-list [data-note-path="${path}"]`);
+    const segments = path.split("/");
+    for (let end = 1; end < segments.length; end += 1) {
+      const folder = segments.slice(0, end).join("/");
+      const expanded = await run(
+        `return document.querySelector('.hm-explorer-tree [data-explorer-path="' + arguments[0] + '"]')?.getAttribute("aria-expanded")`,
+        folder,
+      );
+      if (expanded !== "true")
+        await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
+    }
+    await click(`.hm-explorer-tree [data-explorer-path="${path}"]`);
     await waitFor(
       async () =>
         (await run(
@@ -148,6 +159,7 @@ describe("notes workspace in the desktop window", () => {
       "---\nid: kela\nname: Kela\n---\n\nKela keeps the ash gate.\n",
     );
     write(universe, "places/harbor.md", "# Harbor\n");
+    write(universe, "places/gate.md", "# Gate\n");
     write(universe, "places/tower.md", "# Tower\n");
     write(
       universe,
@@ -283,7 +295,7 @@ describe("notes workspace in the desktop window", () => {
 
     await openNote("places/tower.md");
     await typeInto("places/harbor.md", "Ships.");
-    await typeInto("Ashen Reach.md", "Ash.");
+    await typeInto("places/gate.md", "Ash.");
     await run(
       `document.querySelector('[data-dock-tab-id="document:places/harbor.md"]').dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, clientX: 300, clientY: 120 }))`,
     );
@@ -299,13 +311,13 @@ describe("notes workspace in the desktop window", () => {
     await app.screenshot("notes-unsaved-dialog");
     await clickButton("Save");
     await waitFor(async () =>
-      (await dialogText())?.includes("Ashen Reach has unsaved changes."),
+      (await dialogText())?.includes("gate has unsaved changes."),
     );
     await clickButton("Discard");
     await waitFor(async () => (await dialogText()) === null);
 
     assert.equal(disk("places/harbor.md"), "# Harbor\nShips.");
-    assert.equal(disk("Ashen Reach.md"), "# Ashen Reach\n");
+    assert.equal(disk("places/gate.md"), "# Gate\n");
     // The clean tab of the set stays open.
     assert.deepEqual(await tabIds(), ["document:places/tower.md"]);
   });

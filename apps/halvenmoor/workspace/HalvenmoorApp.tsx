@@ -55,7 +55,8 @@ import { universeDisplayName } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { DocumentPane } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
-import { ExplorerList } from "./views/ExplorerList";
+import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
+import { ExplorerPanel } from "../explorer/views/ExplorerPanel";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
@@ -220,6 +221,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     if (id === "hm:file:save") void saving.saveActiveTab();
     else if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
+    else if (id === "hm:file:new-note") void explorerOps.createNote();
   };
   useEffect(
     () =>
@@ -246,6 +248,26 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setSelectedPath,
     setPreset,
     closeTabMenu: () => setTabMenu(null),
+  });
+
+  const [iconRequest, setIconRequest] = useState<{
+    path: string;
+    x: number;
+    y: number;
+  } | null>(null);
+  const explorerOps = useExplorerOperations({
+    indexRef: universe.indexRef,
+    targetRef: universe.targetRef,
+    reloadVault: universe.reloadVault,
+    showToast,
+    dialogs,
+    fail: universe.fail,
+    openPath,
+    selectedPath,
+    setSelectedPath,
+    settings,
+    setSettings,
+    session,
   });
 
   const switcher = suiteChrome?.renderAppSwitcher();
@@ -382,10 +404,28 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     }
                   />
                 ) : tab.kind === "explorer" ? (
-                  <ExplorerList
+                  <ExplorerPanel
                     index={index}
+                    settings={settings}
+                    setSettings={setSettings}
+                    expanded={session.expanded}
+                    setExpanded={session.setExpanded}
                     selectedPath={selectedPath}
-                    onOpen={openPath}
+                    activePath={session.activePath}
+                    openPaths={new Set(session.tabs.map((open) => open.path))}
+                    dirtyPaths={
+                      new Set(
+                        session.tabs
+                          .filter((open) => open.dirty)
+                          .map((open) => open.path),
+                      )
+                    }
+                    browser={universe.target?.kind === "browser"}
+                    operations={explorerOps}
+                    onSelectFile={openPath}
+                    onSelectFolder={setSelectedPath}
+                    iconRequest={iconRequest}
+                    setIconRequest={setIconRequest}
                   />
                 ) : tab.kind === "links" ? (
                   <Suspense

@@ -7,6 +7,7 @@
 
 #include "base/files.hpp"
 #include "base/utf8_text.hpp"
+#include "commands/explorer_icons.hpp"
 #include "commands/granted_paths.hpp"
 #include "commands/universe_scaffold.hpp"
 #include "commands/vault_explorer.hpp"
@@ -177,6 +178,24 @@ Result<Job> prepare_save_template(const Args& args, CommandEnv&) {
               expected = *expected]() -> Reply { return to_reply(save_template(vault, type, content, expected)); });
 }
 
+Result<Job> prepare_read_explorer_icons(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  return Job([vault = std::move(*vault)]() -> Reply { return Json(read_explorer_icons(vault)); });
+}
+
+Result<Job> prepare_save_explorer_icons(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  EXTRACT(content, args.text("content"));
+  return Job([vault = std::move(*vault), content = std::move(*content)]() -> Reply {
+    return Json(save_explorer_icons(vault, content));
+  });
+}
+
+Result<Job> prepare_list_theme_files(const Args& args, CommandEnv&) {
+  EXTRACT(vault, args.text("vaultPath"));
+  return Job([vault = std::move(*vault)]() -> Reply { return to_reply(list_theme_files(vault)); });
+}
+
 #undef EXTRACT
 
 constexpr CommandSpec kHalvenmoorCommands[] = {
@@ -199,6 +218,9 @@ constexpr CommandSpec kHalvenmoorCommands[] = {
     {"create_universe", Runs::on_main_thread, prepare_create_universe},
     {"create_entity", Runs::on_main_thread, prepare_create_entity},
     {"save_template", Runs::on_main_thread, prepare_save_template},
+    {"read_explorer_icons", Runs::on_main_thread, prepare_read_explorer_icons},
+    {"save_explorer_icons", Runs::on_main_thread, prepare_save_explorer_icons},
+    {"list_theme_files", Runs::on_main_thread, prepare_list_theme_files},
 };
 
 }  // namespace

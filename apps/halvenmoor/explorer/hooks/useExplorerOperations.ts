@@ -1,0 +1,1211 @@
+// Every change the explorer makes to the universe's folders: the order of steps, the prompts and
+// confirmations, the rollbacks, the messages and what is recorded for undo.
+import {
+  useCallback,
+  useEffect,
+  useRef,
+  useState,
+  type Dispatch,
+  type SetStateAction,
+} from "react";
+import type { AppDialogs } from "../../../suite/web/ui/dialogs/DialogProvider";
+import { getPlatformFileLabels } from "../../../suite/web/ui/platform";
+import { isFolderNote } from "../../model/fileTree";
+import { getBaseName, parentPath } from "../../model/notePath";
+import { toSlug } from "../../model/slug";
+import type { VaultIndex } from "../../model/vaultIndex";
+import {
+  applyPathChanges,
+  type PathChange,
+} from "../../workspace/model/pathChange";
+import type { WorkspaceSettings } from "../../workspace/model/workspaceSettings";
+import type { VaultTarget } from "../../workspace/storage/universeStorage";
+import type { WorkspaceSessionState } from "../../workspace/hooks/useWorkspaceSession";
+import {
+  duplicateName,
+  editableName,
+  joinPath,
+  nameProblem,
+  pageFileName,
+} from "../model/entryNames";
+import {
+  emptyHistory,
+  recordAction as record,
+  redone,
+  undone,
+  type EntryKind,
+  type ExplorerHistory,
+  type ExplorerHistoryEntry,
+} from "../model/explorerHistory";
+import {
+  dropIconsUnder,
+  renameIconKeys,
+  setIcon,
+} from "../model/explorerIcons";
+import { isInside } from "../model/explorerTree";
+import {
+  editFrontmatterKeys,
+  newTemplateText,
+  renameFolderNoteText,
+  renderTemplate,
+  uniqueImageAssetPath,
+} from "../model/noteTexts";
+import * as storage from "../storage/explorerStorage";
+
+export type ExplorerActionId =
+  | "preview"
+  | "open"
+  | "openInNewTab"
+  | "newBlankPage"
+  | "newPageFromTemplate"
+  | "newFolder"
+  | "reveal"
+  | "refresh"
+  | "collapseAll"
+  | "rename"
+  | "duplicate"
+  | "move"
+  | "editFolderDescription"
+  | "deleteFolderDescription"
+  | "convertFolderDescriptionToNote"
+  | "convertNoteToFolderDescription"
+  | "toggleFavorite"
+  | "changeIcon"
+  | "trash";
+
+export type TargetKind = EntryKind | "empty";
+type ToastKind = "success" | "error" | "warning" | "info";
+type MoveRecord = Extract<ExplorerHistoryEntry, { type: "move" }>["data"];
+
+const errorText = (error: unknown): string =>
+  error instanceof Error ? error.message : String(error);
+
+export interface ExplorerOperationsOptions {
+  readonly indexRef: { readonly current: VaultIndex | null };
+  readonly targetRef: { readonly current: VaultTarget | null };
+  readonly reloadVault: (
+    preferredPath?: string | null,
+    changes?: PathChange | readonly PathChange[],
+  ) => Promise<VaultIndex | null>;
+  readonly showToast: (message: string, kind?: ToastKind) => void;
+  readonly dialogs: AppDialogs;
+  readonly fail: (message: string) => void;
+  readonly openPath: (path: string) => void;
+  readonly selectedPath: string | null;
+  readonly setSelectedPath: (path: string | null) => void;
+  readonly settings: WorkspaceSettings;
+  readonly setSettings: Dispatch<SetStateAction<WorkspaceSettings>>;
+  readonly session: WorkspaceSessionState;
+  /** Side effects of the panel: the icon picker, collapsing and the multi-selection. */
+  readonly onChangeIcon?: (path: string) => void;
+  readonly onCollapseAll?: () => void;
+}
+
+export function useExplorerOperations(options: ExplorerOperationsOptions) {
+  const ref = useRef(options);
+  ref.current = options;
+  const [history, setHistory] = useState<ExplorerHistory>(emptyHistory);
+  const historyRef = useRef(history);
+  historyRef.current = history;
+  const [selection, setSelection] = useState<readonly string[]>([]);
+  const selectionRef = useRef(selection);
+  selectionRef.current = selection;
+  const labels = getPlatformFileLabels();
+
+  const commitHistory = (next: ExplorerHistory) => {
+    historyRef.current = next;
+    setHistory(next);
+  };
+  const recordAction = useCallback(
+    (entry: ExplorerHistoryEntry) =>
+      commitHistory(record(historyRef.current, entry)),
+    [],
+  );
+
+  const target = () => ref.current.targetRef.current;
+  const index = () => ref.current.indexRef.current;
+  const toast = (message: string, kind: ToastKind) =>
+    ref.current.showToast(message, kind);
+  const fileExists = (path: string) =>
+    index()?.files.some((file) => file.relativePath === path) ?? false;
+  const anyExists = (path: string) =>
+    fileExists(path) || (index()?.directories.includes(path) ?? false);
+  const kindOf = (path: string): EntryKind =>
+    fileExists(path) ? "file" : "folder";
+  const folderNoteOf = (folder: string): string | null => {
+    const note = index()?.files.find(
+      (file) => file.relativePath === `${folder}.md`,
+    );
+    return note && isFolderNote(note, getBaseName(folder))
+      ? note.relativePath
+      : null;
+  };
+
+  /** Settings and the expanded set follow renames and moves; the icon map is saved again. */
+  const followPathChanges = (changes: readonly PathChange[]) => {
+    const { setSettings, session } = ref.current;
+    const root = index()?.rootPath ?? "";
+    session.setExpanded(
+      (expanded) =>
+        new Set([...expanded].map((path) => applyPathChanges(path, changes))),
+    );
+    setSelection((current) =>
+      current.map((path) => applyPathChanges(path, changes)),
+    );
+    const icons = renameIconKeys(
+      ref.current.settings.explorer.customIcons,
+      changes,
+    );
+    setSettings((current) => {
+      const explorer = current.explorer;
+      const focused = explorer.focusedFoldersByUniverse[root];
+      return {
+        ...current,
+        explorer: {
+          ...explorer,
+          customIcons: icons,
+          favorites: explorer.favorites.map((path) =>
+            applyPathChanges(path, changes),
+          ),
+          recentFiles: explorer.recentFiles.map((path) =>
+            applyPathChanges(path, changes),
+          ),
+          focusedFoldersByUniverse:
+            typeof focused === "string"
+              ? {
+                  ...explorer.focusedFoldersByUniverse,
+                  [root]: applyPathChanges(focused, changes),
+                }
+              : explorer.focusedFoldersByUniverse,
+        },
+      };
+    });
+    const vault = target();
+    if (vault && Object.keys(icons).length > 0)
+      storage
+        .saveExplorerIcons(vault, icons)
+        .catch((error) =>
+          console.error(
+            "Failed to save explorer icons after path change:",
+            error,
+          ),
+        );
+  };
+
+  const applyChanges = async (
+    changes: readonly PathChange[],
+    preferred: string | null = null,
+  ) => {
+    followPathChanges(changes);
+    await ref.current.reloadVault(preferred, changes);
+  };
+
+  /** Asks for a name; null when cancelled, blank or refused (the refusal is shown). */
+  const askName = async (
+    title: string,
+    placeholder?: string,
+    defaultValue?: string,
+  ): Promise<string | null> => {
+    const answer = await ref.current.dialogs.promptDialog(
+      title,
+      placeholder,
+      defaultValue,
+    );
+    if (answer === null || !answer.trim()) return null;
+    const problem = nameProblem(answer);
+    if (problem) {
+      toast(problem, "warning");
+      return null;
+    }
+    return answer.trim();
+  };
+
+  const refuseExisting = (path: string): boolean => {
+    if (!anyExists(path)) return false;
+    toast(`Cannot create ${path}: it already exists.`, "warning");
+    return true;
+  };
+
+  // ---- moves
+
+  const movePath = useCallback(
+    async (
+      from: string,
+      toFolder: string,
+      kind?: EntryKind,
+      { recordUndo = true, skipConfirmation = false } = {},
+    ): Promise<MoveRecord | null> => {
+      const vault = target();
+      if (!vault || !index()) return null;
+      const itemKind = kind ?? kindOf(from);
+      const name = getBaseName(from);
+      const oldParent = parentPath(from);
+      if (itemKind === "folder" && isInside(toFolder, from)) {
+        toast("Cannot move a folder into itself.", "warning");
+        return null;
+      }
+      if (oldParent === toFolder) return null;
+      try {
+        const note = itemKind === "folder" ? folderNoteOf(from) : null;
+        const noteTarget = note ? joinPath(toFolder, getBaseName(note)) : null;
+        if (noteTarget && anyExists(noteTarget))
+          throw new Error(
+            `Cannot move folder because its folder note would overwrite ${noteTarget}.`,
+          );
+        if (
+          !skipConfirmation &&
+          ref.current.settings.explorer.confirmDragMove
+        ) {
+          const confirmed = await ref.current.dialogs.confirmDialog(
+            `Move ${name} to ${toFolder || "root"}?`,
+            {
+              title: "Move item",
+              confirmLabel: "Move",
+            },
+          );
+          if (!confirmed) return null;
+        }
+        const newPath = await storage.movePath(vault, from, toFolder);
+        const changes: PathChange[] = [
+          { fromPath: from, toPath: joinPath(toFolder, name), mode: "tree" },
+        ];
+        if (note && noteTarget) {
+          try {
+            await storage.movePath(vault, note, toFolder);
+          } catch (error) {
+            try {
+              await storage.movePath(vault, newPath, oldParent);
+            } catch {
+              throw new Error(
+                "The folder note could not be moved and the folder rollback also failed.",
+              );
+            }
+            throw error;
+          }
+          changes.push({ fromPath: note, toPath: noteTarget, mode: "single" });
+        }
+        await applyChanges(changes);
+        const undo: MoveRecord = {
+          fromPath: newPath,
+          toFolderPath: oldParent,
+          kind: itemKind,
+        };
+        if (recordUndo) recordAction({ type: "move", data: undo });
+        toast(`Moved ${name}.`, "success");
+        return undo;
+      } catch (error) {
+        toast(`Could not move ${name}: ${errorText(error)}`, "error");
+        return null;
+      }
+    },
+    [recordAction],
+  );
+
+  const moveSelection = useCallback(
+    async (toFolder: string) => {
+      const sorted = [...selectionRef.current].sort(
+        (a, b) => a.length - b.length,
+      );
+      const items = sorted.filter(
+        (path) =>
+          !sorted.some(
+            (other) => other !== path && path.startsWith(`${other}/`),
+          ),
+      );
+      if (items.length < 2) return;
+      if (ref.current.settings.explorer.confirmDragMove) {
+        const confirmed = await ref.current.dialogs.confirmDialog(
+          `Move ${items.length} items to ${toFolder || "root"}?`,
+          { title: "Move items", confirmLabel: "Move" },
+        );
+        if (!confirmed) return;
+      }
+      const done: MoveRecord[] = [];
+      for (const path of items) {
+        const moved = await movePath(path, toFolder, undefined, {
+          recordUndo: false,
+          skipConfirmation: true,
+        });
+        if (!moved) {
+          for (const back of [...done].reverse())
+            await movePath(back.fromPath, back.toFolderPath, back.kind, {
+              recordUndo: false,
+              skipConfirmation: true,
+            });
+          return;
+        }
+        done.push(moved);
+      }
+      for (const moved of done) recordAction({ type: "move", data: moved });
+      setSelection(done.map((moved) => moved.fromPath));
+      toast(`Moved ${done.length} items. Press Ctrl/⌘+Z to undo.`, "success");
+    },
+    [movePath, recordAction],
+  );
+
+  // ---- trash
+
+  const trashPath = useCallback(
+    async (path: string, kind: EntryKind): Promise<boolean> => {
+      const vault = target();
+      const vaultIndex = index();
+      if (!vault || !vaultIndex) return false;
+      const name = getBaseName(path);
+      const browser = vault.kind === "browser";
+      const trashLabel = browser ? "Delete" : labels.trashAction;
+      if (kind === "folder") {
+        const below = [
+          ...vaultIndex.files.map((file) => file.relativePath),
+          ...vaultIndex.directories,
+        ].filter((item) => item.startsWith(`${path}/`)).length;
+        if (below > 0) {
+          toast(
+            `Cannot delete ${name}: it contains ${below} item(s). Move or delete its contents first.`,
+            "warning",
+          );
+          return false;
+        }
+      }
+      const note = kind === "folder" ? folderNoteOf(path) : null;
+      const affected = (tabPath: string) =>
+        isInside(tabPath, path) || tabPath === note;
+      const dirty = ref.current.session.tabsRef.current.filter(
+        (tab) => tab.dirty && affected(tab.path),
+      ).length;
+      const { dialogs } = ref.current;
+      const ask = {
+        title: trashLabel,
+        confirmLabel: trashLabel,
+        destructive: true,
+      };
+      if (
+        dirty > 0 &&
+        !(await dialogs.confirmDialog(
+          `${dirty} open tab(s) have unsaved changes. ${trashLabel} anyway?`,
+          ask,
+        ))
+      )
+        return false;
+      const question =
+        kind === "folder"
+          ? `Delete the empty folder ${name}${note ? " and its folder note" : ""}?`
+          : browser
+            ? `Delete ${name} from this browser-opened universe?`
+            : `${trashLabel} ${name}?`;
+      if (!(await dialogs.confirmDialog(question, ask))) return false;
+      try {
+        await storage.trashPath(vault, path, kind === "folder");
+      } catch (error) {
+        // Nothing was deleted: the item stays where it was.
+        toast(
+          `Could not move ${name} to the Trash: ${errorText(error)}`,
+          "error",
+        );
+        return false;
+      }
+      if (note)
+        await storage
+          .trashPath(vault, note, false)
+          .catch((error) =>
+            toast(
+              `Folder deleted, but its folder note could not be removed: ${errorText(error)}`,
+              "warning",
+            ),
+          );
+      const { session, setSettings, setSelectedPath, selectedPath } =
+        ref.current;
+      session.setTabs((tabs) => tabs.filter((tab) => !affected(tab.path)));
+      if (selectedPath && affected(selectedPath)) setSelectedPath(null);
+      setSelection((current) => current.filter((item) => !affected(item)));
+      const root = vaultIndex.rootPath;
+      setSettings((current) => {
+        const explorer = current.explorer;
+        const focused = explorer.focusedFoldersByUniverse[root];
+        const focusedByUniverse = { ...explorer.focusedFoldersByUniverse };
+        if (typeof focused === "string" && isInside(focused, path))
+          delete focusedByUniverse[root];
+        return {
+          ...current,
+          explorer: {
+            ...explorer,
+            favorites: explorer.favorites.filter(
+              (item) => !isInside(item, path),
+            ),
+            customIcons: dropIconsUnder(explorer.customIcons, path),
+            focusedFoldersByUniverse: focusedByUniverse,
+          },
+        };
+      });
+      await ref.current.reloadVault();
+      toast(
+        `${kind === "folder" ? "Folder" : "File"} ${(browser ? "Deleted." : labels.trashDone).toLowerCase()}`,
+        "success",
+      );
+      return true;
+    },
+    [],
+  );
+
+  // ---- creation
+
+  const createPage = async (
+    folder: string,
+    name: string,
+    fileName: string,
+    failure: string,
+  ): Promise<string | null> => {
+    const vault = target();
+    const vaultIndex = index();
+    if (!vault || !vaultIndex) return null;
+    const path = joinPath(folder, fileName);
+    if (refuseExisting(path)) return null;
+    await storage.writeFile(
+      vault,
+      path,
+      renderTemplate(vaultIndex, "concept", name),
+      failure,
+    );
+    return path;
+  };
+
+  const openCreated = async (path: string) => {
+    await ref.current.reloadVault(path);
+    ref.current.openPath(path);
+  };
+
+  const createNote = useCallback(async () => {
+    const answer = await askName("New note", "Note name");
+    if (!answer) return;
+    try {
+      const selected = ref.current.selectedPath;
+      const folder =
+        selected === null
+          ? ""
+          : fileExists(selected)
+            ? parentPath(selected)
+            : selected;
+      const slug = toSlug(answer);
+      if (!slug) return;
+      const path = await createPage(
+        folder,
+        answer,
+        `${slug}.md`,
+        "Could not create note.",
+      );
+      if (!path) return;
+      await openCreated(path);
+      toast(`Created ${answer}.`, "success");
+    } catch (error) {
+      ref.current.fail(errorText(error));
+    }
+  }, []);
+
+  const createTemplate = useCallback(async () => {
+    const answer = await ref.current.dialogs.promptDialog(
+      "New template type",
+      "Template type",
+    );
+    const type = toSlug(answer ?? "");
+    if (!type) return;
+    const vault = target();
+    if (!vault) return;
+    const path = `.orvanel/templates/${type}.md`;
+    try {
+      if (refuseExisting(path)) return;
+      await storage.writeFile(
+        vault,
+        path,
+        newTemplateText(type),
+        "Could not create template.",
+      );
+      await openCreated(path);
+      toast(`Created template: ${type}.`, "success");
+    } catch (error) {
+      ref.current.fail(errorText(error));
+    }
+  }, []);
+
+  const createFolderNote = async (folder: string) => {
+    const vault = target();
+    const vaultIndex = index();
+    if (!vault || !vaultIndex) return;
+    const name = getBaseName(folder);
+    const path = `${folder}.md`;
+    try {
+      if (!fileExists(path)) {
+        const text = `---\ntype: folder-description\nfolder: ${JSON.stringify(name)}\nname: ${JSON.stringify(name)}\n---\n\n# ${name}\n`;
+        await storage.writeFile(
+          vault,
+          path,
+          text,
+          "Could not create folder description.",
+        );
+      }
+      await openCreated(path);
+      toast(`Created folder description: ${name}.md`, "success");
+    } catch (error) {
+      ref.current.fail(errorText(error));
+    }
+  };
+
+  const deleteFolderNote = async (folder: string) => {
+    const vault = target();
+    const note = folderNoteOf(folder);
+    if (!vault || !note) return;
+    const name = getBaseName(note);
+    const { dialogs, session } = ref.current;
+    const ask = {
+      title: "Delete folder note",
+      confirmLabel: "Delete",
+      destructive: true,
+    };
+    const dirty = session.tabsRef.current.some(
+      (tab) => tab.path === note && tab.dirty,
+    );
+    if (
+      dirty &&
+      !(await dialogs.confirmDialog(
+        `${name} has unsaved changes. Delete the folder note anyway?`,
+        ask,
+      ))
+    )
+      return;
+    if (
+      !(await dialogs.confirmDialog(
+        `Delete ${name}? The folder and everything inside it will remain.`,
+        ask,
+      ))
+    )
+      return;
+    await storage.trashPath(vault, note, false);
+    session.setTabs((tabs) => tabs.filter((tab) => tab.path !== note));
+    if (ref.current.selectedPath === note) ref.current.setSelectedPath(folder);
+    await ref.current.reloadVault(folder);
+    toast("Folder note deleted. The folder was kept.", "success");
+  };
+
+  const convertFolderNoteToNote = async (folder: string) => {
+    const vault = target();
+    const note = folderNoteOf(folder);
+    if (!vault || !note) return;
+    const name = getBaseName(note);
+    const moved = joinPath(folder, name);
+    if (anyExists(moved)) {
+      toast(`Cannot convert: ${moved} already exists.`, "warning");
+      return;
+    }
+    const confirmed = await ref.current.dialogs.confirmDialog(
+      `Convert ${name} into a normal note inside ${getBaseName(folder)}?`,
+      { title: "Convert to normal note", confirmLabel: "Convert" },
+    );
+    if (!confirmed) return;
+    try {
+      const text =
+        index()?.files.find((file) => file.relativePath === note)?.content ??
+        "";
+      await storage.movePath(vault, note, folder);
+      await storage.writeFile(
+        vault,
+        moved,
+        editFrontmatterKeys(text, { folder: null, type: "concept" }),
+        "Could not update the note's frontmatter.",
+      );
+      await applyChanges(
+        [{ fromPath: note, toPath: moved, mode: "single" }],
+        moved,
+      );
+      toast(`Converted ${name} to a normal note.`, "success");
+    } catch (error) {
+      toast(`Could not convert ${name}: ${errorText(error)}`, "error");
+    }
+  };
+
+  const convertNoteToFolderNote = async (path: string) => {
+    const vault = target();
+    if (!vault) return;
+    const name = getBaseName(path);
+    const folder = parentPath(path);
+    if (!folder) {
+      toast(
+        "This note is already at the top level of the universe.",
+        "warning",
+      );
+      return;
+    }
+    const folderName = getBaseName(folder);
+    if (folderNoteOf(folder)) {
+      toast(`${folderName} already has a folder note.`, "warning");
+      return;
+    }
+    const future = `${folder}.md`;
+    if (anyExists(future)) {
+      toast(`Cannot convert: ${future} already exists.`, "warning");
+      return;
+    }
+    const confirmed = await ref.current.dialogs.confirmDialog(
+      `Convert ${name} into the folder note for "${folderName}"? It will move to ${future}.`,
+      { title: "Convert to folder note", confirmLabel: "Convert" },
+    );
+    if (!confirmed) return;
+    try {
+      let current = path;
+      if (name !== `${folderName}.md`)
+        current = await storage.renamePath(vault, path, `${folderName}.md`);
+      const text =
+        index()?.files.find((file) => file.relativePath === path)?.content ??
+        "";
+      await storage.writeFile(
+        vault,
+        current,
+        editFrontmatterKeys(text, {
+          type: "folder-description",
+          folder: folderName,
+        }),
+        "Could not update the note's frontmatter.",
+      );
+      await storage.movePath(vault, current, parentPath(folder));
+      await applyChanges(
+        [{ fromPath: path, toPath: future, mode: "single" }],
+        future,
+      );
+      toast(`Converted to the folder note for "${folderName}".`, "success");
+    } catch (error) {
+      toast(`Could not convert ${name}: ${errorText(error)}`, "error");
+    }
+  };
+
+  // ---- renames
+
+  /** A folder renamed with its folder note, whose name, folder and heading follow. */
+  const renameFolder = async (
+    vault: VaultTarget,
+    folder: string,
+    answer: string,
+  ): Promise<PathChange[]> => {
+    const note = folderNoteOf(folder);
+    const newFolder = joinPath(parentPath(folder), answer);
+    const newNote = note ? `${newFolder}.md` : null;
+    if (newNote && anyExists(newNote))
+      throw new Error(
+        `Cannot rename folder description because ${newNote} already exists.`,
+      );
+    await storage.renamePath(vault, folder, answer);
+    const changes: PathChange[] = [
+      { fromPath: folder, toPath: newFolder, mode: "tree" },
+    ];
+    if (note && newNote) {
+      const text =
+        index()?.files.find((file) => file.relativePath === note)?.content ??
+        "";
+      await storage.renamePath(vault, note, `${answer}.md`);
+      await storage.writeFile(
+        vault,
+        newNote,
+        renameFolderNoteText(text, getBaseName(folder), answer),
+        "Could not update folder description.",
+      );
+      changes.push({ fromPath: note, toPath: newNote, mode: "single" });
+    }
+    return changes;
+  };
+
+  /** A note renamed with its `name` and heading; a failed rewrite renames the file back. */
+  const renameNote = async (
+    vault: VaultTarget,
+    path: string,
+    oldName: string,
+    newName: string,
+  ): Promise<string> => {
+    const text =
+      index()?.files.find((file) => file.relativePath === path)?.content ?? "";
+    const renamed = await storage.renamePath(vault, path, `${newName}.md`);
+    const rewritten = renameFolderNoteText(text, oldName, newName, false);
+    if (rewritten === text) return renamed;
+    try {
+      await storage.writeFile(
+        vault,
+        renamed,
+        rewritten,
+        "Could not update the renamed document.",
+      );
+    } catch (error) {
+      try {
+        await storage.renamePath(vault, renamed, getBaseName(path));
+      } catch {
+        throw new Error(
+          "Rename failed and Halvenmoor could not fully restore the original paths.",
+        );
+      }
+      throw error;
+    }
+    return renamed;
+  };
+
+  /** Renames a note (also from the editor's name field); the new path, or the same one when nothing changed. */
+  const renameDocument = useCallback(
+    async (path: string, name: string): Promise<string> => {
+      const vault = target();
+      if (!vault || !index())
+        throw new Error("Open a universe before renaming a document.");
+      if (!fileExists(path)) throw new Error(`Document not found: ${path}`);
+      const normalised = name.trim().replace(/\.md$/, "").trim();
+      if (!normalised) throw new Error("Document name cannot be empty.");
+      if (nameProblem(normalised))
+        throw new Error(
+          "Document name contains characters that are not valid in file names.",
+        );
+      const current = editableName(path);
+      if (normalised === current) return path;
+      const newPath = joinPath(parentPath(path), `${normalised}.md`);
+      if (fileExists(newPath))
+        throw new Error(`A note already exists at ${newPath}.`);
+      if (anyExists(newPath))
+        throw new Error(`A folder already exists at ${newPath}.`);
+      const renamed = await renameNote(vault, path, current, normalised);
+      await applyChanges(
+        [{ fromPath: path, toPath: renamed, mode: "single" }],
+        renamed,
+      );
+      return renamed;
+    },
+    [],
+  );
+
+  const renameItem = async (path: string, kind: EntryKind) => {
+    const vault = target();
+    if (!vault) return;
+    const current = kind === "file" ? editableName(path) : getBaseName(path);
+    const typed = await ref.current.dialogs.promptDialog(
+      "New name:",
+      "new name",
+      current,
+    );
+    if (typed === null) return;
+    const normalised = typed.trim().replace(/\.md$/, "");
+    if (normalised === current || !normalised) return;
+    const problem = nameProblem(normalised);
+    if (problem) {
+      toast(problem, "warning");
+      return;
+    }
+    const markdown = kind === "file" && path.endsWith(".md");
+    const newName = markdown ? `${normalised}.md` : typed.trim();
+    const newPath = joinPath(parentPath(path), newName);
+    if (anyExists(newPath)) {
+      toast(
+        `A ${kind === "folder" ? "folder" : "note"} already exists at ${newPath}.`,
+        "warning",
+      );
+      return;
+    }
+    if (markdown) {
+      const renamed = await renameDocument(path, normalised);
+      recordAction({
+        type: "rename",
+        data: { oldPath: path, newPath: renamed, kind },
+      });
+    } else {
+      const changes =
+        kind === "folder"
+          ? await renameFolder(vault, path, newName)
+          : [
+              {
+                fromPath: path,
+                toPath: await storage.renamePath(vault, path, newName),
+                mode: "single" as const,
+              },
+            ];
+      recordAction({ type: "rename", data: { oldPath: path, newPath, kind } });
+      await applyChanges(changes, kind === "file" ? newPath : null);
+    }
+    toast(
+      markdown ? `Renamed ${current} to ${normalised}.` : `Renamed ${current}.`,
+      "success",
+    );
+  };
+
+  // ---- undo and redo
+
+  const undoExplorerAction = useCallback(async () => {
+    const vault = target();
+    const top = historyRef.current.undo.at(-1);
+    if (!vault || !index() || !top) return;
+    try {
+      if (top.type === "move") {
+        const { fromPath, toFolderPath, kind } = top.data;
+        const moved = await movePath(fromPath, toFolderPath, kind, {
+          recordUndo: false,
+          skipConfirmation: true,
+        });
+        if (!moved) return;
+        commitHistory(undone(historyRef.current));
+        toast("Undid move.", "success");
+      } else if (top.type === "create" || top.type === "duplicate") {
+        const path = top.type === "create" ? top.data.path : top.data.newPath;
+        if (!(await trashPath(path, top.data.kind))) return;
+        commitHistory(undone(historyRef.current));
+        toast(
+          top.type === "create"
+            ? `Undid ${top.data.kind} creation.`
+            : "Undid duplication.",
+          "success",
+        );
+      } else if (top.type === "delete") {
+        commitHistory(undone(historyRef.current));
+        toast("Cannot undo: file was permanently deleted.", "warning");
+      } else {
+        const { oldPath, newPath } = top.data;
+        const restored = await storage.renamePath(
+          vault,
+          newPath,
+          getBaseName(oldPath),
+        );
+        await applyChanges([
+          {
+            fromPath: newPath,
+            toPath: restored,
+            mode: top.data.kind === "folder" ? "tree" : "single",
+          },
+        ]);
+        commitHistory(undone(historyRef.current));
+        toast("Undid rename.", "success");
+      }
+    } catch (error) {
+      toast(`Could not undo: ${errorText(error)}`, "error");
+    }
+  }, [movePath, trashPath]);
+
+  const redoExplorerAction = useCallback(async () => {
+    const top = historyRef.current.redo.at(-1);
+    if (!target() || !top || top.type !== "move") return;
+    try {
+      const { fromPath, toFolderPath, kind } = top.data;
+      const moved = await movePath(
+        joinPath(toFolderPath, getBaseName(fromPath)),
+        parentPath(fromPath),
+        kind,
+        {
+          recordUndo: false,
+          skipConfirmation: true,
+        },
+      );
+      if (!moved) return;
+      commitHistory(redone(historyRef.current));
+      toast("Redid move.", "success");
+    } catch (error) {
+      toast(`Could not redo: ${errorText(error)}`, "error");
+    }
+  }, [movePath]);
+
+  // Outside text fields, Ctrl/⌘+Z undoes and Ctrl/⌘+Shift+Z redoes explorer operations.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== "z")
+        return;
+      const element = event.target as HTMLElement | null;
+      if (
+        element?.closest(
+          "input, textarea, [contenteditable='true'], .cm-editor",
+        )
+      )
+        return;
+      const stack = event.shiftKey
+        ? historyRef.current.redo
+        : historyRef.current.undo;
+      if (stack.length === 0) return;
+      event.preventDefault();
+      void (event.shiftKey ? redoExplorerAction() : undoExplorerAction());
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [undoExplorerAction, redoExplorerAction]);
+
+  // ---- favourites and icons
+
+  const toggleFavorite = useCallback((path: string) => {
+    ref.current.setSettings((current) => {
+      const favorites = current.explorer.favorites;
+      const next = favorites.includes(path)
+        ? favorites.filter((item) => item !== path)
+        : [...favorites, path];
+      return { ...current, explorer: { ...current.explorer, favorites: next } };
+    });
+  }, []);
+
+  const setCustomIcon = useCallback((path: string, name: string) => {
+    const map = setIcon(ref.current.settings.explorer.customIcons, path, name);
+    ref.current.setSettings((current) => ({
+      ...current,
+      explorer: { ...current.explorer, customIcons: map },
+    }));
+    const vault = target();
+    if (vault) storage.saveExplorerIcons(vault, map).catch(() => undefined);
+    toast(`Icon changed to ${name}`, "success");
+  }, []);
+
+  // The universe's stored icons replace the setting when there are any.
+  const rootPath = options.targetRef.current?.rootPath ?? null;
+  useEffect(() => {
+    const vault = target();
+    if (!vault) return;
+    let current = true;
+    void storage.readExplorerIcons(vault).then((map) => {
+      if (current && Object.keys(map).length > 0)
+        ref.current.setSettings((settings) => ({
+          ...settings,
+          explorer: { ...settings.explorer, customIcons: map },
+        }));
+    });
+    return () => {
+      current = false;
+    };
+  }, [rootPath]);
+
+  // ---- images
+
+  const persistImageFile = useCallback(
+    async (file: File): Promise<string | null> => {
+      const vault = target();
+      const vaultIndex = index();
+      if (!vault || !vaultIndex) return null;
+      try {
+        const existing = new Set(
+          vaultIndex.files.map((item) => item.relativePath),
+        );
+        const path = uniqueImageAssetPath(existing, file.name);
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        let binary = "";
+        for (let at = 0; at < bytes.length; at += 32_768)
+          binary += String.fromCharCode(...bytes.subarray(at, at + 32_768));
+        await storage.saveBinaryFile(vault, path, btoa(binary));
+        await ref.current.reloadVault();
+        toast(`Inserted image: ${path}`, "success");
+        return path;
+      } catch (error) {
+        console.error("[persistImageFile] Error:", error);
+        toast(errorText(error) || "Could not insert image.", "error");
+        return null;
+      }
+    },
+    [],
+  );
+
+  /** The picked image stored in the universe, with its file name (without extension) as alternative text. */
+  const requestImage = useCallback(async (): Promise<{
+    path: string;
+    alt: string;
+  } | null> => {
+    const file = await chooseImageFile();
+    if (!file) return null;
+    const path = await persistImageFile(file);
+    return path ? { path, alt: file.name.replace(/\.[^.]*$/, "") } : null;
+  }, [persistImageFile]);
+
+  // ---- the context menu's actions
+
+  const explorerAction = useCallback(
+    async (
+      action: ExplorerActionId,
+      path: string,
+      kind: TargetKind,
+      templateType?: string,
+    ) => {
+      const vault = target();
+      const vaultIndex = index();
+      if (!vault || !vaultIndex) return;
+      const folder = kind === "file" ? parentPath(path) : path;
+      const itemKind: EntryKind = kind === "file" ? "file" : "folder";
+      try {
+        switch (action) {
+          case "open":
+          case "openInNewTab":
+          case "preview":
+            ref.current.openPath(path);
+            return;
+          case "newBlankPage": {
+            const answer = await askName("Enter page name:");
+            if (!answer) return;
+            const fileName = pageFileName(answer);
+            const created = await createPage(
+              folder,
+              fileName.replace(/\.md$/, ""),
+              fileName,
+              "Could not create page.",
+            );
+            if (!created) return;
+            recordAction({
+              type: "create",
+              data: { path: created, kind: "file", parentPath: folder },
+            });
+            await openCreated(created);
+            toast(`Created blank page: ${fileName}`, "success");
+            return;
+          }
+          case "newPageFromTemplate": {
+            if (!templateType) return;
+            const answer = await askName(`Enter ${templateType} name:`);
+            if (!answer) return;
+            const created = await storage.createEntity(
+              vault,
+              folder,
+              templateType,
+              answer,
+            );
+            recordAction({
+              type: "create",
+              data: { path: created, kind: "file", parentPath: folder },
+            });
+            await openCreated(created);
+            toast(`Created ${templateType}: ${answer}`, "success");
+            return;
+          }
+          case "newFolder": {
+            const answer = await askName("Enter folder name:");
+            if (!answer) return;
+            const created = joinPath(folder, answer);
+            if (refuseExisting(created)) return;
+            await storage.createFolder(vault, created);
+            recordAction({
+              type: "create",
+              data: { path: created, kind: "folder", parentPath: folder },
+            });
+            await ref.current.reloadVault();
+            ref.current.session.setExpanded(
+              (expanded) =>
+                new Set([...expanded, folder, created].filter(Boolean)),
+            );
+            ref.current.setSelectedPath(created);
+            toast(`Created folder: ${answer}`, "success");
+            return;
+          }
+          case "rename":
+            await renameItem(path, itemKind);
+            return;
+          case "duplicate": {
+            const name = duplicateName(path, itemKind, anyExists);
+            const copy = await storage.duplicatePath(vault, path, name);
+            recordAction({
+              type: "duplicate",
+              data: { sourcePath: path, newPath: copy, kind: itemKind },
+            });
+            await ref.current.reloadVault(copy);
+            toast("Duplicated item.", "success");
+            return;
+          }
+          case "move": {
+            const answer = await ref.current.dialogs.promptDialog(
+              "Move to folder path:",
+              "folder path",
+              parentPath(path),
+            );
+            if (answer === null) return;
+            await movePath(
+              path,
+              answer.trim().replace(/^\/+|\/+$/g, ""),
+              itemKind,
+            );
+            return;
+          }
+          case "trash":
+            if (await trashPath(path, itemKind))
+              recordAction({
+                type: "delete",
+                data: { path, kind: itemKind, canRestore: false },
+              });
+            return;
+          case "reveal": {
+            if (vault.kind === "browser")
+              throw new Error(
+                `${labels.revealItem} is only available in the desktop app.`,
+              );
+            const absolute = vaultIndex.files.find(
+              (file) => file.relativePath === path,
+            )?.absolutePath;
+            await storage.revealPath(
+              vault,
+              kind === "empty"
+                ? null
+                : (absolute ?? `${vaultIndex.rootPath}/${path}`),
+            );
+            return;
+          }
+          case "refresh":
+            await ref.current.reloadVault();
+            return;
+          case "collapseAll":
+            ref.current.onCollapseAll?.();
+            return;
+          case "toggleFavorite":
+            toggleFavorite(path);
+            return;
+          case "changeIcon":
+            ref.current.onChangeIcon?.(path);
+            return;
+          case "editFolderDescription":
+            await createFolderNote(path);
+            return;
+          case "deleteFolderDescription":
+            await deleteFolderNote(path);
+            return;
+          case "convertFolderDescriptionToNote":
+            await convertFolderNoteToNote(path);
+            return;
+          case "convertNoteToFolderDescription":
+            await convertNoteToFolderNote(path);
+            return;
+          default:
+            return;
+        }
+      } catch (error) {
+        ref.current.fail(`[${action}] ${errorText(error)}`);
+      }
+    },
+    [movePath, trashPath, recordAction, toggleFavorite],
+  );
+
+  return {
+    history,
+    selection,
+    setSelection,
+    explorerAction,
+    movePath,
+    moveSelection,
+    trashPath,
+    undoExplorerAction,
+    redoExplorerAction,
+    renameDocument,
+    createNote,
+    createTemplate,
+    persistImageFile,
+    requestImage,
+    toggleFavorite,
+    setCustomIcon,
+    recordAction,
+  };
+}
+
+export type ExplorerOperations = ReturnType<typeof useExplorerOperations>;
+
+/** The system's file chooser for one image; nothing when it was cancelled (no file 400 ms after focus returns). */
+export function chooseImageFile(): Promise<File | null> {
+  return new Promise((resolve) => {
+    const input = document.createElement("input");
+    input.type = "file";
+    input.accept = "image/*";
+    input.style.display = "none";
+    let settled = false;
+    const finish = (file: File | null) => {
+      if (settled) return;
+      settled = true;
+      window.removeEventListener("focus", onFocus);
+      input.remove();
+      resolve(file);
+    };
+    const onFocus = () =>
+      setTimeout(() => finish(input.files?.[0] ?? null), 400);
+    input.addEventListener("change", () => finish(input.files?.[0] ?? null));
+    window.addEventListener("focus", onFocus);
+    document.body.append(input);
+    input.click();
+  });
+}

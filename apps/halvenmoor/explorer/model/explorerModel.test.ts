@@ -1,0 +1,382 @@
+import { describe, expect, it } from "vitest";
+import { buildVaultIndex } from "../../model/vaultIndex";
+import type { VaultFile } from "../../model/vaultSnapshot";
+import {
+  duplicateName,
+  nameProblem,
+  pageFileName,
+  NAME_EMPTY,
+  NAME_HAS_SEPARATOR,
+  NAME_HIDDEN,
+} from "./entryNames";
+import {
+  emptyHistory,
+  recordAction,
+  redone,
+  undone,
+  type ExplorerHistoryEntry,
+} from "./explorerHistory";
+import { parseIconMap, renameIconKeys, setIcon } from "./explorerIcons";
+import {
+  editFrontmatterKeys,
+  newTemplateText,
+  renameFolderNoteText,
+  uniqueImageAssetPath,
+} from "./noteTexts";
+import {
+  applyTreeAction,
+  dropFolderFor,
+  flattenRows,
+  foldersToDepth,
+  imagesTree,
+  maxFolderDepth,
+  visibleTree,
+  visibleWindow,
+  type TreeOptions,
+} from "./explorerTree";
+
+const file = (relativePath: string, content = ""): VaultFile => ({
+  relativePath,
+  absolutePath: `/u/World/${relativePath}`,
+  content,
+  binary: relativePath.endsWith(".png"),
+  modifiedMs: 1,
+});
+
+const index = buildVaultIndex({
+  rootPath: "/u/World",
+  files: [
+    file("World.md", "# World\n"),
+    file("Places.md", "---\ntype: folder-description\nfolder: Places\n---\n"),
+    file("Places/Harbour.md"),
+    file("Places/North/Keep.md"),
+    file("Places/North/Deep/Well.md"),
+    file("Art/map.png"),
+    file("Mixed/a.png"),
+    file("Mixed/notes.md"),
+    file(".orvanel/assets/image/cover.png"),
+    file(".orvanel/templates/concept.md"),
+  ],
+  directories: [
+    "Places",
+    "Places/North",
+    "Places/North/Deep",
+    "Art",
+    "Mixed",
+    "Empty",
+    ".orvanel",
+    ".orvanel/assets",
+    ".orvanel/assets/image",
+    ".orvanel/templates",
+  ],
+  errors: [],
+});
+
+const options: TreeOptions = {
+  search: "",
+  showHiddenOrvanel: false,
+  focusedFolder: null,
+  folderNotesEnabled: true,
+  showImages: true,
+};
+const paths = (nodes: readonly { path: string }[]) =>
+  nodes.map((node) => node.path);
+const all = new Set([
+  "Places",
+  "Places/North",
+  "Places/North/Deep",
+  "Art",
+  "Mixed",
+  "Empty",
+  ".orvanel",
+  ".orvanel/assets",
+  ".orvanel/assets/image",
+  ".orvanel/templates",
+]);
+
+describe("shown tree", () => {
+  it("hides image-only folders with the images but keeps empty and mixed folders", () => {
+    const tree = visibleTree(index, { ...options, showImages: false });
+    expect(paths(flattenRows(tree, all))).toEqual([
+      "Empty",
+      "Mixed",
+      "Mixed/notes.md",
+      "Places",
+      "Places/North",
+      "Places/North/Deep",
+      "Places/North/Deep/Well.md",
+      "Places/North/Keep.md",
+      "Places/Harbour.md",
+    ]);
+    const shown = paths(flattenRows(tree, all));
+    // The folder note travels with its folder instead of showing as a file.
+    expect(shown).not.toContain("Places.md");
+    expect(tree.find((node) => node.path === "Places")?.descriptionPath).toBe(
+      "Places.md",
+    );
+  });
+
+  it("keeps the image assets folder exactly when hidden folders are shown", () => {
+    const hidden = paths(
+      flattenRows(
+        visibleTree(index, {
+          ...options,
+          showImages: false,
+          showHiddenOrvanel: true,
+        }),
+        all,
+      ),
+    );
+    expect(hidden).toContain(".orvanel/templates");
+    expect(hidden).toContain(".orvanel/assets/image");
+    expect(hidden).not.toContain(".orvanel/assets/image/cover.png");
+  });
+
+  it("shows only the focused folder and searches as a flat list of files then folders", () => {
+    expect(
+      paths(visibleTree(index, { ...options, focusedFolder: "Places/North" })),
+    ).toEqual(["Places/North"]);
+    expect(
+      paths(visibleTree(index, { ...options, focusedFolder: "Gone" })),
+    ).toContain("Places");
+    const found = visibleTree(index, { ...options, search: " NORTH " });
+    expect(paths(found)).toEqual([
+      "Places/North/Deep/Well.md",
+      "Places/North/Keep.md",
+      "Places/North",
+      "Places/North/Deep",
+    ]);
+    expect(found.every((node) => node.children.length === 0)).toBe(true);
+  });
+
+  it("builds the images view from image files and their folders, hidden ones included", () => {
+    expect(paths(flattenRows(imagesTree(index, null, ""), all))).toEqual([
+      ".orvanel",
+      ".orvanel/assets",
+      ".orvanel/assets/image",
+      ".orvanel/assets/image/cover.png",
+      "Art",
+      "Art/map.png",
+      "Mixed",
+      "Mixed/a.png",
+    ]);
+  });
+
+  it("flattens only expanded folders, with depths, and measures folder depth", () => {
+    const tree = visibleTree(index, options);
+    const rows = flattenRows(tree, new Set(["Places"]));
+    expect(rows.map((row) => `${row.depth}:${row.path}`)).toEqual([
+      "0:Art",
+      "0:Empty",
+      "0:Mixed",
+      "0:Places",
+      "1:Places/North",
+      "1:Places/Harbour.md",
+    ]);
+    expect(rows.find((row) => row.path === "Empty")?.hasChildren).toBe(false);
+    expect([...foldersToDepth(tree, 2)].sort()).toEqual([
+      "Art",
+      "Mixed",
+      "Places",
+      "Places/North",
+    ]);
+    expect(maxFolderDepth(tree)).toBe(3);
+  });
+
+  it("collapsing with a focused folder keeps it and its ancestors open", () => {
+    const tree = visibleTree(index, options);
+    const state = {
+      expanded: all,
+      tree,
+      focusedFolder: "Places/North",
+      selected: null,
+    };
+    expect([...applyTreeAction("collapseAll", state)]).toEqual([
+      "Places",
+      "Places/North",
+    ]);
+    expect([
+      ...applyTreeAction("collapseAll", { ...state, focusedFolder: null }),
+    ]).toEqual([]);
+    const selected = {
+      ...state,
+      expanded: new Set<string>(),
+      selected: { path: "Places/North/Deep/Well.md", kind: "file" as const },
+    };
+    expect([...applyTreeAction("expandSelected", selected)]).toEqual([
+      "Places",
+      "Places/North",
+      "Places/North/Deep",
+    ]);
+  });
+
+  it("an image dropped on a row goes into a folder's middle, else beside the row", () => {
+    const folder = { path: "Places/North", kind: "folder" as const };
+    expect([0.1, 0.5, 0.9].map((at) => dropFolderFor(folder, at))).toEqual([
+      "Places",
+      "Places/North",
+      "Places",
+    ]);
+    expect(
+      dropFolderFor({ path: "Places/Harbour.md", kind: "file" }, 0.5),
+    ).toBe("Places");
+  });
+
+  it("draws only the visible window plus overscan above 300 rows", () => {
+    expect(visibleWindow(300, 5000, 680)).toEqual({ first: 0, count: 300 });
+    expect(visibleWindow(301, 0, 680)).toEqual({ first: 0, count: 41 });
+    expect(visibleWindow(10_000, 28 * 500, 680)).toEqual({
+      first: 492,
+      count: 41,
+    });
+    expect(visibleWindow(301, 28 * 300, 680)).toEqual({ first: 292, count: 9 });
+  });
+});
+
+describe("typed names", () => {
+  it.each([
+    ["", NAME_EMPTY],
+    ["   ", NAME_EMPTY],
+    ["a/b", NAME_HAS_SEPARATOR],
+    ["a\\b", NAME_HAS_SEPARATOR],
+    ["..", NAME_HIDDEN],
+    [".hidden", NAME_HIDDEN],
+    ["Harbour town", null],
+    ["notes.md", null],
+  ])("%j", (name, problem) => expect(nameProblem(name)).toBe(problem));
+
+  it("adds .md to a page name once", () => {
+    expect(pageFileName("Keep")).toBe("Keep.md");
+    expect(pageFileName("Keep.md ")).toBe("Keep.md");
+  });
+
+  it("picks the first free duplicate name", () => {
+    const taken = new Set([
+      "Places/Harbour copy 1.md",
+      "Places/North copy 1",
+      "Places/North copy 2",
+    ]);
+    const exists = (path: string) => taken.has(path);
+    expect(duplicateName("Places/Harbour.md", "file", exists)).toBe(
+      "Harbour copy 2.md",
+    );
+    expect(duplicateName("Places/North", "folder", exists)).toBe(
+      "North copy 3",
+    );
+    expect(() => duplicateName("a.md", "file", () => true)).toThrow(
+      "Could not find an available duplicate name.",
+    );
+  });
+});
+
+describe("explorer history", () => {
+  const move = (n: number): ExplorerHistoryEntry => ({
+    type: "move",
+    data: { fromPath: `A/n${n}.md`, toFolderPath: "", kind: "file" },
+  });
+
+  it("keeps the last 50 entries and a new record empties redo", () => {
+    let history = emptyHistory;
+    for (let n = 1; n <= 51; n += 1) history = recordAction(history, move(n));
+    expect(history.undo).toHaveLength(50);
+    expect(history.undo[0]).toEqual(move(2));
+    history = undone(history);
+    expect(history.redo).toEqual([move(51)]);
+    expect(recordAction(history, move(52)).redo).toEqual([]);
+  });
+
+  it("undo then redo returns the entry to where it was; empty stacks stay as they are", () => {
+    const history = recordAction(recordAction(emptyHistory, move(1)), move(2));
+    expect(redone(undone(history))).toEqual(history);
+    expect(undone(emptyHistory)).toBe(emptyHistory);
+    expect(redone(history)).toBe(history);
+  });
+});
+
+describe("icon map", () => {
+  it("reads damaged text as an empty map and keeps only string icons", () => {
+    for (const text of ["", "{not json", "[]", "null", "3"])
+      expect(parseIconMap(text)).toEqual({});
+    expect(parseIconMap('{"a": "star", "b": 3}')).toEqual({ a: "star" });
+  });
+
+  it("choosing default removes the entry; renames carry the keys along", () => {
+    const map = setIcon(setIcon({}, "Places", "map"), "Art", "palette");
+    expect(setIcon(map, "Places", "default")).toEqual({ Art: "palette" });
+    expect(
+      renameIconKeys({ Places: "map", "Places/North": "star", Art: "x" }, [
+        { fromPath: "Places", toPath: "Lands", mode: "tree" },
+      ]),
+    ).toEqual({
+      Lands: "map",
+      "Lands/North": "star",
+      Art: "x",
+    });
+  });
+});
+
+describe("texts the explorer writes", () => {
+  it("a renamed folder note follows in name, folder and first heading only", () => {
+    const before =
+      "---\nid: places\ntype: folder-description\nname: Places\nfolder: Places\nsummary: Places to go\n---\n\n# Places\n\nSee # Places below.\n";
+    expect(renameFolderNoteText(before, "Places", "Far Lands")).toBe(
+      "---\nid: places\ntype: folder-description\nname: Far Lands\nfolder: Far Lands\nsummary: Places to go\n---\n\n# Far Lands\n\nSee # Places below.\n",
+    );
+    expect(renameFolderNoteText("# Places\n", "Places", "Lands: North")).toBe(
+      "# Lands: North\n",
+    );
+    expect(
+      renameFolderNoteText(
+        '---\nname: "Places"\n---\n',
+        "Places",
+        "Lands: North",
+      ),
+    ).toContain('name: "Lands: North"');
+  });
+
+  it("a new template has the fixed placeholder text", () => {
+    expect(newTemplateText("faction")).toBe(
+      "---\nid: {{id}}\ntype: faction\nname: {{name}}\nstatus: {{status}}\ntags: []\naliases: []\n---\n\n# {{name}}\n",
+    );
+  });
+
+  it("stored image names are cleaned and never collide", () => {
+    const taken = new Set([
+      ".orvanel/assets/image/map-old.png",
+      ".orvanel/assets/image/map-old-1.png",
+    ]);
+    expect(uniqueImageAssetPath(taken, " Map Old.PNG")).toBe(
+      ".orvanel/assets/image/map-old-2.png",
+    );
+    expect(uniqueImageAssetPath(new Set(), "###.jpg")).toBe(
+      ".orvanel/assets/image/image.jpg",
+    );
+  });
+});
+
+describe("front-matter edits of the folder-note conversions", () => {
+  it("sets, adds and removes keys and keeps the other lines as written", () => {
+    const note =
+      "---\nid: keep\ntype: place\nfolder: North\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n";
+    expect(editFrontmatterKeys(note, { folder: null, type: "concept" })).toBe(
+      "---\nid: keep\ntype: concept\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n",
+    );
+    expect(
+      editFrontmatterKeys("# Keep\n", {
+        type: "folder-description",
+        folder: "North",
+      }),
+    ).toBe("---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n");
+  });
+});
+
+describe("a renamed note's text", () => {
+  it("follows only where it read the old name", () => {
+    const note = "---\nname: Harbour\nfolder: Places\n---\n\n# Harbour\n";
+    expect(renameFolderNoteText(note, "Harbour", "Port", false)).toBe(
+      "---\nname: Port\nfolder: Places\n---\n\n# Port\n",
+    );
+    const other = "---\nname: The old harbour\n---\n\n# Docks\n";
+    expect(renameFolderNoteText(other, "Harbour", "Port", false)).toBe(other);
+  });
+});

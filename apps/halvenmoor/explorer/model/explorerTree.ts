@@ -1,0 +1,284 @@
+// What the explorer shows: the tree of "All Files" and "Images", its flattened rows, and the
+// expanded-folder rules of the tree actions.
+import { buildFileTree, type FileTreeNode } from "../../model/fileTree";
+import { parentPath } from "../../model/notePath";
+import type { VaultIndex } from "../../model/vaultIndex";
+
+export const ROW_HEIGHT = 28;
+export const VIRTUALIZE_ABOVE = 300;
+export const OVERSCAN = 8;
+export const IMAGE_ASSETS_FOLDER = ".orvanel/assets/image";
+
+const imageExtensions = new Set([
+  "png",
+  "jpg",
+  "jpeg",
+  "gif",
+  "webp",
+  "svg",
+  "bmp",
+  "avif",
+]);
+
+export function isImagePath(path: string): boolean {
+  const dot = path.lastIndexOf(".");
+  return (
+    dot > path.lastIndexOf("/") &&
+    imageExtensions.has(path.slice(dot + 1).toLowerCase())
+  );
+}
+
+export interface ExplorerRow extends FileTreeNode {
+  readonly depth: number;
+  readonly hasChildren: boolean;
+  readonly isExpanded: boolean;
+}
+
+export interface TreeOptions {
+  readonly search: string;
+  readonly showHiddenOrvanel: boolean;
+  readonly focusedFolder: string | null;
+  readonly folderNotesEnabled: boolean;
+  readonly showImages: boolean;
+}
+
+/** "a", "a/b", … : the folders above `path`. */
+export function ancestorFolders(path: string): string[] {
+  const segments = path.split("/").slice(0, -1);
+  return segments.map((_, at) => segments.slice(0, at + 1).join("/"));
+}
+
+function findNode(
+  nodes: readonly FileTreeNode[],
+  path: string,
+): FileTreeNode | undefined {
+  for (const node of nodes) {
+    if (node.path === path) return node;
+    if (node.kind === "folder" && path.startsWith(`${node.path}/`))
+      return findNode(node.children, path);
+  }
+  return undefined;
+}
+
+function focusAndSearch(
+  tree: readonly FileTreeNode[],
+  focused: string | null,
+  search: string,
+): FileTreeNode[] {
+  let shown: readonly FileTreeNode[] = tree;
+  if (focused) {
+    const node = findNode(tree, focused);
+    if (node) shown = [node];
+  }
+  const needle = search.trim().toLowerCase();
+  if (!needle) return [...shown];
+  const files: FileTreeNode[] = [];
+  const folders: FileTreeNode[] = [];
+  const walk = (nodes: readonly FileTreeNode[]) => {
+    for (const node of nodes) {
+      if (
+        node.name.toLowerCase().includes(needle) ||
+        node.path.toLowerCase().includes(needle)
+      )
+        (node.kind === "file" ? files : folders).push({
+          ...node,
+          children: [],
+        });
+      walk(node.children);
+    }
+  };
+  walk(shown);
+  return [...files, ...folders];
+}
+
+const rootNoteOf = (index: VaultIndex) =>
+  `${index.rootPath.split(/[/\\]/).pop() ?? ""}.md`;
+
+export function visibleTree(
+  index: VaultIndex,
+  options: TreeOptions,
+): FileTreeNode[] {
+  // Hiding images changes nothing in a universe without any: the index's tree is used as it is.
+  const hideImages =
+    !options.showImages &&
+    index.files.some((file) => isImagePath(file.relativePath));
+  let tree: readonly FileTreeNode[] = index.tree;
+  if (options.showHiddenOrvanel || !options.folderNotesEnabled || hideImages) {
+    const files = hideImages
+      ? index.files.filter((file) => !isImagePath(file.relativePath))
+      : index.files;
+    const directories = hideImages
+      ? keptWithoutImages(index, options.showHiddenOrvanel)
+      : index.directories;
+    tree = buildFileTree(
+      files,
+      directories,
+      options.showHiddenOrvanel,
+      rootNoteOf(index),
+      options.folderNotesEnabled,
+    );
+  }
+  return focusAndSearch(tree, options.focusedFolder, options.search);
+}
+
+// A folder that only holds images disappears with them; an empty folder stays.
+function keptWithoutImages(index: VaultIndex, showHidden: boolean): string[] {
+  const withFiles = new Set<string>();
+  const withOthers = new Set<string>();
+  for (const file of index.files) {
+    const image = isImagePath(file.relativePath);
+    for (const folder of ancestorFolders(file.relativePath)) {
+      withFiles.add(folder);
+      if (!image) withOthers.add(folder);
+    }
+  }
+  return index.directories.filter((folder) =>
+    folder === IMAGE_ASSETS_FOLDER
+      ? showHidden
+      : !withFiles.has(folder) || withOthers.has(folder),
+  );
+}
+
+export function imagesTree(
+  index: VaultIndex,
+  focusedFolder: string | null,
+  search: string,
+): FileTreeNode[] {
+  const images = index.files.filter((file) => isImagePath(file.relativePath));
+  const folders = new Set(
+    images.flatMap((file) => ancestorFolders(file.relativePath)),
+  );
+  const tree = buildFileTree(images, [...folders], true, undefined, false);
+  return focusAndSearch(tree, focusedFolder, search);
+}
+
+export function flattenRows(
+  tree: readonly FileTreeNode[],
+  expanded: ReadonlySet<string>,
+  focusedFolder: string | null = null,
+): ExplorerRow[] {
+  const rows: ExplorerRow[] = [];
+  const walk = (nodes: readonly FileTreeNode[], depth: number) => {
+    for (const node of nodes) {
+      const hasChildren = node.children.length > 0;
+      const isExpanded = expanded.has(node.path) || node.path === focusedFolder;
+      rows.push({ ...node, depth, hasChildren, isExpanded });
+      if (node.kind === "folder" && isExpanded) walk(node.children, depth + 1);
+    }
+  };
+  walk(tree, 0);
+  return rows;
+}
+
+/** Folders with children lying less than `depth` levels deep. */
+export function foldersToDepth(
+  tree: readonly FileTreeNode[],
+  depth: number,
+): Set<string> {
+  const out = new Set<string>();
+  const walk = (nodes: readonly FileTreeNode[], level: number) => {
+    if (level >= depth) return;
+    for (const node of nodes)
+      if (node.kind === "folder" && node.children.length > 0) {
+        out.add(node.path);
+        walk(node.children, level + 1);
+      }
+  };
+  walk(tree, 0);
+  return out;
+}
+
+export function maxFolderDepth(tree: readonly FileTreeNode[]): number {
+  let deepest = 0;
+  const walk = (nodes: readonly FileTreeNode[], level: number) => {
+    for (const node of nodes)
+      if (node.kind === "folder" && node.children.length > 0) {
+        deepest = Math.max(deepest, level + 1);
+        walk(node.children, level + 1);
+      }
+  };
+  walk(tree, 0);
+  return deepest;
+}
+
+export type TreeAction =
+  | "collapseAll"
+  | "expandSelected"
+  | "expandDepth1"
+  | "expandDepth2"
+  | "expandDepth3"
+  | { readonly action: "expandDepth"; readonly depth: number };
+
+export function applyTreeAction(
+  action: TreeAction,
+  state: {
+    readonly expanded: ReadonlySet<string>;
+    readonly tree: readonly FileTreeNode[];
+    readonly focusedFolder: string | null;
+    readonly selected: {
+      readonly path: string;
+      readonly kind: "file" | "folder";
+    } | null;
+  },
+): Set<string> {
+  if (action === "collapseAll")
+    return state.focusedFolder
+      ? new Set([...ancestorFolders(state.focusedFolder), state.focusedFolder])
+      : new Set();
+  if (action === "expandSelected") {
+    if (!state.selected) return new Set(state.expanded);
+    const folder =
+      state.selected.kind === "folder"
+        ? state.selected.path
+        : parentPath(state.selected.path);
+    const next = new Set(state.expanded);
+    if (folder)
+      for (const path of [...ancestorFolders(folder), folder]) next.add(path);
+    return next;
+  }
+  const depth =
+    typeof action === "object"
+      ? action.depth
+      : Number(action.slice("expandDepth".length));
+  return foldersToDepth(state.tree, depth);
+}
+
+export function toggleExpanded(
+  expanded: ReadonlySet<string>,
+  path: string,
+): Set<string> {
+  const next = new Set(expanded);
+  if (!next.delete(path)) next.add(path);
+  return next;
+}
+
+/** The rows drawn for a scroll position; everything when the list is short. */
+export function visibleWindow(
+  rowCount: number,
+  scrollTop: number,
+  viewportHeight: number,
+): { readonly first: number; readonly count: number } {
+  if (rowCount <= VIRTUALIZE_ABOVE) return { first: 0, count: rowCount };
+  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
+  const count = Math.min(
+    rowCount - first,
+    Math.ceil(viewportHeight / ROW_HEIGHT) + 2 * OVERSCAN,
+  );
+  return { first, count };
+}
+
+export function isInside(path: string, folder: string): boolean {
+  return path === folder || path.startsWith(`${folder}/`);
+}
+
+/**
+ * The folder an image dropped on a row goes to: the upper and lower 30 % of a row mean before and
+ * after it (its parent folder), the middle of a folder row means into it.
+ */
+export function dropFolderFor(
+  row: { readonly path: string; readonly kind: "file" | "folder" },
+  fraction: number,
+): string {
+  const into = row.kind === "folder" && fraction > 0.3 && fraction < 0.7;
+  return into ? row.path : parentPath(row.path);
+}

@@ -1,0 +1,393 @@
+// The tree of rows: only the visible window is drawn for long trees; folders are drop targets for
+// pointer drags of files and folders.
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type PointerEvent as ReactPointerEvent,
+} from "react";
+import {
+  ChevronDown,
+  ChevronRight,
+  FileText,
+  Folder,
+  FolderOpen,
+  Image,
+  NotebookText,
+  Star,
+  Crosshair,
+} from "lucide-react";
+import {
+  dropFolderFor,
+  isImagePath,
+  ROW_HEIGHT,
+  visibleWindow,
+  type ExplorerRow,
+} from "../model/explorerTree";
+import { IconGlyph } from "./iconGlyphs";
+
+const DRAG_THRESHOLD = 6;
+const IMAGE_TYPE = "application/halvenmoor-image";
+const KIND_TYPE = "application/halvenmoor-kind";
+
+export interface RowState {
+  readonly selectedPath: string | null;
+  readonly selection: readonly string[];
+  readonly openPaths: ReadonlySet<string>;
+  readonly dirtyPaths: ReadonlySet<string>;
+  readonly favorites: readonly string[];
+  readonly icons: Readonly<Record<string, string>>;
+  readonly focusedFolder: string | null;
+}
+
+interface FileTreeViewProps {
+  readonly rows: readonly ExplorerRow[];
+  readonly state: RowState;
+  readonly emptyText: string;
+  readonly onActivate: (row: ExplorerRow, toggleSelection: boolean) => void;
+  readonly onMenu: (row: ExplorerRow | null, x: number, y: number) => void;
+  readonly onToggleFavorite: (row: ExplorerRow) => void;
+  readonly onToggleFocus: (row: ExplorerRow) => void;
+  /** A drag released over a folder row or the empty area ("" is the root). */
+  readonly onDrop: (
+    path: string,
+    kind: "file" | "folder",
+    folder: string,
+  ) => void;
+}
+
+const Row = memo(function Row({
+  row,
+  selected,
+  multi,
+  open,
+  dirty,
+  favorite,
+  icon,
+  focused,
+  dropTarget,
+  onPointerDown,
+  onClick,
+  onMenu,
+  onToggleFavorite,
+  onToggleFocus,
+}: {
+  row: ExplorerRow;
+  selected: boolean;
+  multi: boolean;
+  open: boolean;
+  dirty: boolean;
+  favorite: boolean;
+  icon: string | undefined;
+  focused: boolean;
+  dropTarget: boolean;
+  onPointerDown: (event: ReactPointerEvent, row: ExplorerRow) => void;
+  onClick: (row: ExplorerRow, toggle: boolean) => void;
+  onMenu: (row: ExplorerRow, x: number, y: number) => void;
+  onToggleFavorite: (row: ExplorerRow) => void;
+  onToggleFocus: (row: ExplorerRow) => void;
+}) {
+  const folder = row.kind === "folder";
+  const image = !folder && isImagePath(row.path);
+  const glyph = icon ? (
+    <IconGlyph name={icon} />
+  ) : folder ? (
+    row.isExpanded ? (
+      <FolderOpen size={16} aria-hidden="true" />
+    ) : (
+      <Folder size={16} aria-hidden="true" />
+    )
+  ) : row.isFolderDescription ? (
+    <NotebookText size={16} aria-label="Folder note" />
+  ) : isImagePath(row.path) ? (
+    <Image size={16} aria-hidden="true" />
+  ) : (
+    <FileText size={16} aria-hidden="true" />
+  );
+  const classes = [
+    "hm-explorer-row",
+    selected && "selected",
+    multi && "multi-selected",
+    row.hasDescription && "has-folder-note",
+    row.isFolderDescription && "folder-note",
+    open && "open-in-tab",
+    dropTarget && "drop-target",
+  ].filter(Boolean);
+  return (
+    <div
+      role="treeitem"
+      tabIndex={0}
+      aria-selected={selected}
+      aria-expanded={folder && row.hasChildren ? row.isExpanded : undefined}
+      className={classes.join(" ")}
+      data-explorer-path={row.path}
+      data-kind={row.kind}
+      style={{
+        height: ROW_HEIGHT,
+        paddingLeft: 7 + 16 * Math.min(row.depth, 10),
+      }}
+      onPointerDown={(event) => onPointerDown(event, row)}
+      draggable={image || undefined}
+      onDragStart={
+        image
+          ? (event) => {
+              event.dataTransfer.setData("text/plain", row.path);
+              event.dataTransfer.setData(KIND_TYPE, row.kind);
+              event.dataTransfer.setData(IMAGE_TYPE, row.path);
+              event.dataTransfer.effectAllowed = "copy";
+            }
+          : undefined
+      }
+      onClick={(event) => onClick(row, event.ctrlKey || event.metaKey)}
+      onKeyDown={(event) => {
+        if (event.key !== "Enter" && event.key !== " ") return;
+        event.preventDefault();
+        onClick(row, false);
+      }}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        onMenu(row, event.clientX, event.clientY);
+      }}
+    >
+      <span className="hm-explorer-chevron">
+        {folder &&
+          row.hasChildren &&
+          (row.isExpanded ? (
+            <ChevronDown size={14} />
+          ) : (
+            <ChevronRight size={14} />
+          ))}
+      </span>
+      <span className="hm-explorer-icon">{glyph}</span>
+      <span className="hm-explorer-name">{row.name}</span>
+      {dirty && <span className="hm-explorer-dirty">*</span>}
+      <span className="hm-explorer-inline" data-inline-button="">
+        {folder && (
+          <button
+            type="button"
+            title={focused ? "Exit folder focus" : "Focus folder"}
+            onClick={(event) => {
+              event.stopPropagation();
+              onToggleFocus(row);
+            }}
+          >
+            <Crosshair size={13} />
+          </button>
+        )}
+        <button
+          type="button"
+          title={favorite ? "Remove favorite" : "Add favorite"}
+          className={favorite ? "active" : undefined}
+          onClick={(event) => {
+            event.stopPropagation();
+            onToggleFavorite(row);
+          }}
+        >
+          <Star size={13} />
+        </button>
+      </span>
+    </div>
+  );
+});
+
+interface DragState {
+  readonly path: string;
+  readonly kind: "file" | "folder";
+  readonly x: number;
+  readonly y: number;
+  active: boolean;
+}
+
+export function FileTreeView({
+  rows,
+  state,
+  emptyText,
+  onActivate,
+  onMenu,
+  onToggleFavorite,
+  onToggleFocus,
+  onDrop,
+}: FileTreeViewProps) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewport, setViewport] = useState(680);
+  const frame = useRef<number | null>(null);
+  const drag = useRef<DragState | null>(null);
+  const suppressClick = useRef(false);
+  const [dropFolder, setDropFolder] = useState<string | null>(null);
+
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const observer = new ResizeObserver(() =>
+      setViewport(element.clientHeight || 680),
+    );
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+
+  // One scroll update per animation frame.
+  const onScroll = () => {
+    if (frame.current !== null) return;
+    frame.current = requestAnimationFrame(() => {
+      frame.current = null;
+      setScrollTop(scroller.current?.scrollTop ?? 0);
+    });
+  };
+  useEffect(
+    () => () => {
+      if (frame.current !== null) cancelAnimationFrame(frame.current);
+    },
+    [],
+  );
+
+  const folderUnder = (x: number, y: number): string | null | undefined => {
+    const element = document
+      .elementFromPoint(x, y)
+      ?.closest<HTMLElement>("[data-explorer-path]");
+    if (!element)
+      return scroller.current?.contains(document.elementFromPoint(x, y))
+        ? ""
+        : undefined;
+    return element.dataset.kind === "folder"
+      ? (element.dataset.explorerPath ?? null)
+      : null;
+  };
+
+  useEffect(() => {
+    const move = (event: PointerEvent) => {
+      const current = drag.current;
+      if (!current) return;
+      if (
+        !current.active &&
+        Math.hypot(event.clientX - current.x, event.clientY - current.y) >
+          DRAG_THRESHOLD
+      )
+        current.active = true;
+      if (current.active)
+        setDropFolder(folderUnder(event.clientX, event.clientY) || null);
+    };
+    const up = (event: PointerEvent) => {
+      const current = drag.current;
+      drag.current = null;
+      setDropFolder(null);
+      if (!current?.active) return;
+      suppressClick.current = true;
+      setTimeout(() => {
+        suppressClick.current = false;
+      });
+      const folder = folderUnder(event.clientX, event.clientY);
+      if (folder === null || folder === undefined) return;
+      if (folder === current.path || folder.startsWith(`${current.path}/`))
+        return;
+      onDrop(current.path, current.kind, folder);
+    };
+    window.addEventListener("pointermove", move);
+    window.addEventListener("pointerup", up);
+    return () => {
+      window.removeEventListener("pointermove", move);
+      window.removeEventListener("pointerup", up);
+    };
+  }, [onDrop]);
+
+  const onPointerDown = useCallback(
+    (event: ReactPointerEvent, row: ExplorerRow) => {
+      if (
+        event.button !== 0 ||
+        (event.target as HTMLElement).closest("[data-inline-button]") ||
+        isImagePath(row.path)
+      )
+        return;
+      drag.current = {
+        path: row.path,
+        kind: row.kind,
+        x: event.clientX,
+        y: event.clientY,
+        active: false,
+      };
+    },
+    [],
+  );
+  const onClick = useCallback(
+    (row: ExplorerRow, toggle: boolean) => {
+      if (!suppressClick.current) onActivate(row, toggle);
+    },
+    [onActivate],
+  );
+  const onRowMenu = useCallback(
+    (row: ExplorerRow, x: number, y: number) => onMenu(row, x, y),
+    [onMenu],
+  );
+
+  const { first, count } = visibleWindow(rows.length, scrollTop, viewport);
+  const shown = rows.slice(first, first + count);
+  return (
+    <div
+      ref={scroller}
+      className="hm-explorer-tree"
+      role="tree"
+      aria-label="Files"
+      data-row-count={rows.length}
+      data-drawn-rows={shown.length}
+      onScroll={onScroll}
+      onDragOver={(event) => {
+        if (event.dataTransfer.types.includes(IMAGE_TYPE))
+          event.preventDefault();
+      }}
+      onDrop={(event) => {
+        const path = event.dataTransfer.getData(IMAGE_TYPE);
+        if (!path) return;
+        event.preventDefault();
+        const element = (event.target as HTMLElement).closest<HTMLElement>(
+          "[data-explorer-path]",
+        );
+        let folder = "";
+        if (element) {
+          const box = element.getBoundingClientRect();
+          folder = dropFolderFor(
+            {
+              path: element.dataset.explorerPath ?? "",
+              kind: element.dataset.kind === "folder" ? "folder" : "file",
+            },
+            (event.clientY - box.top) / box.height,
+          );
+        }
+        if (folder === path || folder.startsWith(`${path}/`)) return;
+        onDrop(path, "file", folder);
+      }}
+      onContextMenu={(event) => {
+        event.preventDefault();
+        onMenu(null, event.clientX, event.clientY);
+      }}
+    >
+      {rows.length === 0 && <p className="dock-empty">{emptyText}</p>}
+      <div style={{ height: first * ROW_HEIGHT }} />
+      {shown.map((row) => (
+        <Row
+          key={row.path}
+          row={row}
+          selected={row.path === state.selectedPath}
+          multi={state.selection.includes(row.path)}
+          open={state.openPaths.has(row.path)}
+          dirty={state.dirtyPaths.has(row.path)}
+          favorite={state.favorites.includes(row.path)}
+          icon={state.icons[row.path]}
+          focused={row.path === state.focusedFolder}
+          dropTarget={row.path === dropFolder}
+          onPointerDown={onPointerDown}
+          onClick={onClick}
+          onMenu={onRowMenu}
+          onToggleFavorite={onToggleFavorite}
+          onToggleFocus={onToggleFocus}
+        />
+      ))}
+      <div
+        style={{ height: (rows.length - first - shown.length) * ROW_HEIGHT }}
+      />
+    </div>
+  );
+}
