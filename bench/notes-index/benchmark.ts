@@ -3,7 +3,7 @@
 import { performance } from "node:perf_hooks";
 import { parse as parseYaml } from "yaml";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
-import type { VaultReadResult } from "../../apps/halvenmoor/model/vaultSnapshot";
+import type { VaultReadResult } from "../../apps/universe/vaultSnapshot";
 import { generateUniverse } from "./generateUniverse";
 
 const warmUpRuns = 3;

@@ -1,6 +1,6 @@
 // A generated universe snapshot for benchmarks: notes with 8-12 front-matter properties and 5-20 wikilinks each,
 // spread over folders of 100 notes, deterministic for a given seed.
-import type { VaultFile, VaultReadResult } from "../../apps/halvenmoor/model/vaultSnapshot";
+import type { VaultFile, VaultReadResult } from "../../apps/universe/vaultSnapshot";
 
 export interface GeneratedUniverseOptions {
   readonly noteCount: number;

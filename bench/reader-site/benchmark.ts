@@ -4,7 +4,7 @@ import createDOMPurify, { type WindowLike } from "dompurify";
 import { JSDOM } from "jsdom";
 import { performance } from "node:perf_hooks";
 import { parseDocument } from "yaml";
-import type { VaultFile, VaultReadResult } from "../../apps/halvenmoor/model/vaultSnapshot";
+import type { VaultFile, VaultReadResult } from "../../apps/universe/vaultSnapshot";
 import { buildReaderSite } from "../../apps/tessarium/model/readerSite";
 import { createReaderSanitizer, type HtmlSanitizer } from "../../apps/tessarium/model/sanitizeHtml";
 import { siteConfigPath } from "../../apps/tessarium/model/siteConfig";

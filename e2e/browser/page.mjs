@@ -52,3 +52,26 @@ export async function screenshot(page, name) {
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: join(artifacts, `${name}.png`) });
 }
+
+// A blank page on loopback (a secure context, so the origin-private file system is there) for tests that drive a
+// bundled module instead of the built page.
+export async function serveBlankPage(title = "test") {
+  const server = createServer((_request, response) => {
+    response.setHeader("content-type", "text/html");
+    response.end(`<!doctype html><title>${title}</title>`);
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+}
+
+// A TypeScript entry bundled in memory as one script that sets `window[name]`, for `page.addScriptTag`.
+export async function bundleForPage(entry, name) {
+  const { build } = await import("vite");
+  const result = await build({
+    configFile: false,
+    logLevel: "silent",
+    build: { write: false, minify: false, lib: { entry: resolve(repoRoot, entry), formats: ["iife"], name } },
+  });
+  const [output] = Array.isArray(result) ? result : [result];
+  return output.output[0].code;
+}

@@ -1,11 +1,5 @@
-/** Record ids: a kind prefix and a slug; ":" is kept so ids stay readable ("event:intro"). */
-export function idSlug(text: string): string {
-  return text
-    .trim()
-    .toLowerCase()
-    .replace(/[^a-z0-9:_-]+/g, "-")
-    .replace(/^-+|-+$/g, "");
-}
+// Record ids: a kind prefix and a slug; ":" is kept so ids stay readable ("event:intro").
+export { idSlug } from "../../universe/slug";
 
 /** The candidate itself when free, else the first free of candidate-2, candidate-3 ... */
 export function uniqueId(candidate: string, existing: Iterable<string>): string {

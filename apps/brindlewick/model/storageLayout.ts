@@ -1,4 +1,5 @@
 /** Where a story lives inside a universe folder: paths, file-name slugs and the manifest. */
+import { storageIdSlug } from "../../universe/slug";
 import { fnv1a32Hex } from "./fnv1a";
 
 export const STORAGE_VERSION = "0.4";
@@ -26,13 +27,7 @@ export interface StoryManifest {
   readonly stories: readonly StoryManifestEntry[];
 }
 
-function slugOf(id: string): string {
-  return id
-    .trim()
-    .toLowerCase()
-    .replace(/[^a-z0-9_-]+/g, "-")
-    .replace(/^-+|-+$/g, "");
-}
+const slugOf = storageIdSlug;
 
 /**
  * File name of a record: its slug, or the raw id when the slug is empty. A slug longer than 80 characters keeps

@@ -1,6 +1,7 @@
 // The notes appearance file that travels with a universe: `.orvanel/.halvenmoor/settings.json`.
 import { normalizeAiAdvisorSettings, type AiAdvisorSettings } from "./aiAdvisorSettings";
 import { normalizeKeybindings, type Keybinding } from "./editorCommands";
+import { notesAppearancePath } from "../../universe/universeFiles";
 import { findingFor, type Finding } from "./findings";
 import { isPlainMapping } from "./frontMatter";
 import {
@@ -17,7 +18,7 @@ import { normalizePluginSettings, type PluginSettings } from "./plugins";
 import { normalizeThemeId } from "../../suite/web/themes/themeRegistry";
 import type { VaultFile } from "./vaultSnapshot";
 
-export const appearanceSettingsPath = ".orvanel/.halvenmoor/settings.json";
+export const appearanceSettingsPath = notesAppearancePath;
 
 export type AppearanceExplorerSettings = Pick<
   ExplorerSettings,

@@ -1,7 +1,7 @@
 // Notes -> entities, with their findings, resolved wikilinks, backlinks and type counts.
 import { compareText } from "./collation";
 import { findingFor, type Finding } from "./findings";
-import { parseNoteFrontmatter } from "./frontMatter";
+import { readNoteFrontmatter } from "../../universe/frontMatter";
 import { noteBaseName } from "./notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { prepareTaxonomyCheck } from "./taxonomyFindings";
@@ -42,11 +42,9 @@ export function buildEntities(markdownFiles: readonly VaultFile[], config?: Prop
       findings.push(findingFor.missingFrontmatter(path));
       continue;
     }
-    let note;
-    try {
-      note = parseNoteFrontmatter(file.content);
-    } catch (error) {
-      findings.push(findingFor.unparsableFrontmatter(path, (error as Error).message));
+    const note = readNoteFrontmatter(file.content);
+    if (!note.ok) {
+      findings.push(findingFor.unparsableFrontmatter(path, note.message));
       continue;
     }
     for (const key of requiredKeys) {

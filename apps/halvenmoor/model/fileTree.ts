@@ -19,6 +19,22 @@ export function folderNotePath(folderPath: string): string {
   return `${folderPath}.md`;
 }
 
+export interface FolderNoteInfo {
+  readonly folderName: string;
+  readonly descriptionPath: string;
+  readonly hasDescription: boolean;
+}
+
+/** The folder note of a folder; for the universe folder itself (the empty path), its root note. */
+export function getFolderNoteInfo(
+  index: { readonly rootPath: string; readonly files: readonly VaultFile[] },
+  folderPath: string,
+): FolderNoteInfo {
+  const folderName = getBaseName(folderPath === "" ? index.rootPath : folderPath);
+  const descriptionPath = folderPath === "" ? `${folderName}.md` : folderNotePath(folderPath);
+  return { folderName, descriptionPath, hasDescription: index.files.some((file) => file.relativePath === descriptionPath) };
+}
+
 export function isFolderNote(file: VaultFile, folderName: string): boolean {
   try {
     const { data } = parseNoteFrontmatter(file.content);

@@ -1,4 +1,5 @@
 // Validation never throws: every problem of a universe becomes one of these records.
+import { propertiesConfigPath, universeProfilePath } from "../../universe/universeFiles";
 
 export type FindingSeverity = "error" | "warning";
 
@@ -25,8 +26,7 @@ export interface Finding {
 
 const quoted = (text: string): string => `"${text}"`;
 
-export const universeProfilePath = ".orvanel/universe.json";
-export const propertiesConfigPath = ".orvanel/properties.json";
+export { propertiesConfigPath, universeProfilePath };
 
 export const findingFor = {
   missingFrontmatter: (file: string): Finding => ({

@@ -9,14 +9,14 @@ import {
 import { defaultKeybindings, getCommandShortcut, normalizeKeybindings } from "./editorCommands";
 import type { Finding } from "./findings";
 import { createInventedLanguageTag, getLocaleDisplayName, listLocaleOptions } from "./locales";
-import { defaultEditorSettings, defaultExplorerSettings, defaultGraphSettings } from "./notesSettings";
 import {
-  defaultPluginSettings,
-  isPluginEnabled,
-  normalizePluginSettings,
+  defaultEditorSettings,
+  defaultExplorerSettings,
+  defaultGraphSettings,
   pluginEditorCondition,
   setPluginEnabled,
-} from "./plugins";
+} from "./notesSettings";
+import { defaultPluginSettings, isPluginEnabled, normalizePluginSettings } from "./plugins";
 import type { VaultFile } from "./vaultSnapshot";
 
 const appearanceFile = (content: string): VaultFile => ({

@@ -1,7 +1,7 @@
 // Built-in defaults of the notes application's settings groups.
 import type { AiAdvisorSettings } from "./aiAdvisorSettings";
 import type { Keybinding } from "./editorCommands";
-import type { PluginSettings } from "./plugins";
+import { findPlugin, type PluginSettings } from "./plugins";
 
 export interface EditorSettings {
   readonly lineNumbers: boolean;
@@ -137,3 +137,22 @@ export const defaultGraphSettings: GraphSettings = {
   linkDistance: 110,
   groups: [],
 };
+
+// The plugin toggles live with the settings they change, so the plugin registry needs nothing from here.
+export function setPluginEnabled<S extends { plugins: PluginSettings; editor: EditorSettings }>(
+  settings: S,
+  id: string,
+  enabled: boolean,
+): S {
+  const plugin = findPlugin(id);
+  if (!plugin || !plugin.configurable || plugin.status === "planned") return settings;
+  const plugins = { ...settings.plugins, enabled: { ...settings.plugins.enabled, [id]: enabled } };
+  const editor = id === "document-header" ? { ...settings.editor, documentHeaderEnabled: enabled } : settings.editor;
+  return { ...settings, plugins, editor };
+}
+
+export function pluginEditorCondition(editor: EditorSettings, id: string): boolean {
+  if (id === "document-header") return editor.documentHeaderEnabled;
+  if (id === "code-folding") return editor.codeFoldingEnabled;
+  return true;
+}

@@ -1,6 +1,5 @@
 // The plugin registry and the rules that switch plugins on and off.
 import { isPlainMapping } from "./frontMatter";
-import type { EditorSettings } from "./notesSettings";
 
 export type PluginCategory = "editor" | "navigation" | "visual" | "integration" | "runtime-adapter";
 export type PluginStatus = "core" | "available" | "planned";
@@ -154,6 +153,10 @@ export function getPluginRegistry(): readonly PluginDefinition[] {
 
 const pluginsById = new Map(pluginRegistry.map((plugin) => [plugin.id, plugin]));
 
+export function findPlugin(id: string): PluginDefinition | undefined {
+  return pluginsById.get(id);
+}
+
 const categoryLabels: Readonly<Record<PluginCategory, string>> = {
   editor: "Editor",
   navigation: "Navigation",
@@ -181,22 +184,4 @@ export function isPluginEnabled(settings: PluginSettings, id: string, extraCondi
   if (plugin.status === "core" && !plugin.configurable) return extraCondition;
   const stored = Object.hasOwn(settings.enabled, id) ? settings.enabled[id] : undefined;
   return (typeof stored === "boolean" ? stored : plugin.defaultEnabled) && extraCondition;
-}
-
-export function setPluginEnabled<S extends { plugins: PluginSettings; editor: EditorSettings }>(
-  settings: S,
-  id: string,
-  enabled: boolean,
-): S {
-  const plugin = pluginsById.get(id);
-  if (!plugin || !plugin.configurable || plugin.status === "planned") return settings;
-  const plugins = { ...settings.plugins, enabled: { ...settings.plugins.enabled, [id]: enabled } };
-  const editor = id === "document-header" ? { ...settings.editor, documentHeaderEnabled: enabled } : settings.editor;
-  return { ...settings, plugins, editor };
-}
-
-export function pluginEditorCondition(editor: EditorSettings, id: string): boolean {
-  if (id === "document-header") return editor.documentHeaderEnabled;
-  if (id === "code-folding") return editor.codeFoldingEnabled;
-  return true;
 }

@@ -8,7 +8,7 @@ interface ScopedDefinition {
   readonly children: readonly ScopedDefinition[];
 }
 
-const distinct = (items: readonly string[]): string[] => [...new Set(items)];
+export const distinct = (items: readonly string[]): string[] => [...new Set(items)];
 
 export function sameSet(left: readonly string[], right: readonly string[]): boolean {
   const leftSet = new Set(left);

@@ -7,13 +7,13 @@ import {
   type PropertiesConfig,
   type PropertyDefinition,
 } from "./propertiesConfig";
+import { distinct } from "./propertiesMigration";
 import { childrenOf } from "./propertyTree";
 
 const legacyDetailsGroupId = "worldbuilding-details";
 const baseIds = new Set(basePropertyIds);
 const neverCustomIds = new Set([...basePropertyIds, "folder", "tags"]);
 
-const distinct = (items: readonly string[]): string[] => [...new Set(items)];
 
 function asCustomDefinition(definition: PropertyDefinition): PropertyDefinition {
   const { immutable: _i, readOnly: _r, order: _o, hidden: _h, ...rest } = definition;
@@ -26,7 +26,7 @@ function childAppliesToType(child: PropertyDefinition, typeId: string): boolean 
   return !Array.isArray(listed) || listed.includes(typeId);
 }
 
-function dissolveLegacyGroup(
+export function dissolveLegacyGroup(
   customs: readonly PropertyDefinition[],
   globalFields: readonly string[],
   entityTypes: readonly EntityTypeDefinition[],

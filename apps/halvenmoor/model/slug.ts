@@ -1,7 +1,2 @@
-export function toSlug(text: string): string {
-  return text
-    .toLowerCase()
-    .trim()
-    .replace(/[^a-z0-9]+/g, "-")
-    .replace(/^-+|-+$/g, "");
-}
+// Moved to the shared universe rules; kept so existing imports keep working.
+export { toSlug } from "../../universe/slug";

@@ -1,9 +1,10 @@
 // Note templates, one per entity type, under `.orvanel/templates/`.
 import { compareText } from "./collation";
 import { noteBaseName } from "./notePath";
+import { templatesFolderPrefix } from "../../universe/universeFiles";
 import type { VaultFile } from "./vaultSnapshot";
 
-export const templatesFolderPrefix = ".orvanel/templates/";
+export { templatesFolderPrefix };
 
 export interface TemplateRecord {
   readonly type: string;

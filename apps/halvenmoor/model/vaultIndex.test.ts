@@ -44,6 +44,20 @@ describe("vault index of the fixture universe", () => {
     expect(findingsOf(file)).toContainEqual(expect.objectContaining(expected));
   });
 
+  it.each([
+    ["an unresolved alias", "id: *nope\ntype: character\nname: Nope"],
+    ["an alias bomb", "a: &a [x, x, x, x, x, x, x, x, x, x]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\nc: [*b, *b, *b, *b, *b, *b, *b, *b, *b, *b, *b, *b]"],
+  ])("reads %s as front matter that does not parse, and indexes the rest", (_case, block) => {
+    const snapshot = snapshotFromFiles({
+      rootPath: "/u/W",
+      files: { "Bad.md": `---\n${block}\n---\nBody`, "Good.md": "---\nid: good\ntype: concept\nname: Good\n---\n" },
+    });
+    const index = buildVaultIndex(snapshot);
+    expect(index.entities.map((entity) => entity.id)).toEqual(["good"]);
+    expect(index.findings).toEqual([expect.objectContaining({ code: "missing_frontmatter", file: "Bad.md" })]);
+    expect(index.findings[0].message).toMatch(/^Could not parse frontmatter: \w/);
+  });
+
   it("reports a duplicate key with the YAML parser's message", () => {
     const [finding] = findingsOf("Notes/duplicate-key.md");
     expect(finding.message).toMatch(/^Could not parse frontmatter: Map keys must be unique/);
@@ -150,6 +164,14 @@ describe("vault index of the fixture universe", () => {
 });
 
 describe("vault index edge cases", () => {
+  it("cannot change the shared fixture, however deep", () => {
+    const files = fixtureUniverseSnapshot.files as unknown as { relativePath: string }[];
+    expect(() => files.pop()).toThrow(TypeError);
+    expect(() => {
+      files[0].relativePath = "moved.md";
+    }).toThrow(TypeError);
+  });
+
   it("gives empty results for an empty snapshot", () => {
     const empty = buildVaultIndex({ rootPath: "/u/Empty", files: [], directories: [], errors: [] });
     expect(empty).toMatchObject({ entities: [], tree: [], findings: [], typeCounts: {}, universes: [], templates: [] });

@@ -77,17 +77,10 @@ describe("readPublishedEntities", () => {
     expect(capital).not.toHaveProperty("parentId");
   });
 
-  it("resolves links by alias, letter case and file name, once per pair, and not through a section", () => {
+  it("resolves links by alias, letter case, file name and through a section, once per pair", () => {
     const { byId } = read();
     const babbage = byId("babbage");
-    expect(babbage.wikilinks).toEqual([
-      "Countess",
-      "ADA LOVELACE",
-      "ada file",
-      "Ada Lovelace#Early life",
-      "Nowhere",
-      "Nowhere",
-    ]);
+    expect(babbage.wikilinks).toEqual(["Countess", "ADA LOVELACE", "ada file", "Ada Lovelace", "Nowhere"]);
     expect(babbage.linkedIds).toEqual(["ada"]);
     expect(byId("ada").backlinks).toEqual(["babbage"]);
     expect(byId("ada").linkedIds).toEqual(["babbage"]);
@@ -100,7 +93,7 @@ describe("readPublishedEntities", () => {
       '<p>Worked with <a href="/character/babbage/">Charles</a> and <a href="/character/babbage/">Charles Babbage</a>.<br>' +
         "See the draft and Draft.</p>\n",
     );
-    expect(byId("babbage").html).toContain("and Ada Lovelace#Early life.<br>a place Nowhere</p>");
+    expect(byId("babbage").html).toContain('and <a href="/character/ada/">Ada Lovelace</a>.<br>a place Nowhere</p>');
   });
 });
 

@@ -1,31 +1,22 @@
 // The published entities of a universe: notes whose status is in the publication list, with their links,
 // backlinks and HTML bodies.
-import type { VaultFile } from "../../halvenmoor/model/vaultSnapshot";
-import { compareText } from "../../halvenmoor/model/collation";
+import { compareText } from "../../universe/collation";
+import { entityFromNote as vaultEntityFromNote, type VaultEntity } from "../../universe/entity";
+import { propertiesConfigPath } from "../../universe/universeFiles";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import { presentationReader, type EntityPresentation, type PresentationReader } from "./entityPresentation";
 import { resolveAssetPath } from "./assetPaths";
 import { buildEntityLookup, linkEntities, linkKey } from "./readerLinks";
-import { readerWikilinkTargets, renderReaderMarkdown, type WikilinkResolver } from "./readerMarkdown";
+import { renderReaderMarkdown, type WikilinkResolver } from "./readerMarkdown";
 import { readEntityNotes, type ReaderNote } from "./readerNotes";
 import { entityRoute } from "./readerRoutes";
 import type { HtmlSanitizer } from "./sanitizeHtml";
 
-export const propertiesConfigPath = ".orvanel/properties.json";
+export { propertiesConfigPath };
 
-export interface ReaderEntity {
-  readonly id: string;
-  readonly type: string;
-  readonly name: string;
-  readonly status: string;
-  readonly tags: readonly string[];
-  readonly aliases: readonly string[];
-  readonly childrenIds: readonly string[];
-  readonly parentId?: string;
-  readonly path: string;
-  readonly body: string;
-  readonly wikilinks: readonly string[];
+/** The notes entity of a published note, with what the reader adds to it. */
+export interface ReaderEntity extends VaultEntity {
   readonly linkedIds: readonly string[];
-  readonly backlinks: readonly string[];
   readonly route: string;
   readonly html: string;
   readonly sourceContent: string;
@@ -41,9 +32,7 @@ export interface ReaderEntity {
 
 type UnlinkedEntity = Omit<ReaderEntity, "linkedIds" | "backlinks" | "html">;
 
-const isText = (value: unknown): value is string => typeof value === "string";
-const isNonBlankText = (value: unknown): value is string => isText(value) && value.trim() !== "";
-const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter(isText) : []);
+const isNonBlankText = (value: unknown): value is string => typeof value === "string" && value.trim() !== "";
 
 // A YAML year such as `date: 1815` is read as a number; it is still the entity's date.
 function trimmedText(value: unknown): string | undefined {
@@ -60,25 +49,18 @@ function coordinate(value: unknown): number | undefined {
 
 function entityFromNote(
   note: ReaderNote,
-  data: { id: string; type: string; name: string; status: string },
   readPresentation: PresentationReader,
   assetPaths: readonly string[],
 ): UnlinkedEntity {
   const frontMatter = note.data;
+  const { backlinks: _unlinked, ...base } = vaultEntityFromNote({ ...note.file, relativePath: note.path }, frontMatter, note.content);
   const entity: { -readonly [K in keyof UnlinkedEntity]: UnlinkedEntity[K] } = {
-    ...data,
-    tags: textList(frontMatter.tags),
-    aliases: textList(frontMatter.aliases),
-    childrenIds: textList(frontMatter.childrenIds),
-    path: note.path,
-    body: note.body,
-    wikilinks: readerWikilinkTargets(note.body),
-    route: entityRoute(data.type, data.id),
+    ...base,
+    route: entityRoute(base.type, base.id),
     sourceContent: note.file.content,
     modifiedMs: note.file.modifiedMs,
   };
   // Optional fields are set only when present, so that absent ones are not even keys.
-  if (isText(frontMatter.parentId)) entity.parentId = frontMatter.parentId;
   for (const key of ["date", "start", "end", "map"] as const) {
     const value = trimmedText(frontMatter[key]);
     if (value !== undefined) entity[key] = value;
@@ -87,7 +69,7 @@ function entityFromNote(
     const value = coordinate(frontMatter[key]);
     if (value !== undefined) entity[key] = value;
   }
-  const presentation = readPresentation(data.type, frontMatter, assetPaths, note.path);
+  const presentation = readPresentation(base.type, frontMatter, assetPaths, note.path);
   if (presentation !== undefined) entity.presentation = presentation;
   return entity;
 }
@@ -129,7 +111,7 @@ export function publishEntities(
       continue;
     }
     takenIds.add(id);
-    unlinked.push(entityFromNote(note, { id, type, name, status }, readPresentation, context.assetPaths));
+    unlinked.push(entityFromNote(note, readPresentation, context.assetPaths));
   }
   const lookup = buildEntityLookup(unlinked);
   const links = linkEntities(unlinked, lookup);

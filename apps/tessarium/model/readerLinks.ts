@@ -1,24 +1,18 @@
 // Wikilinks between published entities: the lookup every link is resolved against, and the links and
 // backlinks it yields.
-import { fileNameOf } from "./readerPaths";
+import type { VaultEntity } from "../../universe/entity";
+import { noteBaseName } from "../../universe/notePath";
+import { linkKey } from "../../universe/wikilinks";
 
-export interface LinkableEntity {
-  readonly id: string;
-  readonly name: string;
-  readonly path: string;
-  readonly aliases: readonly string[];
-  readonly wikilinks: readonly string[];
-}
+export { linkKey };
 
-export const linkKey = (text: string): string => text.trim().toLowerCase();
-
-const fileStem = (path: string): string => fileNameOf(path).replace(/\.md$/, "");
+export type LinkableEntity = Pick<VaultEntity, "id" | "name" | "path" | "aliases" | "wikilinks">;
 
 /** Every entity under its id, name, file name without extension and aliases; a later entity wins a shared key. */
 export function buildEntityLookup<T extends LinkableEntity>(entities: readonly T[]): Map<string, T> {
   const lookup = new Map<string, T>();
   for (const entity of entities) {
-    for (const key of [entity.id, entity.name, fileStem(entity.path), ...entity.aliases]) lookup.set(linkKey(key), entity);
+    for (const key of [entity.id, entity.name, noteBaseName(entity.path), ...entity.aliases]) lookup.set(linkKey(key), entity);
   }
   return lookup;
 }

@@ -1,4 +1,5 @@
 // Map entities and the entities pinned on them, for the atlas.
+import { scanMarkdownImages } from "./markdownImages";
 import type { ReaderEntity } from "./readerEntities";
 import { isExternalUrl, isSafeRelativePath } from "./readerPaths";
 import { readerSlug } from "./readerRoutes";
@@ -10,14 +11,8 @@ export interface ReaderMap {
   readonly pins: readonly ReaderEntity[];
 }
 
-const embeddedImagePattern = /!\[[^\]]*\]\(([^\s)]+)(?:\s+[^)]*)?\)/g;
-
 function firstEmbeddedImage(body: string): string | undefined {
-  for (const match of body.matchAll(embeddedImagePattern)) {
-    const reference = match[1];
-    if (!isExternalUrl(reference) && isSafeRelativePath(reference)) return reference;
-  }
-  return undefined;
+  return scanMarkdownImages(body).find(({ reference }) => !isExternalUrl(reference) && isSafeRelativePath(reference))?.reference;
 }
 
 export function collectMaps(site: { readonly entities: readonly ReaderEntity[] }): ReaderMap[] {

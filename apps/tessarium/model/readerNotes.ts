@@ -1,15 +1,12 @@
-// Which files of a snapshot are entity notes, and how the reader splits one into front matter and body.
-import { readYamlMapping, type YamlMapping } from "./flatYaml";
+// Which files of a snapshot are entity notes, and their front matter, read by the universe's one reader.
+import { readNoteFrontmatter, type FrontmatterData } from "../../universe/frontMatter";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import { fileNameOf, folderOf, toForwardSlashes } from "./readerPaths";
-import type { VaultFile } from "../../halvenmoor/model/vaultSnapshot";
 
-export interface ReaderFrontmatter {
-  readonly data: YamlMapping;
-  readonly body: string;
-}
-
-/** An entity note of the snapshot with its front matter read. */
-export interface ReaderNote extends ReaderFrontmatter {
+/** An entity note of the snapshot with its front matter read; `content` is the body after the closing fence. */
+export interface ReaderNote {
+  readonly data: FrontmatterData;
+  readonly content: string;
   readonly path: string;
   readonly file: VaultFile;
 }
@@ -23,26 +20,15 @@ export function isEntityNotePath(path: string): boolean {
   return folder === "" || fileNameOf(slashed) !== `${fileNameOf(folder)}.md`;
 }
 
-/** Front matter fenced by "---" lines, read as YAML; undefined for a text without that shape. */
-export function splitReaderFrontmatter(text: string): ReaderFrontmatter | undefined {
-  const content = text.includes("\r\n") ? text.replace(/\r\n/g, "\n") : text;
-  if (!content.startsWith("---\n")) return undefined;
-  const close = content.indexOf("\n---", 4);
-  if (close < 0) return undefined;
-  const data = readYamlMapping(content.slice(4, close));
-  if (data === undefined) return undefined;
-  return { data, body: content.slice(close + 4).trim() };
-}
-
-/** Every entity note whose front matter splits, in snapshot order. */
+/** Every entity note whose front matter reads, in snapshot order; the others are skipped. */
 export function readEntityNotes(files: readonly VaultFile[]): ReaderNote[] {
   const notes: ReaderNote[] = [];
   for (const file of files) {
     if (file.binary) continue;
     const path = toForwardSlashes(file.relativePath);
     if (!isEntityNotePath(path)) continue;
-    const split = splitReaderFrontmatter(file.content);
-    if (split) notes.push({ ...split, path, file });
+    const reading = readNoteFrontmatter(file.content);
+    if (reading.ok) notes.push({ data: reading.data, content: reading.content, path, file });
   }
   return notes;
 }

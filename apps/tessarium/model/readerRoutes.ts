@@ -1,4 +1,5 @@
 // The reader's addresses: every page has one route, and every route ends with "/".
+import { readerSlug } from "../../universe/slug";
 
 export const homeRoute = "/";
 export const storyListRoute = "/stories/";
@@ -6,14 +7,7 @@ export const graphRoute = "/graph/";
 export const timelineRoute = "/timeline/";
 export const mapsRoute = "/maps/";
 
-export function readerSlug(text: string): string {
-  const slug = text
-    .toLowerCase()
-    .trim()
-    .replace(/[^a-z0-9_-]+/g, "-")
-    .replace(/^-+|-+$/g, "");
-  return slug === "" ? "entry" : slug;
-}
+export { readerSlug };
 
 export function entityRoute(type: string, id: string): string {
   return `/${readerSlug(type)}/${readerSlug(id)}/`;

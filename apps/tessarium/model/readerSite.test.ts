@@ -53,6 +53,17 @@ const richFiles = () =>
   );
 
 describe("buildReaderSite", () => {
+  it("skips notes whose front matter holds an unresolved alias or an alias bomb, without throwing", () => {
+    const bomb = "a: &a [x, x, x, x, x, x, x, x, x, x]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\nc: [*b, *b, *b, *b, *b, *b, *b, *b, *b]";
+    const files = fixtureReaderFiles({
+      "Bad/Alias.md": note("id: *nope\ntype: concept\nname: Alias\nstatus: canon"),
+      "Bad/Bomb.md": note(`id: bomb\ntype: concept\nname: Bomb\nstatus: canon\n${bomb}`),
+      "Good/Fine.md": note("id: fine\ntype: concept\nname: Fine\nstatus: canon"),
+    });
+    const site = buildReaderSite(fixtureUniverseRoot, files, sanitizeReaderHtml);
+    expect(site.entities.map((entity) => entity.id)).toEqual(["fine"]);
+  });
+
   it("uses the defaults without a site configuration", () => {
     const site = buildReaderSite(`${fixtureUniverseRoot}/`, fixtureReaderFiles(), sanitizeReaderHtml);
     expect(site.config.publication.statuses).toEqual(["canon"]);

@@ -1,5 +1,5 @@
 // The reader's readable edition of a universe, built whole from one folder snapshot.
-import type { VaultFile } from "../../halvenmoor/model/vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import { resolveAssetPath } from "./assetPaths";
 import {
   assetPathsOf,

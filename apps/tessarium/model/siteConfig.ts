@@ -1,6 +1,7 @@
 // The reader's site configuration, `.orvanel/.tessarium/settings.json`: read with its defaults, written back whole.
+import { readerSiteConfigPath } from "../../universe/universeFiles";
 
-export const siteConfigPath = ".orvanel/.tessarium/settings.json";
+export const siteConfigPath = readerSiteConfigPath;
 
 export interface ReaderSiteConfig {
   readonly specVersion: "0.1";

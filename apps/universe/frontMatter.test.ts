@@ -1,8 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { joinFrontmatter, parseNoteFrontmatter, replaceBodyKeepingFrontmatter, splitFrontmatter } from "./frontMatter";
+import {
+  joinFrontmatter,
+  parseNoteFrontmatter,
+  readNoteFrontmatter,
+  replaceBodyKeepingFrontmatter,
+  splitFrontmatter,
+} from "./frontMatter";
 import { getBaseName, noteBaseName, parentPath, rootNotePath, toRelativePath } from "./notePath";
-import { toSlug } from "./slug";
-import { extractWikilinks } from "./wikilinks";
 
 describe("strict front matter", () => {
   it.each([
@@ -17,6 +21,22 @@ describe("strict front matter", () => {
     const { data, content } = parseNoteFrontmatter("---\nn: 0x10\nd: 2024-01-01\nb: yes\nt: true\n---\nBody\n");
     expect(data).toEqual({ n: 16, d: "2024-01-01", b: "yes", t: true });
     expect(content).toBe("Body\n");
+  });
+
+  it.each([
+    ["closing line with text after the dashes", "---\nid: a\n----- end\nBody", { id: "a" }, "Body"],
+    ["CRLF line endings", "---\r\nid: a\r\n---\r\nBody\r\n", { id: "a" }, "Body\n"],
+    ["an empty block", "---\n---\nBody", {}, "Body"],
+    ["a list document", "---\n- a\n---\n", {}, ""],
+    ["dashes inside a value do not close", "---\nname: a --- b\n---\nx", { name: "a --- b" }, "x"],
+  ])("fences: %s", (_case, text, data, content) => {
+    expect(readNoteFrontmatter(text)).toEqual({ ok: true, data, content });
+  });
+
+  it("reads a duplicate key as the parser's error, never throwing", () => {
+    const reading = readNoteFrontmatter("---\nid: a\nid: b\n---\n");
+    expect(reading.ok).toBe(false);
+    expect(!reading.ok && reading.message).toMatch(/^Map keys must be unique/);
   });
 
   it("gives an empty body when the closing fence is the last line", () => {
@@ -49,20 +69,8 @@ describe("lenient split, join and body replacement", () => {
   });
 });
 
-describe("text helpers", () => {
-  it("extracts distinct trimmed targets in order, skipping empty ones", () => {
-    expect(extractWikilinks("[[ A ]] [[B#s|l]] [[A]] [[#only]] [[C|x]] [[]] [[D#]]")).toEqual(["A", "B", "C", "D"]);
-  });
-
-  it.each([
-    ["  Hello, World!  ", "hello-world"],
-    ["--Ada__Lovelace--", "ada-lovelace"],
-    ["Élan", "lan"],
-  ])("slug of %j", (text, slug) => {
-    expect(toSlug(text)).toBe(slug);
-  });
-
-  it("path helpers", () => {
+describe("path helpers", () => {
+  it("split, name and relate paths", () => {
     expect(parentPath("a/b/c.md")).toBe("a/b");
     expect(parentPath("c.md")).toBe("");
     expect(getBaseName("browser:My World")).toBe("My World");

@@ -96,16 +96,30 @@ function quickMapping(block: string): YamlMapping | typeof notQuickPath {
   return result;
 }
 
+export type YamlReading =
+  | { readonly ok: true; readonly data: YamlMapping }
+  | { readonly ok: false; readonly message: string };
+
+// An alias may stand for a whole subtree; a few nested ones multiply into millions of nodes.
+const maxAliasCount = 100;
+
 /**
- * The mapping of a front-matter block (an empty or null document gives an empty mapping), or undefined when the
- * block is not valid YAML or does not hold a mapping.
+ * The mapping a front-matter block holds, or the YAML reader's message. An empty or null document, and one that
+ * is a list or a scalar, give an empty mapping (the required-field checks then report it). Never throws:
+ * unresolved aliases and alias bombs read as invalid YAML.
  */
-export function readYamlMapping(block: string): YamlMapping | undefined {
+export function readYamlBlock(block: string): YamlReading {
   const quick = quickMapping(block);
-  if (quick !== notQuickPath) return quick;
-  const document = parseDocument(block);
-  if (document.errors.length > 0) return undefined;
-  const value: unknown = document.toJS();
-  if (value === null || value === undefined) return {};
-  return typeof value === "object" && !Array.isArray(value) ? (value as YamlMapping) : undefined;
+  if (quick !== notQuickPath) return { ok: true, data: quick };
+  // YAML 1.2 core schema; duplicate keys are an error, so two values never race.
+  const document = parseDocument(block, { schema: "core", uniqueKeys: true });
+  if (document.errors.length > 0) return { ok: false, message: document.errors[0].message };
+  let value: unknown;
+  try {
+    value = document.toJS({ maxAliasCount });
+  } catch (error) {
+    return { ok: false, message: error instanceof Error ? error.message : String(error) };
+  }
+  const isMapping = typeof value === "object" && value !== null && !Array.isArray(value);
+  return { ok: true, data: isMapping ? (value as YamlMapping) : {} };
 }

@@ -1,17 +1,18 @@
 import { describe, expect, it } from "vitest";
 import { parseDocument } from "yaml";
-import { readYamlMapping } from "./flatYaml";
+import { readYamlBlock } from "./flatYaml";
+import { readNoteFrontmatter } from "./frontMatter";
 
 // What the YAML library alone makes of a block, in the same terms.
 function libraryReading(block: string): unknown {
-  const document = parseDocument(block);
-  if (document.errors.length > 0) return undefined;
+  const document = parseDocument(block, { schema: "core", uniqueKeys: true });
+  if (document.errors.length > 0) return { ok: false, message: document.errors[0].message };
   const value: unknown = document.toJS();
-  if (value === null || value === undefined) return {};
-  return typeof value === "object" && !Array.isArray(value) ? value : undefined;
+  const isMapping = typeof value === "object" && value !== null && !Array.isArray(value);
+  return { ok: true, data: isMapping ? value : {} };
 }
 
-describe("readYamlMapping", () => {
+describe("readYamlBlock", () => {
   it.each([
     ["flat scalars", "id: ada\ntype: character\nname: Ada Lovelace\nstatus: canon"],
     ["reserved words", "a: null\nb: Null\nc: NULL\nd: true\ne: False\nf: TRUE\ng: yes\nh: no\ni: on\nj: ~"],
@@ -24,7 +25,15 @@ describe("readYamlMapping", () => {
     ["comments and trailing blanks", "# heading\nid: ada # comment\nname: Ada   \n\nstatus: canon"],
     ["colons and indicators in values", "a: b: c\nb: x #not a comment\nc: &anchor value\nd: *anchor\ne: !tag text\nf: |\n  block\ng: >\n  folded"],
     ["odd keys", "\"quoted key\": 1\n12: number\ntrue: yes\nnull: x\n__proto__: [1]\nmap X: 3\nmapX: 3"],
+    ["merge-like keys", "<<: {a: 1}\nb: 2"],
+    ["keys of the object prototype", "constructor: a\ntoString: b\nhasOwnProperty: c"],
+    ["a key with spaces before its colon", "id : a\nname: b"],
+    ["a value starting with a dash", "a: -b\nb: - c\nc: --d"],
+    ["question-mark and percent indicators", "a: ?b\nb: %c\nc: `d`\nd: @e"],
+    ["document markers inside the block", "id: a\n...\nname: b"],
+    ["a directive", "%YAML 1.2\n---\nid: a"],
     ["duplicate keys", "id: a\nid: b"],
+    ["duplicate keys in a block list's parent", "tags:\n  - a\ntags: [b]"],
     ["tabs", "id:\ta\nname: b"],
     ["a list document", "- a\n- b"],
     ["a scalar document", "just text"],
@@ -33,7 +42,22 @@ describe("readYamlMapping", () => {
     ["a key without a value at the end", "id: a\nparentId:"],
     ["unterminated flow list", "tags: [a, b"],
     ["trailing comma", "tags: [a, b, ]"],
+    ["unterminated quote", "name: 'Ada"],
+    ["an indented continuation line", "name: Ada\n  Lovelace\nid: a"],
+    ["Unicode text", "name: Ærø\ncity: İstanbul\nemoji: 🌞"],
   ])("reads %s as the YAML library does", (_case, block) => {
-    expect(readYamlMapping(block)).toStrictEqual(libraryReading(block));
+    expect(readYamlBlock(block)).toStrictEqual(libraryReading(block));
+  });
+
+  it.each([
+    ["an unresolved alias", "id: *nope\ntype: character"],
+    [
+      "an alias bomb",
+      "a: &a [x, x, x, x, x, x, x, x, x]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a, *a]\nc: &c [*b, *b, *b, *b, *b, *b, *b, *b, *b]\nd: &d [*c, *c, *c, *c, *c, *c, *c, *c, *c]\ne: [*d, *d, *d, *d, *d, *d, *d, *d, *d]",
+    ],
+  ])("reads %s as invalid YAML without throwing", (_case, block) => {
+    const reading = readYamlBlock(block);
+    expect(reading.ok).toBe(false);
+    expect(readNoteFrontmatter(`---\n${block}\n---\nBody`).ok).toBe(false);
   });
 });

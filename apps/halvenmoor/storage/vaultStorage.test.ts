@@ -1,0 +1,44 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
+import { getVaultTarget, lostFolderAccessMessage, moveVaultPath, saveVaultFile, trashVaultPath } from "./vaultStorage";
+
+function withBridge(answer: (command: string, args: Record<string, unknown>) => unknown) {
+  const calls: [string, Record<string, unknown>][] = [];
+  window.__VORNE_IPC__ = {
+    invoke: (command, args = {}) => {
+      calls.push([command, args]);
+      return Promise.resolve(answer(command, args)) as never;
+    },
+    listen: () => () => {},
+  };
+  return calls;
+}
+
+afterEach(() => {
+  delete window.__VORNE_IPC__;
+});
+
+describe("desktop storage facade", () => {
+  it("saves with one slash between root and path, and the expected time", async () => {
+    const calls = withBridge(() => ({ ok: true, path: "/u/W/a.md", modifiedMs: 42 }));
+    expect(await saveVaultFile(getVaultTarget("/u/W/", undefined), "notes/a.md", "text", undefined, 7)).toBe(42);
+    expect(calls).toEqual([["save_file", { path: "/u/W/notes/a.md", content: "text", expectedModifiedMs: 7 }]]);
+  });
+
+  it("rejects with the refusal's message, or the fallback when it has none", async () => {
+    withBridge(() => ({ ok: false, path: "/u/W/a.md", modifiedMs: 9, message: "File changed externally. Reload before saving." }));
+    await expect(saveVaultFile(getVaultTarget("/u/W", undefined), "a.md", "x")).rejects.toThrow("File changed externally.");
+    withBridge(() => ({ ok: false, path: "", modifiedMs: null, message: null }));
+    await expect(trashVaultPath(getVaultTarget("/u/W", undefined), "a.md")).rejects.toThrow("Could not move item to Trash.");
+  });
+
+  it("answers a moved item's path relative to the universe", async () => {
+    const calls = withBridge(() => ({ ok: true, path: "/u/W/Places/a.md", modifiedMs: 1 }));
+    expect(await moveVaultPath(getVaultTarget("/u/W", undefined), "a.md", "Places", "file")).toBe("Places/a.md");
+    expect(calls[0]).toEqual(["move_path", { vaultPath: "/u/W", fromRelativePath: "a.md", toFolderRelativePath: "Places" }]);
+  });
+
+  it("cannot target a browser universe whose folder handle is gone", () => {
+    expect(() => getVaultTarget("browser:W", undefined)).toThrow(lostFolderAccessMessage);
+  });
+});

@@ -1,0 +1,92 @@
+// One note with readable front matter, seen as an entity of the universe; every application builds its own
+// entity records on this one.
+import { isPlainMapping, type FrontmatterData } from "./frontMatter";
+import { noteBaseName } from "./notePath";
+import type { VaultFile } from "./vaultSnapshot";
+import { extractWikilinks } from "./wikilinks";
+
+export const baseFrontmatterKeys = [
+  "id",
+  "name",
+  "type",
+  "status",
+  "tags",
+  "aliases",
+  "parentId",
+  "childrenIds",
+  "folder",
+] as const;
+
+const notCustomKeys = new Set<string>([...baseFrontmatterKeys, "variants"]);
+const variantIdPattern = /^[A-Za-z0-9][A-Za-z0-9._-]*$/;
+
+export interface EntityVariant {
+  readonly id: string;
+  readonly label: string;
+}
+
+export interface VaultEntity {
+  readonly id: string;
+  readonly type: string;
+  readonly name: string;
+  readonly status: string;
+  readonly tags: readonly string[];
+  readonly aliases: readonly string[];
+  readonly childrenIds: readonly string[];
+  readonly parentId?: string;
+  readonly folder?: string;
+  readonly variants?: readonly EntityVariant[];
+  readonly customProperties: Readonly<Record<string, unknown>>;
+  readonly body: string;
+  readonly path: string;
+  readonly file: VaultFile;
+  readonly wikilinks: readonly string[];
+  readonly backlinks: readonly string[];
+}
+
+const nonEmptyText = (value: unknown): string | undefined =>
+  typeof value === "string" && value !== "" ? value : undefined;
+
+const textItems = (value: unknown): string[] =>
+  Array.isArray(value) ? value.filter((item): item is string => typeof item === "string" && item !== "") : [];
+
+function readVariants(value: unknown): EntityVariant[] | undefined {
+  if (!isPlainMapping(value)) return undefined;
+  const variants = Object.entries(value).flatMap(([id, entry]) => {
+    if (!variantIdPattern.test(id) || !isPlainMapping(entry) || typeof entry.label !== "string") return [];
+    const label = entry.label.trim();
+    return label === "" ? [] : [{ id, label }];
+  });
+  return variants.length === 0 ? undefined : variants;
+}
+
+function customPropertiesOf(data: FrontmatterData): Record<string, unknown> {
+  return Object.fromEntries(Object.entries(data).filter(([key]) => !notCustomKeys.has(key)));
+}
+
+/** The entity of a note whose front matter parsed to `data` and whose body is `content`. */
+export function entityFromNote(file: VaultFile, data: FrontmatterData, content: string): VaultEntity {
+  const path = file.relativePath;
+  const body = content.trim();
+  const parentId = nonEmptyText(data.parentId);
+  const folder = nonEmptyText(data.folder);
+  const variants = readVariants(data.variants);
+  return {
+    id: nonEmptyText(data.id) ?? `missing-id:${path}`,
+    type: nonEmptyText(data.type) ?? "unknown",
+    name: nonEmptyText(data.name) ?? noteBaseName(path),
+    status: nonEmptyText(data.status) ?? "unknown",
+    tags: textItems(data.tags),
+    aliases: textItems(data.aliases),
+    childrenIds: textItems(data.childrenIds),
+    ...(parentId === undefined ? {} : { parentId }),
+    ...(folder === undefined ? {} : { folder }),
+    ...(variants === undefined ? {} : { variants }),
+    customProperties: customPropertiesOf(data),
+    body,
+    path,
+    file,
+    wikilinks: extractWikilinks(body),
+    backlinks: [],
+  };
+}

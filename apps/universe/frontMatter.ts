@@ -1,0 +1,88 @@
+// A note's front matter: the fences, the strict read every application indexes notes with, and the lenient
+// split and join that editors use.
+import { readYamlBlock, type YamlMapping } from "./flatYaml";
+
+export type FrontmatterData = YamlMapping;
+
+export interface ParsedNote {
+  readonly data: FrontmatterData;
+  readonly content: string;
+}
+
+export interface SplitNote {
+  readonly frontmatterRaw: string;
+  readonly bodyMarkdown: string;
+}
+
+export type NoteReading = ({ readonly ok: true } & ParsedNote) | { readonly ok: false; readonly message: string };
+
+export const missingFenceMessage = "Missing YAML frontmatter fence.";
+export const unterminatedFenceMessage = "Unterminated YAML frontmatter fence.";
+
+function toLf(text: string): string {
+  return text.includes("\r\n") ? text.replace(/\r\n/g, "\n") : text;
+}
+
+export function isPlainMapping(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/**
+ * The strict read: the text starts with `---`, the block ends at the first line that begins with `---`, and the
+ * body starts after that line. Never throws; a failure carries the sentence to show.
+ */
+export function readNoteFrontmatter(text: string): NoteReading {
+  if (!text.startsWith("---")) return { ok: false, message: missingFenceMessage };
+  const normalized = toLf(text);
+  const closing = normalized.indexOf("\n---", 3);
+  if (closing < 0) return { ok: false, message: unterminatedFenceMessage };
+  const reading = readYamlBlock(normalized.slice(3, closing).trim());
+  if (!reading.ok) return reading;
+  const lineEnd = normalized.indexOf("\n", closing + 1);
+  const content = lineEnd < 0 ? "" : normalized.slice(lineEnd + 1);
+  return { ok: true, data: reading.data, content };
+}
+
+/** As `readNoteFrontmatter`, throwing the failure's sentence. */
+export function parseNoteFrontmatter(text: string): ParsedNote {
+  const reading = readNoteFrontmatter(text);
+  if (!reading.ok) throw new Error(reading.message);
+  return { data: reading.data, content: reading.content };
+}
+
+function dropLeadingLineBreaks(text: string): string {
+  return text.replace(/^[\r\n]+/, "");
+}
+
+/** Lenient split used by editors; never throws. */
+export function splitFrontmatter(text: string): SplitNote {
+  const normalized = toLf(text);
+  const whole = { frontmatterRaw: "", bodyMarkdown: dropLeadingLineBreaks(normalized) };
+  if (!normalized.startsWith("---\n")) return whole;
+  const closing = normalized.indexOf("\n---", 4);
+  if (closing < 0) return whole;
+  const fenceEnd = closing + "\n---".length;
+  const lineEnd = normalized.indexOf("\n", fenceEnd);
+  const body = lineEnd < 0 ? "" : normalized.slice(lineEnd + 1);
+  return { frontmatterRaw: normalized.slice(0, fenceEnd).trim(), bodyMarkdown: dropLeadingLineBreaks(body) };
+}
+
+export function joinFrontmatter(frontmatter: string, body: string): string {
+  const trimmed = frontmatter.trim();
+  const cleanBody = dropLeadingLineBreaks(body);
+  return trimmed === "" ? cleanBody : `${trimmed}\n\n${cleanBody}`;
+}
+
+export function replaceBodyKeepingFrontmatter(existing: string, newBody: string): string {
+  const lineBreak = existing.includes("\r\n") ? "\r\n" : "\n";
+  const body = newBody.replace(/\r\n/g, "\n").replace(/\n/g, lineBreak);
+  const opening = /^---[ \t]*\r?\n/.exec(existing);
+  if (!opening) return body;
+  const closingFence = /^---[ \t]*(\r?\n|$)/gm;
+  closingFence.lastIndex = opening[0].length;
+  const closing = closingFence.exec(existing);
+  if (!closing) return body;
+  const afterFence = closing.index + closing[0].length;
+  const trailingBreaks = /^(\r?\n)*/.exec(existing.slice(afterFence))?.[0] ?? "";
+  return existing.slice(0, afterFence + trailingBreaks.length) + body;
+}
