@@ -13,6 +13,7 @@ import {
   schemaIssues,
   type InspectorPanelInputs,
 } from "./inspectorState";
+import { isSafeLink } from "./safeLinks";
 
 const worldbuilding = applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset);
 
@@ -144,5 +145,20 @@ describe("retyping converts the note's value", () => {
     [undefined, "boolean", undefined],
   ])("%j as %s gives %j", (value, type, expected) => {
     expect(convertValueForType(value, type)).toEqual(expected);
+  });
+});
+
+describe("links from property values", () => {
+  it.each<[string, boolean]>([
+    ["https://example.com/a", true],
+    [" http://example.com ", true],
+    ["mailto:ada@example.com", true],
+    ["tel:+1234", true],
+    ["javascript:alert(1)", false],
+    ["file:///etc/passwd", false],
+    ["data:text/html,x", false],
+    ["example.com", false],
+  ])("%j allowed: %s", (href, allowed) => {
+    expect(isSafeLink(href)).toBe(allowed);
   });
 });

@@ -6,7 +6,7 @@ import { checkScanStale, type MigrationPlan } from "../model/maintenanceScans";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import { getValueAtPath } from "../model/propertiesQueries";
 import type { VaultFile } from "../model/vaultSnapshot";
-import type { WriteResult } from "../workspace/storage/universeStorage";
+import { readTarget, writeRelative, type VaultTarget, type WriteResult } from "../workspace/storage/universeStorage";
 
 export interface UtilityIo {
   readonly dirtyPaths: () => readonly string[];
@@ -114,4 +114,13 @@ export async function applyPropertyStructureMigration(
     }
   }
   return { applied, skipped: items.length - applied, errors, cleanupNeeded: errors.length > 0, ...(firstApplied ? { firstApplied } : {}) };
+}
+
+/** The utilities' reads and writes on an open universe. */
+export function universeUtilityIo(target: VaultTarget, dirtyPaths: () => readonly string[]): UtilityIo {
+  return {
+    dirtyPaths,
+    readFiles: async () => (await readTarget(target)).files,
+    write: (path, content, expected) => writeRelative(target, path, content, expected),
+  };
 }

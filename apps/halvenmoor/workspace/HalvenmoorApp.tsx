@@ -11,6 +11,10 @@ import {
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
+import { InspectorPanel } from "../inspector/InspectorPanel";
+import { useInspector } from "../inspector/useInspector";
+import { universeUtilityIo } from "../universeSettings/applyUtilities";
+import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDialog";
 import { getBaseName } from "../model/notePath";
 import { DockWorkspace } from "./dock/DockWorkspace";
 import { useChangeSets } from "./hooks/useChangeSets";
@@ -48,6 +52,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [preset, setPreset] = useState<LayoutPreset>("default");
   const [selectedPath, setSelectedPathState] = useState<string | null>(null);
   const [canonOpen, setCanonOpen] = useState(false);
+  const [universeSettingsOpen, setUniverseSettingsOpen] = useState(false);
   const [tabMenu, setTabMenu] = useState<{
     path: string;
     x: number;
@@ -193,6 +198,19 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     closeTabMenu: () => setTabMenu(null),
   });
 
+  const inspector = useInspector({
+    index: universe.index,
+    targetRef: universe.targetRef,
+    session,
+    setNoteFrontmatter: saving.setNoteFrontmatter,
+    scheduleMetadataSave: saving.scheduleMetadataSave,
+    refreshVault: universe.refreshVault,
+    showToast,
+    confirm: (message, options) => dialogs.confirmDialog(message, options),
+    openPath,
+    openSettings: () => setUniverseSettingsOpen(true),
+  });
+
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
@@ -250,6 +268,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               session.setLayout((layout) => toggleDockPanel(layout, kind));
             }}
             onReviewChanges={() => setCanonOpen(true)}
+            onUniverseSettings={() => setUniverseSettingsOpen(true)}
             onToggleTheme={toggleLightDark}
           />
           {universe.status === "error" && universe.errorMessage && (
@@ -306,6 +325,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   selectedPath={selectedPath}
                   onOpen={openPath}
                 />
+              ) : tab.kind === "inspector" ? (
+                <InspectorPanel {...inspector} selectionCount={1} />
               ) : (
                 <p className="dock-empty">{tab.title}</p>
               )
@@ -335,6 +356,24 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onSave={() => void saving.saveAndClose()}
           onDiscard={saving.discardAndClose}
           onCancel={saving.cancelClose}
+        />
+      )}
+      {universeSettingsOpen && index && universe.targetRef.current && (
+        <UniverseSettingsDialog
+          index={index}
+          io={universeUtilityIo(universe.targetRef.current, () =>
+            session.tabsRef.current
+              .filter((tab) => tab.dirty)
+              .map((tab) => tab.path),
+          )}
+          saveConfig={inspector.onUpdatePropertiesConfig}
+          refreshVault={universe.refreshVault}
+          showToast={showToast}
+          confirm={(message, options) => dialogs.confirmDialog(message, options)}
+          prompt={(title, placeholder) =>
+            dialogs.promptDialog(title, placeholder)
+          }
+          onClose={() => setUniverseSettingsOpen(false)}
         />
       )}
       {canonOpen && index && (
