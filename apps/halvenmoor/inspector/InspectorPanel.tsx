@@ -11,6 +11,7 @@ import type { DocumentTab } from "../workspace/model/documentTabs";
 import { inspectorPanelState } from "./inspectorState";
 import { MetadataEditor, type MetadataEditorProps } from "./MetadataEditor";
 import { VariantSelector } from "./VariantSelector";
+import "./inspector.css";
 
 export interface InspectorPanelProps {
   readonly index: VaultIndex | null;
