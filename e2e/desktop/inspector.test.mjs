@@ -134,7 +134,7 @@ describe("property inspector in the desktop window", () => {
     await waitFor(() => schema().customFields.definitions.some((definition) => definition.id === "height"), { timeout: 10000 });
     assert.deepEqual(
       schema().customFields.definitions.find((definition) => definition.id === "height"),
-      { id: "height", label: "Height", type: "number", required: false },
+      { id: "height", label: "Height", type: "number", required: false, appliesTo: ["character"] },
     );
     await waitFor(() => /\nheight: null\n/.test(disk("people/kela.md")), { timeout: 10000 });
     await waitFor(async () => (await run(`return document.querySelector("[data-property-id='height']") !== null`)) === true);

@@ -3,6 +3,8 @@ import { createDefaultPropertiesConfig, type PropertiesConfig } from "../model/p
 import { findEntityType } from "../model/propertiesQueries";
 import { applyTaxonomyPreset, worldbuildingPreset } from "../model/propertyPresets";
 import { findPropertyEntry } from "../model/propertyTree";
+import { reorderPropertyDefinition } from "../model/propertySchemaEdits";
+import { keyOrderRewrite } from "./inspectorState";
 import { deletePropertyMessage, planNewProperty, renameProperty, setPropertyOptions } from "./schemaEdits";
 
 const worldbuilding = applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset);
@@ -42,6 +44,23 @@ describe("creating a property", () => {
     const plan = planNewProperty(worldbuilding, { name: "Nickname", type: "text", noteType: "character", groupId: "identity" });
     if (plan.kind !== "new") throw new Error(plan.kind);
     expect(findPropertyEntry(plan.config, "nickname")?.path).toEqual(["identity", "nickname"]);
+  });
+});
+
+describe("a new property dragged into place", () => {
+  it("is scoped to the note's type and rewrites the note in the new order", () => {
+    const base = createDefaultPropertiesConfig();
+    const config: PropertiesConfig = {
+      ...base,
+      baseProperties: { ...base.baseProperties!, definitions: [...base.baseProperties!.definitions, { id: "mood", label: "Mood", type: "text" }] },
+    };
+    const plan = planNewProperty(config, { name: "Height", type: "number", noteType: "character" });
+    if (plan.kind !== "new") throw new Error(plan.kind);
+    expect(findPropertyEntry(plan.config, "height")?.definition).toEqual({ id: "height", label: "Height", type: "number", required: false, appliesTo: ["character"] });
+    const note = "---\nid: kela\nname: Kela\ntype: character\nmood: calm # now\nheight: null\n---";
+    expect(keyOrderRewrite(note, plan.config, "character")).toBeUndefined();
+    const moved = reorderPropertyDefinition(plan.config, "character", "height", "mood");
+    expect(keyOrderRewrite(note, moved, "character")).toBe("---\nid: kela\nname: Kela\ntype: character\nheight: null\nmood: calm # now\n---");
   });
 });
 

@@ -33,7 +33,24 @@ export function planNewProperty(
     ...((request.type === "entity-ref" || request.type === "entity-ref-list") && linkTarget ? { targetTypes: [linkTarget] } : {}),
     ...(isV3(config) ? { appliesTo: [request.noteType] } : {}),
   };
-  return { kind: "new", id, config: upsertPropertyDefinition(withType, definition, request.noteType, request.groupId) };
+  return { kind: "new", id, config: keepOrderSource(withType, upsertPropertyDefinition(withType, definition, request.noteType, request.groupId), request.noteType) };
+}
+
+// Registering a property starts a type's own key order when it had none; that order would then hold only the new
+// property and put it before every base key. A type without its own order keeps following the schema's order.
+function keepOrderSource(before: PropertiesConfig, after: PropertiesConfig, type: string): PropertiesConfig {
+  if ((findEntityType(before, type)?.propertyOrder ?? []).length > 0) return after;
+  return {
+    ...after,
+    entityTypes: {
+      ...after.entityTypes,
+      definitions: after.entityTypes.definitions.map((definition) => {
+        if (definition.id !== type) return definition;
+        const { propertyOrder: _started, ...rest } = definition;
+        return rest;
+      }),
+    },
+  };
 }
 
 /** The definition replaced by itself plus the change, staying where it is. */
