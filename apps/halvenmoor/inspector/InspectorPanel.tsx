@@ -23,6 +23,8 @@ export interface InspectorPanelProps {
   readonly onChangeFrontmatter: (text: string) => void;
   /** The note's whole text replaced and saved at once (deleting a variant removes its body blocks). */
   readonly onReplaceNote: (text: string) => void;
+  /** The note's whole text replaced; the tab is left unsaved. */
+  readonly onSetNoteText: (text: string) => void;
   readonly onAddFrontmatter: () => void;
   readonly onUpdatePropertiesConfig: (config: PropertiesConfig) => Promise<boolean>;
   readonly onApplyPropertiesTemplate: () => void;
@@ -109,6 +111,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
         onSelect={props.onSelectVariant}
         onChangeFrontmatter={props.onChangeFrontmatter}
         onReplaceNote={props.onReplaceNote}
+        onSetNoteText={props.onSetNoteText}
       />
       <div role="tablist" aria-label="Note inspector">
         <button type="button" role="tab" aria-selected={tab === "properties"} onClick={() => setTab("properties")}>

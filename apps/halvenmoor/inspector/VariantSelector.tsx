@@ -13,6 +13,7 @@ export function VariantSelector(props: {
   readonly onSelect: (id: string) => void;
   readonly onChangeFrontmatter: (text: string) => void;
   readonly onReplaceNote: (text: string) => void;
+  readonly onSetNoteText: (text: string) => void;
 }) {
   const { rawYaml, body, activeVariantId } = props;
   const variants = readVariants(parseFrontmatter(rawYaml));
@@ -60,7 +61,7 @@ export function VariantSelector(props: {
       <button type="button" onClick={() => open("rename", active.label)}>
         Rename variant
       </button>
-      <button type="button" onClick={() => props.onReplaceNote(joinFrontmatter(rawYaml, appendBlock(body, active.id)))}>
+      <button type="button" onClick={() => props.onSetNoteText(joinFrontmatter(rawYaml, appendBlock(body, active.id)))}>
         {active.id === BASE_VARIANT ? "Add base variant section" : "Add variant text section"}
       </button>
       {active.id !== BASE_VARIANT && (

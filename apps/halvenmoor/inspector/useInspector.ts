@@ -79,6 +79,8 @@ export function useInspector(options: InspectorOptions): Omit<InspectorPanelProp
     [options.index, options.targetRef, options.refreshVault, options.showToast],
   );
 
+  const setNoteText = (text: string) =>
+    activeTab && session.setTabs((tabs) => tabs.map((tab) => (tab.path === activeTab.path ? setTabText(tab, text) : tab)));
   const onChangeFrontmatter = useCallback((text: string) => options.setNoteFrontmatter(text, true), [options.setNoteFrontmatter]);
 
   return {
@@ -90,9 +92,10 @@ export function useInspector(options: InspectorOptions): Omit<InspectorPanelProp
     onChangeFrontmatter,
     onReplaceNote: (text) => {
       if (!activeTab) return;
-      session.setTabs((tabs) => tabs.map((tab) => (tab.path === activeTab.path ? setTabText(tab, text) : tab)));
+      setNoteText(text);
       options.scheduleMetadataSave(activeTab.path, text);
     },
+    onSetNoteText: setNoteText,
     onAddFrontmatter: () => {
       if (!activeTab) return;
       const name = noteBaseName(activeTab.path);
