@@ -4,8 +4,15 @@ import type { VaultEntity } from "../../universe/entity";
 import { splitFrontmatter } from "../model/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
 import type { PropertiesConfig } from "../model/propertiesConfig";
-import { findEntityType, getImagePropertiesForType } from "../model/propertiesQueries";
-import { getPresentationPropertyId, setPresentationProperty, type PresentationRole } from "../model/propertiesPresentation";
+import {
+  findEntityType,
+  getImagePropertiesForType,
+} from "../model/propertiesQueries";
+import {
+  getPresentationPropertyId,
+  setPresentationProperty,
+  type PresentationRole,
+} from "../model/propertiesPresentation";
 import type { VaultIndex } from "../model/vaultIndex";
 import type { DocumentTab } from "../workspace/model/documentTabs";
 import { inspectorPanelState } from "./inspectorState";
@@ -26,7 +33,9 @@ export interface InspectorPanelProps {
   /** The note's whole text replaced; the tab is left unsaved. */
   readonly onSetNoteText: (text: string) => void;
   readonly onAddFrontmatter: () => void;
-  readonly onUpdatePropertiesConfig: (config: PropertiesConfig) => Promise<boolean>;
+  readonly onUpdatePropertiesConfig: (
+    config: PropertiesConfig,
+  ) => Promise<boolean>;
   readonly onApplyPropertiesTemplate: () => void;
   readonly onOpenPropertiesSettings: () => void;
   readonly onOpenEntity: (path: string) => void;
@@ -45,7 +54,8 @@ export function InspectorPanel(props: InspectorPanelProps) {
     templatePath: activeTab?.isTemplate ? activeTab.path : undefined,
     entityPath: entity?.path,
     activeTabPath: activeTab?.path,
-    activeWithoutFrontmatter: activeTab !== undefined && (split?.frontmatterRaw ?? "") === "",
+    activeWithoutFrontmatter:
+      activeTab !== undefined && (split?.frontmatterRaw ?? "") === "",
     hasFrontmatterCallbacks: true,
     hasSchema: index?.propertiesConfig !== undefined,
   });
@@ -59,7 +69,10 @@ export function InspectorPanel(props: InspectorPanelProps) {
     case "no-index":
       return heading("Inspector", "Open a universe to inspect metadata.");
     case "bulk":
-      return heading("Bulk selection", `${state.count} items selected. Use Ctrl/⌘-click to adjust.`);
+      return heading(
+        "Bulk selection",
+        `${state.count} items selected. Use Ctrl/⌘-click to adjust.`,
+      );
     case "template":
       return (
         <div className="inspector-panel inspector-message">
@@ -72,7 +85,11 @@ export function InspectorPanel(props: InspectorPanelProps) {
       return (
         <div className="inspector-panel inspector-message">
           <p>This note has no frontmatter.</p>
-          <button type="button" className="primary" onClick={props.onAddFrontmatter}>
+          <button
+            type="button"
+            className="primary"
+            onClick={props.onAddFrontmatter}
+          >
             Add Halvenmoor frontmatter
           </button>
         </div>
@@ -84,10 +101,15 @@ export function InspectorPanel(props: InspectorPanelProps) {
         <div className="inspector-panel inspector-message">
           <h2>Set up properties</h2>
           <p>
-            This universe does not have <code>.orvanel/properties.json</code> yet. Apply a starter template here, then shape properties directly from the
-            inspector.
+            This universe does not have <code>.orvanel/properties.json</code>{" "}
+            yet. Apply a starter template here, then shape properties directly
+            from the inspector.
           </p>
-          <button type="button" className="primary" onClick={props.onApplyPropertiesTemplate}>
+          <button
+            type="button"
+            className="primary"
+            onClick={props.onApplyPropertiesTemplate}
+          >
             Apply template
           </button>
           <button type="button" onClick={props.onOpenPropertiesSettings}>
@@ -96,7 +118,10 @@ export function InspectorPanel(props: InspectorPanelProps) {
         </div>
       );
     case "not-active":
-      return heading("Inspector", "Open this note in a tab to edit its metadata.");
+      return heading(
+        "Inspector",
+        "Open this note in a tab to edit its metadata.",
+      );
     case "editor":
       break;
   }
@@ -114,10 +139,20 @@ export function InspectorPanel(props: InspectorPanelProps) {
         onSetNoteText={props.onSetNoteText}
       />
       <div role="tablist" aria-label="Note inspector">
-        <button type="button" role="tab" aria-selected={tab === "properties"} onClick={() => setTab("properties")}>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "properties"}
+          onClick={() => setTab("properties")}
+        >
           Properties
         </button>
-        <button type="button" role="tab" aria-selected={tab === "presentation"} onClick={() => setTab("presentation")}>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "presentation"}
+          onClick={() => setTab("presentation")}
+        >
           Presentation
         </button>
       </div>
@@ -135,13 +170,28 @@ export function InspectorPanel(props: InspectorPanelProps) {
           confirm={props.confirm}
         />
       ) : (
-        <PresentationView config={config} rawYaml={rawYaml} fallbackType={entity!.type} onSave={props.onUpdatePropertiesConfig} />
+        <PresentationView
+          config={config}
+          rawYaml={rawYaml}
+          fallbackType={entity!.type}
+          onSave={props.onUpdatePropertiesConfig}
+        />
       )}
     </div>
   );
 }
 
-function PresentationView({ config, rawYaml, fallbackType, onSave }: { config: PropertiesConfig; rawYaml: string; fallbackType: string; onSave: (config: PropertiesConfig) => Promise<boolean> }) {
+function PresentationView({
+  config,
+  rawYaml,
+  fallbackType,
+  onSave,
+}: {
+  config: PropertiesConfig;
+  rawYaml: string;
+  fallbackType: string;
+  onSave: (config: PropertiesConfig) => Promise<boolean>;
+}) {
   const data = parseFrontmatter(rawYaml);
   const type = typeof data.type === "string" ? data.type : fallbackType;
   const definition = findEntityType(config, type);
@@ -149,7 +199,10 @@ function PresentationView({ config, rawYaml, fallbackType, onSave }: { config: P
     return (
       <div className="inspector-message">
         <h3>Presentation is unavailable</h3>
-        <p>This note uses the custom type “{type}”, which is not defined in this universe.</p>
+        <p>
+          This note uses the custom type “{type}”, which is not defined in this
+          universe.
+        </p>
       </div>
     );
   const images = getImagePropertiesForType(config, type);
@@ -157,7 +210,10 @@ function PresentationView({ config, rawYaml, fallbackType, onSave }: { config: P
     return (
       <div className="inspector-message">
         <h3>Enable an image property first</h3>
-        <p>Create an Image property in Properties and make it available to {definition.label}.</p>
+        <p>
+          Create an Image property in Properties and make it available to{" "}
+          {definition.label}.
+        </p>
       </div>
     );
   const role = (name: PresentationRole, title: string, text: string) => (
@@ -168,7 +224,16 @@ function PresentationView({ config, rawYaml, fallbackType, onSave }: { config: P
         Image property
         <select
           value={getPresentationPropertyId(config, type, name) ?? ""}
-          onChange={(event) => void onSave(setPresentationProperty(config, type, name, event.target.value || undefined))}
+          onChange={(event) =>
+            void onSave(
+              setPresentationProperty(
+                config,
+                type,
+                name,
+                event.target.value || undefined,
+              ),
+            )
+          }
         >
           <option value="">Not enabled</option>
           {images.map((image) => (
@@ -184,7 +249,10 @@ function PresentationView({ config, rawYaml, fallbackType, onSave }: { config: P
     <div className="presentation-view">
       <p>{definition.label}</p>
       <h3>Presentation</h3>
-      <p>Configure the visual roles for every {definition.label} note, then assign this note’s images.</p>
+      <p>
+        Configure the visual roles for every {definition.label} note, then
+        assign this note’s images.
+      </p>
       {role("portrait", "Portrait", "A vertical image beside the note title.")}
       {role("cover", "Cover", "A panoramic image above the note.")}
     </div>

@@ -1,7 +1,14 @@
 // One value widget per property type; it reports the new stored value and holds no rule of its own.
 import type { VaultEntity } from "../../universe/entity";
-import type { PropertiesConfig, PropertyDefinition } from "../model/propertiesConfig";
-import { numberInputValue, rowOptions, toggleMultiValue } from "./inspectorState";
+import type {
+  PropertiesConfig,
+  PropertyDefinition,
+} from "../model/propertiesConfig";
+import {
+  numberInputValue,
+  rowOptions,
+  toggleMultiValue,
+} from "./inspectorState";
 import { openSafeLink } from "./safeLinks";
 
 interface WidgetProps {
@@ -15,12 +22,30 @@ interface WidgetProps {
 }
 
 const textOf = (value: unknown): string =>
-  value === undefined || value === null ? "" : Array.isArray(value) ? value.map(String).join(", ") : String(value);
+  value === undefined || value === null
+    ? ""
+    : Array.isArray(value)
+      ? value.map(String).join(", ")
+      : String(value);
 
-const targetsText = (definition: PropertyDefinition, joiner: string, fallback: string) =>
-  definition.targetTypes && definition.targetTypes.length > 0 ? definition.targetTypes.join(joiner) : fallback;
+const targetsText = (
+  definition: PropertyDefinition,
+  joiner: string,
+  fallback: string,
+) =>
+  definition.targetTypes && definition.targetTypes.length > 0
+    ? definition.targetTypes.join(joiner)
+    : fallback;
 
-export function PropertyWidget({ definition, config, value, readOnly, entities, onChange, onOpenEntity }: WidgetProps) {
+export function PropertyWidget({
+  definition,
+  config,
+  value,
+  readOnly,
+  entities,
+  onChange,
+  onOpenEntity,
+}: WidgetProps) {
   const disabled = readOnly || definition.readOnly === true;
   const required = definition.required === true;
   const label = definition.label || definition.id;
@@ -52,15 +77,33 @@ export function PropertyWidget({ definition, config, value, readOnly, entities, 
     case "boolean":
       return (
         <label className="property-boolean">
-          <input {...common} type="checkbox" checked={value === true} onChange={(event) => onChange(event.target.checked)} />
+          <input
+            {...common}
+            type="checkbox"
+            checked={value === true}
+            onChange={(event) => onChange(event.target.checked)}
+          />
           {definition.description}
         </label>
       );
     case "date":
-      return <input {...common} type="date" value={text} onChange={(event) => onChange(event.target.value)} />;
+      return (
+        <input
+          {...common}
+          type="date"
+          value={text}
+          onChange={(event) => onChange(event.target.value)}
+        />
+      );
     case "select":
       return (
-        <select {...common} value={text} onChange={(event) => onChange(event.target.value === "" ? undefined : event.target.value)}>
+        <select
+          {...common}
+          value={text}
+          onChange={(event) =>
+            onChange(event.target.value === "" ? undefined : event.target.value)
+          }
+        >
           {!required && <option value="">None</option>}
           {required && text === "" && <option value="" disabled />}
           {rowOptions(definition, config).map((option) => (
@@ -78,31 +121,47 @@ export function PropertyWidget({ definition, config, value, readOnly, entities, 
               <input
                 type="checkbox"
                 disabled={disabled}
-                checked={Array.isArray(value) && value.map(String).includes(option.value)}
+                checked={
+                  Array.isArray(value) &&
+                  value.map(String).includes(option.value)
+                }
                 onChange={() => onChange(toggleMultiValue(value, option.value))}
               />
-              {option.color && <span className="property-swatch" style={{ background: option.color }} />}
+              {option.color && (
+                <span
+                  className="property-swatch"
+                  style={{ background: option.color }}
+                />
+              )}
               {option.label}
             </label>
           ))}
         </div>
       );
     case "entity-ref": {
-      const linked = entities.find((entity) => entity.id === text.split("@")[0]);
+      const linked = entities.find(
+        (entity) => entity.id === text.split("@")[0],
+      );
       return (
         <span className="property-link">
           <input
             {...common}
             type="text"
             list={`entities-${definition.id}`}
-            className={text !== "" && !linked ? "entity-ref-unresolved" : undefined}
+            className={
+              text !== "" && !linked ? "entity-ref-unresolved" : undefined
+            }
             value={text}
             placeholder={`Reference to ${targetsText(definition, ", ", "entity")}`}
             onChange={(event) => onChange(event.target.value)}
           />
           <datalist id={`entities-${definition.id}`}>
             {entities
-              .filter((entity) => !definition.targetTypes?.length || definition.targetTypes.includes(entity.type))
+              .filter(
+                (entity) =>
+                  !definition.targetTypes?.length ||
+                  definition.targetTypes.includes(entity.type),
+              )
               .map((entity) => (
                 <option key={entity.path} value={entity.id}>
                   {entity.name}
@@ -138,14 +197,41 @@ export function PropertyWidget({ definition, config, value, readOnly, entities, 
     case "email":
     case "phone": {
       const kind = definition.type;
-      const placeholder = definition.description || (kind === "url" ? "https://example.com" : kind === "email" ? "name@example.com" : "+1 234 567 8900");
-      const href = kind === "url" ? text : kind === "email" ? `mailto:${text}` : `tel:${text}`;
-      const action = kind === "url" ? "Open link" : kind === "email" ? "Send email" : "Call number";
+      const placeholder =
+        definition.description ||
+        (kind === "url"
+          ? "https://example.com"
+          : kind === "email"
+            ? "name@example.com"
+            : "+1 234 567 8900");
+      const href =
+        kind === "url"
+          ? text
+          : kind === "email"
+            ? `mailto:${text}`
+            : `tel:${text}`;
+      const action =
+        kind === "url"
+          ? "Open link"
+          : kind === "email"
+            ? "Send email"
+            : "Call number";
       return (
         <span className="property-link">
-          <input {...common} type={kind === "phone" ? "tel" : kind} value={text} placeholder={placeholder} onChange={(event) => onChange(event.target.value)} />
+          <input
+            {...common}
+            type={kind === "phone" ? "tel" : kind}
+            value={text}
+            placeholder={placeholder}
+            onChange={(event) => onChange(event.target.value)}
+          />
           {text !== "" && (
-            <button type="button" aria-label={action} title={action} onClick={() => openSafeLink(href)}>
+            <button
+              type="button"
+              aria-label={action}
+              title={action}
+              onClick={() => openSafeLink(href)}
+            >
               ↗
             </button>
           )}
@@ -159,7 +245,11 @@ export function PropertyWidget({ definition, config, value, readOnly, entities, 
           {...common}
           type="text"
           value={text}
-          placeholder={definition.type === "file" ? "Path to file in vault" : "Path to image in vault"}
+          placeholder={
+            definition.type === "file"
+              ? "Path to file in vault"
+              : "Path to image in vault"
+          }
           onChange={(event) => onChange(event.target.value)}
         />
       );

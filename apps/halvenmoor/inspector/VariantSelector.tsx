@@ -2,7 +2,15 @@
 import { useState } from "react";
 import { joinFrontmatter } from "../model/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
-import { appendBlock, BASE_VARIANT, createVariant, deleteVariantEntry, readVariants, removeBlocks, renameVariant } from "./variants";
+import {
+  appendBlock,
+  BASE_VARIANT,
+  createVariant,
+  deleteVariantEntry,
+  readVariants,
+  removeBlocks,
+  renameVariant,
+} from "./variants";
 
 type Mode = "idle" | "create" | "rename" | "delete";
 
@@ -17,7 +25,8 @@ export function VariantSelector(props: {
 }) {
   const { rawYaml, body, activeVariantId } = props;
   const variants = readVariants(parseFrontmatter(rawYaml));
-  const active = variants.find((variant) => variant.id === activeVariantId) ?? variants[0];
+  const active =
+    variants.find((variant) => variant.id === activeVariantId) ?? variants[0];
   const [mode, setMode] = useState<Mode>("idle");
   const [text, setText] = useState("");
   const [error, setError] = useState<string | null>(null);
@@ -27,7 +36,10 @@ export function VariantSelector(props: {
     setError(null);
   };
   const submit = () => {
-    const result = mode === "create" ? createVariant(rawYaml, text) : renameVariant(rawYaml, active.id, text);
+    const result =
+      mode === "create"
+        ? createVariant(rawYaml, text)
+        : renameVariant(rawYaml, active.id, text);
     if (!result.ok) {
       setError(result.message);
       return;
@@ -42,13 +54,19 @@ export function VariantSelector(props: {
       setError(result.message);
       return;
     }
-    props.onReplaceNote(joinFrontmatter(result.text, removeBlocks(body, active.id)));
+    props.onReplaceNote(
+      joinFrontmatter(result.text, removeBlocks(body, active.id)),
+    );
     props.onSelect(BASE_VARIANT);
     setMode("idle");
   };
   return (
     <div className="variant-selector">
-      <select aria-label="Variant" value={active.id} onChange={(event) => props.onSelect(event.target.value)}>
+      <select
+        aria-label="Variant"
+        value={active.id}
+        onChange={(event) => props.onSelect(event.target.value)}
+      >
         {variants.map((variant) => (
           <option key={variant.id} value={variant.id}>
             {variant.label}
@@ -61,8 +79,17 @@ export function VariantSelector(props: {
       <button type="button" onClick={() => open("rename", active.label)}>
         Rename variant
       </button>
-      <button type="button" onClick={() => props.onSetNoteText(joinFrontmatter(rawYaml, appendBlock(body, active.id)))}>
-        {active.id === BASE_VARIANT ? "Add base variant section" : "Add variant text section"}
+      <button
+        type="button"
+        onClick={() =>
+          props.onSetNoteText(
+            joinFrontmatter(rawYaml, appendBlock(body, active.id)),
+          )
+        }
+      >
+        {active.id === BASE_VARIANT
+          ? "Add base variant section"
+          : "Add variant text section"}
       </button>
       {active.id !== BASE_VARIANT && (
         <button type="button" className="danger" onClick={() => open("delete")}>
@@ -76,7 +103,12 @@ export function VariantSelector(props: {
             submit();
           }}
         >
-          <input aria-label={mode === "create" ? "New variant name" : "Variant name"} autoFocus value={text} onChange={(event) => setText(event.target.value)} />
+          <input
+            aria-label={mode === "create" ? "New variant name" : "Variant name"}
+            autoFocus
+            value={text}
+            onChange={(event) => setText(event.target.value)}
+          />
           <button type="submit">{mode === "create" ? "Create" : "Save"}</button>
           <button type="button" onClick={() => setMode("idle")}>
             Cancel

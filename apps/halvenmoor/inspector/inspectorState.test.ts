@@ -1,7 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { parseFrontmatter } from "../model/frontMatterEdits";
-import { createDefaultPropertiesConfig, type PropertiesConfig } from "../model/propertiesConfig";
-import { applyTaxonomyPreset, worldbuildingPreset } from "../model/propertyPresets";
+import {
+  createDefaultPropertiesConfig,
+  type PropertiesConfig,
+} from "../model/propertiesConfig";
+import {
+  applyTaxonomyPreset,
+  worldbuildingPreset,
+} from "../model/propertyPresets";
 import {
   convertValueForType,
   describeExtraValue,
@@ -15,7 +21,10 @@ import {
 } from "./inspectorState";
 import { isSafeLink } from "./safeLinks";
 
-const worldbuilding = applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset);
+const worldbuilding = applyTaxonomyPreset(
+  createDefaultPropertiesConfig(),
+  worldbuildingPreset,
+);
 
 describe("inspector panel states", () => {
   const ready: InspectorPanelInputs = {
@@ -28,14 +37,38 @@ describe("inspector panel states", () => {
     hasSchema: true,
   };
   it.each<[string, Partial<InspectorPanelInputs>, string]>([
-    ["no index wins over everything", { hasIndex: false, selectionCount: 3 }, "no-index"],
-    ["two selected items give the bulk form", { selectionCount: 2, templatePath: "t.md" }, "bulk"],
+    [
+      "no index wins over everything",
+      { hasIndex: false, selectionCount: 3 },
+      "no-index",
+    ],
+    [
+      "two selected items give the bulk form",
+      { selectionCount: 2, templatePath: "t.md" },
+      "bulk",
+    ],
     ["a template", { templatePath: "Templates/t.md" }, "template"],
-    ["active note without front matter and no entity", { entityPath: undefined, activeWithoutFrontmatter: true }, "add-frontmatter"],
-    ["no entity and no callbacks", { entityPath: undefined, activeWithoutFrontmatter: true, hasFrontmatterCallbacks: false }, "no-entity"],
+    [
+      "active note without front matter and no entity",
+      { entityPath: undefined, activeWithoutFrontmatter: true },
+      "add-frontmatter",
+    ],
+    [
+      "no entity and no callbacks",
+      {
+        entityPath: undefined,
+        activeWithoutFrontmatter: true,
+        hasFrontmatterCallbacks: false,
+      },
+      "no-entity",
+    ],
     ["no schema", { hasSchema: false }, "no-schema"],
     ["entity not in the active tab", { activeTabPath: "b.md" }, "not-active"],
-    ["active entity without front matter", { activeWithoutFrontmatter: true }, "add-frontmatter"],
+    [
+      "active entity without front matter",
+      { activeWithoutFrontmatter: true },
+      "add-frontmatter",
+    ],
     ["the property list", {}, "editor"],
   ])("%s", (_name, change, kind) => {
     expect(inspectorPanelState({ ...ready, ...change }).kind).toBe(kind);
@@ -44,20 +77,33 @@ describe("inspector panel states", () => {
 
 describe("key order rewrite", () => {
   it("reorders out-of-order keys keeping comments and each entry's source", () => {
-    const raw = "---\nname: Ada # her name\n# the id\nid: ada\ntype: character\nextra:   'kept'\n---";
+    const raw =
+      "---\nname: Ada # her name\n# the id\nid: ada\ntype: character\nextra:   'kept'\n---";
     const next = keyOrderRewrite(raw, worldbuilding, "character");
-    expect(next).toBe("---\ntype: character\n# the id\nid: ada\nname: Ada # her name\nextra:   'kept'\n---");
+    expect(next).toBe(
+      "---\ntype: character\n# the id\nid: ada\nname: Ada # her name\nextra:   'kept'\n---",
+    );
   });
 
   it("leaves a note already in order untouched, and never rewrites its own output", () => {
     const raw = "---\ntype: character\nid: ada\nname: Ada\n---";
     expect(keyOrderRewrite(raw, worldbuilding, "character")).toBeUndefined();
-    const once = keyOrderRewrite("---\nid: ada\ntype: character\n---", worldbuilding, "character")!;
+    const once = keyOrderRewrite(
+      "---\nid: ada\ntype: character\n---",
+      worldbuilding,
+      "character",
+    )!;
     expect(keyOrderRewrite(once, worldbuilding, "character")).toBeUndefined();
   });
 
   it("leaves unreadable front matter alone", () => {
-    expect(keyOrderRewrite("---\nname: [unclosed\nid: x\n---", worldbuilding, "character")).toBeUndefined();
+    expect(
+      keyOrderRewrite(
+        "---\nname: [unclosed\nid: x\n---",
+        worldbuilding,
+        "character",
+      ),
+    ).toBeUndefined();
   });
 });
 
@@ -66,36 +112,86 @@ describe("schema issues", () => {
     ...worldbuilding,
     customFields: {
       ...worldbuilding.customFields,
-      definitions: [...worldbuilding.customFields.definitions, { id: "rank", label: "Rank", type: "number", defaultValue: 3 }],
+      definitions: [
+        ...worldbuilding.customFields.definitions,
+        { id: "rank", label: "Rank", type: "number", defaultValue: 3 },
+      ],
       globalFields: [...worldbuilding.customFields.globalFields, "rank"],
     },
     baseProperties: {
       ...worldbuilding.baseProperties!,
       definitions: [...worldbuilding.baseProperties!.definitions],
       order: [...worldbuilding.baseProperties!.order, "rank"],
-      visibleByDefault: [...worldbuilding.baseProperties!.visibleByDefault, "rank"],
+      visibleByDefault: [
+        ...worldbuilding.baseProperties!.visibleByDefault,
+        "rank",
+      ],
     },
   };
   it("reports extra, misordered and missing keys", () => {
-    const data = parseFrontmatter("---\nname: Ada\nid: ada\ntype: character\nmood: calm\n---");
+    const data = parseFrontmatter(
+      "---\nname: Ada\nid: ada\ntype: character\nmood: calm\n---",
+    );
     const issues = schemaIssues(data, config, "character");
-    expect(issues.filter((issue) => issue.type === "extra").map((issue) => issue.fieldName)).toEqual(["mood"]);
-    expect(issues.filter((issue) => issue.type === "misorder").map((issue) => issue.fieldName)).toEqual(["name", "type"]);
-    const missing = issues.filter((issue) => issue.type === "missing").map((issue) => issue.fieldName);
-    expect(missing).toEqual(expect.arrayContaining(["status", "tags", "aliases", "rank"]));
+    expect(
+      issues
+        .filter((issue) => issue.type === "extra")
+        .map((issue) => issue.fieldName),
+    ).toEqual(["mood"]);
+    expect(
+      issues
+        .filter((issue) => issue.type === "misorder")
+        .map((issue) => issue.fieldName),
+    ).toEqual(["name", "type"]);
+    const missing = issues
+      .filter((issue) => issue.type === "missing")
+      .map((issue) => issue.fieldName);
+    expect(missing).toEqual(
+      expect.arrayContaining(["status", "tags", "aliases", "rank"]),
+    );
     expect(missing).not.toContain("name");
   });
 
   it("lists every base key as missing when the YAML does not parse", () => {
-    const missing = schemaIssues(parseFrontmatter("---\nid: [oops\n---"), config, "character").filter((issue) => issue.type === "missing");
-    expect(missing.map((issue) => issue.fieldName).slice(0, 6)).toEqual(["id", "type", "name", "status", "tags", "aliases"]);
+    const missing = schemaIssues(
+      parseFrontmatter("---\nid: [oops\n---"),
+      config,
+      "character",
+    ).filter((issue) => issue.type === "missing");
+    expect(missing.map((issue) => issue.fieldName).slice(0, 6)).toEqual([
+      "id",
+      "type",
+      "name",
+      "status",
+      "tags",
+      "aliases",
+    ]);
   });
 
   it("fills missing fields from the entity, the default or the type's empty value", () => {
-    const entity = { id: "ada", type: "character", name: "Ada", status: "draft", tags: [], aliases: [] };
+    const entity = {
+      id: "ada",
+      type: "character",
+      name: "Ada",
+      status: "draft",
+      tags: [],
+      aliases: [],
+    };
     expect(missingFieldDefault("status", undefined, entity)).toBe("draft");
-    expect(missingFieldDefault("rank", { id: "rank", label: "Rank", type: "number", defaultValue: 3 }, entity)).toBe(3);
-    expect(missingFieldDefault("colours", { id: "colours", label: "C", type: "multiselect" }, entity)).toEqual([]);
+    expect(
+      missingFieldDefault(
+        "rank",
+        { id: "rank", label: "Rank", type: "number", defaultValue: 3 },
+        entity,
+      ),
+    ).toBe(3);
+    expect(
+      missingFieldDefault(
+        "colours",
+        { id: "colours", label: "C", type: "multiselect" },
+        entity,
+      ),
+    ).toEqual([]);
   });
 });
 
@@ -111,10 +207,23 @@ describe("widget values", () => {
   });
 
   it("offers the schema's types and statuses as options of type and status", () => {
-    expect(rowOptions({ id: "type", label: "Type", type: "select" }, worldbuilding).map((option) => option.value)).toEqual(
-      worldbuilding.entityTypes.definitions.map((type) => type.id),
-    );
-    expect(rowOptions({ id: "mood", label: "Mood", type: "select", options: [{ value: "a", label: "A" }] }, worldbuilding)).toEqual([{ value: "a", label: "A" }]);
+    expect(
+      rowOptions(
+        { id: "type", label: "Type", type: "select" },
+        worldbuilding,
+      ).map((option) => option.value),
+    ).toEqual(worldbuilding.entityTypes.definitions.map((type) => type.id));
+    expect(
+      rowOptions(
+        {
+          id: "mood",
+          label: "Mood",
+          type: "select",
+          options: [{ value: "a", label: "A" }],
+        },
+        worldbuilding,
+      ),
+    ).toEqual([{ value: "a", label: "A" }]);
   });
 
   it.each<[unknown, string, string]>([

@@ -5,21 +5,37 @@ import { toSlug } from "../../universe/slug";
 import { getLiveEntity } from "../model/liveEntity";
 import { buildEntityFrontmatter } from "../model/newNotes";
 import { noteBaseName } from "../../universe/notePath";
-import { createDefaultPropertiesConfig, type PropertiesConfig, type PropertyType } from "../model/propertiesConfig";
+import {
+  createDefaultPropertiesConfig,
+  type PropertiesConfig,
+  type PropertyType,
+} from "../model/propertiesConfig";
 import { serializePropertiesConfig } from "../model/propertiesConfigFile";
 import { toPropertyLabel } from "../model/propertyNames";
-import { applyTaxonomyPreset, worldbuildingPreset } from "../model/propertyPresets";
-import { setPropertyEnabledForType, upsertPropertyDefinition } from "../model/propertySchemaEdits";
+import {
+  applyTaxonomyPreset,
+  worldbuildingPreset,
+} from "../model/propertyPresets";
+import {
+  setPropertyEnabledForType,
+  upsertPropertyDefinition,
+} from "../model/propertySchemaEdits";
 import type { VaultIndex } from "../model/vaultIndex";
 import { setTabText } from "../workspace/model/documentTabs";
 import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
-import { writeRelative, type VaultTarget } from "../workspace/storage/universeStorage";
+import {
+  writeRelative,
+  type VaultTarget,
+} from "../workspace/storage/universeStorage";
 import type { InspectorPanelProps } from "./InspectorPanel";
 import { BASE_VARIANT } from "./variants";
 
 export const propertiesConfigFile = ".orvanel/properties.json";
 
-type Toast = (message: string, kind?: "success" | "error" | "warning" | "info") => void;
+type Toast = (
+  message: string,
+  kind?: "success" | "error" | "warning" | "info",
+) => void;
 
 interface InspectorOptions {
   readonly index: VaultIndex | null;
@@ -35,31 +51,65 @@ interface InspectorOptions {
 }
 
 const fieldTypeOf = (value: unknown): PropertyType =>
-  typeof value === "boolean" ? "boolean" : typeof value === "number" ? "number" : Array.isArray(value) ? "multiselect" : "text";
+  typeof value === "boolean"
+    ? "boolean"
+    : typeof value === "number"
+      ? "number"
+      : Array.isArray(value)
+        ? "multiselect"
+        : "text";
 
 /** Writes the schema file; false (after telling the user) when the write is refused or fails. */
 export async function writePropertiesConfig(
   index: VaultIndex,
   target: VaultTarget,
   config: PropertiesConfig,
-): Promise<{ readonly ok: true } | { readonly ok: false; readonly message: string }> {
-  const current = index.files.find((file) => file.relativePath === propertiesConfigFile);
+): Promise<
+  { readonly ok: true } | { readonly ok: false; readonly message: string }
+> {
+  const current = index.files.find(
+    (file) => file.relativePath === propertiesConfigFile,
+  );
   try {
-    const result = await writeRelative(target, propertiesConfigFile, serializePropertiesConfig(config), current?.modifiedMs ?? null);
-    return result.ok ? { ok: true } : { ok: false, message: result.message || "Could not save universe properties." };
+    const result = await writeRelative(
+      target,
+      propertiesConfigFile,
+      serializePropertiesConfig(config),
+      current?.modifiedMs ?? null,
+    );
+    return result.ok
+      ? { ok: true }
+      : {
+          ok: false,
+          message: result.message || "Could not save universe properties.",
+        };
   } catch (error) {
-    return { ok: false, message: error instanceof Error ? error.message : String(error) };
+    return {
+      ok: false,
+      message: error instanceof Error ? error.message : String(error),
+    };
   }
 }
 
-export function useInspector(options: InspectorOptions): Omit<InspectorPanelProps, "selectionCount"> {
+export function useInspector(
+  options: InspectorOptions,
+): Omit<InspectorPanelProps, "selectionCount"> {
   const { index, session } = options;
-  const [variants, setVariants] = useState<Readonly<Record<string, string>>>({});
+  const [variants, setVariants] = useState<Readonly<Record<string, string>>>(
+    {},
+  );
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
   const entity = useMemo(
     () =>
       index && activeTab
-        ? getLiveEntity(index, activeTab.path, [{ path: activeTab.path, content: activeTab.rawMarkdown, absolutePath: activeTab.absolutePath, modifiedMs: activeTab.modifiedMs }])
+        ? getLiveEntity(index, activeTab.path, [
+            {
+              path: activeTab.path,
+              content: activeTab.rawMarkdown,
+              absolutePath: activeTab.absolutePath,
+              modifiedMs: activeTab.modifiedMs,
+            },
+          ])
         : undefined,
     [index, activeTab?.path, activeTab?.rawMarkdown],
   );
@@ -68,7 +118,11 @@ export function useInspector(options: InspectorOptions): Omit<InspectorPanelProp
     async (config: PropertiesConfig): Promise<boolean> => {
       const target = options.targetRef.current;
       if (!options.index || !target) return false;
-      const written = await writePropertiesConfig(options.index, target, config);
+      const written = await writePropertiesConfig(
+        options.index,
+        target,
+        config,
+      );
       if (!written.ok) {
         options.showToast(written.message, "error");
         return false;
@@ -80,15 +134,25 @@ export function useInspector(options: InspectorOptions): Omit<InspectorPanelProp
   );
 
   const setNoteText = (text: string) =>
-    activeTab && session.setTabs((tabs) => tabs.map((tab) => (tab.path === activeTab.path ? setTabText(tab, text) : tab)));
-  const onChangeFrontmatter = useCallback((text: string) => options.setNoteFrontmatter(text, true), [options.setNoteFrontmatter]);
+    activeTab &&
+    session.setTabs((tabs) =>
+      tabs.map((tab) =>
+        tab.path === activeTab.path ? setTabText(tab, text) : tab,
+      ),
+    );
+  const onChangeFrontmatter = useCallback(
+    (text: string) => options.setNoteFrontmatter(text, true),
+    [options.setNoteFrontmatter],
+  );
 
   return {
     index,
     entity,
     activeTab,
     activeVariantId: (activeTab && variants[activeTab.path]) || BASE_VARIANT,
-    onSelectVariant: (id) => activeTab && setVariants((current) => ({ ...current, [activeTab.path]: id })),
+    onSelectVariant: (id) =>
+      activeTab &&
+      setVariants((current) => ({ ...current, [activeTab.path]: id })),
     onChangeFrontmatter,
     onReplaceNote: (text) => {
       if (!activeTab) return;
@@ -100,20 +164,42 @@ export function useInspector(options: InspectorOptions): Omit<InspectorPanelProp
       if (!activeTab) return;
       const name = noteBaseName(activeTab.path);
       options.setNoteFrontmatter(
-        buildEntityFrontmatter({ id: toSlug(name) || "untitled", type: "concept", name, propertiesConfig: index?.propertiesConfig }),
+        buildEntityFrontmatter({
+          id: toSlug(name) || "untitled",
+          type: "concept",
+          name,
+          propertiesConfig: index?.propertiesConfig,
+        }),
         true,
       );
     },
     onUpdatePropertiesConfig: savePropertiesConfig,
-    onApplyPropertiesTemplate: () => void savePropertiesConfig(applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset)),
+    onApplyPropertiesTemplate: () =>
+      void savePropertiesConfig(
+        applyTaxonomyPreset(
+          createDefaultPropertiesConfig(),
+          worldbuildingPreset,
+        ),
+      ),
     onOpenPropertiesSettings: options.openSettings,
     onOpenEntity: options.openPath,
     onConserveField: (key, value) => {
       const config = index?.propertiesConfig;
       if (!config) return;
-      const added = upsertPropertyDefinition(config, { id: key, label: toPropertyLabel(key), type: fieldTypeOf(value) });
-      void savePropertiesConfig(setPropertyEnabledForType(added, undefined, key, true)).then(
-        (ok) => ok && options.showToast(`Field "${key}" added to universe properties.`, "success"),
+      const added = upsertPropertyDefinition(config, {
+        id: key,
+        label: toPropertyLabel(key),
+        type: fieldTypeOf(value),
+      });
+      void savePropertiesConfig(
+        setPropertyEnabledForType(added, undefined, key, true),
+      ).then(
+        (ok) =>
+          ok &&
+          options.showToast(
+            `Field "${key}" added to universe properties.`,
+            "success",
+          ),
       );
     },
     confirm: options.confirm,

@@ -1,8 +1,20 @@
 // The universe's settings: an overview, the tag taxonomy and the front-matter utilities, each previewed first.
 import { useEffect, useState } from "react";
-import { createDefaultPropertiesConfig, type PropertiesConfig, type TagNode } from "../model/propertiesConfig";
-import { applyTaxonomyPreset, worldbuildingPreset } from "../model/propertyPresets";
-import { scanFrontmatterRepairs, scanMetadataNormalization, type FrontmatterRepairItem, type NormalizationItem } from "../model/maintenanceScans";
+import {
+  createDefaultPropertiesConfig,
+  type PropertiesConfig,
+  type TagNode,
+} from "../model/propertiesConfig";
+import {
+  applyTaxonomyPreset,
+  worldbuildingPreset,
+} from "../model/propertyPresets";
+import {
+  scanFrontmatterRepairs,
+  scanMetadataNormalization,
+  type FrontmatterRepairItem,
+  type NormalizationItem,
+} from "../model/maintenanceScans";
 import type { VaultIndex } from "../model/vaultIndex";
 import { applyNormalization, type UtilityIo } from "./applyUtilities";
 import { addChildTag, addRootTag, deleteTag, editTag } from "./tagTree";
@@ -14,13 +26,23 @@ export interface UniverseSettingsProps {
   readonly io: UtilityIo;
   readonly saveConfig: (config: PropertiesConfig) => Promise<boolean>;
   readonly refreshVault: () => Promise<void>;
-  readonly showToast: (message: string, kind?: "success" | "error" | "warning" | "info") => void;
-  readonly confirm: (message: string, options: { title: string; confirmLabel: string; destructive: boolean }) => Promise<boolean>;
-  readonly prompt: (title: string, placeholder?: string) => Promise<string | null>;
+  readonly showToast: (
+    message: string,
+    kind?: "success" | "error" | "warning" | "info",
+  ) => void;
+  readonly confirm: (
+    message: string,
+    options: { title: string; confirmLabel: string; destructive: boolean },
+  ) => Promise<boolean>;
+  readonly prompt: (
+    title: string,
+    placeholder?: string,
+  ) => Promise<string | null>;
   readonly onClose: () => void;
 }
 
-const plural = (count: number, word: string) => `${count} ${word}${count === 1 ? "" : "s"}`;
+const plural = (count: number, word: string) =>
+  `${count} ${word}${count === 1 ? "" : "s"}`;
 
 export function UniverseSettingsDialog(props: UniverseSettingsProps) {
   const [section, setSection] = useState<Section>("overview");
@@ -31,11 +53,21 @@ export function UniverseSettingsDialog(props: UniverseSettingsProps) {
   ];
   return (
     <div className="hm-modal-backdrop">
-      <div role="dialog" aria-label="Universe settings" className="hm-modal hm-universe-settings">
+      <div
+        role="dialog"
+        aria-label="Universe settings"
+        className="hm-modal hm-universe-settings"
+      >
         <header>
           <nav role="tablist" aria-label="Universe settings sections">
             {tabs.map(([id, label]) => (
-              <button key={id} type="button" role="tab" aria-selected={section === id} onClick={() => setSection(id)}>
+              <button
+                key={id}
+                type="button"
+                role="tab"
+                aria-selected={section === id}
+                onClick={() => setSection(id)}
+              >
                 {label}
               </button>
             ))}
@@ -76,15 +108,21 @@ function Overview({ index, saveConfig }: UniverseSettingsProps) {
         <div className="hm-card">
           <h4>Personalize this universe</h4>
           <p>
-            Halvenmoor can create <code>.orvanel/universe.json</code> and <code>.orvanel/properties.json</code> to start organizing this space with editable
-            properties. Your Markdown files stay untouched.
+            Halvenmoor can create <code>.orvanel/universe.json</code> and{" "}
+            <code>.orvanel/properties.json</code> to start organizing this space
+            with editable properties. Your Markdown files stay untouched.
           </p>
           <button
             type="button"
             disabled={creating}
             onClick={() => {
               setCreating(true);
-              void saveConfig(applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset)).finally(() => setCreating(false));
+              void saveConfig(
+                applyTaxonomyPreset(
+                  createDefaultPropertiesConfig(),
+                  worldbuildingPreset,
+                ),
+              ).finally(() => setCreating(false));
             }}
           >
             {creating ? "Creating..." : "Create properties setup"}
@@ -95,15 +133,27 @@ function Overview({ index, saveConfig }: UniverseSettingsProps) {
   );
 }
 
-function TagsSection({ index, saveConfig, confirm, prompt }: UniverseSettingsProps) {
-  const fromIndex = () => index.propertiesConfig ?? applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset);
+function TagsSection({
+  index,
+  saveConfig,
+  confirm,
+  prompt,
+}: UniverseSettingsProps) {
+  const fromIndex = () =>
+    index.propertiesConfig ??
+    applyTaxonomyPreset(createDefaultPropertiesConfig(), worldbuildingPreset);
   const [draft, setDraft] = useState<PropertiesConfig>(fromIndex);
   useEffect(() => setDraft(fromIndex()), [index.propertiesConfig]);
   const [rootText, setRootText] = useState("");
   const [saving, setSaving] = useState(false);
-  const [editing, setEditing] = useState<{ id: string; label: string; color: string } | null>(null);
+  const [editing, setEditing] = useState<{
+    id: string;
+    label: string;
+    color: string;
+  } | null>(null);
   const nodes = draft.tags.rootNodes;
-  const setNodes = (rootNodes: readonly TagNode[]) => setDraft({ ...draft, tags: { ...draft.tags, rootNodes } });
+  const setNodes = (rootNodes: readonly TagNode[]) =>
+    setDraft({ ...draft, tags: { ...draft.tags, rootNodes } });
   const addRoot = () => {
     setNodes(addRootTag(nodes, rootText));
     setRootText("");
@@ -116,7 +166,9 @@ function TagsSection({ index, saveConfig, confirm, prompt }: UniverseSettingsPro
             autoFocus
             placeholder="Tag label"
             value={editing.label}
-            onChange={(event) => setEditing({ ...editing, label: event.target.value })}
+            onChange={(event) =>
+              setEditing({ ...editing, label: event.target.value })
+            }
             onKeyDown={(event) => {
               if (event.key === "Enter") {
                 setNodes(editTag(nodes, node.id, editing.label, editing.color));
@@ -124,7 +176,14 @@ function TagsSection({ index, saveConfig, confirm, prompt }: UniverseSettingsPro
               } else if (event.key === "Escape") setEditing(null);
             }}
           />
-          <input type="color" title="Tag color" value={editing.color || "#6b7280"} onChange={(event) => setEditing({ ...editing, color: event.target.value })} />
+          <input
+            type="color"
+            title="Tag color"
+            value={editing.color || "#6b7280"}
+            onChange={(event) =>
+              setEditing({ ...editing, color: event.target.value })
+            }
+          />
           <button
             type="button"
             onClick={() => {
@@ -140,59 +199,114 @@ function TagsSection({ index, saveConfig, confirm, prompt }: UniverseSettingsPro
         </span>
       ) : (
         <span>
-          {node.color && <span className="property-swatch" style={{ background: node.color }} />}
+          {node.color && (
+            <span
+              className="property-swatch"
+              style={{ background: node.color }}
+            />
+          )}
           {node.label} <small>{node.fullPath}</small>
           <button
             type="button"
             title="Add child tag"
-            onClick={() => void prompt("Enter new tag label:", "tag label").then((answer) => answer && answer.trim() && setNodes(addChildTag(nodes, node.id, answer)))}
+            onClick={() =>
+              void prompt("Enter new tag label:", "tag label").then(
+                (answer) =>
+                  answer &&
+                  answer.trim() &&
+                  setNodes(addChildTag(nodes, node.id, answer)),
+              )
+            }
           >
             Add child tag
           </button>
-          <button type="button" title="Edit tag" onClick={() => setEditing({ id: node.id, label: node.label, color: node.color ?? "" })}>
+          <button
+            type="button"
+            title="Edit tag"
+            onClick={() =>
+              setEditing({
+                id: node.id,
+                label: node.label,
+                color: node.color ?? "",
+              })
+            }
+          >
             Edit tag
           </button>
           <button
             type="button"
             title="Delete tag"
             onClick={() =>
-              void confirm("Delete this tag and all its children?", { title: "Delete tag", confirmLabel: "Delete", destructive: true }).then(
-                (yes) => yes && setNodes(deleteTag(nodes, node.id)),
-              )
+              void confirm("Delete this tag and all its children?", {
+                title: "Delete tag",
+                confirmLabel: "Delete",
+                destructive: true,
+              }).then((yes) => yes && setNodes(deleteTag(nodes, node.id)))
             }
           >
             Delete tag
           </button>
         </span>
       )}
-      {node.children.length > 0 && <ul>{node.children.map((child) => row(child, depth + 1))}</ul>}
+      {node.children.length > 0 && (
+        <ul>{node.children.map((child) => row(child, depth + 1))}</ul>
+      )}
     </li>
   );
   return (
     <section>
-      <h3>
-        Etiquetas {nodes.length} categorías
-      </h3>
+      <h3>Etiquetas {nodes.length} categorías</h3>
       <label>
-        <input type="checkbox" checked={draft.tags.allowCustomTags} onChange={(event) => setDraft({ ...draft, tags: { ...draft.tags, allowCustomTags: event.target.checked } })} />
+        <input
+          type="checkbox"
+          checked={draft.tags.allowCustomTags}
+          onChange={(event) =>
+            setDraft({
+              ...draft,
+              tags: { ...draft.tags, allowCustomTags: event.target.checked },
+            })
+          }
+        />
         Permitir etiquetas personalizadas
       </label>
       <label>
         <input
           type="checkbox"
           checked={draft.tags.autoDetectSlashNotation}
-          onChange={(event) => setDraft({ ...draft, tags: { ...draft.tags, autoDetectSlashNotation: event.target.checked } })}
+          onChange={(event) =>
+            setDraft({
+              ...draft,
+              tags: {
+                ...draft.tags,
+                autoDetectSlashNotation: event.target.checked,
+              },
+            })
+          }
         />
         Auto-detectar notación de barras
       </label>
       <div>
-        <input placeholder="New root tag..." value={rootText} onChange={(event) => setRootText(event.target.value)} onKeyDown={(event) => event.key === "Enter" && rootText.trim() && addRoot()} />
-        <button type="button" disabled={rootText.trim() === ""} onClick={addRoot}>
+        <input
+          placeholder="New root tag..."
+          value={rootText}
+          onChange={(event) => setRootText(event.target.value)}
+          onKeyDown={(event) =>
+            event.key === "Enter" && rootText.trim() && addRoot()
+          }
+        />
+        <button
+          type="button"
+          disabled={rootText.trim() === ""}
+          onClick={addRoot}
+        >
           Add Root Tag
         </button>
       </div>
       {nodes.length === 0 ? (
-        <p>No tags defined yet. Add a root tag to get started, or enable auto-detection to generate from existing tags.</p>
+        <p>
+          No tags defined yet. Add a root tag to get started, or enable
+          auto-detection to generate from existing tags.
+        </p>
       ) : (
         <ul className="hm-tag-tree">{nodes.map((node) => row(node, 0))}</ul>
       )}
@@ -216,8 +330,9 @@ function ToolsSection(props: UniverseSettingsProps) {
     <section>
       <h3>Frontmatter utilities</h3>
       <p>
-        Universe-wide tools to keep every note's YAML frontmatter valid, complete, and consistently ordered. Changes are previewed first and applied only to the
-        files you choose.
+        Universe-wide tools to keep every note's YAML frontmatter valid,
+        complete, and consistently ordered. Changes are previewed first and
+        applied only to the files you choose.
       </p>
       <UtilityCard<FrontmatterRepairItem>
         {...props}
@@ -226,21 +341,43 @@ function ToolsSection(props: UniverseSettingsProps) {
         scanLabel="Scan notes"
         emptyBefore="Run a scan to preview files that need frontmatter."
         emptyAfter="Run a scan to preview files that need frontmatter."
-        scan={() => scanFrontmatterRepairs({ rootPath: index.rootPath, files: index.files, directories: index.directories, defaultType: "concept" })}
-        describe={(item) => `${item.reason.replace(/_/g, " ")} · ${item.kind} · ${item.type}${item.folder ? ` · folder: ${item.folder}` : ""}`}
+        scan={() =>
+          scanFrontmatterRepairs({
+            rootPath: index.rootPath,
+            files: index.files,
+            directories: index.directories,
+            defaultType: "concept",
+          })
+        }
+        describe={(item) =>
+          `${item.reason.replace(/_/g, " ")} · ${item.kind} · ${item.type}${item.folder ? ` · folder: ${item.folder}` : ""}`
+        }
       />
       <UtilityCard<NormalizationItem>
         {...props}
         title="Normalize properties"
         text="Checks every note against the universe schema: fills missing core and required fields with defaults and reorders frontmatter keys to the schema order. The note body is never touched."
         scanLabel="Scan properties"
-        disabledTitle={index.propertiesConfig ? undefined : "This universe has no properties schema yet"}
+        disabledTitle={
+          index.propertiesConfig
+            ? undefined
+            : "This universe has no properties schema yet"
+        }
         emptyBefore="Run a scan to preview notes whose properties drift from the schema."
         emptyAfter="Every note already matches the universe schema. ✓"
-        scan={() => (index.propertiesConfig ? scanMetadataNormalization({ files: index.files, propertiesConfig: index.propertiesConfig }) : [])}
+        scan={() =>
+          index.propertiesConfig
+            ? scanMetadataNormalization({
+                files: index.files,
+                propertiesConfig: index.propertiesConfig,
+              })
+            : []
+        }
         describe={(item) =>
           [
-            item.addedFields.length > 0 ? `adds ${item.addedFields.length} field${item.addedFields.length === 1 ? "" : "s"}: ${item.addedFields.join(", ")}` : "",
+            item.addedFields.length > 0
+              ? `adds ${item.addedFields.length} field${item.addedFields.length === 1 ? "" : "s"}: ${item.addedFields.join(", ")}`
+              : "",
             item.reordered ? "reorders keys" : "",
           ]
             .filter(Boolean)
@@ -262,7 +399,13 @@ interface CardProps<T> extends UniverseSettingsProps {
   readonly describe: (item: T) => string;
 }
 
-function UtilityCard<T extends { readonly path: string; readonly nextContent: string; readonly modifiedMs: number | null }>(props: CardProps<T>) {
+function UtilityCard<
+  T extends {
+    readonly path: string;
+    readonly nextContent: string;
+    readonly modifiedMs: number | null;
+  },
+>(props: CardProps<T>) {
   const [items, setItems] = useState<T[] | null>(null);
   const [chosen, setChosen] = useState<ReadonlySet<string>>(() => new Set());
   const [busy, setBusy] = useState(false);
@@ -284,21 +427,35 @@ function UtilityCard<T extends { readonly path: string; readonly nextContent: st
     setBusy(true);
     const result = await applyNormalization(selected, props.io);
     const handed = new Set(selected.map((item) => item.path));
-    setItems((current) => (current ?? []).filter((item) => !handed.has(item.path)));
+    setItems((current) =>
+      (current ?? []).filter((item) => !handed.has(item.path)),
+    );
     setChosen(new Set());
     setErrors(result.errors);
     if (result.applied > 0) {
       await props.refreshVault();
-      props.showToast(`Normalized ${plural(result.applied, "note")}.`, "success");
+      props.showToast(
+        `Normalized ${plural(result.applied, "note")}.`,
+        "success",
+      );
     }
-    if (result.skipped > 0) props.showToast(`Skipped ${plural(result.skipped, "note")} during normalization.`, "warning");
+    if (result.skipped > 0)
+      props.showToast(
+        `Skipped ${plural(result.skipped, "note")} during normalization.`,
+        "warning",
+      );
     setBusy(false);
   };
   return (
     <div className="hm-card" aria-label={props.title} role="region">
       <h4>{props.title}</h4>
       <p>{props.text}</p>
-      <button type="button" disabled={busy || props.disabledTitle !== undefined} title={props.disabledTitle} onClick={runScan}>
+      <button
+        type="button"
+        disabled={busy || props.disabledTitle !== undefined}
+        title={props.disabledTitle}
+        onClick={runScan}
+      >
         {busy ? "Scanning..." : props.scanLabel}
       </button>
       {items === null ? (
@@ -308,16 +465,29 @@ function UtilityCard<T extends { readonly path: string; readonly nextContent: st
       ) : (
         <>
           <div>
-            <button type="button" onClick={() => setChosen(new Set(items.map((item) => item.path)))}>
+            <button
+              type="button"
+              onClick={() => setChosen(new Set(items.map((item) => item.path)))}
+            >
               Select all
             </button>
             <button type="button" onClick={() => setChosen(new Set())}>
               Clear
             </button>
-            <button type="button" disabled={busy || chosen.size === 0} onClick={() => void apply(items.filter((item) => chosen.has(item.path)))}>
+            <button
+              type="button"
+              disabled={busy || chosen.size === 0}
+              onClick={() =>
+                void apply(items.filter((item) => chosen.has(item.path)))
+              }
+            >
               Apply selected
             </button>
-            <button type="button" disabled={busy} onClick={() => void apply(items)}>
+            <button
+              type="button"
+              disabled={busy}
+              onClick={() => void apply(items)}
+            >
               Apply all
             </button>
           </div>

@@ -369,7 +369,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           saveConfig={inspector.onUpdatePropertiesConfig}
           refreshVault={universe.refreshVault}
           showToast={showToast}
-          confirm={(message, options) => dialogs.confirmDialog(message, options)}
+          confirm={(message, options) =>
+            dialogs.confirmDialog(message, options)
+          }
           prompt={(title, placeholder) =>
             dialogs.promptDialog(title, placeholder)
           }
