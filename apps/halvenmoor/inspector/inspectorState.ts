@@ -1,6 +1,6 @@
 // What the inspector panel shows for its inputs, and the rules behind the property list: schema issues, the
 // defaults of missing fields, the key-order rewrite and how widget input becomes a stored value.
-import type { VaultEntity } from "../../universe/entity";
+import { baseFrontmatterKeys, type VaultEntity } from "../../universe/entity";
 import { editFrontmatter, parseFrontmatter } from "../model/frontMatterEdits";
 import type {
   PropertiesConfig,
@@ -73,17 +73,7 @@ export function inspectorPanelState(
   return { kind: "editor" };
 }
 
-export const baseKeys: readonly string[] = [
-  "id",
-  "name",
-  "type",
-  "status",
-  "tags",
-  "aliases",
-  "parentId",
-  "childrenIds",
-  "folder",
-];
+export const baseKeys: readonly string[] = baseFrontmatterKeys;
 
 export function isProtectedProperty(
   definition: Pick<PropertyDefinition, "id" | "immutable">,
