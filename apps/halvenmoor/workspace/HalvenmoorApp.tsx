@@ -57,6 +57,10 @@ import { DocumentPane } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
 import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
 import { ExplorerPanel } from "../explorer/views/ExplorerPanel";
+import { InspectorPanel } from "../inspector/InspectorPanel";
+import { useInspector } from "../inspector/useInspector";
+import { universeUtilityIo } from "../universeSettings/applyUtilities";
+import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDialog";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
@@ -270,6 +274,20 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session,
   });
 
+  const [universeSettingsOpen, setUniverseSettingsOpen] = useState(false);
+  const inspector = useInspector({
+    index: universe.index,
+    targetRef: universe.targetRef,
+    session,
+    setNoteFrontmatter: saving.setNoteFrontmatter,
+    scheduleMetadataSave: saving.scheduleMetadataSave,
+    refreshVault: universe.refreshVault,
+    showToast,
+    confirm: (message, options) => dialogs.confirmDialog(message, options),
+    openPath,
+    openSettings: () => setUniverseSettingsOpen(true),
+  });
+
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
@@ -353,6 +371,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 session.setLayout((layout) => toggleDockPanel(layout, kind));
               }}
               onReviewChanges={() => setCanonOpen(true)}
+              onUniverseSettings={() => setUniverseSettingsOpen(true)}
               onToggleTheme={toggleLightDark}
             />
             {universe.status === "error" && universe.errorMessage && (
@@ -462,6 +481,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                       onOpenNote={openPath}
                     />
                   </Suspense>
+                ) : tab.kind === "inspector" ? (
+                  <InspectorPanel {...inspector} selectionCount={1} />
                 ) : (
                   <p className="dock-empty">{tab.title}</p>
                 )
@@ -525,6 +546,26 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             }
           />
         </Suspense>
+      )}
+      {universeSettingsOpen && index && universe.targetRef.current && (
+        <UniverseSettingsDialog
+          index={index}
+          io={universeUtilityIo(universe.targetRef.current, () =>
+            session.tabsRef.current
+              .filter((tab) => tab.dirty)
+              .map((tab) => tab.path),
+          )}
+          saveConfig={inspector.onUpdatePropertiesConfig}
+          refreshVault={universe.refreshVault}
+          showToast={showToast}
+          confirm={(message, options) =>
+            dialogs.confirmDialog(message, options)
+          }
+          prompt={(title, placeholder) =>
+            dialogs.promptDialog(title, placeholder)
+          }
+          onClose={() => setUniverseSettingsOpen(false)}
+        />
       )}
       {canonOpen && index && (
         <CanonChangesDialog

@@ -34,6 +34,7 @@ interface WorkspaceTopBarProps {
   onPreset(preset: LayoutPreset): void;
   onTogglePanel(kind: PanelKind): void;
   onReviewChanges(): void;
+  onUniverseSettings?(): void;
   onToggleTheme(): void;
 }
 
@@ -55,10 +56,15 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
       >
         <House size={16} />
       </button>
-      <span className="hm-universe" title="Universe settings">
+      <button
+        type="button"
+        className="hm-universe"
+        title="Universe settings"
+        onClick={props.onUniverseSettings}
+      >
         <strong>{props.universeName}</strong>
         <span className="hm-muted">{props.universeFolder}</span>
-      </span>
+      </button>
       <span className="hm-spacer" />
       <SaveChip path={props.activePath} dirty={props.activeDirty} />
       <select

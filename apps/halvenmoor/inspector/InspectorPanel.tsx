@@ -1,0 +1,260 @@
+// The inspector dock panel: which state it is in, the variant selector, and the Properties and Presentation tabs.
+import { useState } from "react";
+import type { VaultEntity } from "../../universe/entity";
+import { splitFrontmatter } from "../model/frontMatter";
+import { parseFrontmatter } from "../model/frontMatterEdits";
+import type { PropertiesConfig } from "../model/propertiesConfig";
+import {
+  findEntityType,
+  getImagePropertiesForType,
+} from "../model/propertiesQueries";
+import {
+  getPresentationPropertyId,
+  setPresentationProperty,
+  type PresentationRole,
+} from "../model/propertiesPresentation";
+import type { VaultIndex } from "../model/vaultIndex";
+import type { DocumentTab } from "../workspace/model/documentTabs";
+import { inspectorPanelState } from "./inspectorState";
+import { MetadataEditor, type MetadataEditorProps } from "./MetadataEditor";
+import { VariantSelector } from "./VariantSelector";
+import "./inspector.css";
+
+export interface InspectorPanelProps {
+  readonly index: VaultIndex | null;
+  readonly entity: VaultEntity | undefined;
+  readonly activeTab: DocumentTab | undefined;
+  readonly selectionCount: number;
+  readonly activeVariantId: string;
+  readonly onSelectVariant: (id: string) => void;
+  readonly onChangeFrontmatter: (text: string) => void;
+  /** The note's whole text replaced and saved at once (deleting a variant removes its body blocks). */
+  readonly onReplaceNote: (text: string) => void;
+  /** The note's whole text replaced; the tab is left unsaved. */
+  readonly onSetNoteText: (text: string) => void;
+  readonly onAddFrontmatter: () => void;
+  readonly onUpdatePropertiesConfig: (
+    config: PropertiesConfig,
+  ) => Promise<boolean>;
+  readonly onApplyPropertiesTemplate: () => void;
+  readonly onOpenPropertiesSettings: () => void;
+  readonly onOpenEntity: (path: string) => void;
+  readonly onConserveField: (key: string, value: unknown) => void;
+  readonly confirm: MetadataEditorProps["confirm"];
+}
+
+export function InspectorPanel(props: InspectorPanelProps) {
+  const { index, entity, activeTab } = props;
+  const [tab, setTab] = useState<"properties" | "presentation">("properties");
+  const split = activeTab ? splitFrontmatter(activeTab.rawMarkdown) : undefined;
+  const rawYaml = split?.frontmatterRaw ? split.frontmatterRaw : "---\n\n---";
+  const state = inspectorPanelState({
+    hasIndex: index !== null,
+    selectionCount: props.selectionCount,
+    templatePath: activeTab?.isTemplate ? activeTab.path : undefined,
+    entityPath: entity?.path,
+    activeTabPath: activeTab?.path,
+    activeWithoutFrontmatter:
+      activeTab !== undefined && (split?.frontmatterRaw ?? "") === "",
+    hasFrontmatterCallbacks: true,
+    hasSchema: index?.propertiesConfig !== undefined,
+  });
+  const heading = (title: string, text: string) => (
+    <div className="inspector-panel inspector-message">
+      <h2>{title}</h2>
+      <p>{text}</p>
+    </div>
+  );
+  switch (state.kind) {
+    case "no-index":
+      return heading("Inspector", "Open a universe to inspect metadata.");
+    case "bulk":
+      return heading(
+        "Bulk selection",
+        `${state.count} items selected. Use Ctrl/⌘-click to adjust.`,
+      );
+    case "template":
+      return (
+        <div className="inspector-panel inspector-message">
+          <h2>Template</h2>
+          <p>{state.path}</p>
+          <p>Templates are Markdown files with placeholders.</p>
+        </div>
+      );
+    case "add-frontmatter":
+      return (
+        <div className="inspector-panel inspector-message">
+          <p>This note has no frontmatter.</p>
+          <button
+            type="button"
+            className="primary"
+            onClick={props.onAddFrontmatter}
+          >
+            Add Halvenmoor frontmatter
+          </button>
+        </div>
+      );
+    case "no-entity":
+      return heading("Inspector", "Select a note or template.");
+    case "no-schema":
+      return (
+        <div className="inspector-panel inspector-message">
+          <h2>Set up properties</h2>
+          <p>
+            This universe does not have <code>.orvanel/properties.json</code>{" "}
+            yet. Apply a starter template here, then shape properties directly
+            from the inspector.
+          </p>
+          <button
+            type="button"
+            className="primary"
+            onClick={props.onApplyPropertiesTemplate}
+          >
+            Apply template
+          </button>
+          <button type="button" onClick={props.onOpenPropertiesSettings}>
+            Open tools
+          </button>
+        </div>
+      );
+    case "not-active":
+      return heading(
+        "Inspector",
+        "Open this note in a tab to edit its metadata.",
+      );
+    case "editor":
+      break;
+  }
+  const config = index!.propertiesConfig!;
+  const body = split?.bodyMarkdown ?? "";
+  return (
+    <div className="inspector-panel">
+      <VariantSelector
+        rawYaml={rawYaml}
+        body={body}
+        activeVariantId={props.activeVariantId}
+        onSelect={props.onSelectVariant}
+        onChangeFrontmatter={props.onChangeFrontmatter}
+        onReplaceNote={props.onReplaceNote}
+        onSetNoteText={props.onSetNoteText}
+      />
+      <div role="tablist" aria-label="Note inspector">
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "properties"}
+          onClick={() => setTab("properties")}
+        >
+          Properties
+        </button>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "presentation"}
+          onClick={() => setTab("presentation")}
+        >
+          Presentation
+        </button>
+      </div>
+      {tab === "properties" ? (
+        <MetadataEditor
+          entity={entity!}
+          config={config}
+          rawYaml={rawYaml}
+          entities={index!.entities}
+          activeVariantId={props.activeVariantId}
+          onUpdateRawYaml={props.onChangeFrontmatter}
+          onUpdatePropertiesConfig={props.onUpdatePropertiesConfig}
+          onConserveField={props.onConserveField}
+          onOpenEntity={props.onOpenEntity}
+          confirm={props.confirm}
+        />
+      ) : (
+        <PresentationView
+          config={config}
+          rawYaml={rawYaml}
+          fallbackType={entity!.type}
+          onSave={props.onUpdatePropertiesConfig}
+        />
+      )}
+    </div>
+  );
+}
+
+function PresentationView({
+  config,
+  rawYaml,
+  fallbackType,
+  onSave,
+}: {
+  config: PropertiesConfig;
+  rawYaml: string;
+  fallbackType: string;
+  onSave: (config: PropertiesConfig) => Promise<boolean>;
+}) {
+  const data = parseFrontmatter(rawYaml);
+  const type = typeof data.type === "string" ? data.type : fallbackType;
+  const definition = findEntityType(config, type);
+  if (!definition)
+    return (
+      <div className="inspector-message">
+        <h3>Presentation is unavailable</h3>
+        <p>
+          This note uses the custom type “{type}”, which is not defined in this
+          universe.
+        </p>
+      </div>
+    );
+  const images = getImagePropertiesForType(config, type);
+  if (images.length === 0)
+    return (
+      <div className="inspector-message">
+        <h3>Enable an image property first</h3>
+        <p>
+          Create an Image property in Properties and make it available to{" "}
+          {definition.label}.
+        </p>
+      </div>
+    );
+  const role = (name: PresentationRole, title: string, text: string) => (
+    <div className="presentation-role" key={name}>
+      <h4>{title}</h4>
+      <p>{text}</p>
+      <label>
+        Image property
+        <select
+          value={getPresentationPropertyId(config, type, name) ?? ""}
+          onChange={(event) =>
+            void onSave(
+              setPresentationProperty(
+                config,
+                type,
+                name,
+                event.target.value || undefined,
+              ),
+            )
+          }
+        >
+          <option value="">Not enabled</option>
+          {images.map((image) => (
+            <option key={image.id} value={image.id}>
+              {image.label || image.id}
+            </option>
+          ))}
+        </select>
+      </label>
+    </div>
+  );
+  return (
+    <div className="presentation-view">
+      <p>{definition.label}</p>
+      <h3>Presentation</h3>
+      <p>
+        Configure the visual roles for every {definition.label} note, then
+        assign this note’s images.
+      </p>
+      {role("portrait", "Portrait", "A vertical image beside the note title.")}
+      {role("cover", "Cover", "A panoramic image above the note.")}
+    </div>
+  );
+}

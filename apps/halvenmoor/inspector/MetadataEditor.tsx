@@ -1,0 +1,912 @@
+// The property list of the active note: sections of typed rows, the schema issues, unconfigured keys and the
+// controls that add and edit properties. Every edit becomes new front-matter text or a new schema.
+import { useEffect, useMemo, useState, type DragEvent } from "react";
+import type { VaultEntity } from "../../universe/entity";
+import {
+  deleteFrontmatterValue,
+  moveFrontmatterValue,
+  parseFrontmatter,
+  updateFrontmatterValues,
+} from "../model/frontMatterEdits";
+import {
+  propertyTypeLabels,
+  type PropertiesConfig,
+  type PropertyDefinition,
+} from "../model/propertiesConfig";
+import { getPropertyPath } from "../model/propertiesQueries";
+import {
+  duplicatePropertyDefinition,
+  removePropertyDefinition,
+  reorderPropertyDefinition,
+  changePropertyType,
+  upsertPropertyDefinition,
+} from "../model/propertySchemaEdits";
+import {
+  findUndeclaredProperties,
+  inferPropertyDefinition,
+  listEditableProperties,
+} from "../model/propertySchemaQueries";
+import {
+  buildPropertySections,
+  type InspectorNode,
+} from "../model/propertySections";
+import { flattenPropertyDefinitions } from "../model/propertyTree";
+import {
+  emptyValueForType,
+  structuralPropertyIds,
+} from "../model/propertyVisibility";
+import {
+  baseKeys,
+  convertValueForType,
+  describeExtraValue,
+  isProtectedProperty,
+  keyOrderRewrite,
+  missingFieldDefault,
+  rowValue,
+  schemaIssues,
+} from "./inspectorState";
+import { PropertyWidget } from "./PropertyWidget";
+import {
+  deletePropertyMessage,
+  planNewProperty,
+  propertyTypeChoices,
+  renameProperty,
+  setPropertyOptions,
+  updateDefinition,
+} from "./schemaEdits";
+import {
+  BASE_VARIANT,
+  canOverride,
+  effectiveValues,
+  isOverridden,
+  setOverride,
+} from "./variants";
+
+export interface MetadataEditorProps {
+  readonly entity: VaultEntity;
+  readonly config: PropertiesConfig;
+  readonly rawYaml: string;
+  readonly entities: readonly VaultEntity[];
+  readonly activeVariantId: string;
+  readonly onUpdateRawYaml: (text: string) => void;
+  readonly onUpdatePropertiesConfig: (
+    config: PropertiesConfig,
+  ) => Promise<boolean>;
+  readonly onConserveField: (key: string, value: unknown) => void;
+  readonly onOpenEntity: (path: string) => void;
+  readonly confirm: (
+    message: string,
+    options: { title: string; confirmLabel: string; destructive: boolean },
+  ) => Promise<boolean>;
+}
+
+export function MetadataEditor(props: MetadataEditorProps) {
+  const { entity, rawYaml, onUpdateRawYaml, activeVariantId } = props;
+  const [pending, setPending] = useState<PropertiesConfig | null>(null);
+  const config = pending ?? props.config;
+  const [showHidden, setShowHidden] = useState(false);
+  const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(
+    () => new Set(),
+  );
+  const [editing, setEditing] = useState<string | null>(null);
+  const [dragged, setDragged] = useState<string | null>(null);
+  const [adding, setAdding] = useState(false);
+  const [adaptChoice, setAdaptChoice] = useState<Record<string, string>>({});
+  const data = useMemo(() => parseFrontmatter(rawYaml), [rawYaml]);
+  const values = useMemo(
+    () => effectiveValues(data, activeVariantId),
+    [data, activeVariantId],
+  );
+  const type = typeof data.type === "string" ? data.type : entity.type;
+  const variantMode = activeVariantId !== BASE_VARIANT;
+
+  // Notes out of the schema's key order are put in order once shown; notes in order are never touched.
+  useEffect(() => {
+    const next = keyOrderRewrite(rawYaml, config, type);
+    if (next !== undefined) onUpdateRawYaml(next);
+  }, [rawYaml, config, type, onUpdateRawYaml]);
+
+  const sections = useMemo(
+    () =>
+      buildPropertySections(config, type, values, {
+        includeHidden: showHidden,
+        includeInactiveConditions: showHidden,
+      }),
+    [config, type, values, showHidden],
+  );
+  const issues = useMemo(
+    () => schemaIssues(data, config, type),
+    [data, config, type],
+  );
+  const undeclared = useMemo(
+    () => findUndeclaredProperties(data, config),
+    [data, config],
+  );
+  const definitions = useMemo(
+    () => flattenPropertyDefinitions(config).map((entry) => entry.definition),
+    [config],
+  );
+
+  const saveSchema = async (next: PropertiesConfig): Promise<boolean> => {
+    setPending(next);
+    try {
+      return await props.onUpdatePropertiesConfig(next);
+    } finally {
+      setPending(null);
+    }
+  };
+  const setValues = (patch: Record<string, unknown>, schema = config) =>
+    onUpdateRawYaml(
+      updateFrontmatterValues(
+        rawYaml,
+        patch,
+        schema,
+        typeof patch.type === "string" ? patch.type : type,
+      ),
+    );
+  const changeValue = (id: string, value: unknown) => {
+    if (variantMode) {
+      const result = setOverride(rawYaml, config, activeVariantId, id, value);
+      if (result.ok) onUpdateRawYaml(result.text);
+      return;
+    }
+    setValues({ [id]: id === "parentId" && value === "" ? undefined : value });
+  };
+
+  const onDrop = async (event: DragEvent, targetId: string) => {
+    event.preventDefault();
+    // A drag made by script may carry no data transfer; the dragged row is remembered as well.
+    const id = event.dataTransfer?.getData("text/plain") || dragged;
+    setDragged(null);
+    if (!id || id === targetId) return;
+    const next = reorderPropertyDefinition(config, type, id, targetId);
+    if (next === config || !(await saveSchema(next))) return;
+    const rewritten = keyOrderRewrite(rawYaml, next, type);
+    if (rewritten !== undefined) onUpdateRawYaml(rewritten);
+  };
+
+  const renderNode = (node: InspectorNode) => {
+    const definition = node.property;
+    const label = definition.label || definition.id;
+    const rowClass = [
+      `property-row`,
+      `property-row-depth-${node.depth}`,
+      node.visibleInType ? "" : "property-row-hidden-in-type",
+    ]
+      .filter(Boolean)
+      .join(" ");
+    const editButton = (
+      <button
+        type="button"
+        aria-label={`Edit ${label}`}
+        title="Edit property"
+        onClick={() =>
+          setEditing(editing === definition.id ? null : definition.id)
+        }
+      >
+        ⋯
+      </button>
+    );
+    if (!node.conditionActive) {
+      return (
+        <div key={definition.id} className={`${rowClass} property-row-locked`}>
+          <span className="property-label">{label}</span>
+          <span title={node.conditionLabel}>Conditional</span>
+          {editButton}
+        </div>
+      );
+    }
+    if (definition.type === "group") {
+      const open = !collapsed.has(definition.id);
+      return (
+        <div key={definition.id} className={rowClass}>
+          <button
+            type="button"
+            aria-expanded={open}
+            onClick={() =>
+              setCollapsed((current) => toggled(current, definition.id))
+            }
+          >
+            {open ? "▾" : "▸"} {label} ({node.children.length})
+          </button>
+          {editButton}
+          {open && (
+            <div className="property-group-children">
+              {node.children.map(renderNode)}
+            </div>
+          )}
+          {editing === definition.id && (
+            <PropertyEditorPopover key="editor" {...editorProps(definition)} />
+          )}
+        </div>
+      );
+    }
+    const fixed = variantMode && !canOverride(definition.id);
+    const overridden =
+      variantMode && isOverridden(data, config, activeVariantId, definition.id);
+    return (
+      <div
+        key={definition.id}
+        className={rowClass}
+        data-property-id={definition.id}
+        onDragOver={(event) => dragged && event.preventDefault()}
+        onDrop={(event) => void onDrop(event, definition.id)}
+      >
+        <span
+          className="property-drag-handle"
+          draggable
+          role="button"
+          aria-label={`Reorder ${label}`}
+          title="Drag to reorder"
+          onDragStart={(event) => {
+            setDragged(definition.id);
+            event.dataTransfer?.setData("text/plain", definition.id);
+            if (event.dataTransfer) event.dataTransfer.effectAllowed = "move";
+          }}
+        >
+          ⠿
+        </span>
+        <span
+          className="property-label"
+          title={definition.description || definition.id}
+        >
+          {label}
+          {definition.required ? " *" : ""}
+        </span>
+        <PropertyWidget
+          definition={definition}
+          config={config}
+          value={rowValue(
+            values,
+            config,
+            definition.id,
+            entity as unknown as VaultEntity & Record<string, unknown>,
+          )}
+          readOnly={fixed}
+          entities={props.entities}
+          onChange={(value) => changeValue(definition.id, value)}
+          onOpenEntity={props.onOpenEntity}
+        />
+        {variantMode && (
+          <button
+            type="button"
+            disabled={fixed}
+            onClick={() => {
+              const value = overridden
+                ? undefined
+                : rowValue(
+                    values,
+                    config,
+                    definition.id,
+                    entity as unknown as VaultEntity & Record<string, unknown>,
+                  );
+              const result = setOverride(
+                rawYaml,
+                config,
+                activeVariantId,
+                definition.id,
+                value,
+              );
+              if (result.ok) onUpdateRawYaml(result.text);
+            }}
+          >
+            {overridden ? "Restore inherited value" : "Override in variant"}
+          </button>
+        )}
+        {editButton}
+        {editing === definition.id && (
+          <PropertyEditorPopover key="editor" {...editorProps(definition)} />
+        )}
+      </div>
+    );
+  };
+
+  const editorProps = (definition: PropertyDefinition): PopoverProps => ({
+    definition,
+    config,
+    onClose: () => setEditing(null),
+    onSave: (next) => void saveSchema(next),
+    onRetype: async (nextType) => {
+      const next = changePropertyType(config, definition.id, nextType);
+      if (!(await saveSchema(next))) return;
+      const current = rowValue(data, config, definition.id, {
+        customProperties: {},
+      });
+      const converted = convertValueForType(current, nextType);
+      if (converted !== current)
+        setValues({ [definition.id]: converted }, next);
+    },
+    onDelete: async () => {
+      const ok = await props.confirm(
+        deletePropertyMessage(config, definition.id),
+        { title: "Delete property", confirmLabel: "Delete", destructive: true },
+      );
+      if (!ok) return;
+      setEditing(null);
+      await saveSchema(removePropertyDefinition(config, definition.id));
+    },
+    onDuplicate: () =>
+      void saveSchema(duplicatePropertyDefinition(config, type, definition.id)),
+  });
+
+  const missing = issues.filter((issue) => issue.type === "missing");
+  const extra = issues.filter((issue) => issue.type === "extra");
+  const defaultsFor = (keys: readonly string[]) =>
+    Object.fromEntries(
+      keys.map((key) => [
+        key,
+        missingFieldDefault(
+          key,
+          definitions.find((item) => item.id === key),
+          entity,
+        ),
+      ]),
+    );
+
+  return (
+    <div className="metadata-editor">
+      <div className="metadata-toolbar">
+        <span>Properties</span>
+        <button
+          type="button"
+          aria-pressed={showHidden}
+          title={
+            showHidden
+              ? "Hide hidden and conditional properties"
+              : "Show hidden and conditional properties"
+          }
+          onClick={() => setShowHidden(!showHidden)}
+        >
+          {showHidden ? "Hide hidden" : "Show hidden"}
+        </button>
+      </div>
+      {sections
+        .filter((section) => section.nodes.length > 0)
+        .map((section) => {
+          if (section.kind === "main")
+            return <div key={section.id}>{section.nodes.map(renderNode)}</div>;
+          const open = !collapsed.has(`section:${section.id}`);
+          return (
+            <div key={section.id} className="property-section">
+              <button
+                type="button"
+                aria-expanded={open}
+                onClick={() =>
+                  setCollapsed((current) =>
+                    toggled(current, `section:${section.id}`),
+                  )
+                }
+              >
+                {section.title} {open ? "▾" : "▸"} {section.nodes.length}
+              </button>
+              {open && section.nodes.map(renderNode)}
+            </div>
+          );
+        })}
+      <AddProperty
+        config={config}
+        values={values}
+        noteType={type}
+        open={adding}
+        setOpen={setAdding}
+        onCreate={async (name, kind, groupId) => {
+          const plan = planNewProperty(config, {
+            name,
+            type: kind,
+            noteType: type,
+            groupId,
+          });
+          if (plan.kind === "nothing") return;
+          if (plan.kind === "new" && !(await saveSchema(plan.config)))
+            throw new Error("Could not add the property.");
+          const schema = plan.kind === "new" ? plan.config : config;
+          const definition = flattenPropertyDefinitions(schema).find(
+            (entry) => entry.definition.id === plan.id,
+          )?.definition;
+          if (definition?.type === "group") return;
+          setValues(
+            {
+              [plan.id]:
+                definition?.defaultValue ??
+                emptyValueForType(definition?.type ?? kind),
+            },
+            schema,
+          );
+        }}
+        onAddExisting={(definition) =>
+          setValues({
+            [definition.id]:
+              definition.defaultValue ?? emptyValueForType(definition.type),
+          })
+        }
+      />
+      {issues.length > 0 && (
+        <section className="schema-issues" aria-label="Schema issues">
+          <h3>Schema issues ({issues.length})</h3>
+          <p>
+            Your metadata does not match the universe schema. Review and fix
+            these issues.
+          </p>
+          {extra.length > 0 && (
+            <div>
+              <h4>Extra fields ({extra.length})</h4>
+              <p>Fields not defined in the universe schema.</p>
+              {extra.map((issue) => {
+                const shown = describeExtraValue(
+                  issue.type === "extra" ? issue.value : undefined,
+                );
+                return (
+                  <div key={issue.fieldName} className="schema-issue">
+                    <code>{issue.fieldName}</code> <span>{shown.kind}</span>{" "}
+                    <span>{shown.text}</span>
+                    <button
+                      type="button"
+                      className="primary"
+                      title="Add to universe schema"
+                      onClick={() =>
+                        props.onConserveField(
+                          issue.fieldName,
+                          issue.type === "extra" ? issue.value : undefined,
+                        )
+                      }
+                    >
+                      Conserve
+                    </button>
+                    {issue.fieldName !== "folder" && (
+                      <button
+                        type="button"
+                        className="danger"
+                        title="Remove from this note"
+                        onClick={() =>
+                          onUpdateRawYaml(
+                            deleteFrontmatterValue(
+                              rawYaml,
+                              issue.fieldName,
+                              config,
+                              type,
+                            ),
+                          )
+                        }
+                      >
+                        Delete
+                      </button>
+                    )}
+                  </div>
+                );
+              })}
+            </div>
+          )}
+          {missing.length > 0 && (
+            <div>
+              <h4>Missing fields ({missing.length})</h4>
+              <p>
+                Required or important fields defined in schema are not present.
+              </p>
+              <button
+                type="button"
+                className="primary"
+                title="Add every missing field with a default value"
+                onClick={() =>
+                  setValues(
+                    defaultsFor(missing.map((issue) => issue.fieldName)),
+                  )
+                }
+              >
+                Add all
+              </button>
+              {missing.map((issue) => (
+                <div key={issue.fieldName} className="schema-issue">
+                  <code>{issue.fieldName}</code>{" "}
+                  <span>
+                    {(issue.type === "missing" && issue.expectedType) ||
+                      "unknown"}
+                  </span>
+                  <button
+                    type="button"
+                    title="Add this field with a default value"
+                    onClick={() => setValues(defaultsFor([issue.fieldName]))}
+                  >
+                    Add
+                  </button>
+                </div>
+              ))}
+            </div>
+          )}
+        </section>
+      )}
+      {undeclared.length > 0 && (
+        <section
+          className="unconfigured-properties"
+          aria-label="Unconfigured properties"
+        >
+          <h3>Unconfigured properties</h3>
+          <p>
+            These keys exist in this note but are not declared in universe
+            properties.
+          </p>
+          {undeclared.map((item) => (
+            <div key={item.key} className="schema-issue">
+              <code>{item.key}</code>{" "}
+              <span>{propertyTypeLabels[item.inferredType]}</span>{" "}
+              <span>{describeExtraValue(item.value).text}</span>
+              <button
+                type="button"
+                title="Declare this key in the universe schema"
+                onClick={() =>
+                  void saveSchema(
+                    upsertPropertyDefinition(
+                      config,
+                      inferPropertyDefinition(item.key, item.value),
+                    ),
+                  )
+                }
+              >
+                Add to universe schema
+              </button>
+              <select
+                aria-label={`Adapt ${item.key} to`}
+                value={adaptChoice[item.key] ?? ""}
+                onChange={(event) =>
+                  setAdaptChoice({
+                    ...adaptChoice,
+                    [item.key]: event.target.value,
+                  })
+                }
+              >
+                <option value="">Adapt to…</option>
+                {listEditableProperties(config).map((target) => (
+                  <option key={target.id} value={target.id}>
+                    {target.label || target.id}
+                  </option>
+                ))}
+              </select>
+              <button
+                type="button"
+                title="Move value to selected property"
+                disabled={!adaptChoice[item.key]}
+                onClick={() =>
+                  onUpdateRawYaml(
+                    moveFrontmatterValue(
+                      rawYaml,
+                      item.key.split("."),
+                      getPropertyPath(config, adaptChoice[item.key]),
+                    ),
+                  )
+                }
+              >
+                Adapt
+              </button>
+              <button
+                type="button"
+                className="danger"
+                title="Remove from this note"
+                onClick={() =>
+                  onUpdateRawYaml(
+                    deleteFrontmatterValue(rawYaml, item.key, config, type),
+                  )
+                }
+              >
+                Remove
+              </button>
+            </div>
+          ))}
+        </section>
+      )}
+    </div>
+  );
+}
+
+function toggled(set: ReadonlySet<string>, id: string): ReadonlySet<string> {
+  const next = new Set(set);
+  if (!next.delete(id)) next.add(id);
+  return next;
+}
+
+interface PopoverProps {
+  readonly definition: PropertyDefinition;
+  readonly config: PropertiesConfig;
+  readonly onClose: () => void;
+  readonly onSave: (config: PropertiesConfig) => void;
+  readonly onRetype: (type: PropertyDefinition["type"]) => Promise<void>;
+  readonly onDelete: () => Promise<void>;
+  readonly onDuplicate: () => void;
+}
+
+function PropertyEditorPopover({
+  definition,
+  config,
+  onClose,
+  onSave,
+  onRetype,
+  onDelete,
+  onDuplicate,
+}: PopoverProps) {
+  const label = definition.label || definition.id;
+  const locked = isProtectedProperty(definition);
+  const [name, setName] = useState(label);
+  const [description, setDescription] = useState(definition.description ?? "");
+  const hasOptions =
+    definition.type === "select" || definition.type === "multiselect";
+  const options =
+    definition.id === "type" || definition.id === "status"
+      ? undefined
+      : definition.options;
+  const commitName = () => {
+    if (name.trim() !== "" && name.trim() !== label)
+      onSave(renameProperty(config, definition.id, name));
+  };
+  return (
+    <div
+      role="dialog"
+      aria-label={`Edit ${label}`}
+      className="property-editor"
+      onKeyDown={(event) => {
+        if (event.key === "Escape") {
+          event.stopPropagation();
+          onClose();
+        }
+      }}
+    >
+      <div className="property-editor-header">
+        <input
+          aria-label="Property name"
+          value={name}
+          disabled={locked}
+          title={locked ? "Core fields cannot be renamed" : undefined}
+          autoFocus={!locked}
+          onChange={(event) => setName(event.target.value)}
+          onBlur={commitName}
+          onKeyDown={(event) => event.key === "Enter" && commitName()}
+        />
+        <button type="button" onClick={onClose}>
+          Close
+        </button>
+      </div>
+      <label>
+        Type
+        <select
+          value={definition.type}
+          disabled={locked || definition.type === "group"}
+          onChange={(event) =>
+            void onRetype(event.target.value as PropertyDefinition["type"])
+          }
+        >
+          {propertyTypeChoices
+            .filter(
+              (choice) =>
+                choice.type !== "group" || definition.type === "group",
+            )
+            .map((choice) => (
+              <option key={choice.type} value={choice.type}>
+                {choice.label}
+              </option>
+            ))}
+        </select>
+      </label>
+      <label>
+        Description
+        <textarea
+          rows={2}
+          placeholder="Optional helper text"
+          value={description}
+          onChange={(event) => setDescription(event.target.value)}
+          onBlur={() =>
+            description !== (definition.description ?? "") &&
+            onSave(updateDefinition(config, definition.id, { description }))
+          }
+        />
+      </label>
+      <label>
+        <input
+          type="checkbox"
+          checked={definition.required === true}
+          onChange={(event) =>
+            onSave(
+              updateDefinition(config, definition.id, {
+                required: event.target.checked,
+              }),
+            )
+          }
+        />
+        Required
+      </label>
+      {hasOptions && options && (
+        <div className="property-options">
+          <span>Options: {options.length} configured</span>
+          <button
+            type="button"
+            onClick={() =>
+              onSave(
+                setPropertyOptions(config, definition.id, [
+                  ...options,
+                  {
+                    value: `option-${options.length + 1}`,
+                    label: `Option ${options.length + 1}`,
+                  },
+                ]),
+              )
+            }
+          >
+            Add option
+          </button>
+        </div>
+      )}
+      <div className="property-editor-footer">
+        <button type="button" onClick={onDuplicate}>
+          Duplicate
+        </button>
+        <button
+          type="button"
+          className="danger"
+          disabled={locked}
+          onClick={() => void onDelete()}
+        >
+          Delete
+        </button>
+      </div>
+    </div>
+  );
+}
+
+interface AddPropertyProps {
+  readonly config: PropertiesConfig;
+  readonly values: Readonly<Record<string, unknown>>;
+  readonly noteType: string;
+  readonly open: boolean;
+  readonly setOpen: (open: boolean) => void;
+  readonly onCreate: (
+    name: string,
+    type: PropertyDefinition["type"],
+    groupId: string | undefined,
+  ) => Promise<void>;
+  readonly onAddExisting: (definition: PropertyDefinition) => void;
+}
+
+function AddProperty({
+  config,
+  values,
+  open,
+  setOpen,
+  onCreate,
+  onAddExisting,
+}: AddPropertyProps) {
+  const [name, setName] = useState("");
+  const [kind, setKind] = useState<PropertyDefinition["type"]>("text");
+  const [group, setGroup] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const groups = flattenPropertyDefinitions(config).filter(
+    (entry) => entry.definition.type === "group",
+  );
+  const existing = listEditableProperties(config).filter(
+    (definition) =>
+      definition.type !== "group" &&
+      !structuralPropertyIds.includes(definition.id) &&
+      !baseKeys.includes(definition.id) &&
+      values[getPropertyPath(config, definition.id)[0]] === undefined,
+  );
+  const close = () => {
+    if (busy) return;
+    setOpen(false);
+    setName("");
+    setError(null);
+  };
+  return (
+    <div className="add-property">
+      <button type="button" className="primary" onClick={() => setOpen(true)}>
+        Add property
+      </button>
+      <select
+        aria-label="Add existing"
+        value=""
+        onChange={(event) => {
+          const chosen = existing.find(
+            (definition) => definition.id === event.target.value,
+          );
+          if (chosen) onAddExisting(chosen);
+        }}
+      >
+        <option value="">Add existing</option>
+        {existing.map((definition) => (
+          <option key={definition.id} value={definition.id}>
+            {definition.label || definition.id} ·{" "}
+            {propertyTypeLabels[definition.type]}
+          </option>
+        ))}
+      </select>
+      {open && (
+        <div
+          className="hm-modal-backdrop"
+          onMouseDown={(event) =>
+            event.target === event.currentTarget && close()
+          }
+        >
+          <form
+            role="dialog"
+            aria-label="Add property"
+            className="hm-modal"
+            onKeyDown={(event) => event.key === "Escape" && close()}
+            onSubmit={(event) => {
+              event.preventDefault();
+              if (name.trim() === "" || busy) return;
+              setBusy(true);
+              setError(null);
+              onCreate(name, kind, group || undefined)
+                .then(() => {
+                  setBusy(false);
+                  setOpen(false);
+                  setName("");
+                })
+                .catch((failure: unknown) => {
+                  setBusy(false);
+                  setError(
+                    failure instanceof Error && failure.message
+                      ? failure.message
+                      : "Could not add the property.",
+                  );
+                });
+            }}
+          >
+            <h2>Add property</h2>
+            <p>Define the field and add it to this note.</p>
+            <label>
+              Name
+              <input
+                autoFocus
+                placeholder="e.g. Portrait"
+                value={name}
+                onChange={(event) => setName(event.target.value)}
+              />
+            </label>
+            <label>
+              Type
+              <select
+                aria-label="Property type"
+                value={kind}
+                onChange={(event) =>
+                  setKind(event.target.value as PropertyDefinition["type"])
+                }
+              >
+                {propertyTypeChoices.map((choice) => (
+                  <option key={choice.type} value={choice.type}>
+                    {choice.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label>
+              Parent section
+              <select
+                value={group}
+                onChange={(event) => setGroup(event.target.value)}
+              >
+                <option value="">Top level</option>
+                {groups.map((entry) => (
+                  <option key={entry.definition.id} value={entry.definition.id}>
+                    {entry.path.join(" / ")}
+                  </option>
+                ))}
+              </select>
+              <small>
+                Choose a section only when this property belongs inside it.
+              </small>
+            </label>
+            {error && <p role="alert">{error}</p>}
+            <div className="hm-modal-actions">
+              <button type="button" onClick={close}>
+                Cancel
+              </button>
+              <button
+                type="submit"
+                className="primary"
+                disabled={name.trim() === "" || busy}
+              >
+                {busy ? "Adding…" : "Add property"}
+              </button>
+            </div>
+          </form>
+        </div>
+      )}
+    </div>
+  );
+}

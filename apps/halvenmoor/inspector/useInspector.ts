@@ -1,0 +1,207 @@
+// The workspace side of the inspector: the live entity of the active note, and its writes through the
+// workspace's metadata saving and the universe's schema file.
+import { useCallback, useMemo, useState } from "react";
+import { toSlug } from "../../universe/slug";
+import { getLiveEntity } from "../model/liveEntity";
+import { buildEntityFrontmatter } from "../model/newNotes";
+import { noteBaseName } from "../../universe/notePath";
+import {
+  createDefaultPropertiesConfig,
+  type PropertiesConfig,
+  type PropertyType,
+} from "../model/propertiesConfig";
+import { serializePropertiesConfig } from "../model/propertiesConfigFile";
+import { toPropertyLabel } from "../model/propertyNames";
+import {
+  applyTaxonomyPreset,
+  worldbuildingPreset,
+} from "../model/propertyPresets";
+import {
+  setPropertyEnabledForType,
+  upsertPropertyDefinition,
+} from "../model/propertySchemaEdits";
+import type { VaultIndex } from "../model/vaultIndex";
+import { setTabText } from "../workspace/model/documentTabs";
+import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
+import {
+  writeRelative,
+  type VaultTarget,
+} from "../workspace/storage/universeStorage";
+import type { InspectorPanelProps } from "./InspectorPanel";
+import { BASE_VARIANT } from "./variants";
+
+export const propertiesConfigFile = ".orvanel/properties.json";
+
+type Toast = (
+  message: string,
+  kind?: "success" | "error" | "warning" | "info",
+) => void;
+
+interface InspectorOptions {
+  readonly index: VaultIndex | null;
+  readonly targetRef: { readonly current: VaultTarget | null };
+  readonly session: WorkspaceSessionState;
+  readonly setNoteFrontmatter: (frontmatter: string, persist?: boolean) => void;
+  readonly scheduleMetadataSave: (path: string, text: string) => void;
+  readonly refreshVault: () => Promise<void>;
+  readonly showToast: Toast;
+  readonly confirm: InspectorPanelProps["confirm"];
+  readonly openPath: (path: string) => void;
+  readonly openSettings: () => void;
+}
+
+const fieldTypeOf = (value: unknown): PropertyType =>
+  typeof value === "boolean"
+    ? "boolean"
+    : typeof value === "number"
+      ? "number"
+      : Array.isArray(value)
+        ? "multiselect"
+        : "text";
+
+/** Writes the schema file; false (after telling the user) when the write is refused or fails. */
+export async function writePropertiesConfig(
+  index: VaultIndex,
+  target: VaultTarget,
+  config: PropertiesConfig,
+): Promise<
+  { readonly ok: true } | { readonly ok: false; readonly message: string }
+> {
+  const current = index.files.find(
+    (file) => file.relativePath === propertiesConfigFile,
+  );
+  try {
+    const result = await writeRelative(
+      target,
+      propertiesConfigFile,
+      serializePropertiesConfig(config),
+      current?.modifiedMs ?? null,
+    );
+    return result.ok
+      ? { ok: true }
+      : {
+          ok: false,
+          message: result.message || "Could not save universe properties.",
+        };
+  } catch (error) {
+    return {
+      ok: false,
+      message: error instanceof Error ? error.message : String(error),
+    };
+  }
+}
+
+export function useInspector(
+  options: InspectorOptions,
+): Omit<InspectorPanelProps, "selectionCount"> {
+  const { index, session } = options;
+  const [variants, setVariants] = useState<Readonly<Record<string, string>>>(
+    {},
+  );
+  const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
+  const entity = useMemo(
+    () =>
+      index && activeTab
+        ? getLiveEntity(index, activeTab.path, [
+            {
+              path: activeTab.path,
+              content: activeTab.rawMarkdown,
+              absolutePath: activeTab.absolutePath,
+              modifiedMs: activeTab.modifiedMs,
+            },
+          ])
+        : undefined,
+    [index, activeTab?.path, activeTab?.rawMarkdown],
+  );
+
+  const savePropertiesConfig = useCallback(
+    async (config: PropertiesConfig): Promise<boolean> => {
+      const target = options.targetRef.current;
+      if (!options.index || !target) return false;
+      const written = await writePropertiesConfig(
+        options.index,
+        target,
+        config,
+      );
+      if (!written.ok) {
+        options.showToast(written.message, "error");
+        return false;
+      }
+      await options.refreshVault();
+      return true;
+    },
+    [options.index, options.targetRef, options.refreshVault, options.showToast],
+  );
+
+  const setNoteText = (text: string) =>
+    activeTab &&
+    session.setTabs((tabs) =>
+      tabs.map((tab) =>
+        tab.path === activeTab.path ? setTabText(tab, text) : tab,
+      ),
+    );
+  const onChangeFrontmatter = useCallback(
+    (text: string) => options.setNoteFrontmatter(text, true),
+    [options.setNoteFrontmatter],
+  );
+
+  return {
+    index,
+    entity,
+    activeTab,
+    activeVariantId: (activeTab && variants[activeTab.path]) || BASE_VARIANT,
+    onSelectVariant: (id) =>
+      activeTab &&
+      setVariants((current) => ({ ...current, [activeTab.path]: id })),
+    onChangeFrontmatter,
+    onReplaceNote: (text) => {
+      if (!activeTab) return;
+      setNoteText(text);
+      options.scheduleMetadataSave(activeTab.path, text);
+    },
+    onSetNoteText: setNoteText,
+    onAddFrontmatter: () => {
+      if (!activeTab) return;
+      const name = noteBaseName(activeTab.path);
+      options.setNoteFrontmatter(
+        buildEntityFrontmatter({
+          id: toSlug(name) || "untitled",
+          type: "concept",
+          name,
+          propertiesConfig: index?.propertiesConfig,
+        }),
+        true,
+      );
+    },
+    onUpdatePropertiesConfig: savePropertiesConfig,
+    onApplyPropertiesTemplate: () =>
+      void savePropertiesConfig(
+        applyTaxonomyPreset(
+          createDefaultPropertiesConfig(),
+          worldbuildingPreset,
+        ),
+      ),
+    onOpenPropertiesSettings: options.openSettings,
+    onOpenEntity: options.openPath,
+    onConserveField: (key, value) => {
+      const config = index?.propertiesConfig;
+      if (!config) return;
+      const added = upsertPropertyDefinition(config, {
+        id: key,
+        label: toPropertyLabel(key),
+        type: fieldTypeOf(value),
+      });
+      void savePropertiesConfig(
+        setPropertyEnabledForType(added, undefined, key, true),
+      ).then(
+        (ok) =>
+          ok &&
+          options.showToast(
+            `Field "${key}" added to universe properties.`,
+            "success",
+          ),
+      );
+    },
+    confirm: options.confirm,
+  };
+}
