@@ -123,7 +123,12 @@ describe("property inspector in the desktop window", () => {
           `return document.querySelector(".suite-intro, .suite-transition") === null`,
         )) === true,
     );
-    await click(`.hm-explorer-list [data-note-path="people/kela.md"]`);
+    // The explorer lists notes inside their folders: open the folder first.
+    const folderExpanded = await run(
+      `return document.querySelector('.hm-explorer-tree [data-explorer-path="people"]')?.getAttribute("aria-expanded")`,
+    );
+    if (folderExpanded !== "true") await click(`.hm-explorer-tree [data-explorer-path="people"]`);
+    await click(`.hm-explorer-tree [data-explorer-path="people/kela.md"]`);
     await waitFor(
       async () =>
         (await run(
