@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -88,19 +88,7 @@ describe("explorer in the desktop window", () => {
       "---\nid: places\ntype: folder-description\nname: places\nfolder: places\n---\n\n# places\n\nWhere things are.\n",
     );
     app = await startApp({ home });
-    await run(
-      `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
-       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-       window.__beforeReload = true;
-       setTimeout(() => location.reload(), 0);`,
-      universe,
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return window.__beforeReload === undefined && document.readyState === "complete"`,
-        )) === true,
-    );
+    await reloadWithSharedUniverse(app, universe);
     await waitFor(
       async () =>
         (await run(

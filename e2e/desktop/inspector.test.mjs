@@ -5,7 +5,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const schemaFile = ".orvanel/properties.json";
@@ -97,19 +97,7 @@ describe("property inspector in the desktop window", () => {
       "---\nname: Harbor\nid: harbor\ntype: location\nstatus: draft\ntags: []\naliases: []\n---\n\nDocks.\n",
     );
     app = await startApp({ home });
-    await run(
-      `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
-       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-       window.__beforeReload = true;
-       setTimeout(() => location.reload(), 0);`,
-      universe,
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return window.__beforeReload === undefined && document.readyState === "complete"`,
-        )) === true,
-    );
+    await reloadWithSharedUniverse(app, universe);
     await waitFor(
       async () =>
         (await run(

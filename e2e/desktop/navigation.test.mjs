@@ -4,7 +4,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const ENTER = "\uE007";
@@ -79,19 +79,7 @@ describe("navigation in the notes workspace", () => {
       "---\nid: harbor\nname: Harbor Town\ntype: place\n---\n\nThe harbor.\n",
     );
     app = await startApp({ home });
-    await run(
-      `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
-       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-       window.__beforeReload = true;
-       setTimeout(() => location.reload(), 0);`,
-      universe,
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return window.__beforeReload === undefined && document.readyState === "complete"`,
-        )) === true,
-    );
+    await reloadWithSharedUniverse(app, universe);
     await waitFor(
       async () =>
         (await run(

@@ -12,7 +12,7 @@ import {
   writeFileSync,
 } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const REFUSED = "File changed externally. Reload before saving.";
@@ -185,19 +185,7 @@ describe("notes workspace in the desktop window", () => {
       ),
     );
     app = await startApp({ home });
-    await run(
-      `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
-       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-       window.__beforeReload = true;
-       setTimeout(() => location.reload(), 0);`,
-      universe,
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return window.__beforeReload === undefined && document.readyState === "complete"`,
-        )) === true,
-    );
+    await reloadWithSharedUniverse(app, universe);
     await waitReady();
   });
   after(async () => {

@@ -155,3 +155,17 @@ export async function waitFor(check, { timeout = 15000, interval = 100 } = {}) {
   }
   throw new Error(`timed out waiting${lastError ? `: ${lastError.message}` : ""}`);
 }
+
+// Makes `universe` the suite's shared universe (intro already seen) and reloads the page, as a user
+// reopening the suite on it would; resolves once the reloaded page has loaded.
+export async function reloadWithSharedUniverse(app, universe) {
+  const run = (script, ...args) => app.client.executeScript(script, args);
+  await run(
+    `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
+     localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+     window.__beforeReload = true;
+     setTimeout(() => location.reload(), 0);`,
+    universe,
+  );
+  await waitFor(async () => (await run(`return window.__beforeReload === undefined && document.readyState === "complete"`)) === true);
+}
