@@ -80,6 +80,8 @@ describe("explorer in the desktop window", () => {
   }
 
   before(async () => {
+    // A universe as the application makes it: its files may be saved by absolute path once opened.
+    mkdirSync(join(universe, ".orvanel"), { recursive: true });
     write(universe, "Ashen Reach.md", "# Ashen Reach\n");
     write(universe, "places/harbor.md", "# Harbor\n");
     write(

@@ -130,9 +130,15 @@ describe("desktop host", () => {
   });
 
   it("saves a note cut in the middle of an emoji with U+FFFD, and says when a call cannot be read", async () => {
+    // Saves by absolute path reach only universe folders opened in this run: open one first.
     const folder = join(app.home, "universe");
-    mkdirSync(folder, { recursive: true });
+    mkdirSync(join(folder, ".orvanel"), { recursive: true });
     const note = join(folder, "half.md");
+    await app.client.executeAsyncScript(
+      `const [vaultPath, done] = arguments;
+       window.__VORNE_IPC__.invoke("index_vault", { vaultPath }).then(() => done(true), (error) => done(String(error)));`,
+      [folder],
+    );
     const saved = await app.client.executeAsyncScript(
       `const [path, done] = arguments;
        window.__VORNE_IPC__.invoke("save_file", { path, content: "Ada \ud83d" })

@@ -85,7 +85,7 @@ describe("reopening the open universe and the update check of a build without an
     assert.ok((await usableAfter(menuScript("suite:app:brindlewick"), "brindlewick")) >= 0);
     assert.ok((await usableAfter(menuScript("suite:app:halvenmoor"), "halvenmoor")) >= 0);
 
-    await click("section.suite-app-frame.active button[aria-label='Suite home']");
+    await click("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])");
     await waitFor(() => script("return document.querySelector('.suite-home-layer') !== null"));
     const fromRecents = await usableAfter(clickScript(".suite-home-layer button[title='Open Velmora']"), "halvenmoor");
     assert.ok(fromRecents >= 0 && fromRecents < 1000, `usable after ${fromRecents} ms`);
@@ -93,7 +93,7 @@ describe("reopening the open universe and the update check of a build without an
     const switched = await usableAfter(menuScript("suite:app:brindlewick"), "brindlewick");
     assert.ok(switched >= 0 && switched < 1000, `switched after ${switched} ms`);
 
-    await click("section.suite-app-frame.active button[aria-label='Suite home']");
+    await click("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])");
     await waitFor(() => script("return document.querySelector('.suite-home-layer') !== null"));
     answer({ path: universe });
     const fromPicker = await usableAfter(homeTextButton("Abrir universo existente"), "brindlewick");
@@ -107,7 +107,7 @@ describe("reopening the open universe and the update check of a build without an
     await script(`[...document.querySelectorAll(".suite-orbit-panel [role=menuitem]")].find((b) => b.textContent.trim() === "Update").click()`);
     await waitFor(async () => (await script("return document.querySelector('.toast-message')?.textContent ?? ''")) === NO_ENDPOINT);
     await app.screenshot("update-toast-light");
-    await click("section.suite-app-frame.active button[aria-label='Suite home']");
+    await click("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])");
     await waitFor(async () => (await notices()).includes(NO_ENDPOINT));
     await click(".suite-home-layer button[aria-label='Switch to dark mode']");
     await waitFor(async () => (await script("return document.documentElement.dataset.theme")) === "halvenmoor-dark");

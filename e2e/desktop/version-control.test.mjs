@@ -104,7 +104,7 @@ describe("version-control dialog in the desktop host", () => {
     const last = await script("return document.querySelector('.suite-vcs-status').classList[1]");
     assert.notEqual(last, "conflicted");
     await script(`document.querySelector("button[aria-label='Close version control']").click()`);
-    await script(`document.querySelector("section.suite-app-frame.active button[aria-label='Suite home']").click()`);
+    await script(`document.querySelector("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])").click()`);
     await waitFor(async () => (await homeButton()) === `suite-home-vcs-status ${last}`);
     await app.screenshot("version-control-home-light");
     await script(`document.querySelector(".suite-home-layer button[aria-label='Switch to dark mode']").click()`);
