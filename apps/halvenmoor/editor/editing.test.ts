@@ -12,6 +12,7 @@ import {
   insertWikilink,
 } from "./editing";
 import { applied, marked, stateOf } from "./editorState.test-helpers";
+import { deleteElementMarkup } from "./processedAids";
 
 describe("Enter", () => {
   it.each([
@@ -111,5 +112,17 @@ describe("insertions", () => {
     expect(escapedTableInput(state, inCell, inCell, "|")?.changes).toEqual({ from: inCell, to: inCell, insert: "\\|" });
     expect(escapedTableInput(state, table.length, table.length, "|")).toBeNull();
     expect(escapedTableInput(state, inCell, inCell, "x")).toBeNull();
+  });
+});
+
+describe("processed-mode element deletion", () => {
+  it.each([
+    ["a **bold**‸ b", "backward", "a bold‸ b"],
+    ["a ‸**bold** b", "forward", "a ‸bold b"],
+    ["- ‸item", "backward", "‸item"],
+    ["plain‸", "backward", "(none)"],
+  ] as const)("%j %s", (before, direction, after) => {
+    const state = marked(before);
+    expect(applied(state, deleteElementMarkup(state, direction))).toBe(after);
   });
 });
