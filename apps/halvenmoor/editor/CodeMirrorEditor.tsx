@@ -20,9 +20,10 @@ import { useEffect, useRef } from "react";
 import { matchesShortcut } from "../../suite/web/ui/shortcuts";
 import { isPluginEnabled, pluginEditorCondition, type PluginSettings } from "../model/plugins";
 import type { EditorSettings } from "../model/notesSettings";
+import type { Keybinding } from "../model/editorCommands";
 import { continueOnEnter, escapedTableInput, toggleInlineFormat } from "./editing";
 import { elementIndex } from "./elementIndex";
-import { keyPressRouter } from "./keyRouting";
+import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
 import { livePreview, type WikilinkResolution } from "./livePreview";
 import { paragraphSpacingField } from "./paragraphSpacing";
 import { deleteElementMarkup } from "./processedAids";
@@ -45,6 +46,8 @@ export interface CodeMirrorEditorProps {
   onInsertImageFile?(file: File): Promise<string | null>;
   onCursorMove?(): void;
   onEditorReady?(view: EditorView): void;
+  /** The notes shortcuts: CodeMirror's own bindings on the same keys are left out. */
+  readonly keybindings?: readonly Keybinding[];
   readonly className?: string;
   readonly ariaLabel?: string;
 }
@@ -83,7 +86,7 @@ function modeExtensions(live: Live): Extension {
     extensions.push(
       codeFolding(),
       ...(write ? [] : [foldGutter({ markerDOM: (open) => Object.assign(document.createElement("span"), { textContent: open ? "▼" : "▶" }) })]),
-      keymap.of(foldKeymap),
+      keymap.of(withoutCommandKeys(foldKeymap, live.props.keybindings ?? [])),
     );
   if (processed)
     extensions.push(
@@ -120,6 +123,14 @@ function modeExtensions(live: Live): Extension {
         },
       }),
     );
+  extensions.push(
+    keymap.of(
+      withoutCommandKeys(
+        [...closeBracketsKeymap, ...defaultKeymap, ...searchKeymap, ...historyKeymap, ...completionKeymap, ...lintKeymap],
+        live.props.keybindings ?? [],
+      ),
+    ),
+  );
   if (settings.lineWrap) extensions.push(EditorView.lineWrapping);
   if (!write || settings.lineNumbers) extensions.push(lineNumbers());
   extensions.push(EditorState.tabSize.of(settings.tabSize), indentUnit.of(" ".repeat(Math.max(1, settings.tabSize))));
@@ -237,7 +248,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   const live = useRef<Live>({ props });
   live.current.props = props;
   const configured = useRef(new Compartment());
-  const { mode = "write", writingMode = "processed", settings, pluginSettings, readOnly } = props;
+  const { mode = "write", writingMode = "processed", settings, pluginSettings, readOnly, keybindings } = props;
 
   useEffect(() => {
     if (!host.current) return;
@@ -258,7 +269,6 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
         crosshairCursor(),
         highlightSelectionMatches(),
         editorKeymap,
-        keymap.of([...closeBracketsKeymap, ...defaultKeymap, ...searchKeymap, ...historyKeymap, ...completionKeymap, ...lintKeymap]),
         mouseAndPaste(live.current),
         EditorView.updateListener.of((update) => {
           if (update.docChanged) live.current.props.onChange(update.state.doc.toString());
@@ -281,7 +291,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
 
   useEffect(() => {
     viewRef.current?.dispatch({ effects: configured.current.reconfigure(modeExtensions(live.current)) });
-  }, [mode, writingMode, settings, pluginSettings, readOnly]);
+  }, [mode, writingMode, settings, pluginSettings, readOnly, keybindings]);
 
   // A new text from outside (a reload, a mode switch) replaces the document.
   useEffect(() => {

@@ -54,3 +54,35 @@ export function createKeyPressRouter(): KeyPressRouter {
 
 /** The page's one router, shared by the editor keymap, the window handler and the menu listener. */
 export const keyPressRouter = createKeyPressRouter();
+
+interface NamedKey {
+  readonly key?: string;
+  readonly mac?: string;
+}
+
+function eventForKeyName(name: string, mac: boolean): ShortcutEvent {
+  const parts = name.split(/-(?!$)/);
+  const key = parts.pop() ?? "";
+  const has = (modifier: string) => parts.includes(modifier);
+  return {
+    key,
+    code: "",
+    ctrlKey: has("Ctrl") || has("Control") || (has("Mod") && !mac),
+    metaKey: has("Meta") || has("Cmd") || (has("Mod") && mac),
+    altKey: has("Alt"),
+    shiftKey: has("Shift"),
+  };
+}
+
+/**
+ * CodeMirror's own bindings minus the keys that a notes command owns, so that a press of such a key
+ * does only what the command does (Mod+Shift+K inserts a wikilink, it does not also delete the line).
+ */
+export function withoutCommandKeys<T extends NamedKey>(bindings: readonly T[], keybindings: readonly Keybinding[], mac = false): T[] {
+  return bindings.filter((binding) => {
+    const name = (mac ? binding.mac : undefined) ?? binding.key;
+    if (!name) return true;
+    const event = eventForKeyName(name, mac);
+    return !keybindings.some((entry) => matchesShortcut(event, entry.shortcut, mac));
+  });
+}
