@@ -17,6 +17,7 @@ import {
   rectangularSelection,
 } from "@codemirror/view";
 import { useEffect, useRef } from "react";
+import "./editor.css";
 import { matchesShortcut } from "../../suite/web/ui/shortcuts";
 import { isPluginEnabled, pluginEditorCondition, type PluginSettings } from "../model/plugins";
 import type { EditorSettings } from "../model/notesSettings";
@@ -49,6 +50,7 @@ export interface CodeMirrorEditorProps {
   /** The notes shortcuts: CodeMirror's own bindings on the same keys are left out. */
   readonly keybindings?: readonly Keybinding[];
   readonly className?: string;
+  readonly documentPath?: string;
   readonly ariaLabel?: string;
 }
 
@@ -314,7 +316,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     view.dom.style.setProperty("font-size", `${settings.fontSize}px`);
   }, [mode, settings.sourceFontFamily, settings.writeFontFamily, settings.fontSize]);
 
-  return <div ref={host} className={props.className ?? "hm-codemirror"} />;
+  return <div ref={host} className={props.className ?? "hm-codemirror"} data-document-path={props.documentPath} />;
 }
 
 export default CodeMirrorEditor;
