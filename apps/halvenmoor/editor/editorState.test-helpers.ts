@@ -1,13 +1,17 @@
 // Editor states for tests: "|" in the text marks the cursor, "[" and "]" inside «» mark a selection.
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
+import { ensureSyntaxTree } from "@codemirror/language";
 import { EditorSelection, EditorState, type TransactionSpec } from "@codemirror/state";
 
 export function stateOf(text: string, anchor?: number, head?: number): EditorState {
-  return EditorState.create({
+  const state = EditorState.create({
     doc: text,
     selection: anchor === undefined ? undefined : EditorSelection.single(anchor, head ?? anchor),
     extensions: [markdown({ base: markdownLanguage })],
   });
+  // Parse the whole text now, however busy the machine: the editor would parse it in the background.
+  ensureSyntaxTree(state, state.doc.length, 60_000);
+  return state;
 }
 
 /** "«" and "»" mark the selection (or "‸" the cursor); returns the state without the marks. */

@@ -431,7 +431,8 @@ export function elementIndex(state: EditorState): ElementIndex {
   const cached = cache.get(state);
   if (cached) return cached;
   const text = state.doc.toString();
-  const tree = ensureSyntaxTree(state, state.doc.length, 200) ?? syntaxTree(state);
+  // The parser keeps working in the background; a later state brings the rest of the tree.
+  const tree = ensureSyntaxTree(state, state.doc.length, 50) ?? syntaxTree(state);
   const index = assemble(text, [...fromTree(state, tree, text), ...fromPatterns(text)]);
   cache.set(state, index);
   return index;
