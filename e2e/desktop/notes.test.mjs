@@ -104,12 +104,13 @@ describe("notes workspace in the desktop window", () => {
     );
   }
 
+  const CTRL_END = "\uE009\uE010\uE000";
+  const editorContent = () =>
+    find("css selector", ".hm-document-text .cm-content");
+
   async function typeInto(path, text) {
     await openNote(path);
-    await app.client.elementSendKeys(
-      await find("css selector", ".hm-document-text"),
-      text,
-    );
+    await app.client.elementSendKeys(await editorContent(), CTRL_END + text);
     await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
   }
 
@@ -148,6 +149,7 @@ describe("notes workspace in the desktop window", () => {
       "---\nid: kela\nname: Kela\n---\n\nKela keeps the ash gate.\n",
     );
     write(universe, "places/harbor.md", "# Harbor\n");
+    write(universe, "journal.md", "# Journal\n");
     write(universe, "places/tower.md", "# Tower\n");
     write(
       universe,
@@ -215,13 +217,73 @@ describe("notes workspace in the desktop window", () => {
     writeFileSync(path, "Edited elsewhere.\n");
     utimesSync(path, later, later);
     await app.client.elementSendKeys(
-      await find("css selector", ".hm-document-text"),
-      " Again.",
+      await editorContent(),
+      CTRL_END + " Again.",
     );
     await menu("hm:file:save");
     await waitFor(() => toastShown("error", REFUSED));
     assert.equal(disk("people/kela.md"), "Edited elsewhere.\n");
     assert.deepEqual(await dirtyTabs(), ["document:people/kela.md"]);
+  });
+
+  it("writes Markdown in processed mode: bold once, a list continued, a table pipe escaped, one save", async () => {
+    const ENTER = "\uE007";
+    const keys = (text) =>
+      editorContent().then((content) =>
+        app.client.elementSendKeys(content, text),
+      );
+    const press = (combo) => {
+      xdotool("windowfocus", "--sync", windowId());
+      xdotool("key", "--clearmodifiers", combo);
+    };
+    const editorText = () =>
+      run(
+        `return document.querySelector(".hm-document-text .cm-content").innerText`,
+      );
+    const saves = () =>
+      run(`return performance.getEntriesByName("hm:save:start").length`);
+
+    await openNote("journal.md");
+    assert.equal(
+      await run(
+        `return document.querySelector(".hm-mode-main")?.getAttribute("aria-pressed")`,
+      ),
+      "true",
+    );
+    await keys(`${CTRL_END}The `);
+    // A real key press: the page, the window's shortcut handler and the menu accelerator all see it.
+    press("ctrl+b");
+    await keys(`ash\uE010 gate.${ENTER}- one${ENTER}two${ENTER}${ENTER}`);
+    await keys(
+      `| a | b |${ENTER}| --- | --- |${ENTER}| x | y |\uE011\uE014\uE014\uE014|`,
+    );
+    await waitFor(async () =>
+      (await dirtyTabs()).includes("document:journal.md"),
+    );
+    // Processed mode shows no markup: the bold word and the list marker are drawn, not typed.
+    const shown = await editorText();
+    assert.match(shown, /The ash gate\./);
+    assert.doesNotMatch(shown, /\*\*/);
+    assert.equal(
+      await run(
+        `return document.querySelector(".hm-document-text .cm-md-bold")?.textContent`,
+      ),
+      "ash",
+    );
+    await app.screenshot("notes-editor-processed");
+
+    const before = await saves();
+    press("ctrl+s");
+    await waitFor(
+      async () => !(await dirtyTabs()).includes("document:journal.md"),
+    );
+    assert.equal(
+      disk("journal.md"),
+      "# Journal\nThe **ash** gate.\n- one\n- two\n\n| a | b |\n| --- | --- |\n| x\\| | y |",
+    );
+    // A bridge round trip later no second save has started.
+    assert.equal((await app.invoke("plugin:app|name")).ok, true);
+    assert.equal(await saves(), before + 1);
   });
 
   it("applies a change set whose note is unchanged and marks one whose note changed as conflicted", async () => {
@@ -331,7 +393,9 @@ describe("notes workspace in the desktop window", () => {
     assert.equal((await app.invoke("plugin:app|name")).ok, true);
     assert.deepEqual(await dirtyTabs(), ["document:places/harbor.md"]);
     assert.match(
-      await run(`return document.querySelector(".hm-document-text").value`),
+      await run(
+        `return document.querySelector(".hm-document-text .cm-content").textContent`,
+      ),
       /Gulls\./,
     );
   });

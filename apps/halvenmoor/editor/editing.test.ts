@@ -84,7 +84,9 @@ describe("inline format toggles", () => {
 describe("insertions", () => {
   it("numbers a footnote after the largest one and ends at the new definition", () => {
     const state = marked("See[^1] and[^note]‸ here.");
-    expect(applied(state, insertFootnote(state))).toBe("See[^1] and[^note][^2] here.\n\n[^2]: ‸");
+    expect(applied(state, insertFootnote(state))).toBe(
+      "See[^1] and[^note][^2] here.\n\n[^2]: ‸",
+    );
   });
 
   it("wraps a code block and selects its text; wikilinks select the alias", () => {
@@ -96,8 +98,16 @@ describe("insertions", () => {
 
   it.each([
     ["Name\tRole", "\n\n| Name | Role |\n| :---: | :---: |\n\n", "Name"],
-    ["", "\n\n| Column 1 | Column 2 | Column 3 |\n| :---: | :---: | :---: |\n| Value | Value | Value |\n| Value | Value | Value |\n\n", "Column 1"],
-    ["| a | b |\n| c |", "\n\n| a | b |\n| :---: | :---: |\n| c | Value |\n\n", "a"],
+    [
+      "",
+      "\n\n| Column 1 | Column 2 | Column 3 |\n| :---: | :---: | :---: |\n| Value | Value | Value |\n| Value | Value | Value |\n\n",
+      "Column 1",
+    ],
+    [
+      "| a | b |\n| c |",
+      "\n\n| a | b |\n| :---: | :---: |\n| c | Value |\n\n",
+      "a",
+    ],
     ["x\ty|z", "\n\n| x | y\\|z |\n| :---: | :---: |\n\n", "x"],
   ])("table snippet of %j", (selection, text, firstCell) => {
     const snippet = tableSnippet(selection);
@@ -109,8 +119,14 @@ describe("insertions", () => {
     const table = "| a | b |\n| --- | --- |\n| one | two |\n\ntext";
     const state = stateOf(table);
     const inCell = table.indexOf("one") + 2;
-    expect(escapedTableInput(state, inCell, inCell, "|")?.changes).toEqual({ from: inCell, to: inCell, insert: "\\|" });
-    expect(escapedTableInput(state, table.length, table.length, "|")).toBeNull();
+    expect(escapedTableInput(state, inCell, inCell, "|")?.changes).toEqual({
+      from: inCell,
+      to: inCell,
+      insert: "\\|",
+    });
+    expect(
+      escapedTableInput(state, table.length, table.length, "|"),
+    ).toBeNull();
     expect(escapedTableInput(state, inCell, inCell, "x")).toBeNull();
   });
 });

@@ -1,44 +1,71 @@
 // Formatting and insertion operations on an editor state: each returns the transaction to dispatch,
 // or null when it does not apply. Commands, toolbars, the keymap and the slash menu share them.
 import { syntaxTree } from "@codemirror/language";
-import { EditorSelection, type EditorState, type TransactionSpec } from "@codemirror/state";
+import {
+  EditorSelection,
+  type EditorState,
+  type TransactionSpec,
+} from "@codemirror/state";
 import type { SyntaxNode } from "@lezer/common";
 import { splitTableRow } from "./elementIndex";
 
 export type InlineFormat = "bold" | "italic" | "code" | "strike";
 export type ListKind = "bullet" | "ordered" | "task";
 
-const formats: Record<InlineFormat, { node: string; mark: string; delimiter: string }> = {
+const formats: Record<
+  InlineFormat,
+  { node: string; mark: string; delimiter: string }
+> = {
   bold: { node: "StrongEmphasis", mark: "EmphasisMark", delimiter: "**" },
   italic: { node: "Emphasis", mark: "EmphasisMark", delimiter: "*" },
   code: { node: "InlineCode", mark: "CodeMark", delimiter: "`" },
   strike: { node: "Strikethrough", mark: "StrikethroughMark", delimiter: "~~" },
 };
 
-function enclosing(state: EditorState, from: number, to: number, name: string): SyntaxNode | null {
+function enclosing(
+  state: EditorState,
+  from: number,
+  to: number,
+  name: string,
+): SyntaxNode | null {
   const tree = syntaxTree(state);
   for (const side of [-1, 1] as const) {
-    for (let node: SyntaxNode | null = tree.resolveInner(from, side); node; node = node.parent)
+    for (
+      let node: SyntaxNode | null = tree.resolveInner(from, side);
+      node;
+      node = node.parent
+    )
       if (node.name === name && node.from <= from && node.to >= to) return node;
   }
   return null;
 }
 
-export function toggleInlineFormat(state: EditorState, format: InlineFormat): TransactionSpec {
+export function toggleInlineFormat(
+  state: EditorState,
+  format: InlineFormat,
+): TransactionSpec {
   const { node: nodeName, mark, delimiter } = formats[format];
   const range = state.selection.main;
   const node = enclosing(state, range.from, range.to, nodeName);
   if (node) {
     const marks: SyntaxNode[] = [];
-    for (let child = node.firstChild; child; child = child.nextSibling) if (child.name === mark) marks.push(child);
+    for (let child = node.firstChild; child; child = child.nextSibling)
+      if (child.name === mark) marks.push(child);
     if (marks.length >= 2)
-      return { changes: marks.map((m) => ({ from: m.from, to: m.to })), userEvent: "format", scrollIntoView: true };
+      return {
+        changes: marks.map((m) => ({ from: m.from, to: m.to })),
+        userEvent: "format",
+        scrollIntoView: true,
+      };
   }
   const doc = state.doc;
   const size = delimiter.length;
   if (range.empty) {
     const pos = range.from;
-    if (doc.sliceString(pos - size, pos) === delimiter && doc.sliceString(pos, pos + size) === delimiter)
+    if (
+      doc.sliceString(pos - size, pos) === delimiter &&
+      doc.sliceString(pos, pos + size) === delimiter
+    )
       return {
         changes: { from: pos - size, to: pos + size },
         selection: EditorSelection.cursor(pos - size),
@@ -86,18 +113,23 @@ function stripLine(line: string): { indent: string; text: string } {
   const withoutHeading = line.replace(headingPattern, "");
   for (const pattern of [taskPattern, orderedPattern, bulletPattern]) {
     const match = pattern.exec(withoutHeading);
-    if (match) return { indent: match[1], text: withoutHeading.slice(match[0].length) };
+    if (match)
+      return { indent: match[1], text: withoutHeading.slice(match[0].length) };
   }
   const indent = /^\s*/.exec(withoutHeading)?.[0] ?? "";
   return { indent, text: withoutHeading.slice(indent.length) };
 }
 
-function replaceLines(state: EditorState, rewrite: (line: string, index: number) => string): TransactionSpec {
+function replaceLines(
+  state: EditorState,
+  rewrite: (line: string, index: number) => string,
+): TransactionSpec {
   const range = state.selection.main;
   const first = state.doc.lineAt(range.from);
   const last = state.doc.lineAt(range.to);
   const lines: string[] = [];
-  for (let n = first.number; n <= last.number; n++) lines.push(state.doc.line(n).text);
+  for (let n = first.number; n <= last.number; n++)
+    lines.push(state.doc.line(n).text);
   const insert = lines.map(rewrite).join("\n");
   return {
     changes: { from: first.from, to: last.to, insert },
@@ -106,11 +138,15 @@ function replaceLines(state: EditorState, rewrite: (line: string, index: number)
   };
 }
 
-export function applyHeading(state: EditorState, level: number): TransactionSpec {
+export function applyHeading(
+  state: EditorState,
+  level: number,
+): TransactionSpec {
   return replaceLines(state, (line) => {
     const current = headingPattern.exec(line);
     const stripped = stripLine(line);
-    if (current && current[1].length === level) return line.slice(current[0].length);
+    if (current && current[1].length === level)
+      return line.slice(current[0].length);
     const text = (stripped.indent + stripped.text).trim();
     return `${"#".repeat(level)} ${text || `Heading ${level}`}`;
   });
@@ -120,8 +156,11 @@ export function applyList(state: EditorState, kind: ListKind): TransactionSpec {
   return replaceLines(state, (line, index) => {
     const stripped = stripLine(line);
     if (listKindOf(line) === kind) return stripped.indent + stripped.text;
-    const marker = kind === "ordered" ? `${index + 1}. ` : kind === "task" ? "- [ ] " : "- ";
-    return stripped.indent + marker + (stripped.text.trimStart() || "List item");
+    const marker =
+      kind === "ordered" ? `${index + 1}. ` : kind === "task" ? "- [ ] " : "- ";
+    return (
+      stripped.indent + marker + (stripped.text.trimStart() || "List item")
+    );
   });
 }
 
@@ -130,9 +169,14 @@ export function toggleBlockquote(state: EditorState): TransactionSpec {
   const first = state.doc.lineAt(range.from).number;
   const last = state.doc.lineAt(range.to).number;
   let allQuoted = true;
-  for (let n = first; n <= last; n++) if (!/^\s*>/.test(state.doc.line(n).text)) allQuoted = false;
+  for (let n = first; n <= last; n++)
+    if (!/^\s*>/.test(state.doc.line(n).text)) allQuoted = false;
   return replaceLines(state, (line) =>
-    allQuoted ? line.replace(quotePattern, "$1") : /^\s*>/.test(line) ? line : `> ${line}`,
+    allQuoted
+      ? line.replace(quotePattern, "$1")
+      : /^\s*>/.test(line)
+        ? line
+        : `> ${line}`,
   );
 }
 
@@ -147,13 +191,20 @@ export function continueOnEnter(state: EditorState): TransactionSpec | null {
     userEvent: "input",
   });
   if (/^\s*(?:- \[[ xX]\]|\d+[.)]|[-*>])\s*$/.test(line.text))
-    return { changes: { from: line.from, to: line.to }, selection: EditorSelection.cursor(line.from), userEvent: "input" };
+    return {
+      changes: { from: line.from, to: line.to },
+      selection: EditorSelection.cursor(line.from),
+      userEvent: "input",
+    };
   const quote = /^(\s*)>/.exec(line.text);
   if (quote) return insertAt(`\n${quote[1]}> `);
   const list = /^(\s*)(- \[[ x]\]|[-*]|\d+\.) /.exec(line.text);
   if (list) {
     const before = line.text.slice(0, range.from - line.from);
-    if (before.length > list[0].length && before.slice(list[0].length).trim() !== "") {
+    if (
+      before.length > list[0].length &&
+      before.slice(list[0].length).trim() !== ""
+    ) {
       const marker = list[2].startsWith("- [")
         ? "- [ ] "
         : /^\d+\.$/.test(list[2])
@@ -165,7 +216,10 @@ export function continueOnEnter(state: EditorState): TransactionSpec | null {
   return null;
 }
 
-export function insertAtSelection(state: EditorState, insert: string): TransactionSpec {
+export function insertAtSelection(
+  state: EditorState,
+  insert: string,
+): TransactionSpec {
   const range = state.selection.main;
   return {
     changes: { from: range.from, to: range.to, insert },
@@ -179,7 +233,11 @@ export function wrapCodeBlock(state: EditorState): TransactionSpec {
   const inner = range.empty ? "code" : state.sliceDoc(range.from, range.to);
   const start = range.from + 4;
   return {
-    changes: { from: range.from, to: range.to, insert: "```\n" + inner + "\n```" },
+    changes: {
+      from: range.from,
+      to: range.to,
+      insert: "```\n" + inner + "\n```",
+    },
     selection: EditorSelection.range(start, start + inner.length),
     userEvent: "input",
   };
@@ -197,21 +255,28 @@ export function insertWikilink(state: EditorState): TransactionSpec {
   };
 }
 
-export function insertMarkdownLink(state: EditorState, url: string): TransactionSpec | null {
+export function insertMarkdownLink(
+  state: EditorState,
+  url: string,
+): TransactionSpec | null {
   const target = url.trim();
   if (target === "") return null;
   const range = state.selection.main;
   const text = range.empty ? "link text" : state.sliceDoc(range.from, range.to);
   return {
     changes: { from: range.from, to: range.to, insert: `[${text}](${target})` },
-    selection: EditorSelection.range(range.from + 1, range.from + 1 + text.length),
+    selection: EditorSelection.range(
+      range.from + 1,
+      range.from + 1 + text.length,
+    ),
     userEvent: "input",
   };
 }
 
 export function nextFootnoteNumber(text: string): number {
   let largest = 0;
-  for (const match of text.matchAll(/\[\^(\d+)\]/g)) largest = Math.max(largest, Number(match[1]));
+  for (const match of text.matchAll(/\[\^(\d+)\]/g))
+    largest = Math.max(largest, Number(match[1]));
   return largest + 1;
 }
 
@@ -220,7 +285,11 @@ export function insertFootnote(state: EditorState): TransactionSpec {
   const n = nextFootnoteNumber(state.doc.toString());
   const reference = `[^${n}]`;
   const definition = `\n\n[^${n}]: `;
-  const end = state.doc.length - (range.to - range.from) + reference.length + definition.length;
+  const end =
+    state.doc.length -
+    (range.to - range.from) +
+    reference.length +
+    definition.length;
   return {
     changes: [
       { from: range.from, to: range.to, insert: reference },
@@ -236,14 +305,22 @@ export function escapeTableCell(text: string): string {
   return text.replace(/\r?\n/g, " ").replace(/(?<!\\)\|/g, "\\|");
 }
 
-export function tableSnippet(selection: string): { text: string; selectFrom: number; selectTo: number } {
+export function tableSnippet(selection: string): {
+  text: string;
+  selectFrom: number;
+  selectTo: number;
+} {
   let rows = selection
     .split(/\r?\n/)
     .filter((line) => line.trim() !== "")
     .map((line) => {
       const trimmed = line.trim();
       return trimmed.includes("\t")
-        ? trimmed.replace(/^\|/, "").replace(/\|$/, "").split("\t").map((cell) => cell.trim())
+        ? trimmed
+            .replace(/^\|/, "")
+            .replace(/\|$/, "")
+            .split("\t")
+            .map((cell) => cell.trim())
         : splitTableRow(trimmed).map((cell) => cell.trim());
     })
     .filter((cells) => !(cells.length === 1 && cells[0] === ""));
@@ -255,11 +332,19 @@ export function tableSnippet(selection: string): { text: string; selectFrom: num
     ];
   const columns = Math.max(1, ...rows.map((row) => row.length));
   const full = rows.map((row) =>
-    Array.from({ length: columns }, (_, i) => (row[i] === undefined ? "Value" : escapeTableCell(row[i]))),
+    Array.from({ length: columns }, (_, i) =>
+      row[i] === undefined ? "Value" : escapeTableCell(row[i]),
+    ),
   );
   const line = (cells: string[]) => `| ${cells.join(" | ")} |`;
   const text =
-    "\n\n" + [line(full[0]), line(Array(columns).fill(":---:")), ...full.slice(1).map(line)].join("\n") + "\n\n";
+    "\n\n" +
+    [
+      line(full[0]),
+      line(Array(columns).fill(":---:")),
+      ...full.slice(1).map(line),
+    ].join("\n") +
+    "\n\n";
   return { text, selectFrom: 4, selectTo: 4 + full[0][0].length };
 }
 
@@ -268,32 +353,58 @@ export function insertTable(state: EditorState): TransactionSpec {
   const snippet = tableSnippet(state.sliceDoc(range.from, range.to));
   return {
     changes: { from: range.from, to: range.to, insert: snippet.text },
-    selection: EditorSelection.range(range.from + snippet.selectFrom, range.from + snippet.selectTo),
+    selection: EditorSelection.range(
+      range.from + snippet.selectFrom,
+      range.from + snippet.selectTo,
+    ),
     userEvent: "input",
   };
 }
 
 /** Wraps the selection in a font span; the family is an attribute value, quotes escaped. */
-export function insertFontSpan(state: EditorState, family: string): TransactionSpec {
+export function insertFontSpan(
+  state: EditorState,
+  family: string,
+): TransactionSpec {
   const range = state.selection.main;
   const text = range.empty ? "text" : state.sliceDoc(range.from, range.to);
-  const safe = family.replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/[<>\n]/g, "");
+  const safe = family
+    .replace(/&/g, "&amp;")
+    .replace(/"/g, "&quot;")
+    .replace(/[<>\n]/g, "");
   const open = `<span data-font="${safe}" style="font-family: ${safe}">`;
   return {
-    changes: { from: range.from, to: range.to, insert: `${open}${text}</span>` },
-    selection: EditorSelection.range(range.from + open.length, range.from + open.length + text.length),
+    changes: {
+      from: range.from,
+      to: range.to,
+      insert: `${open}${text}</span>`,
+    },
+    selection: EditorSelection.range(
+      range.from + open.length,
+      range.from + open.length + text.length,
+    ),
     userEvent: "input",
   };
 }
 
 /** Typing "|" inside a table row (between its outer pipes) writes "\|" so the columns stay. */
-export function escapedTableInput(state: EditorState, from: number, to: number, text: string): TransactionSpec | null {
+export function escapedTableInput(
+  state: EditorState,
+  from: number,
+  to: number,
+  text: string,
+): TransactionSpec | null {
   if (text !== "|") return null;
   const line = state.doc.lineAt(from);
   if (to > line.to) return null;
   const before = line.text.slice(0, from - line.from);
   const after = line.text.slice(to - line.from);
-  if (!/^\s*\|/.test(line.text) || !before.includes("|") || !after.includes("|")) return null;
+  if (
+    !/^\s*\|/.test(line.text) ||
+    !before.includes("|") ||
+    !after.includes("|")
+  )
+    return null;
   let node: SyntaxNode | null = syntaxTree(state).resolveInner(from, -1);
   while (node && node.name !== "Table") node = node.parent;
   if (!node) return null;

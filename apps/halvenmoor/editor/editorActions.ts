@@ -55,7 +55,10 @@ export async function runEditorAction(
       return dispatch(view, applyList(state, action.kind));
     case "markdownLink": {
       const url = await context.requestUrl();
-      return dispatch(view, url === null ? null : insertMarkdownLink(view.state, url));
+      return dispatch(
+        view,
+        url === null ? null : insertMarkdownLink(view.state, url),
+      );
     }
     case "wikilink":
       return dispatch(view, insertWikilink(state));

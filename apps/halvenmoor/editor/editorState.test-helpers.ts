@@ -1,12 +1,23 @@
 // Editor states for tests: "|" in the text marks the cursor, "[" and "]" inside «» mark a selection.
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import { ensureSyntaxTree } from "@codemirror/language";
-import { EditorSelection, EditorState, type TransactionSpec } from "@codemirror/state";
+import {
+  EditorSelection,
+  EditorState,
+  type TransactionSpec,
+} from "@codemirror/state";
 
-export function stateOf(text: string, anchor?: number, head?: number): EditorState {
+export function stateOf(
+  text: string,
+  anchor?: number,
+  head?: number,
+): EditorState {
   const state = EditorState.create({
     doc: text,
-    selection: anchor === undefined ? undefined : EditorSelection.single(anchor, head ?? anchor),
+    selection:
+      anchor === undefined
+        ? undefined
+        : EditorSelection.single(anchor, head ?? anchor),
     extensions: [markdown({ base: markdownLanguage })],
   });
   // Parse the whole text now, however busy the machine: the editor would parse it in the background.
@@ -24,10 +35,15 @@ export function marked(text: string): EditorState {
 }
 
 /** The text after the spec, with the selection marked the same way. */
-export function applied(state: EditorState, spec: TransactionSpec | null): string {
+export function applied(
+  state: EditorState,
+  spec: TransactionSpec | null,
+): string {
   if (!spec) return "(none)";
   const next = state.update(spec).state;
   const { from, to } = next.selection.main;
   const doc = next.doc.toString();
-  return from === to ? doc.slice(0, from) + "‸" + doc.slice(from) : doc.slice(0, from) + "«" + doc.slice(from, to) + "»" + doc.slice(to);
+  return from === to
+    ? doc.slice(0, from) + "‸" + doc.slice(from)
+    : doc.slice(0, from) + "«" + doc.slice(from, to) + "»" + doc.slice(to);
 }

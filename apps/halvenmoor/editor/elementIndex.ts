@@ -63,11 +63,15 @@ export interface ElementIndex {
   parentsOf(element: MarkdownElement): MarkdownElement[];
 }
 
-type Draft = Omit<MarkdownElement, "id" | "sourceRange" | "parentId" | "childIds" | "valid" | "text"> & {
+type Draft = Omit<
+  MarkdownElement,
+  "id" | "sourceRange" | "parentId" | "childIds" | "valid" | "text"
+> & {
   parentId?: string;
 };
 
-const nonEmpty = (ranges: Range[]): Range[] => ranges.filter((range) => range.to > range.from);
+const nonEmpty = (ranges: Range[]): Range[] =>
+  ranges.filter((range) => range.to > range.from);
 
 function draft(
   kind: ElementKind,
@@ -79,7 +83,16 @@ function draft(
   plainText: string,
   extra: Partial<Draft> = {},
 ): Draft {
-  return { kind, from, to, visibleRanges: visible, syntaxRanges: nonEmpty(syntax), label, plainText, ...extra };
+  return {
+    kind,
+    from,
+    to,
+    visibleRanges: visible,
+    syntaxRanges: nonEmpty(syntax),
+    label,
+    plainText,
+    ...extra,
+  };
 }
 
 const inlineKinds: Record<string, [ElementKind, string]> = {
@@ -91,7 +104,8 @@ const inlineKinds: Record<string, [ElementKind, string]> = {
 
 function childrenNamed(node: SyntaxNode, name: string): SyntaxNode[] {
   const out: SyntaxNode[] = [];
-  for (let child = node.firstChild; child; child = child.nextSibling) if (child.name === name) out.push(child);
+  for (let child = node.firstChild; child; child = child.nextSibling)
+    if (child.name === name) out.push(child);
   return out;
 }
 
@@ -99,7 +113,11 @@ function childrenNamed(node: SyntaxNode, name: string): SyntaxNode[] {
 export function tablePlainText(text: string): string {
   return text
     .split("\n")
-    .filter((line, index) => index !== 1 || !/^\s*\|?\s*:?-{1,}:?\s*(\|\s*:?-{1,}:?\s*)*\|?\s*$/.test(line))
+    .filter(
+      (line, index) =>
+        index !== 1 ||
+        !/^\s*\|?\s*:?-{1,}:?\s*(\|\s*:?-{1,}:?\s*)*\|?\s*$/.test(line),
+    )
     .map((line) =>
       splitTableRow(line)
         .map((cell) => cell.trim())
@@ -143,12 +161,24 @@ function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
         const mark = node.getChild("HeaderMark");
         if (!mark) return;
         const line = doc.lineAt(node.from);
-        const textStart = Math.min(line.to, mark.to + (text[mark.to] === " " ? 1 : 0));
+        const textStart = Math.min(
+          line.to,
+          mark.to + (text[mark.to] === " " ? 1 : 0),
+        );
         const label = text.slice(textStart, line.to);
         drafts.push(
-          draft("heading", line.from, line.to, [{ from: textStart, to: line.to }], [{ from: line.from, to: textStart }], label, label, {
-            level: Number(heading[1]),
-          }),
+          draft(
+            "heading",
+            line.from,
+            line.to,
+            [{ from: textStart, to: line.to }],
+            [{ from: line.from, to: textStart }],
+            label,
+            label,
+            {
+              level: Number(heading[1]),
+            },
+          ),
         );
         return;
       }
@@ -160,7 +190,15 @@ function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
         const last = marks[marks.length - 1];
         const label = text.slice(first.to, last.from);
         drafts.push(
-          draft(inline[0], node.from, node.to, [{ from: first.to, to: last.from }], marks.map((m) => ({ from: m.from, to: m.to })), label, label),
+          draft(
+            inline[0],
+            node.from,
+            node.to,
+            [{ from: first.to, to: last.from }],
+            marks.map((m) => ({ from: m.from, to: m.to })),
+            label,
+            label,
+          ),
         );
         return;
       }
@@ -222,12 +260,30 @@ function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
         const markerEnd = line.from + match[0].length;
         const content = line.text.slice(match[0].length);
         drafts.push(
-          draft("quote", line.from, line.to, [{ from: markerEnd, to: line.to }], [{ from: line.from + match[1].length, to: markerEnd }], content, match[1] + content),
+          draft(
+            "quote",
+            line.from,
+            line.to,
+            [{ from: markerEnd, to: line.to }],
+            [{ from: line.from + match[1].length, to: markerEnd }],
+            content,
+            match[1] + content,
+          ),
         );
         return;
       }
       if (name === "HorizontalRule") {
-        drafts.push(draft("divider", node.from, node.to, [], [{ from: node.from, to: node.to }], "Divider", ""));
+        drafts.push(
+          draft(
+            "divider",
+            node.from,
+            node.to,
+            [],
+            [{ from: node.from, to: node.to }],
+            "Divider",
+            "",
+          ),
+        );
         return;
       }
       if (name === "FencedCode") {
@@ -236,7 +292,9 @@ function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
         const hasInner = close.number > open.number + 1;
         const innerFrom = Math.min(open.to + 1, node.to);
         const innerTo = hasInner ? close.from - 1 : innerFrom;
-        const closed = close.number > open.number && /^\s*(`{3,}|~{3,})\s*$/.test(close.text);
+        const closed =
+          close.number > open.number &&
+          /^\s*(`{3,}|~{3,})\s*$/.test(close.text);
         const closeFrom = closed ? close.from : node.to;
         drafts.push(
           draft(
@@ -256,7 +314,17 @@ function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
       }
       if (name === "Table") {
         const source = text.slice(node.from, node.to);
-        drafts.push(draft("table", node.from, node.to, [{ from: node.from, to: node.to }], [], "Markdown table", tablePlainText(source)));
+        drafts.push(
+          draft(
+            "table",
+            node.from,
+            node.to,
+            [{ from: node.from, to: node.to }],
+            [],
+            "Markdown table",
+            tablePlainText(source),
+          ),
+        );
         return;
       }
       if (name === "Image") return false;
@@ -267,7 +335,9 @@ function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
 }
 
 /** The "title" of an image: `width=60 align=left` style words. */
-export function readImagePresentation(title: string | undefined): ImagePresentation | undefined {
+export function readImagePresentation(
+  title: string | undefined,
+): ImagePresentation | undefined {
   if (!title) return undefined;
   const width = /(?:^|\s)width\s*=\s*(\d+)/i.exec(title);
   const align = /(?:^|\s)align\s*=\s*(left|center|right)/i.exec(title);
@@ -285,7 +355,8 @@ function fromPatterns(text: string): Draft[] {
     const to = from + match[0].length;
     const target = match[1].trim();
     const alias = match[2]?.trim();
-    const visibleFrom = match[2] === undefined ? from + 2 : from + 3 + match[1].length;
+    const visibleFrom =
+      match[2] === undefined ? from + 2 : from + 3 + match[1].length;
     const label = alias || target;
     drafts.push(
       draft(
@@ -303,7 +374,9 @@ function fromPatterns(text: string): Draft[] {
       ),
     );
   }
-  for (const match of text.matchAll(/!\[([^\]\n]*)\]\(([^)\s\n]+)(?:\s+"([^"\n]*)")?\s*\)/g)) {
+  for (const match of text.matchAll(
+    /!\[([^\]\n]*)\]\(([^)\s\n]+)(?:\s+"([^"\n]*)")?\s*\)/g,
+  )) {
     const from = match.index;
     const to = from + match[0].length;
     const alt = match[1].trim();
@@ -321,7 +394,9 @@ function fromPatterns(text: string): Draft[] {
         ],
         alt || match[2].trim(),
         alt || match[2].trim(),
-        presentation ? { target: match[2].trim(), imagePresentation: presentation } : { target: match[2].trim() },
+        presentation
+          ? { target: match[2].trim(), imagePresentation: presentation }
+          : { target: match[2].trim() },
       ),
     );
   }
@@ -329,27 +404,57 @@ function fromPatterns(text: string): Draft[] {
     const from = match.index;
     const to = from + match[0].length;
     drafts.push(
-      draft("footnote", from, to, [{ from: from + 2, to: to - 1 }], [
-        { from, to: from + 2 },
-        { from: to - 1, to },
-      ], match[1], match[1]),
+      draft(
+        "footnote",
+        from,
+        to,
+        [{ from: from + 2, to: to - 1 }],
+        [
+          { from, to: from + 2 },
+          { from: to - 1, to },
+        ],
+        match[1],
+        match[1],
+      ),
     );
   }
-  for (const match of text.matchAll(/^[ \t]*<!--\s*orvanel:variant\s+id=(?:"([^"'\n]*)"|'([^"'\n]*)')\s*-->[ \t]*$/gm)) {
+  for (const match of text.matchAll(
+    /^[ \t]*<!--\s*orvanel:variant\s+id=(?:"([^"'\n]*)"|'([^"'\n]*)')\s*-->[ \t]*$/gm,
+  )) {
     const from = match.index;
     const id = match[1] ?? match[2] ?? "";
-    drafts.push(draft("variant", from, from + match[0].length, [], [{ from, to: from + match[0].length }], `${id} variant`, ""));
+    drafts.push(
+      draft(
+        "variant",
+        from,
+        from + match[0].length,
+        [],
+        [{ from, to: from + match[0].length }],
+        `${id} variant`,
+        "",
+      ),
+    );
   }
-  for (const match of text.matchAll(/<span\b[^>\n]*\bdata-font\s*=\s*(?:"[^"\n]*"|'[^'\n]*')[^>\n]*>([^\n]*?)<\/span>/g)) {
+  for (const match of text.matchAll(
+    /<span\b[^>\n]*\bdata-font\s*=\s*(?:"[^"\n]*"|'[^'\n]*')[^>\n]*>([^\n]*?)<\/span>/g,
+  )) {
     const from = match.index;
     const to = from + match[0].length;
     const contentFrom = to - "</span>".length - match[1].length;
     const contentTo = to - "</span>".length;
     drafts.push(
-      draft("font-span", from, to, [{ from: contentFrom, to: contentTo }], [
-        { from, to: contentFrom },
-        { from: contentTo, to },
-      ], match[1], match[1]),
+      draft(
+        "font-span",
+        from,
+        to,
+        [{ from: contentFrom, to: contentTo }],
+        [
+          { from, to: contentFrom },
+          { from: contentTo, to },
+        ],
+        match[1],
+        match[1],
+      ),
     );
   }
   return drafts;
@@ -362,7 +467,10 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
     const key = `${entry.kind}:${entry.from}:${entry.to}`;
     if (seen.has(key)) return false;
     seen.add(key);
-    return !(entry.kind === "link" && images.some((image) => image.from <= entry.from && entry.to <= image.to));
+    return !(
+      entry.kind === "link" &&
+      images.some((image) => image.from <= entry.from && entry.to <= image.to)
+    );
   });
   unique.sort((a, b) => a.from - b.from || b.to - a.to);
   const ids = unique.map((entry) => `${entry.kind}:${entry.from}:${entry.to}`);
@@ -374,7 +482,11 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
       const contains = other.from <= entry.from && entry.to <= other.to;
       const larger = other.from < entry.from || other.to > entry.to;
       if (!contains || !larger) continue;
-      if (best === undefined || other.to - other.from < unique[best].to - unique[best].from) best = j;
+      if (
+        best === undefined ||
+        other.to - other.from < unique[best].to - unique[best].from
+      )
+        best = j;
     }
     return best;
   });
@@ -399,7 +511,9 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
   const containing = (from: number, to?: number): MarkdownElement[] =>
     elements
       .filter((element) =>
-        to === undefined || to === from ? element.from <= from && from <= element.to : from < element.to && to > element.from,
+        to === undefined || to === from
+          ? element.from <= from && from <= element.to
+          : from < element.to && to > element.from,
       )
       .sort((a, b) => size(a) - size(b));
   return {
@@ -410,7 +524,9 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
       const found = containing(pos);
       if (found.length === 0) return undefined;
       const smallest = size(found[0]);
-      return found.filter((element) => size(element) === smallest).sort((a, b) => Number(!a.parentId) - Number(!b.parentId))[0];
+      return found
+        .filter((element) => size(element) === smallest)
+        .sort((a, b) => Number(!a.parentId) - Number(!b.parentId))[0];
     },
     parentsOf(element) {
       const chain: MarkdownElement[] = [];
@@ -432,8 +548,12 @@ export function elementIndex(state: EditorState): ElementIndex {
   if (cached) return cached;
   const text = state.doc.toString();
   // The parser keeps working in the background; a later state brings the rest of the tree.
-  const tree = ensureSyntaxTree(state, state.doc.length, 50) ?? syntaxTree(state);
-  const index = assemble(text, [...fromTree(state, tree, text), ...fromPatterns(text)]);
+  const tree =
+    ensureSyntaxTree(state, state.doc.length, 50) ?? syntaxTree(state);
+  const index = assemble(text, [
+    ...fromTree(state, tree, text),
+    ...fromPatterns(text),
+  ]);
   cache.set(state, index);
   return index;
 }

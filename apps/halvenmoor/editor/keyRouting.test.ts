@@ -5,10 +5,20 @@ import { foldKeymap } from "@codemirror/language";
 import { defaultKeybindings } from "../model/editorCommands";
 import { commandAction } from "./commandMap";
 import { commandDefinitions } from "../model/editorCommands";
-import { commandForKeyPress, createKeyPressRouter, menuCommandIds, withoutCommandKeys } from "./keyRouting";
+import {
+  commandForKeyPress,
+  createKeyPressRouter,
+  menuCommandIds,
+  withoutCommandKeys,
+} from "./keyRouting";
 
-const press = (key: string, code: string, mods: Partial<Record<"ctrlKey" | "shiftKey" | "altKey" | "metaKey", boolean>> = {}) =>
-  new KeyboardEvent("keydown", { key, code, cancelable: true, ...mods });
+const press = (
+  key: string,
+  code: string,
+  mods: Partial<
+    Record<"ctrlKey" | "shiftKey" | "altKey" | "metaKey", boolean>
+  > = {},
+) => new KeyboardEvent("keydown", { key, code, cancelable: true, ...mods });
 
 describe("finding the command of a key press", () => {
   it.each([
@@ -17,12 +27,17 @@ describe("finding the command of a key press", () => {
     [press("X", "KeyX", { ctrlKey: true, shiftKey: true }), "strikethrough"],
     // Shift turns "8" into "*": the physical key decides.
     [press("*", "Digit8", { ctrlKey: true, shiftKey: true }), "unorderedList"],
-    [press("{", "BracketLeft", { ctrlKey: true, shiftKey: true }), "previousTab"],
+    [
+      press("{", "BracketLeft", { ctrlKey: true, shiftKey: true }),
+      "previousTab",
+    ],
     [press("F3", "F3", { shiftKey: true }), "findPrevious"],
     [press("b", "KeyB"), null],
     [press("b", "KeyB", { ctrlKey: true, altKey: true }), null],
   ])("press %# gives its command", (event, commandId) => {
-    expect(commandForKeyPress(event, defaultKeybindings, false)).toBe(commandId);
+    expect(commandForKeyPress(event, defaultKeybindings, false)).toBe(
+      commandId,
+    );
   });
 
   it("skips an emptied shortcut and follows a rebinding", () => {
@@ -30,9 +45,27 @@ describe("finding the command of a key press", () => {
       { commandId: "bold", shortcut: "" },
       { commandId: "save", shortcut: "Mod+Alt+S" },
     ];
-    expect(commandForKeyPress(press("b", "KeyB", { ctrlKey: true }), bindings, false)).toBeNull();
-    expect(commandForKeyPress(press("s", "KeyS", { ctrlKey: true }), bindings, false)).toBeNull();
-    expect(commandForKeyPress(press("s", "KeyS", { ctrlKey: true, altKey: true }), bindings, false)).toBe("save");
+    expect(
+      commandForKeyPress(
+        press("b", "KeyB", { ctrlKey: true }),
+        bindings,
+        false,
+      ),
+    ).toBeNull();
+    expect(
+      commandForKeyPress(
+        press("s", "KeyS", { ctrlKey: true }),
+        bindings,
+        false,
+      ),
+    ).toBeNull();
+    expect(
+      commandForKeyPress(
+        press("s", "KeyS", { ctrlKey: true, altKey: true }),
+        bindings,
+        false,
+      ),
+    ).toBe("save");
   });
 });
 
@@ -60,17 +93,28 @@ describe("one action per key press", () => {
   });
 
   it("maps every command and menu id to an action", () => {
-    for (const definition of commandDefinitions) expect(commandAction(definition.id), definition.id).toBeDefined();
-    for (const commandId of Object.values(menuCommandIds)) expect(commandAction(commandId)).toBeDefined();
+    for (const definition of commandDefinitions)
+      expect(commandAction(definition.id), definition.id).toBeDefined();
+    for (const commandId of Object.values(menuCommandIds))
+      expect(commandAction(commandId)).toBeDefined();
     expect(commandAction("save")).toEqual({ on: "workspace", action: "save" });
-    expect(commandAction("heading3")).toEqual({ on: "editor", action: "heading", level: 3 });
+    expect(commandAction("heading3")).toEqual({
+      on: "editor",
+      action: "heading",
+      level: 3,
+    });
   });
 
   it("removes CodeMirror's bindings for keys that a command owns", () => {
-    const kept = withoutCommandKeys([...defaultKeymap, ...foldKeymap], defaultKeybindings, false);
+    const kept = withoutCommandKeys(
+      [...defaultKeymap, ...foldKeymap],
+      defaultKeybindings,
+      false,
+    );
     const names = kept.map((binding) => binding.key);
     // Mod-Shift-k deletes a line, Mod-/ toggles a comment, Ctrl-Shift-[ folds: each a notes command here.
-    for (const name of ["Shift-Mod-k", "Mod-/", "Ctrl-Shift-[", "Mod-i"]) expect(names).not.toContain(name);
+    for (const name of ["Shift-Mod-k", "Mod-/", "Ctrl-Shift-[", "Mod-i"])
+      expect(names).not.toContain(name);
     expect(names).toContain("Mod-a");
   });
 });

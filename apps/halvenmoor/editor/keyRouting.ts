@@ -1,7 +1,10 @@
 // One action per key press. A shortcut can be seen by the editor's keymap, the window-level handler
 // and (when the page leaves the key alone) the native menu's accelerator; the first to act claims
 // the press and the others stand down.
-import { matchesShortcut, type ShortcutEvent } from "../../suite/web/ui/shortcuts";
+import {
+  matchesShortcut,
+  type ShortcutEvent,
+} from "../../suite/web/ui/shortcuts";
 import type { Keybinding } from "../model/editorCommands";
 
 /** The native menu ids that stand for an editor command. */
@@ -14,8 +17,13 @@ export const menuCommandIds: Readonly<Record<string, string>> = {
 };
 
 /** The first binding, in list order, whose shortcut the press matches. */
-export function commandForKeyPress(event: ShortcutEvent, keybindings: readonly Keybinding[], mac?: boolean): string | null {
-  for (const binding of keybindings) if (matchesShortcut(event, binding.shortcut, mac)) return binding.commandId;
+export function commandForKeyPress(
+  event: ShortcutEvent,
+  keybindings: readonly Keybinding[],
+  mac?: boolean,
+): string | null {
+  for (const binding of keybindings)
+    if (matchesShortcut(event, binding.shortcut, mac)) return binding.commandId;
   return null;
 }
 
@@ -24,7 +32,12 @@ const MENU_ECHO_MS = 500;
 
 export interface KeyPressRouter {
   /** Runs `action` for this press unless another path already ran something for it. */
-  fromKey(event: KeyboardEvent, commandId: string, action: () => void, now?: number): boolean;
+  fromKey(
+    event: KeyboardEvent,
+    commandId: string,
+    action: () => void,
+    now?: number,
+  ): boolean;
   /** Runs `action` for a menu activation unless it echoes a key press that ran the command. */
   fromMenu(commandId: string, action: () => void, now?: number): boolean;
 }
@@ -42,7 +55,11 @@ export function createKeyPressRouter(): KeyPressRouter {
       return true;
     },
     fromMenu(commandId, action, now = Date.now()) {
-      if (last && last.commandId === commandId && now - last.at < MENU_ECHO_MS) {
+      if (
+        last &&
+        last.commandId === commandId &&
+        now - last.at < MENU_ECHO_MS
+      ) {
         last = null;
         return false;
       }
@@ -78,11 +95,17 @@ function eventForKeyName(name: string, mac: boolean): ShortcutEvent {
  * CodeMirror's own bindings minus the keys that a notes command owns, so that a press of such a key
  * does only what the command does (Mod+Shift+K inserts a wikilink, it does not also delete the line).
  */
-export function withoutCommandKeys<T extends NamedKey>(bindings: readonly T[], keybindings: readonly Keybinding[], mac = false): T[] {
+export function withoutCommandKeys<T extends NamedKey>(
+  bindings: readonly T[],
+  keybindings: readonly Keybinding[],
+  mac = false,
+): T[] {
   return bindings.filter((binding) => {
     const name = (mac ? binding.mac : undefined) ?? binding.key;
     if (!name) return true;
     const event = eventForKeyName(name, mac);
-    return !keybindings.some((entry) => matchesShortcut(event, entry.shortcut, mac));
+    return !keybindings.some((entry) =>
+      matchesShortcut(event, entry.shortcut, mac),
+    );
   });
 }

@@ -1,6 +1,11 @@
 // Live preview of Write mode: markup hidden (processed) or muted under the selection (semi), and
 // the lines, list markers, rules and wikilinks drawn from the element index.
-import { RangeSet, type EditorState, type Extension, type Range } from "@codemirror/state";
+import {
+  RangeSet,
+  type EditorState,
+  type Extension,
+  type Range,
+} from "@codemirror/state";
 import {
   Decoration,
   EditorView,
@@ -36,7 +41,11 @@ class ListMarkerWidget extends WidgetType {
     super();
   }
   eq(other: ListMarkerWidget) {
-    return other.kind === this.kind && other.text === this.text && other.checked === this.checked;
+    return (
+      other.kind === this.kind &&
+      other.text === this.text &&
+      other.checked === this.checked
+    );
   }
   toDOM() {
     const span = document.createElement("span");
@@ -92,7 +101,9 @@ const inlineClasses: Partial<Record<MarkdownElement["kind"], string>> = {
 /** Does the selection touch [from, to)? A cursor touches from <= p < to; a range touches by overlap. */
 function touched(state: EditorState, from: number, to: number): boolean {
   return state.selection.ranges.some((range) =>
-    range.empty ? from <= range.head && range.head < to : range.from < to && range.to > from,
+    range.empty
+      ? from <= range.head && range.head < to
+      : range.from < to && range.to > from,
   );
 }
 
@@ -102,13 +113,17 @@ function listLevel(indent: string): number {
   return Math.floor(level);
 }
 
-export function buildDecorations(view: EditorView, options: LivePreviewOptions): { decorations: DecorationSet; atomic: DecorationSet } {
+export function buildDecorations(
+  view: EditorView,
+  options: LivePreviewOptions,
+): { decorations: DecorationSet; atomic: DecorationSet } {
   const state = view.state;
   const index = elementIndex(state);
   const doc = state.doc;
   const out: Range<Decoration>[] = [];
   const atomic: Range<Decoration>[] = [];
-  const reveal = (from: number, to: number) => options.writingMode === "semi" && touched(state, from, to);
+  const reveal = (from: number, to: number) =>
+    options.writingMode === "semi" && touched(state, from, to);
   const markup = (from: number, to: number, revealed: boolean) => {
     if (to <= from) return;
     if (revealed) out.push(muted.range(from, to));
@@ -118,7 +133,10 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
     }
   };
   const visible = view.visibleRanges;
-  const inView = (element: MarkdownElement) => visible.some((range) => element.from <= range.to && element.to >= range.from);
+  const inView = (element: MarkdownElement) =>
+    visible.some(
+      (range) => element.from <= range.to && element.to >= range.from,
+    );
 
   for (const element of index.elements) {
     if (!inView(element)) continue;
@@ -126,13 +144,28 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
       case "heading": {
         const line = doc.lineAt(element.from);
         const level = element.level ?? 1;
-        out.push(Decoration.line({ class: `cm-md-heading-line cm-md-heading-${level}` }).range(line.from));
-        if (line.number > 1) out.push(Decoration.widget({ widget: new HeaderSpacerWidget(), side: -1 }).range(line.from));
+        out.push(
+          Decoration.line({
+            class: `cm-md-heading-line cm-md-heading-${level}`,
+          }).range(line.from),
+        );
+        if (line.number > 1)
+          out.push(
+            Decoration.widget({
+              widget: new HeaderSpacerWidget(),
+              side: -1,
+            }).range(line.from),
+          );
         const revealed = reveal(line.from, Math.min(doc.length, line.to + 1));
-        for (const range of element.syntaxRanges) markup(range.from, range.to, revealed);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
         const text = element.visibleRanges[0];
         if (text && text.to > text.from)
-          out.push(Decoration.mark({ class: `cm-md-heading-text cm-md-heading-text-${level}` }).range(text.from, text.to));
+          out.push(
+            Decoration.mark({
+              class: `cm-md-heading-text cm-md-heading-text-${level}`,
+            }).range(text.from, text.to),
+          );
         break;
       }
       case "bold":
@@ -141,9 +174,16 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
       case "strikethrough":
       case "link": {
         const revealed = reveal(element.from, element.to);
-        for (const range of element.syntaxRanges) markup(range.from, range.to, revealed);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
         const text = element.visibleRanges[0];
-        if (text && text.to > text.from) out.push(Decoration.mark({ class: inlineClasses[element.kind] }).range(text.from, text.to));
+        if (text && text.to > text.from)
+          out.push(
+            Decoration.mark({ class: inlineClasses[element.kind] }).range(
+              text.from,
+              text.to,
+            ),
+          );
         break;
       }
       case "list":
@@ -152,16 +192,35 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
         const indent = /^\s*/.exec(line.text)?.[0] ?? "";
         const level = listLevel(indent);
         out.push(
-          Decoration.line({ class: `cm-list-line${level > 0 ? ` cm-list-indent-${Math.min(level, 5)}` : ""}` }).range(line.from),
+          Decoration.line({
+            class: `cm-list-line${level > 0 ? ` cm-list-indent-${Math.min(level, 5)}` : ""}`,
+          }).range(line.from),
         );
         const mark = element.syntaxRanges[0];
         if (!mark) break;
-        if (reveal(line.from, line.to + 1)) out.push(Decoration.mark({ class: "cm-list-marker" }).range(mark.from, mark.to));
+        if (reveal(line.from, line.to + 1))
+          out.push(
+            Decoration.mark({ class: "cm-list-marker" }).range(
+              mark.from,
+              mark.to,
+            ),
+          );
         else {
           const markerText = doc.sliceString(mark.from, mark.to).trim();
-          const kind = element.kind === "task" ? "task" : /^\d/.test(markerText) ? "ordered" : "bullet";
+          const kind =
+            element.kind === "task"
+              ? "task"
+              : /^\d/.test(markerText)
+                ? "ordered"
+                : "bullet";
           out.push(
-            Decoration.replace({ widget: new ListMarkerWidget(kind, markerText, element.checked === true) }).range(mark.from, mark.to),
+            Decoration.replace({
+              widget: new ListMarkerWidget(
+                kind,
+                markerText,
+                element.checked === true,
+              ),
+            }).range(mark.from, mark.to),
           );
           atomic.push(hidden.range(mark.from, mark.to));
         }
@@ -169,14 +228,23 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
       }
       case "quote": {
         const line = doc.lineAt(element.from);
-        out.push(Decoration.line({ class: "cm-md-quote-line" }).range(line.from));
-        for (const range of element.syntaxRanges) markup(range.from, range.to, reveal(line.from, line.to + 1));
+        out.push(
+          Decoration.line({ class: "cm-md-quote-line" }).range(line.from),
+        );
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, reveal(line.from, line.to + 1));
         break;
       }
       case "divider": {
-        if (reveal(element.from, element.to + 1)) out.push(muted.range(element.from, element.to));
+        if (reveal(element.from, element.to + 1))
+          out.push(muted.range(element.from, element.to));
         else {
-          out.push(Decoration.replace({ widget: new RuleWidget() }).range(element.from, element.to));
+          out.push(
+            Decoration.replace({ widget: new RuleWidget() }).range(
+              element.from,
+              element.to,
+            ),
+          );
           atomic.push(hidden.range(element.from, element.to));
         }
         break;
@@ -188,29 +256,47 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
           const classes = ["cm-md-codeblock-line"];
           if (n === first.number) classes.push("cm-md-codeblock-first");
           if (n === last.number) classes.push("cm-md-codeblock-last");
-          out.push(Decoration.line({ class: classes.join(" ") }).range(doc.line(n).from));
+          out.push(
+            Decoration.line({ class: classes.join(" ") }).range(
+              doc.line(n).from,
+            ),
+          );
         }
         const revealed = reveal(element.from, element.to);
         const fence = /^\s*(`{3,}|~{3,})/.exec(first.text);
         if (fence) {
           const fenceEnd = first.from + fence[0].length;
           markup(first.from, fenceEnd, revealed);
-          if (revealed && first.to > fenceEnd) out.push(Decoration.mark({ class: "cm-md-code-lang" }).range(fenceEnd, first.to));
+          if (revealed && first.to > fenceEnd)
+            out.push(
+              Decoration.mark({ class: "cm-md-code-lang" }).range(
+                fenceEnd,
+                first.to,
+              ),
+            );
           else markup(fenceEnd, first.to, false);
         }
-        if (last.number > first.number && /^\s*(`{3,}|~{3,})\s*$/.test(last.text)) markup(last.from, last.to, revealed);
+        if (
+          last.number > first.number &&
+          /^\s*(`{3,}|~{3,})\s*$/.test(last.text)
+        )
+          markup(last.from, last.to, revealed);
         break;
       }
       case "wikilink": {
         if (!options.wikilinks) break;
         const revealed = reveal(element.from, element.to);
-        for (const range of element.syntaxRanges) markup(range.from, range.to, revealed);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
         const resolution = options.resolveWikilink?.(element.target ?? "");
         const text = element.visibleRanges[0];
         if (text && text.to > text.from)
           out.push(
             Decoration.mark({
-              class: resolution?.status === "missing" ? "cm-wikilink cm-wikilink-missing" : "cm-wikilink",
+              class:
+                resolution?.status === "missing"
+                  ? "cm-wikilink cm-wikilink-missing"
+                  : "cm-wikilink",
               attributes: { "data-wikilink-target": element.target ?? "" },
             }).range(text.from, text.to),
           );
@@ -218,22 +304,33 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
       }
       case "font-span": {
         if (!options.fonts) break;
-        const family = /data-font\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(element.text);
+        const family = /data-font\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(
+          element.text,
+        );
         const revealed = reveal(element.from, element.to);
-        for (const range of element.syntaxRanges) markup(range.from, range.to, revealed);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
         const text = element.visibleRanges[0];
         if (text && text.to > text.from && family)
           out.push(
-            Decoration.mark({ class: "cm-font-span", attributes: { "data-font-family": (family[1] ?? family[2] ?? "").trim() } }).range(
-              text.from,
-              text.to,
-            ),
+            Decoration.mark({
+              class: "cm-font-span",
+              attributes: {
+                "data-font-family": (family[1] ?? family[2] ?? "").trim(),
+              },
+            }).range(text.from, text.to),
           );
         break;
       }
       case "footnote": {
         const text = element.visibleRanges[0];
-        if (text) out.push(Decoration.mark({ class: "cm-footnote-ref" }).range(element.from, element.to));
+        if (text)
+          out.push(
+            Decoration.mark({ class: "cm-footnote-ref" }).range(
+              element.from,
+              element.to,
+            ),
+          );
         break;
       }
       default:
@@ -251,21 +348,35 @@ export function buildDecorations(view: EditorView, options: LivePreviewOptions):
         const last = doc.lineAt(node.to).number;
         for (let n = first; n <= last; n++) {
           const line = doc.line(n);
-          if (line.text.trim() === "" || /^\s*([-*+]|\d+[.)])(\s|$)/.test(line.text)) continue;
-          out.push(Decoration.line({ class: "cm-list-line cm-list-continuation" }).range(line.from));
+          if (
+            line.text.trim() === "" ||
+            /^\s*([-*+]|\d+[.)])(\s|$)/.test(line.text)
+          )
+            continue;
+          out.push(
+            Decoration.line({
+              class: "cm-list-line cm-list-continuation",
+            }).range(line.from),
+          );
         }
         return false;
       },
     });
   }
-  return { decorations: Decoration.set(out, true), atomic: Decoration.set(atomic, true) };
+  return {
+    decorations: Decoration.set(out, true),
+    atomic: Decoration.set(atomic, true),
+  };
 }
 
 /** Font families from a font span are set as a property value, never spliced into CSS text. */
 function applyFontFamilies(view: EditorView): void {
-  for (const element of view.contentDOM.querySelectorAll<HTMLElement>("[data-font-family]")) {
+  for (const element of view.contentDOM.querySelectorAll<HTMLElement>(
+    "[data-font-family]",
+  )) {
     const family = element.dataset.fontFamily ?? "";
-    if (element.style.getPropertyValue("font-family") !== family) element.style.setProperty("font-family", family);
+    if (element.style.getPropertyValue("font-family") !== family)
+      element.style.setProperty("font-family", family);
   }
 }
 
@@ -275,7 +386,8 @@ export function livePreview(options: LivePreviewOptions): Extension {
       decorations: DecorationSet;
       atomic: DecorationSet;
       constructor(view: EditorView) {
-        ({ decorations: this.decorations, atomic: this.atomic } = buildDecorations(view, options));
+        ({ decorations: this.decorations, atomic: this.atomic } =
+          buildDecorations(view, options));
       }
       update(update: ViewUpdate) {
         if (
@@ -284,14 +396,17 @@ export function livePreview(options: LivePreviewOptions): Extension {
           update.selectionSet ||
           syntaxTree(update.startState) !== syntaxTree(update.state)
         )
-          ({ decorations: this.decorations, atomic: this.atomic } = buildDecorations(update.view, options));
+          ({ decorations: this.decorations, atomic: this.atomic } =
+            buildDecorations(update.view, options));
       }
     },
     { decorations: (value) => value.decorations },
   );
   return [
     plugin,
-    EditorView.atomicRanges.of((view) => view.plugin(plugin)?.atomic ?? RangeSet.empty),
+    EditorView.atomicRanges.of(
+      (view) => view.plugin(plugin)?.atomic ?? RangeSet.empty,
+    ),
     ViewPlugin.define((view) => {
       applyFontFamilies(view);
       return { update: (update) => applyFontFamilies(update.view) };

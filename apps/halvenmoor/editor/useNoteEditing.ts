@@ -6,13 +6,22 @@ import { openExternalUrl } from "../../suite/web/hostServices";
 import type { Keybinding } from "../model/editorCommands";
 import { buildLinkMap } from "../model/entities";
 import { noteBaseName } from "../model/notePath";
-import { normalizePluginSettings, isPluginEnabled, type PluginSettings } from "../model/plugins";
+import {
+  normalizePluginSettings,
+  isPluginEnabled,
+  type PluginSettings,
+} from "../model/plugins";
 import type { VaultIndex } from "../model/vaultIndex";
 import { linkKey } from "../model/wikilinks";
 import { mergeStoredKeybindings } from "../settings/notesSettingsStore";
 import { commandAction, type EditorAction } from "./commandMap";
-import { commandForKeyPress, keyPressRouter, menuCommandIds } from "./keyRouting";
+import {
+  commandForKeyPress,
+  keyPressRouter,
+  menuCommandIds,
+} from "./keyRouting";
 import type { WikilinkResolution } from "./livePreview";
+import type { NoteSuggestion } from "./noteSuggestions";
 
 export type WorkspaceActions = {
   [K in Extract<EditorAction, { on: "workspace" }>["action"]]: (
@@ -29,13 +38,17 @@ export interface NoteEditingOptions {
   readonly suspended: boolean;
   readonly workspace: WorkspaceActions;
   openPath(path: string): void;
-  showToast(message: string, kind?: "info" | "success" | "warning" | "error"): void;
+  showToast(
+    message: string,
+    kind?: "info" | "success" | "warning" | "error",
+  ): void;
   requestUrl(): Promise<string | null>;
 }
 
 export interface NoteEditing {
   readonly pluginSettings: PluginSettings;
   readonly keybindings: readonly Keybinding[];
+  readonly noteSuggestions: readonly NoteSuggestion[];
   resolveWikilink(target: string): WikilinkResolution;
   openWikilink(path: string): void;
   missingWikilink(target: string): void;
@@ -46,15 +59,44 @@ export interface NoteEditing {
   runMenu(id: string): boolean;
 }
 
+/** Every Markdown note, labelled with its entity's name (else its file name), for the wikilink picker. */
+export function noteSuggestionsOf(index: VaultIndex | null): NoteSuggestion[] {
+  if (!index) return [];
+  const byPath = new Map(index.entities.map((entity) => [entity.path, entity]));
+  return index.markdownFiles
+    .filter((file) => file.relativePath.toLowerCase().endsWith(".md"))
+    .map((file) => {
+      const entity = byPath.get(file.relativePath);
+      const label =
+        entity?.name || noteBaseName(file.relativePath).replace(/\.md$/i, "");
+      return entity
+        ? {
+            label,
+            path: file.relativePath,
+            aliases: entity.aliases,
+            id: entity.id,
+          }
+        : { label, path: file.relativePath, aliases: [] };
+    });
+}
+
 /** One resolution rule for the whole workspace: the vault index's key-to-note map (later path wins), then file names. */
-export function wikilinkResolver(index: VaultIndex | null): (target: string) => WikilinkResolution {
+export function wikilinkResolver(
+  index: VaultIndex | null,
+): (target: string) => WikilinkResolution {
   const links = buildLinkMap(index?.entities ?? []);
   const files = new Map<string, string>();
-  for (const file of index?.markdownFiles ?? []) files.set(linkKey(noteBaseName(file.relativePath).replace(/\.md$/i, "")), file.relativePath);
+  for (const file of index?.markdownFiles ?? [])
+    files.set(
+      linkKey(noteBaseName(file.relativePath).replace(/\.md$/i, "")),
+      file.relativePath,
+    );
   return (target) => {
     const key = linkKey(target);
     const path = links.get(key)?.path ?? files.get(key);
-    return path ? { label: target, targetPath: path, status: "resolved" } : { label: target, status: "missing" };
+    return path
+      ? { label: target, targetPath: path, status: "resolved" }
+      : { label: target, status: "missing" };
   };
 }
 
@@ -63,9 +105,22 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
   optionsRef.current = options;
   const editors = useRef(new Map<string, EditorView>());
 
-  const pluginSettings = useMemo(() => normalizePluginSettings(options.storedSettings.plugins), [options.storedSettings.plugins]);
-  const keybindings = useMemo(() => mergeStoredKeybindings(options.storedSettings.keybindings), [options.storedSettings.keybindings]);
-  const resolveWikilink = useMemo(() => wikilinkResolver(options.index), [options.index]);
+  const pluginSettings = useMemo(
+    () => normalizePluginSettings(options.storedSettings.plugins),
+    [options.storedSettings.plugins],
+  );
+  const keybindings = useMemo(
+    () => mergeStoredKeybindings(options.storedSettings.keybindings),
+    [options.storedSettings.keybindings],
+  );
+  const resolveWikilink = useMemo(
+    () => wikilinkResolver(options.index),
+    [options.index],
+  );
+  const noteSuggestions = useMemo(
+    () => noteSuggestionsOf(options.index),
+    [options.index],
+  );
 
   const runCommand = useCallback(
     (commandId: string) => {
@@ -73,16 +128,21 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
       if (!action) return;
       const current = optionsRef.current;
       if (action.on === "workspace") {
-        (current.workspace[action.action] as (value: typeof action) => void)(action);
+        (current.workspace[action.action] as (value: typeof action) => void)(
+          action,
+        );
         return;
       }
-      const view = current.activePath ? editors.current.get(current.activePath) : undefined;
+      const view = current.activePath
+        ? editors.current.get(current.activePath)
+        : undefined;
       if (!view) return;
       void import("./editorActions").then(({ runEditorAction }) =>
         runEditorAction(view, action, {
           tableToolsEnabled: isPluginEnabled(pluginSettings, "table-tools"),
           requestUrl: () => optionsRef.current.requestUrl(),
-          showError: (message) => optionsRef.current.showToast(message, "error"),
+          showError: (message) =>
+            optionsRef.current.showToast(message, "error"),
         }),
       );
     },
@@ -93,7 +153,8 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
     const onKeyDown = (event: KeyboardEvent) => {
       if (optionsRef.current.suspended) return;
       const commandId = commandForKeyPress(event, keybindings);
-      if (commandId) keyPressRouter.fromKey(event, commandId, () => runCommand(commandId));
+      if (commandId)
+        keyPressRouter.fromKey(event, commandId, () => runCommand(commandId));
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
@@ -102,13 +163,20 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
   return {
     pluginSettings,
     keybindings,
+    noteSuggestions,
     resolveWikilink,
     openWikilink: (path) => optionsRef.current.openPath(path),
-    missingWikilink: (target) => optionsRef.current.showToast(`Missing wikilink: ${target}`, "warning"),
+    missingWikilink: (target) =>
+      optionsRef.current.showToast(`Missing wikilink: ${target}`, "warning"),
     openUrl: (url) => {
       const address = /^https?:\/\//i.test(url) ? url : `https://${url}`;
       openExternalUrl(address).catch((error: unknown) =>
-        optionsRef.current.showToast(error instanceof Error && error.message ? error.message : `Could not open ${address}`, "error"),
+        optionsRef.current.showToast(
+          error instanceof Error && error.message
+            ? error.message
+            : `Could not open ${address}`,
+          "error",
+        ),
       );
     },
     registerEditor: (path, view) => {

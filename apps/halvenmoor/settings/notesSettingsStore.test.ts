@@ -10,46 +10,83 @@ import {
   serializeNotesSettings,
 } from "./notesSettingsStore";
 
-const shortcutOf = (bindings: readonly { commandId: string; shortcut: string }[], id: string) =>
-  bindings.find((binding) => binding.commandId === id)?.shortcut;
+const shortcutOf = (
+  bindings: readonly { commandId: string; shortcut: string }[],
+  id: string,
+) => bindings.find((binding) => binding.commandId === id)?.shortcut;
 
 describe("loading the notes settings", () => {
   it.each([
-    ["writeStructureMode visible", { editor: { writeStructureMode: "visible" } }, "semi"],
-    ["writeStructureMode semi", { editor: { writeStructureMode: "semi" } }, "semi"],
-    ["writeStructureMode processed", { editor: { writeStructureMode: "processed" } }, "processed"],
-    ["syntax hiding switched off", { editor: { hideMarkdownSyntaxInWrite: false } }, "semi"],
-    ["syntax-hiding plug-in off", { plugins: { enabled: { "markdown-syntax-hiding": false } } }, "semi"],
+    [
+      "writeStructureMode visible",
+      { editor: { writeStructureMode: "visible" } },
+      "semi",
+    ],
+    [
+      "writeStructureMode semi",
+      { editor: { writeStructureMode: "semi" } },
+      "semi",
+    ],
+    [
+      "writeStructureMode processed",
+      { editor: { writeStructureMode: "processed" } },
+      "processed",
+    ],
+    [
+      "syntax hiding switched off",
+      { editor: { hideMarkdownSyntaxInWrite: false } },
+      "semi",
+    ],
+    [
+      "syntax-hiding plug-in off",
+      { plugins: { enabled: { "markdown-syntax-hiding": false } } },
+      "semi",
+    ],
     ["nothing stored", {}, "processed"],
-    ["an explicit mode wins", { editor: { defaultMode: "source", writeStructureMode: "visible" } }, "source"],
+    [
+      "an explicit mode wins",
+      { editor: { defaultMode: "source", writeStructureMode: "visible" } },
+      "source",
+    ],
   ])("derives the default mode: %s", (_name, stored, mode) => {
-    expect(parseNotesSettings(JSON.stringify(stored)).editor.defaultMode).toBe(mode);
+    expect(parseNotesSettings(JSON.stringify(stored)).editor.defaultMode).toBe(
+      mode,
+    );
   });
 
   it("drops the legacy keys on save and keeps the derived mode", () => {
     const loaded = parseNotesSettings(
       JSON.stringify({
         editor: { writeStructureMode: "visible", fontSize: 17 },
-        plugins: { enabled: { "markdown-syntax-hiding": false, "table-tools": false } },
+        plugins: {
+          enabled: { "markdown-syntax-hiding": false, "table-tools": false },
+        },
         explorer: { ignoreFolderNoteMetadata: true },
       }),
     );
     const written = JSON.parse(serializeNotesSettings(loaded));
     expect(written.editor).toMatchObject({ defaultMode: "semi", fontSize: 17 });
     expect(written.editor).not.toHaveProperty("writeStructureMode");
-    expect(written.plugins.enabled).not.toHaveProperty("markdown-syntax-hiding");
+    expect(written.plugins.enabled).not.toHaveProperty(
+      "markdown-syntax-hiding",
+    );
     expect(written.plugins.enabled["table-tools"]).toBe(false);
     expect(written.explorer).not.toHaveProperty("ignoreFolderNoteMetadata");
     expect(written.explorer.folderNotesEnabled).toBe(false);
-    expect(parseNotesSettings(serializeNotesSettings(loaded)).editor.defaultMode).toBe("semi");
+    expect(
+      parseNotesSettings(serializeNotesSettings(loaded)).editor.defaultMode,
+    ).toBe("semi");
   });
 
   it("reads the explorer's section and folder-note switches strictly", () => {
-    const explorer = (stored: object) => parseNotesSettings(JSON.stringify({ explorer: stored })).explorer;
+    const explorer = (stored: object) =>
+      parseNotesSettings(JSON.stringify({ explorer: stored })).explorer;
     expect(explorer({ activeSection: "trash" }).activeSection).toBe("allFiles");
     expect(explorer({ activeSection: "images" }).activeSection).toBe("images");
     expect(explorer({}).folderNotesEnabled).toBe(true);
-    expect(explorer({ showImagesInAllFiles: "yes" }).showImagesInAllFiles).toBe(false);
+    expect(explorer({ showImagesInAllFiles: "yes" }).showImagesInAllFiles).toBe(
+      false,
+    );
   });
 
   it("keeps the user's shortcut choices: rebinds, emptied shortcuts and commands without a default", () => {
@@ -69,7 +106,9 @@ describe("loading the notes settings", () => {
     expect(shortcutOf(keybindings, "retired")).toBeUndefined();
     // A command the stored list does not name gets its default.
     expect(shortcutOf(keybindings, "italic")).toBe("Mod+I");
-    expect(keybindings.map((binding) => binding.commandId).indexOf("heading4")).toBeGreaterThan(
+    expect(
+      keybindings.map((binding) => binding.commandId).indexOf("heading4"),
+    ).toBeGreaterThan(
       keybindings.map((binding) => binding.commandId).indexOf("heading3"),
     );
   });
@@ -81,11 +120,21 @@ describe("loading the notes settings", () => {
       expect(settings.recentUniverses).toEqual([]);
       expect(settings.keybindings).toEqual(defaultKeybindings);
     }
-    const storage = new Map([[LEGACY_NOTES_SETTINGS_KEY, JSON.stringify({ recentUniverse: "/u/a" })]]);
-    const loaded = loadNotesSettings({ getItem: (key) => storage.get(key) ?? null });
+    const storage = new Map([
+      [LEGACY_NOTES_SETTINGS_KEY, JSON.stringify({ recentUniverse: "/u/a" })],
+    ]);
+    const loaded = loadNotesSettings({
+      getItem: (key) => storage.get(key) ?? null,
+    });
     expect(loaded.recentUniverses).toEqual(["/u/a"]);
-    storage.set(NOTES_SETTINGS_KEY, JSON.stringify({ recentUniverses: ["/u/b", 3] }));
-    expect(loadNotesSettings({ getItem: (key) => storage.get(key) ?? null }).recentUniverses).toEqual(["/u/b"]);
+    storage.set(
+      NOTES_SETTINGS_KEY,
+      JSON.stringify({ recentUniverses: ["/u/b", 3] }),
+    );
+    expect(
+      loadNotesSettings({ getItem: (key) => storage.get(key) ?? null })
+        .recentUniverses,
+    ).toEqual(["/u/b"]);
   });
 
   it("gives stored tabs without a writing mode the derived one and trims editor state on save", () => {
@@ -95,24 +144,59 @@ describe("loading the notes settings", () => {
         sessions: {
           "/u": {
             rootPath: "/u",
-            tabs: [{ path: "a.md", writingMode: "raw" }, { path: "b.md", writingMode: "processed" }],
+            tabs: [
+              { path: "a.md", writingMode: "raw" },
+              { path: "b.md", writingMode: "processed" },
+            ],
             editorState: { "a.md": { cursorPosition: 4, junk: true } },
           },
         },
       }),
     );
     const session = JSON.parse(serializeNotesSettings(loaded)).sessions["/u"];
-    expect(session.tabs.map((tab: { writingMode: string }) => tab.writingMode)).toEqual(["semi", "processed"]);
+    expect(
+      session.tabs.map((tab: { writingMode: string }) => tab.writingMode),
+    ).toEqual(["semi", "processed"]);
     expect(session.editorState).toEqual({ "a.md": { cursorPosition: 4 } });
-    expect(session).toMatchObject({ fileAccessStats: [], variantSelections: {} });
+    expect(session).toMatchObject({
+      fileAccessStats: [],
+      variantSelections: {},
+    });
   });
 });
 
 describe("editing shortcuts", () => {
   it.each([
-    [{ key: "p", ctrlKey: true, metaKey: false, altKey: false, shiftKey: false }, "Mod+P"],
-    [{ key: "Enter", ctrlKey: false, metaKey: true, altKey: true, shiftKey: true }, "Mod+Alt+Shift+Enter"],
-    [{ key: "Shift", ctrlKey: true, metaKey: false, altKey: false, shiftKey: true }, "Mod+Shift"],
+    [
+      {
+        key: "p",
+        ctrlKey: true,
+        metaKey: false,
+        altKey: false,
+        shiftKey: false,
+      },
+      "Mod+P",
+    ],
+    [
+      {
+        key: "Enter",
+        ctrlKey: false,
+        metaKey: true,
+        altKey: true,
+        shiftKey: true,
+      },
+      "Mod+Alt+Shift+Enter",
+    ],
+    [
+      {
+        key: "Shift",
+        ctrlKey: true,
+        metaKey: false,
+        altKey: false,
+        shiftKey: true,
+      },
+      "Mod+Shift",
+    ],
   ])("turns a key press into shortcut text", (press, text) => {
     expect(shortcutFromKeyPress(press)).toBe(text);
   });
@@ -122,8 +206,13 @@ describe("editing shortcuts", () => {
       error: "Mod+P is already assigned to Command Palette.",
     });
     const emptied = assignShortcut(defaultKeybindings, "bold", "");
-    expect("keybindings" in emptied && shortcutOf(emptied.keybindings, "bold")).toBe("");
-    const second = "keybindings" in emptied ? assignShortcut(emptied.keybindings, "italic", "") : emptied;
+    expect(
+      "keybindings" in emptied && shortcutOf(emptied.keybindings, "bold"),
+    ).toBe("");
+    const second =
+      "keybindings" in emptied
+        ? assignShortcut(emptied.keybindings, "italic", "")
+        : emptied;
     expect("keybindings" in second).toBe(true);
   });
 

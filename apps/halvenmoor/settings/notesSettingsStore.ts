@@ -1,7 +1,14 @@
 // The notes application's stored settings: read (with the migrations of older shapes) and written.
 // Sessions are the workspace's own records; this module reads everything around them.
-import { normalizeAiAdvisorSettings, type AiAdvisorSettings } from "../model/aiAdvisorSettings";
-import { commandDefinitions, defaultKeybindings, type Keybinding } from "../model/editorCommands";
+import {
+  normalizeAiAdvisorSettings,
+  type AiAdvisorSettings,
+} from "../model/aiAdvisorSettings";
+import {
+  commandDefinitions,
+  defaultKeybindings,
+  type Keybinding,
+} from "../model/editorCommands";
 import { isPlainMapping } from "../model/frontMatter";
 import {
   defaultEditorSettings,
@@ -13,7 +20,10 @@ import {
 } from "../model/notesSettings";
 import { normalizePluginSettings, type PluginSettings } from "../model/plugins";
 import { normalizeThemeId } from "../../suite/web/themes/themeRegistry";
-import { normalizeLanguagePreference, type LanguagePreference } from "../../suite/web/i18n/uiLanguage";
+import {
+  normalizeLanguagePreference,
+  type LanguagePreference,
+} from "../../suite/web/i18n/uiLanguage";
 
 export const NOTES_SETTINGS_KEY = "halvenmoor.settings.v4";
 export const LEGACY_NOTES_SETTINGS_KEY = "halvenmoor.settings.v3";
@@ -52,7 +62,9 @@ export function defaultNotesSettings(): NotesAppSettings {
   };
 }
 
-const knownCommands = new Set(commandDefinitions.map((definition) => definition.id));
+const knownCommands = new Set(
+  commandDefinitions.map((definition) => definition.id),
+);
 
 /**
  * Stored shortcuts over the defaults. A stored entry for any known command wins, including one
@@ -60,46 +72,80 @@ const knownCommands = new Set(commandDefinitions.map((definition) => definition.
  * user's choices would vanish at the next start. Unknown commands are dropped.
  */
 export function mergeStoredKeybindings(stored: unknown): Keybinding[] {
-  if (!Array.isArray(stored) || stored.length === 0) return [...defaultKeybindings];
+  if (!Array.isArray(stored) || stored.length === 0)
+    return [...defaultKeybindings];
   const chosen = new Map<string, string>();
   for (const entry of stored) {
-    if (isPlainMapping(entry) && typeof entry.commandId === "string" && typeof entry.shortcut === "string")
-      if (knownCommands.has(entry.commandId)) chosen.set(entry.commandId, entry.shortcut);
+    if (
+      isPlainMapping(entry) &&
+      typeof entry.commandId === "string" &&
+      typeof entry.shortcut === "string"
+    )
+      if (knownCommands.has(entry.commandId))
+        chosen.set(entry.commandId, entry.shortcut);
   }
-  const defaults = new Map(defaultKeybindings.map((binding) => [binding.commandId, binding.shortcut]));
+  const defaults = new Map(
+    defaultKeybindings.map((binding) => [binding.commandId, binding.shortcut]),
+  );
   return commandDefinitions.flatMap((definition) => {
     const shortcut = chosen.get(definition.id) ?? defaults.get(definition.id);
-    return shortcut === undefined ? [] : [{ commandId: definition.id, shortcut }];
+    return shortcut === undefined
+      ? []
+      : [{ commandId: definition.id, shortcut }];
   });
 }
 
 /** The writing mode that settings written before `defaultMode` existed meant. */
-export function legacyWritingMode(stored: Readonly<Record<string, unknown>>): WritingModeChoice {
+export function legacyWritingMode(
+  stored: Readonly<Record<string, unknown>>,
+): WritingModeChoice {
   const editor = isPlainMapping(stored.editor) ? stored.editor : {};
   const structure = editor.writeStructureMode;
   if (structure === "semi" || structure === "visible") return "semi";
   if (structure === "processed") return "processed";
-  const plugins = isPlainMapping(stored.plugins) && isPlainMapping(stored.plugins.enabled) ? stored.plugins.enabled : {};
-  if (editor.hideMarkdownSyntaxInWrite === false || plugins["markdown-syntax-hiding"] === false) return "semi";
+  const plugins =
+    isPlainMapping(stored.plugins) && isPlainMapping(stored.plugins.enabled)
+      ? stored.plugins.enabled
+      : {};
+  if (
+    editor.hideMarkdownSyntaxInWrite === false ||
+    plugins["markdown-syntax-hiding"] === false
+  )
+    return "semi";
   return "processed";
 }
 
-function overlay<T extends object>(defaults: T, stored: unknown, dropped: readonly string[] = []): T {
+function overlay<T extends object>(
+  defaults: T,
+  stored: unknown,
+  dropped: readonly string[] = [],
+): T {
   if (!isPlainMapping(stored)) return defaults;
-  const out: Record<string, unknown> = { ...(defaults as Record<string, unknown>), ...stored };
+  const out: Record<string, unknown> = {
+    ...(defaults as Record<string, unknown>),
+    ...stored,
+  };
   for (const key of dropped) delete out[key];
   return out as T;
 }
 
-const legacyEditorKeys = ["hideMarkdownSyntaxInWrite", "writeStructureMode"] as const;
+const legacyEditorKeys = [
+  "hideMarkdownSyntaxInWrite",
+  "writeStructureMode",
+] as const;
 
 function readExplorer(stored: unknown): ExplorerSettings {
   const record = isPlainMapping(stored) ? stored : {};
-  const base = overlay(defaultExplorerSettings, record, ["ignoreFolderNoteMetadata"]);
+  const base = overlay(defaultExplorerSettings, record, [
+    "ignoreFolderNoteMetadata",
+  ]);
   const section = record.activeSection;
   return {
     ...base,
-    activeSection: section === "favorites" || section === "ecosystem" || section === "images" ? section : "allFiles",
+    activeSection:
+      section === "favorites" || section === "ecosystem" || section === "images"
+        ? section
+        : "allFiles",
     folderNotesEnabled:
       typeof record.folderNotesEnabled === "boolean"
         ? record.folderNotesEnabled
@@ -108,7 +154,10 @@ function readExplorer(stored: unknown): ExplorerSettings {
   };
 }
 
-function readSessions(stored: unknown, mode: WritingModeChoice): Record<string, unknown> {
+function readSessions(
+  stored: unknown,
+  mode: WritingModeChoice,
+): Record<string, unknown> {
   if (!isPlainMapping(stored)) return {};
   const out: Record<string, unknown> = {};
   for (const [root, session] of Object.entries(stored)) {
@@ -117,7 +166,9 @@ function readSessions(stored: unknown, mode: WritingModeChoice): Record<string, 
       continue;
     }
     const tabs = session.tabs.map((tab) =>
-      isPlainMapping(tab) && tab.writingMode !== "semi" && tab.writingMode !== "processed"
+      isPlainMapping(tab) &&
+      tab.writingMode !== "semi" &&
+      tab.writingMode !== "processed"
         ? { ...tab, writingMode: mode }
         : tab,
     );
@@ -135,19 +186,31 @@ export function parseNotesSettings(text: string | null): NotesAppSettings {
     const storedEditor = isPlainMapping(stored.editor) ? stored.editor : {};
     const storedMode = storedEditor.defaultMode;
     const defaultMode =
-      storedMode === "source" || storedMode === "processed" || storedMode === "semi" ? storedMode : derived;
-    const recentUniverse = typeof stored.recentUniverse === "string" ? stored.recentUniverse : null;
+      storedMode === "source" ||
+      storedMode === "processed" ||
+      storedMode === "semi"
+        ? storedMode
+        : derived;
+    const recentUniverse =
+      typeof stored.recentUniverse === "string" ? stored.recentUniverse : null;
     return {
       localePreference: normalizeLanguagePreference(stored.localePreference),
       theme: normalizeThemeId(stored.theme),
       recentUniverse,
       recentUniverses: Array.isArray(stored.recentUniverses)
-        ? stored.recentUniverses.filter((entry): entry is string => typeof entry === "string")
+        ? stored.recentUniverses.filter(
+            (entry): entry is string => typeof entry === "string",
+          )
         : recentUniverse !== null
           ? [recentUniverse]
           : [],
-      recentUniverseProfiles: isPlainMapping(stored.recentUniverseProfiles) ? stored.recentUniverseProfiles : {},
-      editor: { ...overlay(defaultEditorSettings, storedEditor, legacyEditorKeys), defaultMode },
+      recentUniverseProfiles: isPlainMapping(stored.recentUniverseProfiles)
+        ? stored.recentUniverseProfiles
+        : {},
+      editor: {
+        ...overlay(defaultEditorSettings, storedEditor, legacyEditorKeys),
+        defaultMode,
+      },
       explorer: readExplorer(stored.explorer),
       graph: overlay(defaultGraphSettings, stored.graph),
       plugins: normalizePluginSettings(stored.plugins),
@@ -160,7 +223,13 @@ export function parseNotesSettings(text: string | null): NotesAppSettings {
   }
 }
 
-const editorStateKeys = ["cursorPosition", "scrollPosition", "foldedRanges", "selection", "lastModified"] as const;
+const editorStateKeys = [
+  "cursorPosition",
+  "scrollPosition",
+  "foldedRanges",
+  "selection",
+  "lastModified",
+] as const;
 
 function writeSession(root: string, session: unknown): unknown {
   if (!isPlainMapping(session)) return session;
@@ -168,7 +237,11 @@ function writeSession(root: string, session: unknown): unknown {
   if (isPlainMapping(session.editorState)) {
     for (const [path, entry] of Object.entries(session.editorState)) {
       if (!isPlainMapping(entry)) continue;
-      editorState[path] = Object.fromEntries(editorStateKeys.filter((key) => key in entry).map((key) => [key, entry[key]]));
+      editorState[path] = Object.fromEntries(
+        editorStateKeys
+          .filter((key) => key in entry)
+          .map((key) => [key, entry[key]]),
+      );
     }
   }
   return {
@@ -177,10 +250,16 @@ function writeSession(root: string, session: unknown): unknown {
     tabs: Array.isArray(session.tabs) ? session.tabs : [],
     layout: session.layout,
     documentTabGroups: session.documentTabGroups,
-    ...(Array.isArray(session.explorerExpandedPaths) ? { explorerExpandedPaths: session.explorerExpandedPaths } : {}),
+    ...(Array.isArray(session.explorerExpandedPaths)
+      ? { explorerExpandedPaths: session.explorerExpandedPaths }
+      : {}),
     editorState,
-    fileAccessStats: Array.isArray(session.fileAccessStats) ? session.fileAccessStats : [],
-    variantSelections: isPlainMapping(session.variantSelections) ? session.variantSelections : {},
+    fileAccessStats: Array.isArray(session.fileAccessStats)
+      ? session.fileAccessStats
+      : [],
+    variantSelections: isPlainMapping(session.variantSelections)
+      ? session.variantSelections
+      : {},
   };
 }
 
@@ -193,26 +272,45 @@ export function serializeNotesSettings(settings: NotesAppSettings): string {
   const explorer: Record<string, unknown> = { ...settings.explorer };
   delete explorer.ignoreFolderNoteMetadata;
   const sessions = Object.fromEntries(
-    Object.entries(settings.sessions).map(([root, session]) => [root, writeSession(root, session)]),
+    Object.entries(settings.sessions).map(([root, session]) => [
+      root,
+      writeSession(root, session),
+    ]),
   );
-  return JSON.stringify({ ...settings, editor, explorer, plugins: { ...settings.plugins, enabled }, sessions });
+  return JSON.stringify({
+    ...settings,
+    editor,
+    explorer,
+    plugins: { ...settings.plugins, enabled },
+    sessions,
+  });
 }
 
-export function loadNotesSettings(storage: Pick<Storage, "getItem"> | undefined): NotesAppSettings {
+export function loadNotesSettings(
+  storage: Pick<Storage, "getItem"> | undefined,
+): NotesAppSettings {
   try {
-    return parseNotesSettings(storage?.getItem(NOTES_SETTINGS_KEY) ?? storage?.getItem(LEGACY_NOTES_SETTINGS_KEY) ?? null);
+    return parseNotesSettings(
+      storage?.getItem(NOTES_SETTINGS_KEY) ??
+        storage?.getItem(LEGACY_NOTES_SETTINGS_KEY) ??
+        null,
+    );
   } catch {
     return defaultNotesSettings();
   }
 }
 
-export function saveNotesSettings(storage: Pick<Storage, "setItem">, settings: NotesAppSettings): void {
+export function saveNotesSettings(
+  storage: Pick<Storage, "setItem">,
+  settings: NotesAppSettings,
+): void {
   storage.setItem(NOTES_SETTINGS_KEY, serializeNotesSettings(settings));
 }
 
 /** The dock tab scale from a field: clamped to [0.75, 1.75]; not a number gives 1.25. */
 export function clampDockTabScale(value: unknown): number {
-  const number = typeof value === "number" ? value : Number.parseFloat(String(value));
+  const number =
+    typeof value === "number" ? value : Number.parseFloat(String(value));
   if (!Number.isFinite(number)) return 1.25;
   return Math.min(1.75, Math.max(0.75, number));
 }

@@ -221,7 +221,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   );
 
   const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
-    session.setTabs((tabs) => tabs.map((tab) => (tab.path === path ? change(tab) : tab)));
+    session.setTabs((tabs) =>
+      tabs.map((tab) => (tab.path === path ? change(tab) : tab)),
+    );
   const editing = useNoteEditing({
     index: universe.index,
     activePath: session.activePath,
@@ -229,19 +231,26 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     suspended: suiteChrome ? !suiteChrome.active : false,
     openPath,
     showToast,
-    requestUrl: () => dialogs.promptDialog("Insert link", "https://example.com", "https://"),
+    requestUrl: () =>
+      dialogs.promptDialog("Insert link", "https://example.com", "https://"),
     workspace: {
       save: () => void saving.saveActiveTab(),
       openPanel: () => {},
       toggleOutline: () =>
         setSettings((current) => ({
           ...current,
-          editor: { ...current.editor, outlineGuideEnabled: !current.editor.outlineGuideEnabled },
+          editor: {
+            ...current.editor,
+            outlineGuideEnabled: !current.editor.outlineGuideEnabled,
+          },
         })),
       collapseExplorerFolders: () => session.setExpanded(new Set()),
       switchMode: () => {
         const path = session.activePath;
-        if (path) updateTab(path, (tab) => setTabMode(tab, tab.mode === "write" ? "source" : "write"));
+        if (path)
+          updateTab(path, (tab) =>
+            setTabMode(tab, tab.mode === "write" ? "source" : "write"),
+          );
       },
       closeTab: () => {
         if (session.activePath) saving.closeTab(session.activePath);
@@ -456,10 +465,14 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   canSave={index !== null}
                   readOnly={index === null}
                   onChange={(path, text) =>
-                    updateTab(path, (candidate) => updateTabText(candidate, text))
+                    updateTab(path, (candidate) =>
+                      updateTabText(candidate, text),
+                    )
                   }
                   onChooseMode={(path, choice) =>
-                    updateTab(path, (candidate) => setTabMode(candidate, choice))
+                    updateTab(path, (candidate) =>
+                      setTabMode(candidate, choice),
+                    )
                   }
                   onSourceView={(path, sourceView) =>
                     updateTab(path, (candidate) => ({
@@ -469,7 +482,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   }
                   onSave={(path) => void saving.saveTab(path)}
                   onActivate={(path) => {
-                    if (path !== session.activePath) session.setActivePath(path);
+                    if (path !== session.activePath)
+                      session.setActivePath(path);
                   }}
                 />
               ) : tab.kind === "explorer" ? (

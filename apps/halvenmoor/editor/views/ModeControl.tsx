@@ -3,7 +3,10 @@ import { useEffect, useRef, useState } from "react";
 
 export type ModeChoice = "processed" | "semi" | "source" | "write";
 
-const writingLabels = { processed: "Processed", semi: "Semi-processed" } as const;
+const writingLabels = {
+  processed: "Processed",
+  semi: "Semi-processed",
+} as const;
 const writingModes = ["processed", "semi"] as const;
 
 export function ModeControl({
@@ -46,7 +49,12 @@ export function ModeControl({
   const current = writingLabels[writingMode];
 
   return (
-    <div className="hm-mode-control" role="group" aria-label="Editor mode" ref={box}>
+    <div
+      className="hm-mode-control"
+      role="group"
+      aria-label="Editor mode"
+      ref={box}
+    >
       <button
         type="button"
         ref={main}
@@ -64,7 +72,11 @@ export function ModeControl({
         aria-haspopup="menu"
         aria-expanded={menuOpen}
         disabled={disabled}
-        onClick={() => (menuOpen ? setMenuOpen(false) : open(writingModes.indexOf(writingMode)))}
+        onClick={() =>
+          menuOpen
+            ? setMenuOpen(false)
+            : open(writingModes.indexOf(writingMode))
+        }
         onKeyDown={(event) => {
           if (event.key === "ArrowDown") {
             event.preventDefault();
@@ -114,7 +126,13 @@ export function ModeControl({
           ))}
         </div>
       )}
-      <button type="button" className="hm-mode-source" aria-pressed={mode === "source"} disabled={disabled} onClick={() => onChoose("source")}>
+      <button
+        type="button"
+        className="hm-mode-source"
+        aria-pressed={mode === "source"}
+        disabled={disabled}
+        onClick={() => onChoose("source")}
+      >
         Source
       </button>
     </div>

@@ -3,7 +3,11 @@ import { lazy, Suspense, useEffect, useRef } from "react";
 import type { EditorView } from "@codemirror/view";
 import type { EditorSettings } from "../../model/notesSettings";
 import { splitFrontmatter } from "../../model/frontMatter";
-import { updateTabText, type DocumentTab, type SourceView } from "../../workspace/model/documentTabs";
+import {
+  updateTabText,
+  type DocumentTab,
+  type SourceView,
+} from "../../workspace/model/documentTabs";
 import type { NoteEditing } from "../useNoteEditing";
 import { JsonReader } from "./JsonReader";
 import { ModeControl, type ModeChoice } from "./ModeControl";
@@ -15,7 +19,9 @@ const fixedSource = (path: string) => /\.(json|xml)$/i.test(path);
 
 /** The text the editor holds: the body in Write mode, the whole file in Source mode. */
 export function editorValue(tab: DocumentTab): string {
-  return tab.mode === "write" ? splitFrontmatter(tab.rawMarkdown).bodyMarkdown : tab.rawMarkdown;
+  return tab.mode === "write"
+    ? splitFrontmatter(tab.rawMarkdown).bodyMarkdown
+    : tab.rawMarkdown;
 }
 
 export interface NoteEditorPaneProps {
@@ -36,13 +42,21 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
   const { tab, editorSettings: settings, editing } = props;
   // What the editor last wrote, so that the body read back from the file (which drops leading
   // line breaks) never replaces the editor's own text under the cursor.
-  const written = useRef<{ raw: string; text: string; mode: string } | null>(null);
+  const written = useRef<{ raw: string; text: string; mode: string } | null>(
+    null,
+  );
   const value =
-    written.current && written.current.raw === tab.rawMarkdown && written.current.mode === tab.mode
+    written.current &&
+    written.current.raw === tab.rawMarkdown &&
+    written.current.mode === tab.mode
       ? written.current.text
       : editorValue(tab);
-  useEffect(() => () => editing.registerEditor(tab.path, null), [editing, tab.path]);
-  const reader = tab.mode === "source" && tab.sourceView !== "raw" ? tab.sourceView : null;
+  useEffect(
+    () => () => editing.registerEditor(tab.path, null),
+    [editing, tab.path],
+  );
+  const reader =
+    tab.mode === "source" && tab.sourceView !== "raw" ? tab.sourceView : null;
   const surfaceClasses = [
     "editor-surface",
     `page-style-${settings.pageStyle}`,
@@ -51,7 +65,11 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
   ].filter(Boolean);
 
   return (
-    <div className="hm-editor-shell" onMouseDownCapture={() => props.onActivate(tab.path)} data-document-path={tab.path}>
+    <div
+      className="hm-editor-shell"
+      onMouseDownCapture={() => props.onActivate(tab.path)}
+      data-document-path={tab.path}
+    >
       <div className="hm-editor-controls">
         <ModeControl
           mode={tab.mode}
@@ -63,34 +81,54 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           <select
             aria-label="Source view"
             value={tab.sourceView}
-            onChange={(event) => props.onSourceView(tab.path, event.target.value as SourceView)}
+            onChange={(event) =>
+              props.onSourceView(tab.path, event.target.value as SourceView)
+            }
           >
             <option value="raw">Raw</option>
             <option value="json">JSON</option>
             <option value="xml">XML</option>
           </select>
         )}
-        <button type="button" title="Save" className="hm-editor-save" disabled={!props.canSave} onClick={() => props.onSave(tab.path)}>
+        <button
+          type="button"
+          title="Save"
+          className="hm-editor-save"
+          disabled={!props.canSave}
+          onClick={() => props.onSave(tab.path)}
+        >
           Save
         </button>
       </div>
       <div
         className={surfaceClasses.join(" ")}
-        style={settings.pageStyle === "custom" ? ({ "--hm-custom-page": settings.customPageColor } as React.CSSProperties) : undefined}
+        style={
+          settings.pageStyle === "custom"
+            ? ({
+                "--hm-custom-page": settings.customPageColor,
+              } as React.CSSProperties)
+            : undefined
+        }
       >
         {reader === "json" ? (
           <JsonReader text={tab.rawMarkdown} />
         ) : reader === "xml" ? (
           <XmlReader text={tab.rawMarkdown} />
         ) : (
-          <Suspense fallback={<p className="hm-editor-loading">Loading editor...</p>}>
+          <Suspense
+            fallback={<p className="hm-editor-loading">Loading editor...</p>}
+          >
             <CodeMirrorEditor
               className="hm-codemirror hm-document-text"
               ariaLabel={`Text of ${tab.title}`}
               documentPath={tab.path}
               value={value}
               onChange={(text) => {
-                written.current = { raw: updateTabText(tab, text).rawMarkdown, text, mode: tab.mode };
+                written.current = {
+                  raw: updateTabText(tab, text).rawMarkdown,
+                  text,
+                  mode: tab.mode,
+                };
                 props.onChange(tab.path, text);
               }}
               readOnly={props.readOnly}
@@ -99,12 +137,15 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               settings={settings}
               pluginSettings={editing.pluginSettings}
               keybindings={editing.keybindings}
+              noteSuggestions={editing.noteSuggestions}
               documentName={tab.title}
               resolveWikilink={editing.resolveWikilink}
               onOpenWikilink={(path) => editing.openWikilink(path)}
               onMissingWikilink={editing.missingWikilink}
               onOpenUrl={editing.openUrl}
-              onEditorReady={(view: EditorView) => editing.registerEditor(tab.path, view)}
+              onEditorReady={(view: EditorView) =>
+                editing.registerEditor(tab.path, view)
+              }
             />
           </Suspense>
         )}

@@ -1,7 +1,9 @@
 // A read-only tree of an XML text: elements with their own text and attributes.
 import { useState } from "react";
 
-export type XmlParse = { readonly ok: true; readonly root: Element } | { readonly ok: false; readonly message: string };
+export type XmlParse =
+  | { readonly ok: true; readonly root: Element }
+  | { readonly ok: false; readonly message: string };
 
 export function parseXmlText(text: string): XmlParse {
   try {
@@ -11,14 +13,21 @@ export function parseXmlText(text: string): XmlParse {
       return { ok: false, message: "The document could not be parsed as XML." };
     return { ok: true, root };
   } catch (error) {
-    return { ok: false, message: error instanceof Error ? error.message : String(error) };
+    return {
+      ok: false,
+      message: error instanceof Error ? error.message : String(error),
+    };
   }
 }
 
 /** An element's own text: its text nodes trimmed and joined by blanks. */
 export function ownText(element: Element): string {
   return [...element.childNodes]
-    .filter((node) => node.nodeType === Node.TEXT_NODE || node.nodeType === Node.CDATA_SECTION_NODE)
+    .filter(
+      (node) =>
+        node.nodeType === Node.TEXT_NODE ||
+        node.nodeType === Node.CDATA_SECTION_NODE,
+    )
     .map((node) => (node.textContent ?? "").trim())
     .filter((text) => text !== "")
     .join(" ");
@@ -40,8 +49,12 @@ function XmlRow({ element, depth }: { element: Element; depth: number }) {
           {attribute.name}="{attribute.value}"
         </span>
       ))}
-      {children.length === 0 && text !== "" && <span className="xml-text">{text}</span>}
-      {children.length === 0 && text === "" && attributes.length === 0 && <span className="xml-empty">empty</span>}
+      {children.length === 0 && text !== "" && (
+        <span className="xml-text">{text}</span>
+      )}
+      {children.length === 0 && text === "" && attributes.length === 0 && (
+        <span className="xml-empty">empty</span>
+      )}
     </>
   );
   if (children.length === 0)
@@ -52,10 +65,19 @@ function XmlRow({ element, depth }: { element: Element; depth: number }) {
     );
   return (
     <div className="xml-node">
-      <button type="button" className="xml-row xml-branch" style={style} aria-expanded={open} onClick={() => setOpen(!open)}>
+      <button
+        type="button"
+        className="xml-row xml-branch"
+        style={style}
+        aria-expanded={open}
+        onClick={() => setOpen(!open)}
+      >
         {head}
       </button>
-      {open && children.map((child, index) => <XmlRow key={index} element={child} depth={depth + 1} />)}
+      {open &&
+        children.map((child, index) => (
+          <XmlRow key={index} element={child} depth={depth + 1} />
+        ))}
     </div>
   );
 }

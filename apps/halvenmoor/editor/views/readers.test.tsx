@@ -16,7 +16,11 @@ describe("the JSON reader", () => {
 
   it("shows typed leaves, folds deep branches and reports invalid text", () => {
     const { container, unmount } = render(
-      <JsonReader text={'{"name":"Kela","age":31,"alive":true,"gone":null,"deep":{"deeper":{"x":1}}}'} />,
+      <JsonReader
+        text={
+          '{"name":"Kela","age":31,"alive":true,"gone":null,"deep":{"deeper":{"x":1}}}'
+        }
+      />,
     );
     expect(container.querySelector(".json-string")?.textContent).toBe('"Kela"');
     expect(container.querySelector(".json-number")?.textContent).toBe("31");
@@ -34,17 +38,25 @@ describe("the JSON reader", () => {
 
 describe("the XML reader", () => {
   it("reads own text, attributes and empty elements", () => {
-    const parsed = parseXmlText('<world name="Aldemar"><city>  Ash <b>x</b> gate </city><void/></world>');
+    const parsed = parseXmlText(
+      '<world name="Aldemar"><city>  Ash <b>x</b> gate </city><void/></world>',
+    );
     expect(parsed.ok).toBe(true);
     if (!parsed.ok) return;
     expect(ownText(parsed.root.children[0])).toBe("Ash gate");
-    const { container } = render(<XmlReader text={'<world name="Aldemar"><void/></world>'} />);
-    expect(container.querySelector(".xml-attribute")?.textContent).toBe('name="Aldemar"');
+    const { container } = render(
+      <XmlReader text={'<world name="Aldemar"><void/></world>'} />,
+    );
+    expect(container.querySelector(".xml-attribute")?.textContent).toBe(
+      'name="Aldemar"',
+    );
     expect(container.querySelector(".xml-empty")?.textContent).toBe("empty");
   });
 
   it.each(["<open>", "not xml at all"])("refuses %j", (text) => {
     render(<XmlReader text={text} />);
-    expect(screen.getAllByRole("alert").at(-1)?.textContent).toContain("Invalid XML");
+    expect(screen.getAllByRole("alert").at(-1)?.textContent).toContain(
+      "Invalid XML",
+    );
   });
 });

@@ -1,12 +1,18 @@
 // A document tab's pane: the note editor, or a way back when the note is no longer open.
-import { NoteEditorPane, type NoteEditorPaneProps } from "../../editor/views/NoteEditorPane";
+import {
+  NoteEditorPane,
+  type NoteEditorPaneProps,
+} from "../../editor/views/NoteEditorPane";
 import type { DocumentTab } from "../model/documentTabs";
 
 export function DocumentPane({
   tab,
   onReopen,
   ...editor
-}: Omit<NoteEditorPaneProps, "tab"> & { tab: DocumentTab | undefined; onReopen(): void }) {
+}: Omit<NoteEditorPaneProps, "tab"> & {
+  tab: DocumentTab | undefined;
+  onReopen(): void;
+}) {
   if (!tab)
     return (
       <div className="dock-empty">
