@@ -362,6 +362,41 @@ const editorKeymap = Prec.highest(
   ]),
 );
 
+function insertImageAt(
+  view: EditorView,
+  at: number,
+  path: string,
+  name: string,
+  userEvent: string,
+): void {
+  const text = `${imageMarkdown(path, name)}\n`;
+  view.dispatch({
+    changes: { from: at, insert: text },
+    selection: EditorSelection.cursor(at + text.length),
+    userEvent,
+  });
+}
+
+/** Stores each image file in turn and inserts its Markdown at the cursor; files that fail insert nothing. */
+async function storeImages(
+  view: EditorView,
+  files: readonly File[],
+  insert: (file: File) => Promise<string | null>,
+  userEvent: string,
+): Promise<void> {
+  for (const file of files) {
+    const path = await insert(file);
+    if (path)
+      insertImageAt(
+        view,
+        view.state.selection.main.head,
+        path,
+        file.name,
+        userEvent,
+      );
+  }
+}
+
 function mouseAndPaste(live: Live): Extension {
   return EditorView.domEventHandlers({
     mousedown(event, view) {
@@ -406,19 +441,7 @@ function mouseAndPaste(live: Live): Extension {
       );
       if (!insert || files.length === 0) return false;
       event.preventDefault();
-      void (async () => {
-        for (const file of files) {
-          const path = await insert(file);
-          if (!path) continue;
-          const text = `${imageMarkdown(path, file.name)}\n`;
-          const at = view.state.selection.main.head;
-          view.dispatch({
-            changes: { from: at, insert: text },
-            selection: EditorSelection.cursor(at + text.length),
-            userEvent: "input.paste",
-          });
-        }
-      })();
+      void storeImages(view, files, insert, "input.paste");
       return true;
     },
     drop(event, view) {
@@ -434,31 +457,19 @@ function mouseAndPaste(live: Live): Extension {
         view.posAtCoords({ x: event.clientX, y: event.clientY }) ??
         view.state.selection.main.head;
       if (dropped) {
-        const name = dropped.split("/").pop() ?? dropped;
-        const text = `${imageMarkdown(dropped, name)}\n`;
-        view.dispatch({
-          changes: { from: at, insert: text },
-          selection: EditorSelection.cursor(at + text.length),
-          userEvent: "input.drop",
-        });
+        insertImageAt(
+          view,
+          at,
+          dropped,
+          dropped.split("/").pop() ?? dropped,
+          "input.drop",
+        );
         return true;
       }
       view.dispatch({ selection: EditorSelection.cursor(at) });
       const insert = live.props.onInsertImageFile;
       if (!insert) return true;
-      void (async () => {
-        for (const file of files) {
-          const path = await insert(file);
-          if (!path) continue;
-          const text = `${imageMarkdown(path, file.name)}\n`;
-          const head = view.state.selection.main.head;
-          view.dispatch({
-            changes: { from: head, insert: text },
-            selection: EditorSelection.cursor(head + text.length),
-            userEvent: "input.drop",
-          });
-        }
-      })();
+      void storeImages(view, files, insert, "input.drop");
       return true;
     },
   });

@@ -1,9 +1,6 @@
 // The notes application's stored settings: read (with the migrations of older shapes) and written.
 // Sessions are the workspace's own records; this module reads everything around them.
-import {
-  normalizeAiAdvisorSettings,
-  type AiAdvisorSettings,
-} from "../model/aiAdvisorSettings";
+import { normalizeAiAdvisorSettings } from "../model/aiAdvisorSettings";
 import {
   commandDefinitions,
   defaultKeybindings,
@@ -14,11 +11,10 @@ import {
   defaultEditorSettings,
   defaultExplorerSettings,
   defaultGraphSettings,
-  type EditorSettings,
+  type AppearanceCarrier,
   type ExplorerSettings,
-  type GraphSettings,
 } from "../model/notesSettings";
-import { normalizePluginSettings, type PluginSettings } from "../model/plugins";
+import { normalizePluginSettings } from "../model/plugins";
 import { normalizeThemeId } from "../../suite/web/themes/themeRegistry";
 import {
   normalizeLanguagePreference,
@@ -30,18 +26,12 @@ export const LEGACY_NOTES_SETTINGS_KEY = "halvenmoor.settings.v3";
 
 export type WritingModeChoice = "processed" | "semi";
 
-export interface NotesAppSettings {
+/** The whole stored object: the groups a universe's appearance file carries, and the per-machine rest. */
+export interface NotesAppSettings extends AppearanceCarrier {
   readonly localePreference: LanguagePreference;
-  readonly theme: string;
   readonly recentUniverse: string | null;
   readonly recentUniverses: readonly string[];
   readonly recentUniverseProfiles: Readonly<Record<string, unknown>>;
-  readonly editor: EditorSettings;
-  readonly explorer: ExplorerSettings;
-  readonly graph: GraphSettings;
-  readonly plugins: PluginSettings;
-  readonly aiAdvisor: AiAdvisorSettings;
-  readonly keybindings: readonly Keybinding[];
   readonly sessions: Readonly<Record<string, unknown>>;
 }
 
