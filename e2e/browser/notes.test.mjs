@@ -141,4 +141,47 @@ describe("notes workspace in a plain browser", () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+  it("types into a note in processed mode: bold once, a list continued, Ctrl+S saving into the folder", async () => {
+    const page = await browser.newPage({
+      viewport: { width: 1440, height: 920 },
+    });
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.addInitScript(pickerAnsweringWithAFolder);
+    await page.addInitScript(() => {
+      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+      localStorage.removeItem("orvanel-vorne-suite.sharedUniversePath");
+    });
+    await page.goto(`${server.url}/halvenmoor`);
+    await page.waitForFunction(() => !document.querySelector(".suite-intro"));
+    await page.getByRole("button", { name: "Open Universe" }).click();
+    await page.locator('.hm-explorer-list [data-note-path="Ashen.md"]').click();
+    const content = page.locator(
+      '.hm-document-text[data-document-path="Ashen.md"] .cm-content',
+    );
+    await content.click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("A ");
+    await page.keyboard.press("Control+b");
+    await page.keyboard.type("bold");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("- one");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("two");
+    assert.equal(await page.locator(".cm-md-bold").textContent(), "bold");
+    await screenshot(page, "notes-editor-processed-chromium");
+    await page.keyboard.press("Control+s");
+    await page.getByText("Saved.").waitFor();
+    const saved = await page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      const universe = await root.getDirectoryHandle("Ashen");
+      return (
+        await (await universe.getFileHandle("Ashen.md")).getFile()
+      ).text();
+    });
+    assert.equal(saved, "# Ashen\nA **bold**\n- one\n- two");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });

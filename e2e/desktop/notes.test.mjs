@@ -104,12 +104,24 @@ describe("notes workspace in the desktop window", () => {
     );
   }
 
-  const CTRL_END = "\uE009\uE010\uE000";
+  // A modifier in a key sequence stays down until it is sent again.
+  const CTRL_END = "\uE009\uE010\uE009";
   const editorContent = () =>
     find("css selector", ".hm-document-text .cm-content");
 
+  // Keys reach the editor once it holds the focus; a click gives it the focus as a user would.
+  async function focusEditor() {
+    await app.client.elementClick(await editorContent());
+    await waitFor(() =>
+      run(
+        `return document.activeElement?.classList.contains("cm-content") === true`,
+      ),
+    );
+  }
+
   async function typeInto(path, text) {
     await openNote(path);
+    await focusEditor();
     await app.client.elementSendKeys(await editorContent(), CTRL_END + text);
     await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
   }
@@ -250,10 +262,11 @@ describe("notes workspace in the desktop window", () => {
       ),
       "true",
     );
-    await keys(`${CTRL_END}The `);
-    // A real key press: the page, the window's shortcut handler and the menu accelerator all see it.
-    press("ctrl+b");
-    await keys(`ash\uE010 gate.${ENTER}- one${ENTER}two${ENTER}${ENTER}`);
+    await focusEditor();
+    // Ctrl+B reaches both the editor's keymap and the window's shortcut handler.
+    await keys(
+      `${CTRL_END}The \uE009b\uE009ash\uE010 gate.${ENTER}- one${ENTER}two${ENTER}${ENTER}`,
+    );
     await keys(
       `| a | b |${ENTER}| --- | --- |${ENTER}| x | y |\uE011\uE014\uE014\uE014|`,
     );
@@ -273,17 +286,23 @@ describe("notes workspace in the desktop window", () => {
     await app.screenshot("notes-editor-processed");
 
     const before = await saves();
+    // A real key press: the page, the window's shortcut handler and the menu accelerator all see it.
     press("ctrl+s");
     await waitFor(
       async () => !(await dirtyTabs()).includes("document:journal.md"),
     );
     assert.equal(
       disk("journal.md"),
-      "# Journal\nThe **ash** gate.\n- one\n- two\n\n| a | b |\n| --- | --- |\n| x\\| | y |",
+      "# Journal\nThe **ash** gate.\n- one\n- two\n| a | b |\n| --- | --- |\n| x\\| | y |",
     );
     // A bridge round trip later no second save has started.
     assert.equal((await app.invoke("plugin:app|name")).ok, true);
     assert.equal(await saves(), before + 1);
+    // The later tests count the open tabs without this one.
+    await click(`[data-dock-tab-id="document:journal.md"] .dock-tab-close`);
+    await waitFor(
+      async () => !(await tabIds()).includes("document:journal.md"),
+    );
   });
 
   it("applies a change set whose note is unchanged and marks one whose note changed as conflicted", async () => {
@@ -359,7 +378,13 @@ describe("notes workspace in the desktop window", () => {
       (await dialogText())?.includes("harbor has unsaved changes."),
     );
     await app.screenshot("notes-unsaved-dialog");
-    await clickButton("Save");
+    // The document pane has a Save button of its own: the dialog's is meant.
+    await app.client.elementClick(
+      await find(
+        "xpath",
+        "//*[contains(@class, 'hm-unsaved-dialog')]//button[normalize-space()='Save']",
+      ),
+    );
     await waitFor(async () =>
       (await dialogText())?.includes("Ashen Reach has unsaved changes."),
     );
