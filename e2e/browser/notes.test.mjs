@@ -148,11 +148,15 @@ describe("notes workspace in a plain browser", () => {
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(pickerAnsweringWithAFolder);
-    await page.addInitScript(() => {
-      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-      localStorage.removeItem("orvanel-vorne-suite.sharedUniversePath");
-    });
     await page.goto(`${server.url}/halvenmoor`);
+    await page.evaluate(() => {
+      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+      localStorage.setItem(
+        "orvanel-vorne-suite.sharedUniversePath",
+        "/home/ada/Aldemar",
+      );
+    });
+    await page.reload();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
     await page.locator('.hm-explorer-list [data-note-path="Ashen.md"]').click();
