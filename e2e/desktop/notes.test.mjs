@@ -265,8 +265,22 @@ describe("notes workspace in the desktop window", () => {
     await focusEditor();
     // Ctrl+B reaches both the editor's keymap and the window's shortcut handler.
     await keys(
-      `${CTRL_END}The \uE009b\uE009ash\uE010 gate.${ENTER}- one${ENTER}two${ENTER}${ENTER}`,
+      `${CTRL_END}The \uE009b\uE009ash\uE010 gate.${ENTER}- one${ENTER}two${ENTER}${ENTER}See [[`,
     );
+    // "[[" opens the note picker; its search box takes the query and Enter writes the link.
+    await app.client.elementSendKeys(
+      await find(
+        "css selector",
+        'input[aria-label="Search notes for wikilink"]',
+      ),
+      `kel${ENTER}`,
+    );
+    await waitFor(() =>
+      run(
+        `return document.querySelector(".hm-document-text .cm-wikilink")?.textContent === "Kela"`,
+      ),
+    );
+    await keys(`\uE010${ENTER}${ENTER}`);
     await keys(
       `| a | b |${ENTER}| --- | --- |${ENTER}| x | y |\uE011\uE014\uE014\uE014|`,
     );
@@ -293,11 +307,24 @@ describe("notes workspace in the desktop window", () => {
     );
     assert.equal(
       disk("journal.md"),
-      "# Journal\nThe **ash** gate.\n- one\n- two\n| a | b |\n| --- | --- |\n| x\\| | y |",
+      "# Journal\nThe **ash** gate.\n- one\n- two\nSee [[Kela|Kela]]\n\n| a | b |\n| --- | --- |\n| x\\| | y |",
     );
     // A bridge round trip later no second save has started.
     assert.equal((await app.invoke("plugin:app|name")).ok, true);
     assert.equal(await saves(), before + 1);
+    // Ctrl+click on the wikilink opens the note it names.
+    await run(`
+      const link = document.querySelector(".hm-document-text .cm-wikilink");
+      const box = link.getBoundingClientRect();
+      link.dispatchEvent(new MouseEvent("mousedown", {
+        bubbles: true, cancelable: true, ctrlKey: true, button: 0,
+        clientX: box.left + box.width / 2, clientY: box.top + box.height / 2,
+      }));`);
+    await waitFor(() =>
+      run(
+        `return document.querySelector('[data-dock-tab-id="document:people/kela.md"]')?.getAttribute("aria-selected") === "true"`,
+      ),
+    );
     // The later tests count the open tabs without this one.
     await click(`[data-dock-tab-id="document:journal.md"] .dock-tab-close`);
     await waitFor(
