@@ -45,7 +45,8 @@ describe("notes workspace in a plain browser", () => {
     await server?.close();
   });
 
-  it("splits the documents when a panel is dropped on their left edge, and keeps the layout", async () => {
+  // A fresh page on the notes application whose suite points at a desktop-only universe.
+  async function openNotesPage() {
     const page = await browser.newPage({
       viewport: { width: 1440, height: 920 },
     });
@@ -53,7 +54,6 @@ describe("notes workspace in a plain browser", () => {
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(pickerAnsweringWithAFolder);
     await page.goto(`${server.url}/halvenmoor`);
-    // A universe shared by the desktop application cannot be read here: the notes home answers.
     await page.evaluate(() => {
       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
       localStorage.setItem(
@@ -62,6 +62,12 @@ describe("notes workspace in a plain browser", () => {
       );
     });
     await page.reload();
+    return { page, errors };
+  }
+
+  it("splits the documents when a panel is dropped on their left edge, and keeps the layout", async () => {
+    // A universe shared by the desktop application cannot be read here: the notes home answers.
+    const { page, errors } = await openNotesPage();
     await page
       .getByText(
         "A shared desktop universe cannot be opened from the web runtime.",
@@ -141,22 +147,9 @@ describe("notes workspace in a plain browser", () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
   it("types into a note in processed mode: bold once, a list continued, Ctrl+S saving into the folder", async () => {
-    const page = await browser.newPage({
-      viewport: { width: 1440, height: 920 },
-    });
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
-    await page.addInitScript(pickerAnsweringWithAFolder);
-    await page.goto(`${server.url}/halvenmoor`);
-    await page.evaluate(() => {
-      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-      localStorage.setItem(
-        "orvanel-vorne-suite.sharedUniversePath",
-        "/home/ada/Aldemar",
-      );
-    });
-    await page.reload();
+    const { page, errors } = await openNotesPage();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
     await page.locator('.hm-explorer-list [data-note-path="Ashen.md"]').click();
