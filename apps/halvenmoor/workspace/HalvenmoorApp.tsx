@@ -228,7 +228,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     index: universe.index,
     activePath: session.activePath,
     storedSettings: settings.rest,
-    suspended: suiteChrome ? !suiteChrome.active : false,
+    // Without an open universe there is nothing to act on: keys stay with the native menu.
+    suspended: !universe.index || (suiteChrome ? !suiteChrome.active : false),
     openPath,
     showToast,
     requestUrl: () =>
