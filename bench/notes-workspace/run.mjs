@@ -96,10 +96,17 @@ for (let round = 0; round < 21; round += 1) {
 const saves = [];
 for (let round = 0; round < 6; round += 1) {
   await run(
-    `const area = document.querySelector(".hm-document-text");
-     const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set;
-     setter.call(area, "# Long\\n\\n" + "The tide keeps its own ledger. ".repeat(3300) + arguments[0]);
-     area.dispatchEvent(new Event("input", { bubbles: true }));`,
+    // The whole text replaced as a paste over a full selection, the way the editor receives it.
+    `const content = document.querySelector(".hm-document-text .cm-content");
+     content.focus();
+     const range = document.createRange();
+     range.selectNodeContents(content);
+     getSelection().removeAllRanges();
+     getSelection().addRange(range);
+     document.dispatchEvent(new Event("selectionchange"));
+     const data = new DataTransfer();
+     data.setData("text/plain", "# Long\\n\\n" + "The tide keeps its own ledger. ".repeat(3300) + arguments[0]);
+     content.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));`,
     String(round),
   );
   await waitFor(

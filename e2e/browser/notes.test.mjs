@@ -45,7 +45,8 @@ describe("notes workspace in a plain browser", () => {
     await server?.close();
   });
 
-  it("splits the documents when a panel is dropped on their left edge, and keeps the layout", async () => {
+  // A fresh page on the notes application whose suite points at a desktop-only universe.
+  async function openNotesPage() {
     const page = await browser.newPage({
       viewport: { width: 1440, height: 920 },
     });
@@ -53,7 +54,6 @@ describe("notes workspace in a plain browser", () => {
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(pickerAnsweringWithAFolder);
     await page.goto(`${server.url}/halvenmoor`);
-    // A universe shared by the desktop application cannot be read here: the notes home answers.
     await page.evaluate(() => {
       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
       localStorage.setItem(
@@ -62,6 +62,12 @@ describe("notes workspace in a plain browser", () => {
       );
     });
     await page.reload();
+    return { page, errors };
+  }
+
+  it("splits the documents when a panel is dropped on their left edge, and keeps the layout", async () => {
+    // A universe shared by the desktop application cannot be read here: the notes home answers.
+    const { page, errors } = await openNotesPage();
     await page
       .getByText(
         "A shared desktop universe cannot be opened from the web runtime.",
@@ -141,6 +147,40 @@ describe("notes workspace in a plain browser", () => {
         .getAttribute("data-document-path"),
       "people/kela.md",
     );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it("types into a note in processed mode: bold once, a list continued, Ctrl+S saving into the folder", async () => {
+    const { page, errors } = await openNotesPage();
+    await page.waitForFunction(() => !document.querySelector(".suite-intro"));
+    await page.getByRole("button", { name: "Open Universe" }).click();
+    await page.locator('.hm-explorer-tree [data-explorer-path="Ashen.md"]').click();
+    const content = page.locator(
+      '.hm-document-text[data-document-path="Ashen.md"] .cm-content',
+    );
+    await content.click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("A ");
+    await page.keyboard.press("Control+b");
+    await page.keyboard.type("bold");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("- one");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("two");
+    assert.equal(await page.locator(".cm-md-bold").textContent(), "bold");
+    await screenshot(page, "notes-editor-processed-chromium");
+    await page.keyboard.press("Control+s");
+    await page.getByText("Saved.").waitFor();
+    const saved = await page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      const universe = await root.getDirectoryHandle("Ashen");
+      return (
+        await (await universe.getFileHandle("Ashen.md")).getFile()
+      ).text();
+    });
+    assert.equal(saved, "# Ashen\nA **bold**\n- one\n- two");
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -115,12 +115,25 @@ describe("notes workspace in the desktop window", () => {
     );
   }
 
+  // A modifier in a key sequence stays down until it is sent again.
+  const CTRL_END = "\uE009\uE010\uE009";
+  const editorContent = () =>
+    find("css selector", ".hm-document-text .cm-content");
+
+  // Keys reach the editor once it holds the focus; a click gives it the focus as a user would.
+  async function focusEditor() {
+    await app.client.elementClick(await editorContent());
+    await waitFor(() =>
+      run(
+        `return document.activeElement?.classList.contains("cm-content") === true`,
+      ),
+    );
+  }
+
   async function typeInto(path, text) {
     await openNote(path);
-    await app.client.elementSendKeys(
-      await find("css selector", ".hm-document-text"),
-      text,
-    );
+    await focusEditor();
+    await app.client.elementSendKeys(await editorContent(), CTRL_END + text);
     await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
   }
 
@@ -160,6 +173,7 @@ describe("notes workspace in the desktop window", () => {
     );
     write(universe, "places/harbor.md", "# Harbor\n");
     write(universe, "places/gate.md", "# Gate\n");
+    write(universe, "journal.md", "# Journal\n");
     write(universe, "places/tower.md", "# Tower\n");
     write(
       universe,
@@ -215,13 +229,107 @@ describe("notes workspace in the desktop window", () => {
     writeFileSync(path, "Edited elsewhere.\n");
     utimesSync(path, later, later);
     await app.client.elementSendKeys(
-      await find("css selector", ".hm-document-text"),
-      " Again.",
+      await editorContent(),
+      CTRL_END + " Again.",
     );
     await menu("hm:file:save");
     await waitFor(() => toastShown("error", REFUSED));
     assert.equal(disk("people/kela.md"), "Edited elsewhere.\n");
     assert.deepEqual(await dirtyTabs(), ["document:people/kela.md"]);
+  });
+
+  it("writes Markdown in processed mode: bold once, a list continued, a table pipe escaped, one save", async () => {
+    const ENTER = "\uE007";
+    const keys = (text) =>
+      editorContent().then((content) =>
+        app.client.elementSendKeys(content, text),
+      );
+    const press = (combo) => {
+      xdotool("windowfocus", "--sync", windowId());
+      xdotool("key", "--clearmodifiers", combo);
+    };
+    const editorText = () =>
+      run(
+        `return document.querySelector(".hm-document-text .cm-content").innerText`,
+      );
+    const saves = () =>
+      run(`return performance.getEntriesByName("hm:save:start").length`);
+
+    await openNote("journal.md");
+    assert.equal(
+      await run(
+        `return document.querySelector(".hm-mode-main")?.getAttribute("aria-pressed")`,
+      ),
+      "true",
+    );
+    await focusEditor();
+    // Ctrl+B reaches both the editor's keymap and the window's shortcut handler.
+    await keys(
+      `${CTRL_END}The \uE009b\uE009ash\uE010 gate.${ENTER}- one${ENTER}two${ENTER}${ENTER}See [[`,
+    );
+    // "[[" opens the note picker; its search box takes the query and Enter writes the link.
+    await app.client.elementSendKeys(
+      await find(
+        "css selector",
+        'input[aria-label="Search notes for wikilink"]',
+      ),
+      `kel${ENTER}`,
+    );
+    await waitFor(() =>
+      run(
+        `return document.querySelector(".hm-document-text .cm-wikilink")?.textContent === "Kela"`,
+      ),
+    );
+    await keys(`\uE010${ENTER}${ENTER}`);
+    await keys(
+      `| a | b |${ENTER}| --- | --- |${ENTER}| x | y |\uE011\uE014\uE014\uE014|`,
+    );
+    await waitFor(async () =>
+      (await dirtyTabs()).includes("document:journal.md"),
+    );
+    // Processed mode shows no markup: the bold word and the list marker are drawn, not typed.
+    const shown = await editorText();
+    assert.match(shown, /The ash gate\./);
+    assert.doesNotMatch(shown, /\*\*/);
+    assert.equal(
+      await run(
+        `return document.querySelector(".hm-document-text .cm-md-bold")?.textContent`,
+      ),
+      "ash",
+    );
+    await app.screenshot("notes-editor-processed");
+
+    const before = await saves();
+    // A real key press: the page, the window's shortcut handler and the menu accelerator all see it.
+    press("ctrl+s");
+    await waitFor(
+      async () => !(await dirtyTabs()).includes("document:journal.md"),
+    );
+    assert.equal(
+      disk("journal.md"),
+      "# Journal\nThe **ash** gate.\n- one\n- two\nSee [[Kela|Kela]]\n\n| a | b |\n| --- | --- |\n| x\\| | y |",
+    );
+    // A bridge round trip later no second save has started.
+    assert.equal((await app.invoke("plugin:app|name")).ok, true);
+    assert.equal(await saves(), before + 1);
+    // Ctrl+click on the wikilink opens the note it names.
+    await run(`
+      const link = document.querySelector(".hm-document-text .cm-wikilink");
+      const box = link.getBoundingClientRect();
+      link.dispatchEvent(new MouseEvent("mousedown", {
+        bubbles: true, cancelable: true, ctrlKey: true, button: 0,
+        clientX: box.left + box.width / 2, clientY: box.top + box.height / 2,
+      }));`);
+    await waitFor(() =>
+      run(
+        `return document.querySelector('[data-dock-tab-id="document:people/kela.md"]')?.getAttribute("aria-selected") === "true"`,
+      ),
+    );
+    // The later tests count the open tabs without this one.
+    await click(`[data-dock-tab-id="document:journal.md"] .dock-tab-close`);
+    await waitFor(
+      async () => !(await tabIds()).includes("document:journal.md"),
+    );
   });
 
   it("applies a change set whose note is unchanged and marks one whose note changed as conflicted", async () => {
@@ -297,7 +405,13 @@ describe("notes workspace in the desktop window", () => {
       (await dialogText())?.includes("harbor has unsaved changes."),
     );
     await app.screenshot("notes-unsaved-dialog");
-    await clickButton("Save");
+    // The document pane has a Save button of its own: the dialog's is meant.
+    await app.client.elementClick(
+      await find(
+        "xpath",
+        "//*[contains(@class, 'hm-unsaved-dialog')]//button[normalize-space()='Save']",
+      ),
+    );
     await waitFor(async () =>
       (await dialogText())?.includes("gate has unsaved changes."),
     );
@@ -331,7 +445,9 @@ describe("notes workspace in the desktop window", () => {
     assert.equal((await app.invoke("plugin:app|name")).ok, true);
     assert.deepEqual(await dirtyTabs(), ["document:places/harbor.md"]);
     assert.match(
-      await run(`return document.querySelector(".hm-document-text").value`),
+      await run(
+        `return document.querySelector(".hm-document-text .cm-content").textContent`,
+      ),
       /Gulls\./,
     );
   });

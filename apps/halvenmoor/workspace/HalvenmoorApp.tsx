@@ -49,7 +49,12 @@ import {
   toggleDockPanel,
   type LayoutPreset,
 } from "./model/dockLayout";
-import { setTabText } from "./model/documentTabs";
+import {
+  setTabMode,
+  updateTabText,
+  type DocumentTab,
+} from "./model/documentTabs";
+import { useNoteEditing } from "../editor/useNoteEditing";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
@@ -222,8 +227,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
 
   const menuHandler = useRef<(id: string) => void>(() => {});
   menuHandler.current = (id: string) => {
-    if (id === "hm:file:save") void saving.saveActiveTab();
-    else if (id === "hm:file:open-universe") void universe.openUniverse();
+    if (editing.runMenu(id)) return;
+    if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
     else if (id === "hm:file:new-note") void explorerOps.createNote();
   };
@@ -286,6 +291,51 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     confirm: (message, options) => dialogs.confirmDialog(message, options),
     openPath,
     openSettings: () => setUniverseSettingsOpen(true),
+  });
+
+  const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
+    session.setTabs((tabs) =>
+      tabs.map((tab) => (tab.path === path ? change(tab) : tab)),
+    );
+  const editing = useNoteEditing({
+    index: universe.index,
+    activePath: session.activePath,
+    storedSettings: settings.rest,
+    // Without an open universe there is nothing to act on: keys stay with the native menu.
+    suspended: !universe.index || (suiteChrome ? !suiteChrome.active : false),
+    openPath,
+    showToast,
+    requestUrl: () =>
+      dialogs.promptDialog("Insert link", "https://example.com", "https://"),
+    workspace: {
+      save: () => void saving.saveActiveTab(),
+      openPanel: ({ panel }) => setPalette(panel),
+      toggleOutline: () =>
+        setSettings((current) => ({
+          ...current,
+          editor: {
+            ...current.editor,
+            outlineGuideEnabled: !current.editor.outlineGuideEnabled,
+          },
+        })),
+      collapseExplorerFolders: () => session.setExpanded(new Set()),
+      switchMode: () => {
+        const path = session.activePath;
+        if (path)
+          updateTab(path, (tab) =>
+            setTabMode(tab, tab.mode === "write" ? "source" : "write"),
+          );
+      },
+      closeTab: () => {
+        if (session.activePath) saving.closeTab(session.activePath);
+      },
+      activateAdjacentTab: ({ direction }) => {
+        const tabs = session.tabsRef.current;
+        const at = tabs.findIndex((tab) => tab.path === session.activePath);
+        const next = tabs[(at + direction + tabs.length) % tabs.length];
+        if (next && at >= 0) openPath(next.path);
+      },
+    },
   });
 
   const switcher = suiteChrome?.renderAppSwitcher();
@@ -412,15 +462,33 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     tab={session.tabs.find(
                       (candidate) => candidate.path === tab.path,
                     )}
+                    onReopen={() => tab.path && openPath(tab.path)}
+                    active={tab.path === session.activePath}
+                    editorSettings={settings.editor}
+                    editing={editing}
+                    canSave={index !== null}
+                    readOnly={index === null}
                     onChange={(path, text) =>
-                      session.setTabs((tabs) =>
-                        tabs.map((candidate) =>
-                          candidate.path === path
-                            ? setTabText(candidate, text)
-                            : candidate,
-                        ),
+                      updateTab(path, (candidate) =>
+                        updateTabText(candidate, text),
                       )
                     }
+                    onChooseMode={(path, choice) =>
+                      updateTab(path, (candidate) =>
+                        setTabMode(candidate, choice),
+                      )
+                    }
+                    onSourceView={(path, sourceView) =>
+                      updateTab(path, (candidate) => ({
+                        ...setTabMode(candidate, "source"),
+                        sourceView,
+                      }))
+                    }
+                    onSave={(path) => void saving.saveTab(path)}
+                    onActivate={(path) => {
+                      if (path !== session.activePath)
+                        session.setActivePath(path);
+                    }}
                   />
                 ) : tab.kind === "explorer" ? (
                   <ExplorerPanel

@@ -1,22 +1,26 @@
-// A note's text in a plain text area, until the Markdown editor is mounted here.
+// A document tab's pane: the note editor, or a way back when the note is no longer open.
+import {
+  NoteEditorPane,
+  type NoteEditorPaneProps,
+} from "../../editor/views/NoteEditorPane";
 import type { DocumentTab } from "../model/documentTabs";
 
 export function DocumentPane({
   tab,
-  onChange,
-}: {
+  onReopen,
+  ...editor
+}: Omit<NoteEditorPaneProps, "tab"> & {
   tab: DocumentTab | undefined;
-  onChange(path: string, text: string): void;
+  onReopen(): void;
 }) {
-  if (!tab) return <p className="dock-empty">Document is not open</p>;
-  return (
-    <textarea
-      className="hm-document-text"
-      aria-label={`Text of ${tab.title}`}
-      data-document-path={tab.path}
-      spellCheck={false}
-      value={tab.rawMarkdown}
-      onChange={(event) => onChange(tab.path, event.target.value)}
-    />
-  );
+  if (!tab)
+    return (
+      <div className="dock-empty">
+        <h2>Document is not open</h2>
+        <button type="button" onClick={onReopen}>
+          Reopen
+        </button>
+      </div>
+    );
+  return <NoteEditorPane tab={tab} {...editor} />;
 }

@@ -1,0 +1,638 @@
+// The notes editor: a CodeMirror 6 view with the live preview in Write mode and plain Markdown in
+// Source mode. Loaded on first use as its own module.
+import {
+  closeBrackets,
+  closeBracketsKeymap,
+  autocompletion,
+  completionKeymap,
+} from "@codemirror/autocomplete";
+import {
+  defaultKeymap,
+  history,
+  historyKeymap,
+  indentLess,
+  indentMore,
+  insertNewline,
+  selectLineBoundaryBackward,
+  selectLineBoundaryForward,
+} from "@codemirror/commands";
+import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
+import {
+  bracketMatching,
+  codeFolding,
+  foldGutter,
+  foldKeymap,
+  indentOnInput,
+  indentUnit,
+} from "@codemirror/language";
+import { lintKeymap } from "@codemirror/lint";
+import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
+import {
+  Compartment,
+  EditorSelection,
+  EditorState,
+  Prec,
+  type Extension,
+} from "@codemirror/state";
+import {
+  crosshairCursor,
+  drawSelection,
+  dropCursor,
+  EditorView,
+  keymap,
+  lineNumbers,
+  rectangularSelection,
+} from "@codemirror/view";
+import { useEffect, useRef, useState } from "react";
+import "./editor.css";
+import { matchesShortcut } from "../../suite/web/ui/shortcuts";
+import { isPluginEnabled, type PluginSettings } from "../model/plugins";
+import { pluginEditorCondition, type EditorSettings } from "../model/notesSettings";
+import type { Keybinding } from "../model/editorCommands";
+import {
+  continueOnEnter,
+  escapedTableInput,
+  toggleInlineFormat,
+} from "./editing";
+import { elementIndex } from "./elementIndex";
+import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
+import { livePreview, type WikilinkResolution } from "./livePreview";
+import { paragraphSpacingField } from "./paragraphSpacing";
+import { deleteElementMarkup } from "./processedAids";
+import {
+  matchSuggestions,
+  openWikilinkQuery,
+  pickSuggestion,
+  takeTypedBrackets,
+  type NoteSuggestion,
+} from "./noteSuggestions";
+import { NotePicker } from "./views/NotePicker";
+
+export type { WikilinkResolution } from "./livePreview";
+
+export interface CodeMirrorEditorProps {
+  readonly value: string;
+  onChange(text: string): void;
+  readonly readOnly?: boolean;
+  readonly mode?: "write" | "source";
+  readonly writingMode?: "processed" | "semi";
+  readonly settings: EditorSettings;
+  readonly pluginSettings: PluginSettings;
+  readonly documentName?: string;
+  resolveWikilink?(target: string): WikilinkResolution;
+  onOpenWikilink?(path: string, target: string): void;
+  onMissingWikilink?(target: string): void;
+  onOpenUrl?(url: string): void;
+  onInsertImageFile?(file: File): Promise<string | null>;
+  onCursorMove?(): void;
+  onEditorReady?(view: EditorView): void;
+  /** The notes shortcuts: CodeMirror's own bindings on the same keys are left out. */
+  readonly keybindings?: readonly Keybinding[];
+  readonly className?: string;
+  readonly documentPath?: string;
+  readonly noteSuggestions?: readonly NoteSuggestion[];
+  readonly ariaLabel?: string;
+}
+
+const inlineShortcuts = [
+  ["Mod+B", "bold", "bold"],
+  ["Mod+I", "italic", "italic"],
+  ["Mod+Shift+X", "strikethrough", "strike"],
+] as const;
+
+/** Image Markdown for a stored file: the name without extension or brackets as alt text. */
+export function imageMarkdown(path: string, name: string): string {
+  const alt = name.replace(/\.[^.]*$/, "").replace(/[[\]]/g, "");
+  return `![${alt}](${path.replace(/ /g, "%20")})`;
+}
+
+function openingCursor(state: EditorState): number {
+  const doc = state.doc;
+  const first = doc.line(1);
+  if (
+    doc.lines >= 2 &&
+    first.text.includes("|") &&
+    /^\s*\|?\s*:?-{3,}:?\s*(\|\s*:?-{3,}:?\s*)+\|?\s*$/.test(doc.line(2).text)
+  )
+    return doc.length;
+  return first.to;
+}
+
+interface SuggestionState {
+  readonly from: number;
+  readonly query: string;
+  readonly visual: boolean;
+  readonly x: number;
+  readonly y: number;
+}
+
+interface Live {
+  props: CodeMirrorEditorProps;
+  suggestion: SuggestionState | null;
+  highlight: number;
+  setSuggestion(next: SuggestionState | null): void;
+  setHighlight(index: number): void;
+  timer?: ReturnType<typeof setTimeout>;
+}
+
+function openPicker(
+  live: Live,
+  view: EditorView,
+  at: number,
+  visual: boolean,
+  query = "",
+): void {
+  const coords = view.coordsAtPos(at);
+  live.setHighlight(0);
+  live.setSuggestion({
+    from: at,
+    query,
+    visual,
+    x: coords?.left ?? 0,
+    y: coords?.bottom ?? 0,
+  });
+}
+
+/** After a change, and 100 ms of quiet, the open wikilink at the cursor (if any) offers notes. */
+function scheduleSuggestionCheck(live: Live, view: EditorView): void {
+  clearTimeout(live.timer);
+  if (live.suggestion?.visual) return;
+  live.timer = setTimeout(() => {
+    if (live.suggestion?.visual || (live.props.mode ?? "write") !== "write")
+      return;
+    const open = openWikilinkQuery(view.state);
+    if (!open) live.setSuggestion(null);
+    else {
+      const coords = view.coordsAtPos(view.state.selection.main.head);
+      if (live.suggestion?.query !== open.query) live.setHighlight(0);
+      live.setSuggestion({
+        from: open.from,
+        query: open.query,
+        visual: false,
+        x: coords?.left ?? 0,
+        y: coords?.bottom ?? 0,
+      });
+    }
+  }, 100);
+}
+
+function inlineSuggestionKeys(live: Live) {
+  const matches = () =>
+    live.suggestion && !live.suggestion.visual
+      ? matchSuggestions(
+          live.props.noteSuggestions ?? [],
+          live.suggestion.query,
+        )
+      : [];
+  const move = (step: number) => () => {
+    const list = matches();
+    if (list.length === 0) return false;
+    live.setHighlight((live.highlight + step + list.length) % list.length);
+    return true;
+  };
+  const accept = (view: EditorView) => {
+    const list = matches();
+    const chosen = list[Math.min(live.highlight, list.length - 1)];
+    if (!live.suggestion || !chosen) return false;
+    view.dispatch(
+      pickSuggestion(view.state, live.suggestion.from, chosen.label),
+    );
+    live.setSuggestion(null);
+    return true;
+  };
+  return Prec.highest(
+    keymap.of([
+      { key: "ArrowDown", run: move(1) },
+      { key: "ArrowUp", run: move(-1) },
+      { key: "Enter", run: accept },
+      { key: "Tab", run: accept },
+      {
+        key: "Escape",
+        run: () => {
+          if (!live.suggestion) return false;
+          live.setSuggestion(null);
+          return true;
+        },
+      },
+    ]),
+  );
+}
+
+function modeExtensions(live: Live): Extension {
+  const {
+    mode = "write",
+    writingMode = "processed",
+    settings,
+    pluginSettings,
+  } = live.props;
+  const write = mode === "write";
+  const processed = write && writingMode === "processed";
+  const plugin = (id: string) =>
+    isPluginEnabled(pluginSettings, id, pluginEditorCondition(settings, id));
+  const extensions: Extension[] = [];
+  if (plugin("code-folding") && settings.codeFoldingEnabled)
+    extensions.push(
+      codeFolding(),
+      ...(write
+        ? []
+        : [
+            foldGutter({
+              markerDOM: (open) =>
+                Object.assign(document.createElement("span"), {
+                  textContent: open ? "▼" : "▶",
+                }),
+            }),
+          ]),
+      keymap.of(withoutCommandKeys(foldKeymap, live.props.keybindings ?? [])),
+    );
+  if (processed)
+    extensions.push(
+      Prec.highest(
+        keymap.of([
+          {
+            key: "Backspace",
+            run: (view) =>
+              dispatchSpec(view, deleteElementMarkup(view.state, "backward")),
+          },
+          {
+            key: "Delete",
+            run: (view) =>
+              dispatchSpec(view, deleteElementMarkup(view.state, "forward")),
+          },
+        ]),
+      ),
+    );
+  if (processed)
+    extensions.push(
+      EditorView.inputHandler.of((view, from, to, text) => {
+        const taken = takeTypedBrackets(view.state, from, to, text);
+        if (!taken) return false;
+        view.dispatch(taken.spec);
+        openPicker(live, view, taken.at, true);
+        return true;
+      }),
+    );
+  if (write && plugin("table-tools") && processed)
+    extensions.push(
+      EditorView.inputHandler.of((view, from, to, text) =>
+        dispatchSpec(view, escapedTableInput(view.state, from, to, text)),
+      ),
+    );
+  if (write)
+    extensions.push(
+      livePreview({
+        writingMode,
+        wikilinks: plugin("wikilinks"),
+        fonts: plugin("font-family-rendering"),
+        resolveWikilink: (target) =>
+          live.props.resolveWikilink?.(target) ?? {
+            label: target,
+            status: "missing",
+          },
+      }),
+      paragraphSpacingField,
+      // Bold, italic and strikethrough belong to the editor in Write mode; the shared router makes
+      // sure the window's shortcut handler and the native menu do not toggle them a second time.
+      EditorView.domEventHandlers({
+        keydown(event, view) {
+          for (const [shortcut, commandId, format] of inlineShortcuts) {
+            if (!matchesShortcut(event, shortcut)) continue;
+            keyPressRouter.fromKey(event, commandId, () =>
+              view.dispatch(toggleInlineFormat(view.state, format)),
+            );
+            return true;
+          }
+          return false;
+        },
+      }),
+    );
+  extensions.push(
+    keymap.of(
+      withoutCommandKeys(
+        [
+          ...closeBracketsKeymap,
+          ...defaultKeymap,
+          ...searchKeymap,
+          ...historyKeymap,
+          ...completionKeymap,
+          ...lintKeymap,
+        ],
+        live.props.keybindings ?? [],
+      ),
+    ),
+  );
+  if (settings.lineWrap) extensions.push(EditorView.lineWrapping);
+  if (!write || settings.lineNumbers) extensions.push(lineNumbers());
+  extensions.push(
+    EditorState.tabSize.of(settings.tabSize),
+    indentUnit.of(" ".repeat(Math.max(1, settings.tabSize))),
+  );
+  extensions.push(
+    EditorView.editable.of(!live.props.readOnly),
+    EditorState.readOnly.of(live.props.readOnly === true),
+  );
+  return extensions;
+}
+
+function dispatchSpec(
+  view: EditorView,
+  spec: ReturnType<typeof continueOnEnter>,
+): boolean {
+  if (!spec) return false;
+  view.dispatch(spec);
+  return true;
+}
+
+const editorKeymap = Prec.highest(
+  keymap.of([
+    {
+      key: "Enter",
+      run: (view) =>
+        dispatchSpec(view, continueOnEnter(view.state)) || insertNewline(view),
+    },
+    { key: "Tab", run: indentMore, shift: indentLess },
+    { key: "Mod-Shift-ArrowLeft", run: selectLineBoundaryBackward },
+    { key: "Alt-Shift-ArrowLeft", run: selectLineBoundaryBackward },
+    { key: "Mod-Shift-ArrowRight", run: selectLineBoundaryForward },
+    { key: "Alt-Shift-ArrowRight", run: selectLineBoundaryForward },
+  ]),
+);
+
+function insertImageAt(
+  view: EditorView,
+  at: number,
+  path: string,
+  name: string,
+  userEvent: string,
+): void {
+  const text = `${imageMarkdown(path, name)}\n`;
+  view.dispatch({
+    changes: { from: at, insert: text },
+    selection: EditorSelection.cursor(at + text.length),
+    userEvent,
+  });
+}
+
+/** Stores each image file in turn and inserts its Markdown at the cursor; files that fail insert nothing. */
+async function storeImages(
+  view: EditorView,
+  files: readonly File[],
+  insert: (file: File) => Promise<string | null>,
+  userEvent: string,
+): Promise<void> {
+  for (const file of files) {
+    const path = await insert(file);
+    if (path)
+      insertImageAt(
+        view,
+        view.state.selection.main.head,
+        path,
+        file.name,
+        userEvent,
+      );
+  }
+}
+
+function mouseAndPaste(live: Live): Extension {
+  return EditorView.domEventHandlers({
+    mousedown(event, view) {
+      const target = event.target instanceof HTMLElement ? event.target : null;
+      if (!target) return false;
+      const marker = target.closest(".cm-list-marker-task");
+      if (marker && event.button === 0) {
+        const line = view.state.doc.lineAt(view.posAtDOM(marker));
+        const box = /^(\s*[-*] \[)([ xX])\]/.exec(line.text);
+        if (!box) return false;
+        const at = line.from + box[1].length;
+        view.dispatch({
+          changes: { from: at, to: at + 1, insert: box[2] === " " ? "x" : " " },
+          userEvent: "input",
+        });
+        event.preventDefault();
+        return true;
+      }
+      if (!(event.ctrlKey || event.metaKey)) return false;
+      const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+      if (pos === null) return false;
+      const element = elementIndex(view.state)
+        .containing(pos)
+        .find((entry) => entry.kind === "wikilink" || entry.kind === "link");
+      if (!element) return false;
+      event.preventDefault();
+      if (element.kind === "link" && element.url)
+        live.props.onOpenUrl?.(element.url);
+      if (element.kind === "wikilink") {
+        const target = element.target ?? "";
+        const resolution = live.props.resolveWikilink?.(target);
+        if (resolution?.status === "resolved" && resolution.targetPath)
+          live.props.onOpenWikilink?.(resolution.targetPath, target);
+        else live.props.onMissingWikilink?.(target);
+      }
+      return true;
+    },
+    paste(event, view) {
+      const insert = live.props.onInsertImageFile;
+      const files = [...(event.clipboardData?.files ?? [])].filter((file) =>
+        file.type.startsWith("image/"),
+      );
+      if (!insert || files.length === 0) return false;
+      event.preventDefault();
+      void storeImages(view, files, insert, "input.paste");
+      return true;
+    },
+    drop(event, view) {
+      const dropped = event.dataTransfer?.getData(
+        "application/halvenmoor-image",
+      );
+      const files = [...(event.dataTransfer?.files ?? [])].filter((file) =>
+        file.type.startsWith("image/"),
+      );
+      if (!dropped && files.length === 0) return false;
+      event.preventDefault();
+      const at =
+        view.posAtCoords({ x: event.clientX, y: event.clientY }) ??
+        view.state.selection.main.head;
+      if (dropped) {
+        insertImageAt(
+          view,
+          at,
+          dropped,
+          dropped.split("/").pop() ?? dropped,
+          "input.drop",
+        );
+        return true;
+      }
+      view.dispatch({ selection: EditorSelection.cursor(at) });
+      const insert = live.props.onInsertImageFile;
+      if (!insert) return true;
+      void storeImages(view, files, insert, "input.drop");
+      return true;
+    },
+  });
+}
+
+const look = EditorView.theme({
+  "&": {
+    height: "100%",
+    backgroundColor: "var(--hm-editor-bg)",
+    color: "var(--hm-editor-text)",
+  },
+  ".cm-scroller": { fontFamily: "inherit" },
+  ".cm-gutters": {
+    backgroundColor: "var(--hm-editor-bg)",
+    color: "var(--hm-muted)",
+    borderRight: "1px solid var(--hm-border)",
+  },
+  ".cm-cursor, .cm-dropCursor": {
+    borderLeft: "2px solid var(--hm-accent)",
+    boxShadow: "0 0 6px color-mix(in srgb, var(--hm-accent) 45%, transparent)",
+  },
+});
+
+export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
+  const host = useRef<HTMLDivElement | null>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  const [suggestion, setSuggestion] = useState<SuggestionState | null>(null);
+  const [highlight, setHighlight] = useState(0);
+  const live = useRef<Live>({
+    props,
+    suggestion: null,
+    highlight: 0,
+    setSuggestion,
+    setHighlight,
+  });
+  live.current.props = props;
+  live.current.suggestion = suggestion;
+  live.current.highlight = highlight;
+  const configured = useRef(new Compartment());
+  const {
+    mode = "write",
+    writingMode = "processed",
+    settings,
+    pluginSettings,
+    readOnly,
+    keybindings,
+  } = props;
+
+  useEffect(() => {
+    if (!host.current) return;
+    const state = EditorState.create({
+      doc: props.value,
+      extensions: [
+        markdown({ base: markdownLanguage }),
+        configured.current.of(modeExtensions(live.current)),
+        history(),
+        drawSelection(),
+        dropCursor(),
+        EditorState.allowMultipleSelections.of(true),
+        indentOnInput(),
+        bracketMatching(),
+        closeBrackets(),
+        autocompletion(),
+        rectangularSelection(),
+        crosshairCursor(),
+        highlightSelectionMatches(),
+        inlineSuggestionKeys(live.current),
+        editorKeymap,
+        mouseAndPaste(live.current),
+        EditorView.updateListener.of((update) => {
+          if (update.docChanged)
+            live.current.props.onChange(update.state.doc.toString());
+          if (update.docChanged || update.selectionSet) {
+            scheduleSuggestionCheck(live.current, update.view);
+            live.current.props.onCursorMove?.();
+          }
+        }),
+        look,
+        EditorView.contentAttributes.of({
+          "aria-label": props.ariaLabel ?? "Note text",
+        }),
+      ],
+    });
+    const view = new EditorView({ state, parent: host.current });
+    viewRef.current = view;
+    live.current.props.onEditorReady?.(view);
+    return () => {
+      clearTimeout(live.current.timer);
+      view.destroy();
+      viewRef.current = null;
+    };
+    // The view lives as long as the component; later prop changes reconfigure it.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => {
+    viewRef.current?.dispatch({
+      effects: configured.current.reconfigure(modeExtensions(live.current)),
+    });
+  }, [mode, writingMode, settings, pluginSettings, readOnly, keybindings]);
+
+  // A new text from outside (a reload, a mode switch) replaces the document.
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view || view.state.doc.toString() === props.value) return;
+    view.dispatch({
+      changes: { from: 0, to: view.state.doc.length, insert: props.value },
+    });
+  }, [props.value]);
+
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view) return;
+    view.dispatch({
+      selection: EditorSelection.cursor(openingCursor(view.state)),
+    });
+  }, [props.documentName]);
+
+  // User-chosen font families are property values, never spliced into style text.
+  useEffect(() => {
+    const view = viewRef.current;
+    if (!view) return;
+    view.dom.style.setProperty(
+      "font-family",
+      mode === "source" ? settings.sourceFontFamily : settings.writeFontFamily,
+    );
+    view.dom.style.setProperty("font-size", `${settings.fontSize}px`);
+  }, [
+    mode,
+    settings.sourceFontFamily,
+    settings.writeFontFamily,
+    settings.fontSize,
+  ]);
+
+  const pick = (label: string) => {
+    const view = viewRef.current;
+    if (!view || !suggestion) return;
+    view.dispatch(pickSuggestion(view.state, suggestion.from, label));
+    setSuggestion(null);
+    view.focus();
+  };
+
+  return (
+    <>
+      <div
+        ref={host}
+        className={props.className ?? "hm-codemirror"}
+        data-document-path={props.documentPath}
+      />
+      {suggestion && mode === "write" && (
+        <NotePicker
+          suggestions={props.noteSuggestions ?? []}
+          query={suggestion.query}
+          visual={suggestion.visual}
+          x={suggestion.x}
+          y={suggestion.y}
+          highlight={highlight}
+          onHighlight={setHighlight}
+          onPick={pick}
+          onClose={() => {
+            setSuggestion(null);
+            viewRef.current?.focus();
+          }}
+        />
+      )}
+    </>
+  );
+}
+
+export default CodeMirrorEditor;

@@ -1,0 +1,415 @@
+// Live preview of Write mode: markup hidden (processed) or muted under the selection (semi), and
+// the lines, list markers, rules and wikilinks drawn from the element index.
+import {
+  RangeSet,
+  type EditorState,
+  type Extension,
+  type Range,
+} from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  ViewPlugin,
+  WidgetType,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { syntaxTree } from "@codemirror/language";
+import { elementIndex, type MarkdownElement } from "./elementIndex";
+
+export type WritingMode = "processed" | "semi";
+
+export interface WikilinkResolution {
+  readonly label: string;
+  readonly targetPath?: string;
+  readonly status: "resolved" | "missing";
+}
+
+export interface LivePreviewOptions {
+  readonly writingMode: WritingMode;
+  readonly wikilinks: boolean;
+  readonly fonts: boolean;
+  resolveWikilink?(target: string): WikilinkResolution;
+}
+
+class ListMarkerWidget extends WidgetType {
+  constructor(
+    readonly kind: "bullet" | "ordered" | "task",
+    readonly text: string,
+    readonly checked: boolean,
+  ) {
+    super();
+  }
+  eq(other: ListMarkerWidget) {
+    return (
+      other.kind === this.kind &&
+      other.text === this.text &&
+      other.checked === this.checked
+    );
+  }
+  toDOM() {
+    const span = document.createElement("span");
+    span.className = `cm-list-marker cm-list-marker-${this.kind}`;
+    if (this.kind === "task") {
+      span.textContent = this.checked ? "☑" : "☐";
+      span.setAttribute("role", "checkbox");
+      span.setAttribute("aria-checked", String(this.checked));
+    } else {
+      span.textContent = this.kind === "bullet" ? "•" : this.text;
+      span.setAttribute("aria-hidden", "true");
+    }
+    return span;
+  }
+  ignoreEvent() {
+    return this.kind !== "task";
+  }
+}
+
+class RuleWidget extends WidgetType {
+  eq() {
+    return true;
+  }
+  toDOM() {
+    const span = document.createElement("span");
+    span.className = "cm-md-hr";
+    span.setAttribute("aria-hidden", "true");
+    return span;
+  }
+}
+
+class HeaderSpacerWidget extends WidgetType {
+  eq() {
+    return true;
+  }
+  toDOM() {
+    const div = document.createElement("div");
+    div.className = "cm-header-spacer";
+    return div;
+  }
+}
+
+const hidden = Decoration.replace({});
+const muted = Decoration.mark({ class: "cm-markdown-syntax-muted" });
+const inlineClasses: Partial<Record<MarkdownElement["kind"], string>> = {
+  bold: "cm-md-bold",
+  italic: "cm-md-italic",
+  "inline-code": "cm-md-inline-code",
+  strikethrough: "cm-md-strike",
+  link: "cm-md-link-label",
+};
+
+/** Does the selection touch [from, to)? A cursor touches from <= p < to; a range touches by overlap. */
+function touched(state: EditorState, from: number, to: number): boolean {
+  return state.selection.ranges.some((range) =>
+    range.empty
+      ? from <= range.head && range.head < to
+      : range.from < to && range.to > from,
+  );
+}
+
+function listLevel(indent: string): number {
+  let level = 0;
+  for (const char of indent) level += char === "\t" ? 1 : 0.5;
+  return Math.floor(level);
+}
+
+export function buildDecorations(
+  view: EditorView,
+  options: LivePreviewOptions,
+): { decorations: DecorationSet; atomic: DecorationSet } {
+  const state = view.state;
+  const index = elementIndex(state);
+  const doc = state.doc;
+  const out: Range<Decoration>[] = [];
+  const atomic: Range<Decoration>[] = [];
+  const reveal = (from: number, to: number) =>
+    options.writingMode === "semi" && touched(state, from, to);
+  const markup = (from: number, to: number, revealed: boolean) => {
+    if (to <= from) return;
+    if (revealed) out.push(muted.range(from, to));
+    else {
+      out.push(hidden.range(from, to));
+      atomic.push(hidden.range(from, to));
+    }
+  };
+  const visible = view.visibleRanges;
+  const inView = (element: MarkdownElement) =>
+    visible.some(
+      (range) => element.from <= range.to && element.to >= range.from,
+    );
+
+  for (const element of index.elements) {
+    if (!inView(element)) continue;
+    switch (element.kind) {
+      case "heading": {
+        const line = doc.lineAt(element.from);
+        const level = element.level ?? 1;
+        out.push(
+          Decoration.line({
+            class: `cm-md-heading-line cm-md-heading-${level}`,
+          }).range(line.from),
+        );
+        if (line.number > 1)
+          out.push(
+            Decoration.widget({
+              widget: new HeaderSpacerWidget(),
+              side: -1,
+            }).range(line.from),
+          );
+        const revealed = reveal(line.from, Math.min(doc.length, line.to + 1));
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
+        const text = element.visibleRanges[0];
+        if (text && text.to > text.from)
+          out.push(
+            Decoration.mark({
+              class: `cm-md-heading-text cm-md-heading-text-${level}`,
+            }).range(text.from, text.to),
+          );
+        break;
+      }
+      case "bold":
+      case "italic":
+      case "inline-code":
+      case "strikethrough":
+      case "link": {
+        const revealed = reveal(element.from, element.to);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
+        const text = element.visibleRanges[0];
+        if (text && text.to > text.from)
+          out.push(
+            Decoration.mark({ class: inlineClasses[element.kind] }).range(
+              text.from,
+              text.to,
+            ),
+          );
+        break;
+      }
+      case "list":
+      case "task": {
+        const line = doc.lineAt(element.from);
+        const indent = /^\s*/.exec(line.text)?.[0] ?? "";
+        const level = listLevel(indent);
+        out.push(
+          Decoration.line({
+            class: `cm-list-line${level > 0 ? ` cm-list-indent-${Math.min(level, 5)}` : ""}`,
+          }).range(line.from),
+        );
+        const mark = element.syntaxRanges[0];
+        if (!mark) break;
+        if (reveal(line.from, line.to + 1))
+          out.push(
+            Decoration.mark({ class: "cm-list-marker" }).range(
+              mark.from,
+              mark.to,
+            ),
+          );
+        else {
+          const markerText = doc.sliceString(mark.from, mark.to).trim();
+          const kind =
+            element.kind === "task"
+              ? "task"
+              : /^\d/.test(markerText)
+                ? "ordered"
+                : "bullet";
+          out.push(
+            Decoration.replace({
+              widget: new ListMarkerWidget(
+                kind,
+                markerText,
+                element.checked === true,
+              ),
+            }).range(mark.from, mark.to),
+          );
+          atomic.push(hidden.range(mark.from, mark.to));
+        }
+        break;
+      }
+      case "quote": {
+        const line = doc.lineAt(element.from);
+        out.push(
+          Decoration.line({ class: "cm-md-quote-line" }).range(line.from),
+        );
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, reveal(line.from, line.to + 1));
+        break;
+      }
+      case "divider": {
+        if (reveal(element.from, element.to + 1))
+          out.push(muted.range(element.from, element.to));
+        else {
+          out.push(
+            Decoration.replace({ widget: new RuleWidget() }).range(
+              element.from,
+              element.to,
+            ),
+          );
+          atomic.push(hidden.range(element.from, element.to));
+        }
+        break;
+      }
+      case "fenced-code": {
+        const first = doc.lineAt(element.from);
+        const last = doc.lineAt(element.to);
+        for (let n = first.number; n <= last.number; n++) {
+          const classes = ["cm-md-codeblock-line"];
+          if (n === first.number) classes.push("cm-md-codeblock-first");
+          if (n === last.number) classes.push("cm-md-codeblock-last");
+          out.push(
+            Decoration.line({ class: classes.join(" ") }).range(
+              doc.line(n).from,
+            ),
+          );
+        }
+        const revealed = reveal(element.from, element.to);
+        const fence = /^\s*(`{3,}|~{3,})/.exec(first.text);
+        if (fence) {
+          const fenceEnd = first.from + fence[0].length;
+          markup(first.from, fenceEnd, revealed);
+          if (revealed && first.to > fenceEnd)
+            out.push(
+              Decoration.mark({ class: "cm-md-code-lang" }).range(
+                fenceEnd,
+                first.to,
+              ),
+            );
+          else markup(fenceEnd, first.to, false);
+        }
+        if (
+          last.number > first.number &&
+          /^\s*(`{3,}|~{3,})\s*$/.test(last.text)
+        )
+          markup(last.from, last.to, revealed);
+        break;
+      }
+      case "wikilink": {
+        if (!options.wikilinks) break;
+        const revealed = reveal(element.from, element.to);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
+        const resolution = options.resolveWikilink?.(element.target ?? "");
+        const text = element.visibleRanges[0];
+        if (text && text.to > text.from)
+          out.push(
+            Decoration.mark({
+              class:
+                resolution?.status === "missing"
+                  ? "cm-wikilink cm-wikilink-missing"
+                  : "cm-wikilink",
+              attributes: { "data-wikilink-target": element.target ?? "" },
+            }).range(text.from, text.to),
+          );
+        break;
+      }
+      case "font-span": {
+        if (!options.fonts) break;
+        const family = /data-font\s*=\s*(?:"([^"]*)"|'([^']*)')/.exec(
+          element.text,
+        );
+        const revealed = reveal(element.from, element.to);
+        for (const range of element.syntaxRanges)
+          markup(range.from, range.to, revealed);
+        const text = element.visibleRanges[0];
+        if (text && text.to > text.from && family)
+          out.push(
+            Decoration.mark({
+              class: "cm-font-span",
+              attributes: {
+                "data-font-family": (family[1] ?? family[2] ?? "").trim(),
+              },
+            }).range(text.from, text.to),
+          );
+        break;
+      }
+      case "footnote": {
+        const text = element.visibleRanges[0];
+        if (text)
+          out.push(
+            Decoration.mark({ class: "cm-footnote-ref" }).range(
+              element.from,
+              element.to,
+            ),
+          );
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  // Lines inside a list that carry no mark of their own continue the item above.
+  for (const { from, to } of visible) {
+    syntaxTree(state).iterate({
+      from,
+      to,
+      enter(node) {
+        if (node.name !== "BulletList" && node.name !== "OrderedList") return;
+        const first = doc.lineAt(node.from).number;
+        const last = doc.lineAt(node.to).number;
+        for (let n = first; n <= last; n++) {
+          const line = doc.line(n);
+          if (
+            line.text.trim() === "" ||
+            /^\s*([-*+]|\d+[.)])(\s|$)/.test(line.text)
+          )
+            continue;
+          out.push(
+            Decoration.line({
+              class: "cm-list-line cm-list-continuation",
+            }).range(line.from),
+          );
+        }
+        return false;
+      },
+    });
+  }
+  return {
+    decorations: Decoration.set(out, true),
+    atomic: Decoration.set(atomic, true),
+  };
+}
+
+/** Font families from a font span are set as a property value, never spliced into CSS text. */
+function applyFontFamilies(view: EditorView): void {
+  for (const element of view.contentDOM.querySelectorAll<HTMLElement>(
+    "[data-font-family]",
+  )) {
+    const family = element.dataset.fontFamily ?? "";
+    if (element.style.getPropertyValue("font-family") !== family)
+      element.style.setProperty("font-family", family);
+  }
+}
+
+export function livePreview(options: LivePreviewOptions): Extension {
+  const plugin = ViewPlugin.fromClass(
+    class {
+      decorations: DecorationSet;
+      atomic: DecorationSet;
+      constructor(view: EditorView) {
+        ({ decorations: this.decorations, atomic: this.atomic } =
+          buildDecorations(view, options));
+      }
+      update(update: ViewUpdate) {
+        if (
+          update.docChanged ||
+          update.viewportChanged ||
+          update.selectionSet ||
+          syntaxTree(update.startState) !== syntaxTree(update.state)
+        )
+          ({ decorations: this.decorations, atomic: this.atomic } =
+            buildDecorations(update.view, options));
+      }
+    },
+    { decorations: (value) => value.decorations },
+  );
+  return [
+    plugin,
+    EditorView.atomicRanges.of(
+      (view) => view.plugin(plugin)?.atomic ?? RangeSet.empty,
+    ),
+    ViewPlugin.define((view) => {
+      applyFontFamilies(view);
+      return { update: (update) => applyFontFamilies(update.view) };
+    }),
+  ];
+}

@@ -1,0 +1,194 @@
+// What the notes root hands every document pane's editor, and the one place where commands from
+// shortcuts, the palette and the native menu reach the active editor.
+import type { EditorView } from "@codemirror/view";
+import { useCallback, useEffect, useMemo, useRef } from "react";
+import { openExternalUrl } from "../../suite/web/hostServices";
+import type { Keybinding } from "../model/editorCommands";
+import { buildLinkMap } from "../model/entities";
+import { noteBaseName } from "../model/notePath";
+import {
+  normalizePluginSettings,
+  isPluginEnabled,
+  type PluginSettings,
+} from "../model/plugins";
+import type { VaultIndex } from "../model/vaultIndex";
+import { linkKey } from "../model/wikilinks";
+import { mergeStoredKeybindings } from "../settings/notesSettingsStore";
+import { commandAction, type EditorAction } from "./commandMap";
+import {
+  commandForKeyPress,
+  keyPressRouter,
+  menuCommandIds,
+} from "./keyRouting";
+import type { WikilinkResolution } from "./livePreview";
+import type { NoteSuggestion } from "./noteSuggestions";
+
+export type WorkspaceActions = {
+  [K in Extract<EditorAction, { on: "workspace" }>["action"]]: (
+    action: Extract<EditorAction, { on: "workspace"; action: K }>,
+  ) => void;
+};
+
+export interface NoteEditingOptions {
+  readonly index: VaultIndex | null;
+  readonly activePath: string | null;
+  /** The stored settings around the workspace's own groups (plug-in switches, shortcuts). */
+  readonly storedSettings: Readonly<Record<string, unknown>>;
+  /** True while shortcuts must not run (the settings dialog is open, another application is active). */
+  readonly suspended: boolean;
+  readonly workspace: WorkspaceActions;
+  openPath(path: string): void;
+  showToast(
+    message: string,
+    kind?: "info" | "success" | "warning" | "error",
+  ): void;
+  requestUrl(): Promise<string | null>;
+}
+
+export interface NoteEditing {
+  readonly pluginSettings: PluginSettings;
+  readonly keybindings: readonly Keybinding[];
+  readonly noteSuggestions: readonly NoteSuggestion[];
+  resolveWikilink(target: string): WikilinkResolution;
+  openWikilink(path: string): void;
+  missingWikilink(target: string): void;
+  openUrl(url: string): void;
+  registerEditor(path: string, view: EditorView | null): void;
+  runCommand(commandId: string): void;
+  /** Handles a "halvenmoor-menu" id that stands for a command; false for other ids. */
+  runMenu(id: string): boolean;
+}
+
+/** Every Markdown note, labelled with its entity's name (else its file name), for the wikilink picker. */
+export function noteSuggestionsOf(index: VaultIndex | null): NoteSuggestion[] {
+  if (!index) return [];
+  const byPath = new Map(index.entities.map((entity) => [entity.path, entity]));
+  return index.markdownFiles
+    .filter((file) => file.relativePath.toLowerCase().endsWith(".md"))
+    .map((file) => {
+      const entity = byPath.get(file.relativePath);
+      const label =
+        entity?.name || noteBaseName(file.relativePath).replace(/\.md$/i, "");
+      return entity
+        ? {
+            label,
+            path: file.relativePath,
+            aliases: entity.aliases,
+            id: entity.id,
+          }
+        : { label, path: file.relativePath, aliases: [] };
+    });
+}
+
+/** One resolution rule for the whole workspace: the vault index's key-to-note map (later path wins), then file names. */
+export function wikilinkResolver(
+  index: VaultIndex | null,
+): (target: string) => WikilinkResolution {
+  const links = buildLinkMap(index?.entities ?? []);
+  const files = new Map<string, string>();
+  for (const file of index?.markdownFiles ?? [])
+    files.set(
+      linkKey(noteBaseName(file.relativePath).replace(/\.md$/i, "")),
+      file.relativePath,
+    );
+  return (target) => {
+    const key = linkKey(target);
+    const path = links.get(key)?.path ?? files.get(key);
+    return path
+      ? { label: target, targetPath: path, status: "resolved" }
+      : { label: target, status: "missing" };
+  };
+}
+
+export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
+  const editors = useRef(new Map<string, EditorView>());
+
+  const pluginSettings = useMemo(
+    () => normalizePluginSettings(options.storedSettings.plugins),
+    [options.storedSettings.plugins],
+  );
+  const keybindings = useMemo(
+    () => mergeStoredKeybindings(options.storedSettings.keybindings),
+    [options.storedSettings.keybindings],
+  );
+  const resolveWikilink = useMemo(
+    () => wikilinkResolver(options.index),
+    [options.index],
+  );
+  const noteSuggestions = useMemo(
+    () => noteSuggestionsOf(options.index),
+    [options.index],
+  );
+
+  const runCommand = useCallback(
+    (commandId: string) => {
+      const action = commandAction(commandId);
+      if (!action) return;
+      const current = optionsRef.current;
+      if (action.on === "workspace") {
+        (current.workspace[action.action] as (value: typeof action) => void)(
+          action,
+        );
+        return;
+      }
+      const view = current.activePath
+        ? editors.current.get(current.activePath)
+        : undefined;
+      if (!view) return;
+      void import("./editorActions").then(({ runEditorAction }) =>
+        runEditorAction(view, action, {
+          tableToolsEnabled: isPluginEnabled(pluginSettings, "table-tools"),
+          requestUrl: () => optionsRef.current.requestUrl(),
+          showError: (message) =>
+            optionsRef.current.showToast(message, "error"),
+        }),
+      );
+    },
+    [pluginSettings],
+  );
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (optionsRef.current.suspended) return;
+      const commandId = commandForKeyPress(event, keybindings);
+      if (commandId)
+        keyPressRouter.fromKey(event, commandId, () => runCommand(commandId));
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [keybindings, runCommand]);
+
+  return {
+    pluginSettings,
+    keybindings,
+    noteSuggestions,
+    resolveWikilink,
+    openWikilink: (path) => optionsRef.current.openPath(path),
+    missingWikilink: (target) =>
+      optionsRef.current.showToast(`Missing wikilink: ${target}`, "warning"),
+    openUrl: (url) => {
+      const address = /^https?:\/\//i.test(url) ? url : `https://${url}`;
+      openExternalUrl(address).catch((error: unknown) =>
+        optionsRef.current.showToast(
+          error instanceof Error && error.message
+            ? error.message
+            : `Could not open ${address}`,
+          "error",
+        ),
+      );
+    },
+    registerEditor: (path, view) => {
+      if (view) editors.current.set(path, view);
+      else editors.current.delete(path);
+    },
+    runCommand,
+    runMenu: (id) => {
+      const commandId = menuCommandIds[id];
+      if (!commandId) return false;
+      keyPressRouter.fromMenu(commandId, () => runCommand(commandId));
+      return true;
+    },
+  };
+}
