@@ -2,8 +2,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "commands/vcs_credentials.hpp"
 #include "github_loopback_server.hpp"
@@ -115,6 +118,101 @@ TEST_F(VcsSync, PullOfAnUpToDateBranchChangesNothing) {
 TEST_F(VcsSync, PullOnABranchTheRemoteLacksSaysSo) {
   git(universe, "checkout -q -b side");
   EXPECT_EQ(call_error("vcs_pull", path_args(universe)), "The remote does not contain the current branch.");
+}
+
+// Collects the events a command sends to the page.
+struct SentEvents {
+  std::vector<std::pair<std::string, Json>> sent;
+  void record_into(bridge::CommandEnv& env) {
+    env.emit = [this](const std::string& event, const Json& payload) { sent.emplace_back(event, payload); };
+  }
+  // The payloads of one operation's reports, after checking each is well formed.
+  std::vector<Json> reports_of(const std::string& operation, std::initializer_list<std::string_view> phases) const {
+    std::vector<Json> reports;
+    for (const auto& [event, payload] : sent) {
+      EXPECT_EQ(event, "vcs-progress");
+      if (payload["operation"] != operation) continue;
+      std::string phase = payload["phase"];
+      EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << payload.dump();
+      // A total of 0 is not known yet (counting objects for a push).
+      auto total = payload["total"].get<std::size_t>();
+      if (total > 0) EXPECT_LE(payload["current"].get<std::size_t>(), total) << payload.dump();
+      EXPECT_TRUE(payload["bytes"].is_number_unsigned()) << payload.dump();
+      reports.push_back(payload);
+    }
+    return reports;
+  }
+};
+
+TEST_F(VcsSync, FetchPullAndPushReportTheirProgressAndAnswerAsBefore) {
+  SentEvents events;
+  events.record_into(fx.env);
+  for (int i = 0; i < 5; ++i) other_commits("chapter" + std::to_string(i) + ".md", std::string(4000, 'a' + i));
+
+  // Over a file:// address as well as a plain path, which the fixture uses.
+  call_ok("vcs_set_remote", Json{{"path", universe.string()}, {"remoteUrl", "file://" + origin.string()}});
+  Json fetched = call_ok("vcs_fetch", path_args(universe));
+  EXPECT_EQ(fetched["state"], "clean");
+  EXPECT_EQ(git(universe, "rev-parse origin/main"), git(other, "rev-parse HEAD"));
+  auto fetch_reports = events.reports_of("fetch", {"receiving", "resolving"});
+  ASSERT_FALSE(fetch_reports.empty());
+  // The last word of the receiving phase is its completion, with the objects the other side added.
+  const Json* received = nullptr;
+  for (const auto& report : fetch_reports) {
+    if (report["phase"] == "receiving") received = &report;
+  }
+  ASSERT_NE(received, nullptr);
+  EXPECT_GE((*received)["total"].get<std::size_t>(), 15u) << received->dump();  // 5 commits, trees, blobs
+  EXPECT_EQ((*received)["current"], (*received)["total"]);
+  EXPECT_GT((*received)["bytes"].get<std::size_t>(), 0u);
+
+  call_ok("vcs_set_remote", Json{{"path", universe.string()}, {"remoteUrl", origin.string()}});
+  events.sent.clear();
+  other_commits("late.md", "late\n");
+  call_ok("vcs_pull", path_args(universe));
+  EXPECT_EQ(git(universe, "rev-parse HEAD"), git(other, "rev-parse HEAD"));
+  EXPECT_FALSE(events.reports_of("pull", {"receiving", "resolving"}).empty());
+  EXPECT_TRUE(events.reports_of("fetch", {}).empty());
+
+  events.sent.clear();
+  write_text(universe / "mine.md", std::string(5000, 'm'));
+  commit(universe, "mine");
+  call_ok("vcs_push", path_args(universe));
+  EXPECT_EQ(git(origin, "rev-parse main"), git(universe, "rev-parse HEAD"));
+  auto push_reports = events.reports_of("push", {"counting", "compressing", "writing"});
+  ASSERT_FALSE(push_reports.empty());
+  EXPECT_GE(push_reports.back()["total"].get<std::size_t>(), 3u) << push_reports.back().dump();  // commit, tree, blob
+  EXPECT_EQ(push_reports.back()["current"], push_reports.back()["total"]);
+}
+
+TEST_F(VcsSync, AFailingProgressReportEndsTheCommandWithAnErrorReply) {
+  auto throwing = [](const std::string&, const Json&) { throw std::runtime_error("the window is gone"); };
+  auto quiet = [](const std::string&, const Json&) {};
+  auto expect_stopped = [&](const char* command) {
+    std::string error = call_error(command, path_args(universe));
+    EXPECT_NE(error.find("the transfer was stopped by an internal error: the window is gone"), std::string::npos)
+        << command << ": " << error;
+    EXPECT_NE(error.find("class=Callback"), std::string::npos) << command << ": " << error;
+  };
+
+  other_commits("elsewhere.md", "x\n");
+  std::string before = git(universe, "rev-parse HEAD");
+  fx.env.emit = throwing;
+  expect_stopped("vcs_fetch");
+  expect_stopped("vcs_pull");
+  EXPECT_EQ(git(universe, "rev-parse HEAD"), before);
+  fx.env.emit = quiet;
+  call_ok("vcs_pull", path_args(universe));
+  EXPECT_EQ(git(universe, "rev-parse HEAD"), git(other, "rev-parse HEAD"));
+
+  write_text(universe / "mine.md", "mine\n");
+  commit(universe, "mine");
+  fx.env.emit = throwing;
+  expect_stopped("vcs_push");
+  EXPECT_NE(git(origin, "rev-parse main"), git(universe, "rev-parse HEAD"));
+  fx.env.emit = quiet;
+  call_ok("vcs_push", path_args(universe));
+  EXPECT_EQ(git(origin, "rev-parse main"), git(universe, "rev-parse HEAD"));
 }
 
 // Finds a free loopback port for a server started by the test.

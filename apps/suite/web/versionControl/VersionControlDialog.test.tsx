@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { VersionControlStatus } from "../shell/versionControlSummary";
 import { VersionControlDialog } from "./VersionControlDialog";
 
@@ -17,12 +17,20 @@ function fakeBridge(answers: Record<string, unknown>) {
     const answer = answers[command];
     return typeof answer === "function" ? (answer as (a: Record<string, unknown>) => unknown)(args) : answer;
   });
-  window.__VORNE_IPC__ = { invoke: invoke as never, listen: (() => () => {}) as never };
+  const listen = (event: string, handler: (payload: unknown) => void) => {
+    hostEvents.set(event, handler);
+    return () => hostEvents.delete(event);
+  };
+  window.__VORNE_IPC__ = { invoke: invoke as never, listen: listen as never };
   return invoke;
 }
 
+// The page's listeners by event name, so a test can play the host.
+const hostEvents = new Map<string, (payload: unknown) => void>();
+
 afterEach(() => {
   cleanup();
+  hostEvents.clear();
   delete window.__VORNE_IPC__;
 });
 
@@ -136,5 +144,33 @@ describe("version-control dialog", () => {
     expect((screen.getByPlaceholderText("https://github.com/account/universe.git") as HTMLInputElement).value).toBe(created.cloneUrl);
     expect(reported.at(-1)).toBe("origin");
     vi.unstubAllEnvs();
+  });
+
+  it("shows the running sync's transfer progress and drops the line when the sync answers", async () => {
+    let answer: (value: VersionControlStatus) => void = () => {};
+    fakeBridge({
+      vcs_status: status({ state: "behind", remote: "origin", behind: 2 }),
+      vcs_read_config: null,
+      vcs_pull: () => new Promise<VersionControlStatus>((resolve) => (answer = resolve)),
+    });
+    render(<VersionControlDialog rootPath={ROOT} onClose={() => {}} onStatusChange={() => {}} />);
+    await screen.findByText("Updates available");
+    const report = (fields: Record<string, unknown>) => act(() => hostEvents.get("vcs-progress")?.({ operation: "pull", bytes: 0, ...fields }));
+
+    report({ phase: "receiving", current: 1, total: 4 });
+    expect(screen.queryByLabelText("Transfer progress")).toBeNull(); // no sync of this dialog runs yet
+    fireEvent.click(screen.getByRole("button", { name: "Pull" }));
+    await waitFor(() => expect((screen.getByRole("button", { name: "Pull" }) as HTMLButtonElement).disabled).toBe(true));
+    report({ phase: "receiving", current: 120, total: 400, bytes: 5000 });
+    expect(screen.getByLabelText("Transfer progress").textContent).toBe("Receiving objects 120/400");
+    report({ operation: "push", phase: "writing", current: 1, total: 2 }); // not the running operation
+    report({ phase: "resolving", current: "3", total: 10 }); // malformed
+    expect(screen.getByLabelText("Transfer progress").textContent).toBe("Receiving objects 120/400");
+    report({ phase: "resolving", current: 3, total: 10 });
+    expect(screen.getByLabelText("Transfer progress").textContent).toBe("Resolving deltas 3/10");
+
+    await act(async () => answer(status({ state: "clean", remote: "origin" })));
+    await screen.findByText("Up to date");
+    expect(screen.queryByLabelText("Transfer progress")).toBeNull();
   });
 });

@@ -2,7 +2,7 @@ import { FloatingFocusManager, useFloating } from "@floating-ui/react";
 import { Check, CircleAlert, Cloud, GitBranch, GitFork, RefreshCw, Upload, X } from "lucide-react";
 import type { VersionControlStatus } from "../shell/versionControlSummary";
 import { useVersionControlDialog } from "./useVersionControlDialog";
-import { branchLine, GITHUB_WEB_HOST, versionControlStateLabel } from "./versionControlLabels";
+import { branchLine, GITHUB_WEB_HOST, progressLine, versionControlStateLabel } from "./versionControlLabels";
 import { useEscapeKey } from "../ui/useEscapeKey";
 
 interface VersionControlDialogProps {
@@ -74,6 +74,11 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
                         <Upload size={15} aria-hidden="true" /> Push
                       </button>
                     </div>
+                    {vcs.progress && (
+                      <p className="suite-vcs-progress" aria-label="Transfer progress">
+                        {progressLine(vcs.progress)}
+                      </p>
+                    )}
                     {status.files.length > 0 && (
                       <ul className="suite-vcs-files" aria-label="Changed files">
                         {status.files.map((file) => (

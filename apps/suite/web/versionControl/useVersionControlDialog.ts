@@ -11,6 +11,7 @@ import {
   disconnectGitHub,
   fetchVersionControl,
   githubOAuthClientId,
+  listenToVersionControlProgress,
   initVersionControl,
   listGitHubRepositories,
   pollGitHubDeviceFlow,
@@ -26,7 +27,9 @@ import {
   type ConflictStrategy,
   type GitHubDeviceFlow,
   type GitHubRepository,
+  type SyncOperation,
   type VersionControlConfig,
+  type VersionControlProgress,
   type VersionControlConflict,
 } from "./versionControlCommands";
 import { configForGitHubRepository, configForRemote, versionControlErrorText } from "./versionControlLabels";
@@ -45,6 +48,9 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
   const [newRepositoryName, setNewRepositoryName] = useState("");
   const [newRepositoryPrivate, setNewRepositoryPrivate] = useState(true);
   const [editedConflicts, setEditedConflicts] = useState<ReadonlyMap<string, string>>(new Map());
+  const [progress, setProgress] = useState<VersionControlProgress | null>(null);
+  // The sync this dialog runs; reports of any other operation are not its own.
+  const syncing = useRef<SyncOperation | null>(null);
   const reportStatus = useRef(onStatusChange);
   reportStatus.current = onStatusChange;
   const configRef = useRef(config);
@@ -73,6 +79,14 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
     void refresh();
   }, [refresh]);
 
+  useEffect(
+    () =>
+      listenToVersionControlProgress((report) => {
+        if (report.operation === syncing.current) setProgress(report);
+      }),
+    [],
+  );
+
   // Runs one step: busy while it runs, its failure in `error`.
   const step = useCallback(async (work: () => Promise<void>) => {
     setBusy(true);
@@ -93,6 +107,18 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
       after?.();
     });
   };
+
+  const runSync = (operation: SyncOperation, action: (path: string) => Promise<VersionControlStatus>) =>
+    runAction(async (path) => {
+      syncing.current = operation;
+      setProgress(null);
+      try {
+        return await action(path);
+      } finally {
+        syncing.current = null;
+        setProgress(null);
+      }
+    });
 
   const linkRepository = async (path: string, repository: GitHubRepository) => {
     const next = await setVersionControlRemote(path, repository.cloneUrl);
@@ -116,6 +142,7 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
     newRepositoryName,
     newRepositoryPrivate,
     editedConflicts,
+    progress,
     setCommitMessage,
     setRemoteField,
     setNewRepositoryName,
@@ -123,9 +150,9 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
     editConflict: (path: string, text: string) => setEditedConflicts((edited) => new Map(edited).set(path, text)),
     refresh: () => void refresh(),
     initialize: () => runAction(initVersionControl),
-    fetch: () => runAction(fetchVersionControl),
-    pull: () => runAction(pullVersionControl),
-    push: () => runAction(pushVersionControl),
+    fetch: () => runSync("fetch", fetchVersionControl),
+    pull: () => runSync("pull", pullVersionControl),
+    push: () => runSync("push", pushVersionControl),
     commit: () => runAction((path) => commitVersionControl(path, commitMessage), () => setCommitMessage("")),
     saveRemote: () =>
       runAction(async (path) => {

@@ -1,6 +1,7 @@
 // Thin wrappers of the version-control and GitHub commands: each sends the named keys and answers
 // the command's reply, or rejects with its error text.
 import { invoke } from "../hostBridge";
+import { listenToHost } from "../hostServices";
 import { isDesktopApp } from "../ui/platform";
 import { messageOnlyVersionControlStatus, type VersionControlStatus } from "../shell/versionControlSummary";
 
@@ -48,6 +49,34 @@ export interface GitHubRepository {
   private: boolean;
   cloneUrl: string;
   htmlUrl: string;
+}
+
+export type SyncOperation = "fetch" | "pull" | "push";
+
+// One report of a running fetch, pull or push: objects (or deltas) done of the phase's total.
+export interface VersionControlProgress {
+  operation: SyncOperation;
+  phase: string;
+  current: number;
+  total: number;
+  bytes: number;
+}
+
+function readProgress(payload: unknown): VersionControlProgress | null {
+  if (payload === null || typeof payload !== "object") return null;
+  const record = payload as Record<string, unknown>;
+  const { operation, phase, current, total, bytes } = record;
+  if (operation !== "fetch" && operation !== "pull" && operation !== "push") return null;
+  if (typeof phase !== "string" || typeof current !== "number" || typeof total !== "number") return null;
+  return { operation, phase, current, total, bytes: typeof bytes === "number" ? bytes : 0 };
+}
+
+// Follows the host's transfer reports until the returned function is called.
+export function listenToVersionControlProgress(handler: (progress: VersionControlProgress) => void): () => void {
+  return listenToHost<unknown>("vcs-progress", (payload) => {
+    const progress = readProgress(payload);
+    if (progress) handler(progress);
+  });
 }
 
 export const desktopOnlyVersionControlStatus = messageOnlyVersionControlStatus("Version control is available in the desktop Suite.");

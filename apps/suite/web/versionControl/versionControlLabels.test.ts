@@ -5,6 +5,7 @@ import {
   configForGitHubRepository,
   configForRemote,
   homeStatusLine,
+  progressLine,
   versionControlStateLabel,
   versionControlStateLine,
 } from "./versionControlLabels";
@@ -49,6 +50,19 @@ describe("version-control labels", () => {
     [{ branch: "main", remote: "origin" }, "Branch main · origin"],
   ])("the branch line of %o is %s", (value, line) => {
     expect(branchLine(value)).toBe(line);
+  });
+});
+
+describe("the transfer progress line", () => {
+  it.each([
+    ["receiving", 120, 400, "Receiving objects 120/400"],
+    ["resolving", 3, 10, "Resolving deltas 3/10"],
+    ["writing", 5, 5, "Writing objects 5/5"],
+    ["counting", 7, 0, "Counting objects 7"],
+    ["counting", 0, 0, "Counting objects"],
+    ["negotiating", 1, 2, "Transferring 1/2"],
+  ])("%s %d/%d reads %j", (phase, current, total, line) => {
+    expect(progressLine({ phase, current, total })).toBe(line);
   });
 });
 

@@ -2,7 +2,7 @@
 // card show: state labels, status lines and the settings file written for a remote.
 import type { VersionControlStatus, VersionControlSummary } from "../shell/versionControlSummary";
 import { errorText } from "../shell/updateState";
-import type { VersionControlConfig } from "./versionControlCommands";
+import type { VersionControlConfig, VersionControlProgress } from "./versionControlCommands";
 
 const stateLabels: Readonly<Record<string, string>> = {
   uninitialized: "Not initialized",
@@ -43,6 +43,22 @@ export function homeStatusLine(summary: Pick<VersionControlSummary, "message" | 
 export function branchLine(status: Pick<VersionControlStatus, "branch" | "remote"> | null): string {
   const branch = status?.branch ? `Branch ${status.branch}` : "No Git repository";
   return status?.remote ? `${branch} · ${status.remote}` : branch;
+}
+
+const phaseLabels: Readonly<Record<string, string>> = {
+  receiving: "Receiving objects",
+  resolving: "Resolving deltas",
+  counting: "Counting objects",
+  compressing: "Compressing objects",
+  writing: "Writing objects",
+};
+
+// The dialog's line while a fetch, pull or push runs: "Receiving objects 120/400"; a total of 0 is
+// not known yet.
+export function progressLine(progress: Pick<VersionControlProgress, "phase" | "current" | "total">): string {
+  const label = phaseLabels[progress.phase] ?? "Transferring";
+  if (progress.total > 0) return `${label} ${progress.current}/${progress.total}`;
+  return progress.current > 0 ? `${label} ${progress.current}` : label;
 }
 
 export const GITHUB_WEB_HOST = "github.com";

@@ -46,8 +46,9 @@ Result<git::Remote> find_origin(git_repository* repository, const char* missing_
   return origin;
 }
 
-Result<void> fetch_origin(git_remote* origin, const TokenSource& token) {
-  RemoteSession session = open_remote_session(token);
+Result<void> fetch_origin(git_remote* origin, const TokenSource& token, const char* operation,
+                          const ProgressSink& progress) {
+  RemoteSession session = open_remote_session(token, operation, progress);
   git_fetch_options options = fetch_options(session);
   git::clear_error();
   if (int code = git_remote_fetch(origin, nullptr, &options, nullptr); code != 0) return git::failure(code);
@@ -93,16 +94,20 @@ Result<void> merge_pending(git_repository* repository, git_annotated_commit* inc
 
 }  // namespace
 
-Result<VersionControlStatus> vcs_fetch(const std::string& path, const TokenSource& token) {
+Result<VersionControlStatus> vcs_fetch(const std::string& path, const TokenSource& token,
+                                       const ProgressSink& progress) {
   auto opened = open_universe(path);
   if (!opened) return fail(opened.error());
   auto origin = find_origin(opened->repository.get(), "Configure an origin remote before fetching.");
   if (!origin) return fail(origin.error());
-  if (auto fetched = fetch_origin(origin->get(), token); !fetched) return fail(fetched.error());
+  if (auto fetched = fetch_origin(origin->get(), token, "fetch", progress); !fetched) {
+    return fail(fetched.error());
+  }
   return status_of(opened->repository.get(), opened->root);
 }
 
-Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource& token) {
+Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource& token,
+                                      const ProgressSink& progress) {
   auto opened = open_universe(path);
   if (!opened) return fail(opened.error());
   git_repository* repository = opened->repository.get();
@@ -110,7 +115,9 @@ Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource
   if (!branch) return fail(branch.error());
   auto origin = find_origin(repository, "Configure an origin remote before pulling.");
   if (!origin) return fail(origin.error());
-  if (auto fetched = fetch_origin(origin->get(), token); !fetched) return fail(fetched.error());
+  if (auto fetched = fetch_origin(origin->get(), token, "pull", progress); !fetched) {
+    return fail(fetched.error());
+  }
 
   std::string tracking_name = fmt::format("refs/remotes/{}/{}", kRemoteName, *branch);
   git::Reference tracking;
@@ -143,7 +150,8 @@ Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource
   return fail("Git cannot merge the remote into the current branch automatically.");
 }
 
-Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource& token) {
+Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource& token,
+                                      const ProgressSink& progress) {
   auto opened = open_universe(path);
   if (!opened) return fail(opened.error());
   git_repository* repository = opened->repository.get();
@@ -155,7 +163,7 @@ Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource
   std::string refspec = fmt::format("refs/heads/{0}:refs/heads/{0}", *branch);
   char* refspec_text = refspec.data();
   git_strarray refspecs{&refspec_text, 1};
-  RemoteSession session = open_remote_session(token);
+  RemoteSession session = open_remote_session(token, "push", progress);
   git_push_options options = push_options(session);
   git::clear_error();
   if (int code = git_remote_push(origin->get(), &refspecs, &options); code != 0) return git::failure(code);

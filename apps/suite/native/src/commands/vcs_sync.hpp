@@ -8,8 +8,12 @@
 
 namespace vorne::vcs {
 
-Result<VersionControlStatus> vcs_fetch(const std::string& path, const TokenSource& token);
-Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource& token);
-Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource& token);
+// `progress` receives the transfer's reports (see ProgressSink); it may be empty.
+Result<VersionControlStatus> vcs_fetch(const std::string& path, const TokenSource& token,
+                                       const ProgressSink& progress = {});
+Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource& token,
+                                      const ProgressSink& progress = {});
+Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource& token,
+                                      const ProgressSink& progress = {});
 
 }  // namespace vorne::vcs

@@ -51,8 +51,9 @@ template <auto Body>
 Result<Job> prepare_sync(const Args& args, CommandEnv& env) {
   auto path = args.text("path");
   if (!path) return fail(path.error());
-  return Job([path = std::move(*path), token = token_source(env)]() -> Reply {
-    return bridge::to_reply(Body(path, token));
+  vcs::ProgressSink progress = [emit = env.emit](const Json& payload) { emit(vcs::kProgressEvent, payload); };
+  return Job([path = std::move(*path), token = token_source(env), progress = std::move(progress)]() -> Reply {
+    return bridge::to_reply(Body(path, token, progress));
   });
 }
 
