@@ -136,7 +136,7 @@ describe("desktop host", () => {
     const note = join(folder, "half.md");
     await app.client.executeAsyncScript(
       `const [vaultPath, done] = arguments;
-       window.__VORNE_IPC__.invoke("index_vault", { vaultPath }).then(() => done(true), (error) => done(String(error)));`,
+       window.__VORNE_IPC__.invoke("index_vault", { path: vaultPath }).then(() => done(true), (error) => done(String(error)));`,
       [folder],
     );
     const saved = await app.client.executeAsyncScript(
