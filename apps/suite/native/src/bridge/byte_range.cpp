@@ -19,11 +19,11 @@ std::optional<std::uint64_t> number(std::string_view text) {
 RangeRequest parse_byte_range(std::string_view header, std::uint64_t file_size) {
   constexpr std::string_view kPrefix = "bytes=";
   if (!header.starts_with(kPrefix)) return {};
-  std::string_view spec = header.substr(kPrefix.size());
-  if (spec.find(',') != std::string_view::npos) return {};
-  auto dash = spec.find('-');
+  std::string_view ranges = header.substr(kPrefix.size());
+  if (ranges.find(',') != std::string_view::npos) return {};
+  auto dash = ranges.find('-');
   if (dash == std::string_view::npos) return {};
-  auto first_text = spec.substr(0, dash), last_text = spec.substr(dash + 1);
+  auto first_text = ranges.substr(0, dash), last_text = ranges.substr(dash + 1);
   RangeRequest request{RangeVerdict::partial, {}};
   if (first_text.empty()) {
     auto suffix = number(last_text);

@@ -44,7 +44,7 @@ using Job = std::function<Reply()>;
 
 enum class Runs { on_main_thread, on_worker };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   Runs runs;
   Result<Job> (*prepare)(const Args& args, CommandEnv& env);

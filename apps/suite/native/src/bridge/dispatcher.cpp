@@ -6,7 +6,7 @@
 
 namespace vorne::bridge {
 
-Dispatcher::Dispatcher(std::vector<CommandSpec> commands) {
+Dispatcher::Dispatcher(std::vector<CommandEntry> commands) {
   for (const auto& command : commands) {
     if (command.name.size() >= kMinNameLength && command.name.size() <= kMaxNameLength) {
       by_length_[command.name.size()].push_back(command);
@@ -14,7 +14,7 @@ Dispatcher::Dispatcher(std::vector<CommandSpec> commands) {
   }
 }
 
-const CommandSpec* Dispatcher::find(std::string_view name) const {
+const CommandEntry* Dispatcher::find(std::string_view name) const {
   if (name.size() < kMinNameLength || name.size() > kMaxNameLength) return nullptr;
   for (const auto& command : by_length_[name.size()]) {
     if (command.name == name) return &command;
@@ -24,7 +24,7 @@ const CommandSpec* Dispatcher::find(std::string_view name) const {
 
 bool Dispatcher::dispatch(std::string_view name, const Json& payload, CommandEnv& env,
                           Executor& executor, Deliver deliver) const {
-  const CommandSpec* command = find(name);
+  const CommandEntry* command = find(name);
   if (!command) return false;
   Args args(command->name, payload);
   Result<Job> job = fail("");

@@ -23,9 +23,9 @@ class Dispatcher {
   static constexpr size_t kMinNameLength = 8;
   static constexpr size_t kMaxNameLength = 24;
 
-  explicit Dispatcher(std::vector<CommandSpec> commands);
+  explicit Dispatcher(std::vector<CommandEntry> commands);
 
-  const CommandSpec* find(std::string_view name) const;
+  const CommandEntry* find(std::string_view name) const;
 
   // False when the name is unknown (the caller rejects with not_found_text). Otherwise the reply
   // is handed to `deliver` exactly once, always on the main thread.
@@ -33,7 +33,7 @@ class Dispatcher {
                 Deliver deliver) const;
 
  private:
-  std::array<std::vector<CommandSpec>, kMaxNameLength + 1> by_length_;
+  std::array<std::vector<CommandEntry>, kMaxNameLength + 1> by_length_;
 };
 
 std::string not_found_text(std::string_view name);

@@ -18,12 +18,12 @@ Result<Job> prepare_path_exists(const Args& args, CommandEnv&) {
   return Job([path = std::move(*path)]() -> Reply { return Json(path_exists(path)); });
 }
 
-constexpr CommandSpec kHostCommands[] = {
+constexpr CommandEntry kHostCommands[] = {
     {"path_exists", Runs::on_main_thread, prepare_path_exists},
 };
 
 }  // namespace
 
-std::span<const CommandSpec> host_command_specs() { return kHostCommands; }
+std::span<const CommandEntry> host_command_entries() { return kHostCommands; }
 
 }  // namespace vorne::bridge

@@ -16,7 +16,7 @@ namespace {
 
 using bridge::Args;
 using bridge::CommandEnv;
-using bridge::CommandSpec;
+using bridge::CommandEntry;
 using bridge::Job;
 using bridge::Reply;
 using bridge::Runs;
@@ -130,7 +130,7 @@ Result<Job> prepare_assets_command(const Args& args, CommandEnv& env) {
   });
 }
 
-constexpr CommandSpec kBrindlewickCommands[] = {
+constexpr CommandEntry kBrindlewickCommands[] = {
     {"bridge_status", Runs::on_main_thread, prepare_bridge_status},
     {"read_universe_folder", Runs::on_main_thread, prepare_read_universe_folder},
     {"open_universe_dialog", Runs::on_worker, prepare_open_universe_dialog},
@@ -152,6 +152,6 @@ prepare_assets_command<index_canon_assets>},
 
 }  // namespace
 
-std::span<const bridge::CommandSpec> brindlewick_command_specs() { return kBrindlewickCommands; }
+std::span<const bridge::CommandEntry> brindlewick_command_entries() { return kBrindlewickCommands; }
 
 }  // namespace vorne::commands

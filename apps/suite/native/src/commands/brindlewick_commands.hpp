@@ -5,6 +5,6 @@
 
 namespace vorne::commands {
 
-std::span<const bridge::CommandSpec> brindlewick_command_specs();
+std::span<const bridge::CommandEntry> brindlewick_command_entries();
 
 }  // namespace vorne::commands

@@ -21,7 +21,7 @@ namespace {
 
 using bridge::Args;
 using bridge::CommandEnv;
-using bridge::CommandSpec;
+using bridge::CommandEntry;
 using bridge::Job;
 using bridge::Reply;
 using bridge::Runs;
@@ -198,7 +198,7 @@ Result<Job> prepare_list_theme_files(const Args& args, CommandEnv&) {
 
 #undef EXTRACT
 
-constexpr CommandSpec kHalvenmoorCommands[] = {
+constexpr CommandEntry kHalvenmoorCommands[] = {
     {"index_vault", Runs::on_worker, prepare_index_vault},
     {"hm_index_vault", Runs::on_worker, prepare_index_vault},
     {"read_file", Runs::on_main_thread, prepare_read_file},
@@ -225,6 +225,6 @@ constexpr CommandSpec kHalvenmoorCommands[] = {
 
 }  // namespace
 
-std::span<const bridge::CommandSpec> halvenmoor_command_specs() { return kHalvenmoorCommands; }
+std::span<const bridge::CommandEntry> halvenmoor_command_entries() { return kHalvenmoorCommands; }
 
 }  // namespace vorne::commands

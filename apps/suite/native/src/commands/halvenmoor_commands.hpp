@@ -5,6 +5,6 @@
 
 namespace vorne::commands {
 
-std::span<const bridge::CommandSpec> halvenmoor_command_specs();
+std::span<const bridge::CommandEntry> halvenmoor_command_entries();
 
 }  // namespace vorne::commands

@@ -135,7 +135,7 @@ Result<Job> prepare_disconnect(const Args&, CommandEnv& env) {
   });
 }
 
-const bridge::CommandSpec kVersionControlCommands[] = {
+const bridge::CommandEntry kVersionControlCommands[] = {
     {"vcs_init", Runs::on_worker, prepare_path_only<vcs::vcs_init>},
     {"vcs_status", Runs::on_worker, prepare_path_only<vcs::vcs_status>},
     {"vcs_commit", Runs::on_worker, prepare_path_and_message<vcs::vcs_commit>},
@@ -157,6 +157,6 @@ const bridge::CommandSpec kVersionControlCommands[] = {
 
 }  // namespace
 
-std::span<const bridge::CommandSpec> version_control_command_specs() { return kVersionControlCommands; }
+std::span<const bridge::CommandEntry> version_control_command_entries() { return kVersionControlCommands; }
 
 }  // namespace vorne::commands

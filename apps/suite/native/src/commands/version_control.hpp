@@ -5,6 +5,6 @@
 
 namespace vorne::commands {
 
-std::span<const bridge::CommandSpec> version_control_command_specs();
+std::span<const bridge::CommandEntry> version_control_command_entries();
 
 }  // namespace vorne::commands

@@ -7,10 +7,10 @@
 
 namespace vorne::host {
 
-std::vector<bridge::CommandSpec> all_commands() {
-  std::vector<bridge::CommandSpec> commands;
-  for (auto group : {bridge::host_command_specs(), commands::halvenmoor_command_specs(),
-                     commands::brindlewick_command_specs(), commands::version_control_command_specs()}) {
+std::vector<bridge::CommandEntry> all_commands() {
+  std::vector<bridge::CommandEntry> commands;
+  for (auto group : {bridge::host_command_entries(), commands::halvenmoor_command_entries(),
+                     commands::brindlewick_command_entries(), commands::version_control_command_entries()}) {
     commands.insert(commands.end(), group.begin(), group.end());
   }
   return commands;

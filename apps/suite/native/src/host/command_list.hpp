@@ -7,6 +7,6 @@
 
 namespace vorne::host {
 
-std::vector<bridge::CommandSpec> all_commands();
+std::vector<bridge::CommandEntry> all_commands();
 
 }  // namespace vorne::host
