@@ -155,9 +155,11 @@ describe("notes workspace in a plain browser", () => {
     const { page, errors } = await openNotesPage();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
-    await page.locator('.hm-explorer-tree [data-explorer-path="Ashen.md"]').click();
+    // The explorer lists notes inside their folders: open the folder first.
+    await page.locator('.hm-explorer-tree [data-explorer-path="people"]').click();
+    await page.locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]').click();
     const content = page.locator(
-      '.hm-document-text[data-document-path="Ashen.md"] .cm-content',
+      '.hm-document-text[data-document-path="people/kela.md"] .cm-content',
     );
     await content.click();
     await page.keyboard.press("Control+End");
@@ -176,11 +178,10 @@ describe("notes workspace in a plain browser", () => {
     const saved = await page.evaluate(async () => {
       const root = await navigator.storage.getDirectory();
       const universe = await root.getDirectoryHandle("Ashen");
-      return (
-        await (await universe.getFileHandle("Ashen.md")).getFile()
-      ).text();
+      const people = await universe.getDirectoryHandle("people");
+      return (await (await people.getFileHandle("kela.md")).getFile()).text();
     });
-    assert.equal(saved, "# Ashen\nA **bold**\n- one\n- two");
+    assert.equal(saved, "# Kela\nA **bold**\n- one\n- two");
     assert.deepEqual(errors, []);
     await page.close();
   });
