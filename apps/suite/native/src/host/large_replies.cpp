@@ -7,17 +7,12 @@
 
 namespace vorne::host {
 
-namespace {
-
-// 128 bits from the system's random source: the token is the only thing that guards the reply.
 std::string random_token() {
   std::random_device source;
   std::string token;
   for (int i = 0; i < 4; ++i) token += fmt::format("{:08x}", static_cast<std::uint32_t>(source()));
   return token;
 }
-
-}  // namespace
 
 std::string LargeReplies::keep(std::string text, Clock::time_point now) {
   std::lock_guard lock(mutex_);

@@ -44,6 +44,9 @@ class LargeReplies {
   std::map<std::string, Kept, std::less<>> kept_;
 };
 
+// 128 bits from the system's random source, as 32 hexadecimal digits: tokens that guard the bridge.
+std::string random_token();
+
 // The text the script message answers with: `envelope` itself when it is small; otherwise it is
 // kept and the answer is {"ok":true,"fetch":"<path>"}, from which the page fetches the envelope.
 std::string reply_message(LargeReplies& large_replies, std::string envelope);

@@ -1,7 +1,5 @@
 #include "host/page_bridge.hpp"
 
-#include <fmt/format.h>
-
 #include <memory>
 
 #include "bridge/json_text.hpp"
@@ -56,12 +54,6 @@ constexpr const char* kBridgeScript = R"JS((() => {
   });
   Object.defineProperty(window, "__VORNE_IPC__", { value: Object.freeze(ipc), writable: false, configurable: false });
 })();)JS";
-
-std::string random_token() {
-  std::string token;
-  for (int i = 0; i < 4; ++i) token += fmt::format("{:08x}", g_random_int());
-  return token;
-}
 
 }  // namespace
 
