@@ -2,7 +2,7 @@
 // because the note changed on disk since it was read.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync, statSync, utimesSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startApp } from "./session.mjs";
 
@@ -66,6 +66,26 @@ describe("universe files", () => {
 
     const missing = await app.invoke("index_vault", { path: join(worlds, "Nowhere") });
     assert.deepEqual(missing, { ok: false, rejection: `Vault path does not exist: ${join(worlds, "Nowhere")}` });
+  });
+
+  it("returns a snapshot larger than one message whole, on every call", async () => {
+    // Well over the size the host hands to the page by a one-time fetch instead of the message.
+    const line = 'Ledger "Kéla" \\ tab\there 🜂 東門\r\n';
+    const text = `# Chronicle\n\n${line.repeat(20000)}`;
+    const path = join(universe, "people/chronicle.md");
+    writeFileSync(path, text);
+    try {
+      for (let call = 0; call < 2; call += 1) {
+        const snapshot = await app.invoke("index_vault", { path: universe });
+        assert.equal(snapshot.ok, true, snapshot.rejection);
+        assert.equal(snapshot.value.rootPath, universe);
+        assert.deepEqual(snapshot.value.errors, []);
+        assert.equal(snapshot.value.files.find((file) => file.relativePath === "people/chronicle.md").content, text);
+        assert.equal(snapshot.value.files.find((file) => file.relativePath === "people/kela.md").binary, false);
+      }
+    } finally {
+      rmSync(path);
+    }
   });
 
   it("saves a note read at its current time and refuses a save from a stale read", async () => {

@@ -1,7 +1,5 @@
 #include "host/page_bridge.hpp"
 
-#include <fmt/format.h>
-
 #include <memory>
 
 #include "bridge/json_text.hpp"
@@ -30,6 +28,12 @@ constexpr const char* kBridgeScript = R"JS((() => {
     invoke(command, args = {}) {
       return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((text) => {
         const reply = JSON.parse(text);
+        // A large reply is kept by the host and read once from our own scheme.
+        if (reply.fetch === undefined) return reply;
+        return fetch(reply.fetch, { cache: "no-store" }).then(
+          (response) => (response.ok ? response.json() : Promise.reject()),
+        ).catch(() => ({ ok: false, error: "The reply could not be read." }));
+      }).then((reply) => {
         if (reply.ok) return reply.value;
         throw reply.error;
       });
@@ -51,17 +55,11 @@ constexpr const char* kBridgeScript = R"JS((() => {
   Object.defineProperty(window, "__VORNE_IPC__", { value: Object.freeze(ipc), writable: false, configurable: false });
 })();)JS";
 
-std::string random_token() {
-  std::string token;
-  for (int i = 0; i < 4; ++i) token += fmt::format("{:08x}", g_random_int());
-  return token;
-}
-
 }  // namespace
 
 PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv& env, bridge::Executor& executor,
-                       ServiceHandler services)
-    : calls_(dispatcher, env, executor, std::move(services), random_token()) {
+                       ServiceHandler services, LargeReplies& large_replies)
+    : calls_(dispatcher, env, executor, std::move(services), random_token()), large_replies_(large_replies) {
   content_manager_ = webkit_user_content_manager_new();
   std::string source = kBridgeScript;
   source.replace(source.find("@TOKEN@"), 7, calls_.token());
@@ -75,6 +73,7 @@ PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv&
 }
 
 PageBridge::~PageBridge() {
+  if (expiry_source_ != 0) g_source_remove(expiry_source_);
   g_signal_handlers_disconnect_by_data(content_manager_, this);
   g_object_unref(content_manager_);
 }
@@ -87,8 +86,14 @@ gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message, We
   JSCContext* context = jsc_value_get_context(message);
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  auto deliver = [reply, context](bridge::Reply result) {
-    JSCValue* value = jsc_value_new_string(context, bridge::reply_envelope(result).c_str());
+  auto deliver = [bridge, reply, context](bridge::Reply result) {
+    std::string text;
+    try {
+      text = bridge->message_text(result);
+    } catch (...) {
+      text = bridge::reply_envelope(fail(bridge::unexpected_failure_text({})));
+    }
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
     webkit_script_message_reply_unref(reply);
@@ -112,6 +117,43 @@ void PageBridge::handle(std::string_view text, std::string_view page_uri, bridge
   const std::string_view origin = kAppOrigin;
   const bool ours = page_uri.starts_with(origin) && (page_uri.size() == origin.size() || page_uri[origin.size()] == '/');
   calls_.handle(text, ours, std::move(deliver));
+}
+
+std::string PageBridge::message_text(const bridge::Reply& reply) {
+  std::string message = reply_message(large_replies_, bridge::reply_envelope(reply));
+  if (expiry_source_ == 0 && large_replies_.size() > 0) {
+    expiry_source_ = g_timeout_add_seconds(static_cast<guint>(kLargeReplyLifetime.count()), on_expiry, this);
+  }
+  return message;
+}
+
+// A GLib callback: an exception barrier like every other.
+gboolean PageBridge::on_expiry(gpointer self) {
+  auto* bridge = static_cast<PageBridge*>(self);
+  try {
+    if (bridge->large_replies_.expire()) return G_SOURCE_CONTINUE;
+  } catch (...) {
+  }
+  bridge->expiry_source_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+namespace {
+
+// A page that reloads or navigates away no longer waits for what was kept for it.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer replies) {
+  if (event != WEBKIT_LOAD_STARTED) return;
+  try {
+    static_cast<LargeReplies*>(replies)->clear();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void PageBridge::set_web_view(WebKitWebView* view) {
+  view_ = view;
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &large_replies_);
 }
 
 std::string event_script(std::string_view event, const Json& payload) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bridge/dispatcher.hpp"
+#include "host/large_replies.hpp"
 #include "host/page_calls.hpp"
 
 namespace vorne::host {
@@ -16,14 +17,15 @@ std::string event_script(std::string_view event, const Json& payload);
 
 class PageBridge {
  public:
+  // `large_replies` is shared with the application's scheme, which serves what is kept there.
   PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv& env, bridge::Executor& executor,
-             ServiceHandler services);
+             ServiceHandler services, LargeReplies& large_replies);
   ~PageBridge();
   PageBridge(const PageBridge&) = delete;
   PageBridge& operator=(const PageBridge&) = delete;
 
   WebKitUserContentManager* content_manager() const { return content_manager_; }
-  void set_web_view(WebKitWebView* view) { view_ = view; }
+  void set_web_view(WebKitWebView* view);
 
   // Delivers an event to the page's listeners; from any thread (a worker's is posted to the loop).
   void emit(const std::string& event, const Json& payload);
@@ -31,11 +33,19 @@ class PageBridge {
   // The page's message handler, apart from WebKit's objects: `deliver` is called exactly once.
   void handle(std::string_view text, std::string_view page_uri, bridge::Deliver deliver);
 
+  // The text the script message answers with: the envelope itself, or for a large one the marker
+  // that points the page at the kept envelope.
+  std::string message_text(const bridge::Reply& reply);
+
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
 
+  static gboolean on_expiry(gpointer self);
+
   PageCalls calls_;
+  LargeReplies& large_replies_;
+  guint expiry_source_ = 0;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };

@@ -41,7 +41,21 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* text) {
   g_error_free(error);
 }
 
-void serve_app_file(WebKitURISchemeRequest* request, gpointer) {
+void serve_app_file(WebKitURISchemeRequest* request, LargeReplies& large_replies) {
+  const char* raw_path = webkit_uri_scheme_request_get_path(request);
+  const std::string_view path = raw_path ? raw_path : "";
+  if (path.starts_with(kLargeReplyPath)) {
+    // Moved into the response's bytes: the reply is not copied again on its way out.
+    auto reply = large_replies.take(path.substr(kLargeReplyPath.size()));
+    if (!reply) {
+      finish_with_error(request, "The reply is no longer kept.");
+      return;
+    }
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    finish_with_bytes(request, 200, "OK", std::move(*reply), "application/json", headers);
+    return;
+  }
   auto file = bridge::serve_page_file(bridge::embedded_page_files(), webkit_uri_scheme_request_get_path(request));
   if (!file) {
     finish_with_error(request, file.error().c_str());
@@ -128,13 +142,13 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 void serve_app(WebKitURISchemeRequest* request, gpointer data) {
-  serve_guarded(request, [&] { serve_app_file(request, data); });
+  serve_guarded(request, [&] { serve_app_file(request, *static_cast<LargeReplies*>(data)); });
 }
 
 }  // namespace
 
-void register_page_schemes(WebKitWebContext* context, config::AssetScope& scope) {
-  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_app, nullptr, nullptr);
+void register_page_schemes(WebKitWebContext* context, config::AssetScope& scope, LargeReplies& large_replies) {
+  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_app, &large_replies, nullptr);
   webkit_web_context_register_uri_scheme(context, kAssetScheme, serve_asset, &scope, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   // Secure: web crypto, crypto.randomUUID and the clipboard need a secure context.

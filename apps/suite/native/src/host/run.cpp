@@ -100,7 +100,8 @@ int run(int argc, char** argv) {
                                       cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
-  register_page_schemes(context, asset_scope);
+  LargeReplies large_replies;
+  register_page_schemes(context, asset_scope, large_replies);
 
   PageBridge* bridge_to_page = nullptr;
   UpdaterService updater(
@@ -145,7 +146,8 @@ int run(int argc, char** argv) {
                              return true;
                            }
                            return services.handle(name, args, deliver);
-                         });
+                         },
+                         large_replies);
   bridge_to_page = &page_bridge;
   env.emit = [&page_bridge](const std::string& event, const Json& payload) { page_bridge.emit(event, payload); };
 
