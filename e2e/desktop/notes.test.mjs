@@ -12,7 +12,7 @@ import {
   writeFileSync,
 } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const REFUSED = "File changed externally. Reload before saving.";
@@ -465,8 +465,7 @@ describe("notes workspace in the desktop window", () => {
     );
     const before = await tabIds();
     await app.screenshot("notes-before-restart");
-    // WebKit writes local storage to disk shortly after a change, not at once.
-    await new Promise((r) => setTimeout(r, 2000));
+    await waitForStoredOnDisk(app);
     await app.stop({ keepHome: true });
 
     app = await startApp({ home });

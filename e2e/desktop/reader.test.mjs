@@ -97,8 +97,7 @@ describe("the reader in the desktop window", () => {
       `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
        localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
        localStorage.setItem("orvanel-vorne-suite.activeApp", "tessarium");
-       history.replaceState(null, "", "/tessarium");
-       setTimeout(() => location.reload(), 0);`,
+       setTimeout(() => location.assign("/tessarium"), 0);`,
       universe,
     );
     await waitFor(

@@ -2,7 +2,7 @@
 // Each session gets its own HOME and XDG folders, so nothing leaks between tests or into the user's.
 import WebDriver from "webdriver";
 import { spawn } from "node:child_process";
-import { chmodSync, mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -168,4 +168,21 @@ export async function reloadWithSharedUniverse(app, universe) {
     universe,
   );
   await waitFor(async () => (await run(`return window.__beforeReload === undefined && document.readyState === "complete"`)) === true);
+}
+
+// WebKit writes local storage to its database shortly after a change, in the order of the changes:
+// resolves once a fresh marker written after everything the page stored so far is on disk.
+export async function waitForStoredOnDisk(app) {
+  const marker = `flushed-${Date.now()}-${Math.random().toString(36).slice(2)}`;
+  await app.client.executeScript("localStorage.setItem('vorne-e2e-flush', arguments[0])", [marker]);
+  const wanted = [Buffer.from(marker, "utf8"), Buffer.from(marker, "utf16le")];
+  const folder = join(app.home, ".local/share/app.orvanel.vorne/localstorage");
+  await waitFor(
+    () =>
+      existsSync(folder) &&
+      readdirSync(folder).some((name) => {
+        const bytes = readFileSync(join(folder, name));
+        return wanted.some((text) => bytes.includes(text));
+      }),
+  );
 }
