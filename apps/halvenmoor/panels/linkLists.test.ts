@@ -38,6 +38,18 @@ describe("wikilink resolution", () => {
   ])("%j resolves to %j", (target, expected) => {
     expect(resolveWikilinkTarget(index, target)).toEqual(expected);
   });
+
+  it("gives a key two notes share to the later path, as the editor does", () => {
+    const shared = buildVaultIndex(
+      snapshotFromFiles({
+        files: {
+          "A/mira.md": note("id: mira-a\nname: Mira\ntype: character", ""),
+          "B/mira.md": note("id: mira-b\nname: Mira\ntype: character", ""),
+        },
+      }),
+    );
+    expect(resolveWikilinkTarget(shared, "mira")).toEqual({ status: "resolved", path: "B/mira.md" });
+  });
 });
 
 describe("link panel rows", () => {

@@ -1,5 +1,6 @@
-// Which note a wikilink target names: the first entity by id, name, file stem or alias, else the first note file
-// by stem. Shared by the link panels and the Flow Map.
+// Which note a wikilink target names: the notes model's key-to-entity rule (later path wins a shared key), else
+// the first note file by stem. Shared by the link panels and the Flow Map, so they agree with the editor.
+import { buildLinkMap } from "../model/entities";
 import { noteBaseName } from "../model/notePath";
 import type { VaultIndex } from "../model/vaultIndex";
 import { linkKey } from "../model/wikilinks";
@@ -10,22 +11,14 @@ export type WikilinkResolution =
 
 export type WikilinkResolver = (target: string) => WikilinkResolution;
 
-/** A resolver over one index: keys are gathered once, first entity (index order) wins a shared key. */
+/** A resolver over one index: keys are gathered once, as the notes model gathers them. */
 export function createWikilinkResolver(
   index: Pick<VaultIndex, "entities" | "markdownFiles"> | null,
 ): WikilinkResolver {
   const byKey = new Map<string, string>();
-  const claim = (key: string, path: string) => {
-    if (key !== "" && !byKey.has(key)) byKey.set(key, path);
-  };
   const byStem = new Map<string, string>();
   if (index) {
-    for (const entity of index.entities) {
-      claim(linkKey(entity.id), entity.path);
-      claim(linkKey(entity.name), entity.path);
-      claim(linkKey(noteBaseName(entity.path)), entity.path);
-      for (const alias of entity.aliases) claim(linkKey(alias), entity.path);
-    }
+    for (const [key, entity] of buildLinkMap(index.entities)) if (key !== "") byKey.set(key, entity.path);
     for (const file of index.markdownFiles) {
       const stem = linkKey(noteBaseName(file.relativePath));
       if (!byStem.has(stem)) byStem.set(stem, file.relativePath);
