@@ -15,14 +15,7 @@ const original = resolve(import.meta.dirname, "../..", process.env.BUILD_DIR ?? 
 // The session helpers start the executable found in BUILD_DIR: point it at our copy.
 process.env.BUILD_DIR = join(work, "bin");
 const { startApp, waitFor } = await import("./session.mjs");
-
-function makeCertificates() {
-  const run = (...args) => execFileSync("openssl", args, { cwd: work, stdio: "pipe" });
-  run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.crt", "-days", "1", "-subj", "/CN=Vorne Test CA");
-  run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1");
-  writeFileSync(join(work, "san.ext"), "subjectAltName=IP:127.0.0.1\n");
-  run("x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial", "-out", "server.crt", "-days", "1", "-extfile", "san.ext");
-}
+const { makeTestAuthority } = await import("./testAuthority.mjs");
 
 // A minisign key pair: the Base64 public key file as the build holds it, and a signer of files.
 function minisignKey() {
@@ -64,7 +57,7 @@ describe("updater against a loopback HTTPS release server", () => {
   const arch = execFileSync("uname", ["-m"], { encoding: "utf8" }).trim();
   const trusted = minisignKey();
   const stranger = minisignKey();
-  let server, base, release, app, binary, goodPackage;
+  let server, base, release, app, binary, goodPackage, authority;
 
   before(async () => {
     mkdirSync(join(work, "bin"));
@@ -73,9 +66,9 @@ describe("updater against a loopback HTTPS release server", () => {
     binary = readFileSync(installed);
     // A working program that differs from the running one: trailing bytes after the ELF image.
     goodPackage = Buffer.concat([binary, Buffer.from(`\nvorne-test-release ${randomBytes(8).toString("hex")}\n`)]);
-    makeCertificates();
+    authority = makeTestAuthority(work);
     release = { version: "9.9.9", body: goodPackage, signature: trusted.signatureFor(goodPackage, "9.9.9") };
-    server = createServer({ key: readFileSync(join(work, "server.key")), cert: readFileSync(join(work, "server.crt")) }, (request, response) => {
+    server = createServer(authority.serverOptions, (request, response) => {
       if (request.url === `/orvanel-vorne/linux/${arch}/0.2.0`) {
         response.setHeader("content-type", "application/json");
         response.end(
@@ -108,7 +101,7 @@ describe("updater against a loopback HTTPS release server", () => {
   async function launch({ endpoint = `${base}/orvanel-vorne/{{target}}/{{arch}}/{{current_version}}`, pubkey = trusted.pubkey } = {}) {
     await app?.stop();
     app = await startApp({
-      extraEnv: { VORNE_UPDATE_ENDPOINT: endpoint, VORNE_UPDATE_PUBKEY: pubkey, VORNE_UPDATE_CA_FILE: join(work, "ca.crt") },
+      extraEnv: { VORNE_UPDATE_ENDPOINT: endpoint, VORNE_UPDATE_PUBKEY: pubkey, VORNE_UPDATE_CA_FILE: authority.caFile },
     });
   }
   const pageText = () => app.client.executeScript("return document.body.textContent", []);

@@ -250,6 +250,84 @@ TEST_F(VcsStatus, AgreesWithTheCommandLineOverRandomSteps) {
   }
 }
 
+// A universe large enough that the work tree is compared in shares on several threads, with one
+// folder heavy enough to be opened up. Edits land in every kind of place (a heavy folder, a new
+// folder, a file taking a folder's place and the reverse, an ignored folder, the top level), and
+// after every step the status lists exactly what the command line lists.
+TEST_F(VcsStatus, AgreesWithTheCommandLineWhenTheWorkTreeIsComparedInShares) {
+  init_universe(universe);
+  write_text(universe / ".gitignore", "build/\n");
+  for (int i = 0; i < 1800; ++i) write_text(universe / "notes/heavy" / ("n" + std::to_string(i) + ".md"), "x\n");
+  for (int folder = 0; folder < 12; ++folder) {
+    for (int i = 0; i < 100; ++i) {
+      write_text(universe / ("f" + std::to_string(folder)) / ("p" + std::to_string(i) + ".md"), "y\n");
+    }
+  }
+  write_text(universe / "top.md", "top\n");
+  write_text(universe / "swap/inner.md", "a folder that becomes a file\n");
+  write_text(universe / "turn.md", "a file that becomes a folder\n");
+  commit(universe, "base");
+
+  const std::vector<std::string> names = {"notes/heavy/n7.md", "notes/heavy/new.md", "notes/side.md", "f3/p5.md",
+                                          "f11/p99.md", "fresh/dir/a.md", "top.md", "new-top.md", "build/out.md",
+                                          "swap", "turn.md"};
+  std::mt19937 random(20261218);
+  for (int step = 0; step < 40; ++step) {
+    const std::string name = names[random() % names.size()];
+    const auto file = universe / name;
+    std::error_code ignored;
+    switch (random() % 5) {
+      case 0:
+      case 1:
+        if (name == "swap" || name == "turn.md") {
+          // The kind of the path flips: a folder becomes a file of its name, or a file a folder.
+          bool folder = std::filesystem::is_directory(file, ignored);
+          std::filesystem::remove_all(file, ignored);
+          if (folder) {
+            write_text(file, "now a file\n");
+          } else {
+            write_text(file / "inside.md", "now a folder\n");
+          }
+        } else {
+          write_text(file, "text " + std::to_string(random() % 3) + "\n");
+        }
+        break;
+      case 2:
+        std::filesystem::remove_all(file, ignored);
+        break;
+      case 3:
+        testing::run("git -C " + testing::quoted(universe) + " add -A -- " + testing::quoted(name));
+        break;
+      case 4:
+        commit(universe, "step " + std::to_string(step));
+        break;
+    }
+    Json status = call_ok("vcs_status", path_args(universe));
+    ASSERT_EQ(testing::file_rows(status), witness_rows(universe)) << "after step " << step << " on " << name;
+  }
+}
+
+// The handles kept between calls see what other handles wrote meanwhile: a commit, a new remote.
+TEST_F(VcsStatus, AKeptRepositorySeesChangesMadeByOtherCommands) {
+  init_universe(universe);
+  commit(universe, "base");
+  write_text(universe / "a.md", "one\n");
+  EXPECT_EQ(testing::file_rows(call_ok("vcs_status", path_args(universe))),
+            (std::vector<std::string>{"a.md:added:unstaged"}));
+  commit(universe, "with a");
+  git(universe, "remote add origin https://example.invalid/universe.git");
+  Json status = call_ok("vcs_status", path_args(universe));
+  EXPECT_TRUE(status["files"].empty());
+  EXPECT_EQ(status["remote"], "origin");
+  // The repository made again in the same place is a new one.
+  std::filesystem::remove_all(universe / ".git");
+  init_universe(universe);
+  write_text(universe / "b.md", "two\n");
+  status = call_ok("vcs_status", path_args(universe));
+  EXPECT_EQ(status["remote"], nullptr);
+  EXPECT_EQ(witness_rows(universe), testing::file_rows(status));
+}
+
 TEST(VcsState, TheStateWordFollowsCountsInOrder) {
   struct Case {
     std::uint64_t conflicts, ahead, behind;

@@ -108,7 +108,17 @@ export const listGitHubRepositories = () => invoke<GitHubRepository[]>("github_l
 export const createGitHubRepository = (request: { name: string; private: boolean }) =>
   invoke<GitHubRepository>("github_create_repository", { request });
 
-// The OAuth application the device flow signs in with: a setting of the build, empty by default.
+export const githubOAuthClientIdKey = "orvanel-vorne-suite.githubOAuthClientId";
+
+// The OAuth application the device flow signs in with: the page setting when one is stored, else
+// the build's value, empty by default.
 export function githubOAuthClientId(): string {
+  let stored: string | null = null;
+  try {
+    stored = localStorage.getItem(githubOAuthClientIdKey);
+  } catch {
+    // storage refused (a private window): the build's value stands
+  }
+  if (stored && stored.trim()) return stored.trim();
   return (import.meta.env.VITE_GITHUB_OAUTH_CLIENT_ID as string | undefined) ?? "";
 }

@@ -1,5 +1,6 @@
 #include "commands/vcs_status.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -10,6 +11,9 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <map>
+#include <thread>
 #include <sstream>
 #include <system_error>
 
@@ -18,6 +22,7 @@
 #include "commands/file_io.hpp"
 #include "commands/git_error_text.hpp"
 #include "commands/vcs_repository.hpp"
+#include "commands/vcs_status_handles.hpp"
 
 namespace vorne::vcs {
 
@@ -90,12 +95,20 @@ Result<std::pair<size_t, size_t>> ahead_behind(git_repository* repository, git_r
 }
 
 // One side of the status list (index against HEAD, or work tree against index), as path and
-// flags in the list's order. Untracked files are listed one by one; ignored ones never.
-Result<std::vector<StatusRow>> status_side(git_repository* repository, git_status_show_t show) {
+// flags in the list's order. Untracked files are listed one by one; ignored ones never. With
+// `paths`, only those files and folders (a folder written with its "/") are compared.
+Result<std::vector<StatusRow>> status_side(git_repository* repository, git_status_show_t show,
+                                           const std::vector<std::string>& paths = {}) {
   git_status_options options;
   git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
   options.show = show;
   options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
+  std::vector<char*> path_list;
+  if (!paths.empty()) {
+    for (const auto& path : paths) path_list.push_back(const_cast<char*>(path.c_str()));
+    options.pathspec = git_strarray{path_list.data(), path_list.size()};
+    options.flags |= GIT_STATUS_OPT_DISABLE_PATHSPEC_MATCH;  // literal paths: no glob, no per-file match
+  }
   git::StatusList list;
   git::clear_error();
   if (int code = git::make(list, git_status_list_new, repository, &options); code != 0) return git::failure(code);
@@ -111,51 +124,165 @@ Result<std::vector<StatusRow>> status_side(git_repository* repository, git_statu
   return rows;
 }
 
+// A file or folder below the work tree, weighted by the tracked files it holds.
+struct WorkUnit {
+  std::string path;  // without a trailing "/"
+  size_t weight = 0;
+  bool folder = false;
+  bool whole = false;  // nothing inside to share out
+};
+
+// The entries directly inside `folder` ("" for the work tree itself): what the index tracks there
+// and what is on disk (new files included), weighted by tracked files.
+std::vector<WorkUnit> units_inside(git_index* index, const std::string& work_tree, const std::string& folder) {
+  std::map<std::string, WorkUnit> found;
+  const std::string prefix = folder.empty() ? std::string() : folder + "/";
+  size_t count = git_index_entrycount(index);
+  for (size_t i = 0; i < count; ++i) {
+    const git_index_entry* entry = git_index_get_byindex(index, i);
+    std::string_view path = entry->path;
+    if (!path.starts_with(prefix)) continue;
+    std::string_view rest = path.substr(prefix.size());
+    size_t slash = rest.find('/');
+    auto& unit = found[std::string(rest.substr(0, slash))];
+    ++unit.weight;
+    if (slash != std::string_view::npos) unit.folder = true;
+  }
+  if (DIR* listing = ::opendir((work_tree + prefix).c_str())) {
+    while (const dirent* item = ::readdir(listing)) {
+      std::string_view name = item->d_name;
+      if (name == "." || name == ".." || (folder.empty() && name == ".git")) continue;
+      auto& unit = found[std::string(name)];
+      if (item->d_type == DT_DIR) unit.folder = true;
+    }
+    ::closedir(listing);
+  }
+  std::vector<WorkUnit> units;
+  units.reserve(found.size());
+  for (auto& [name, unit] : found) {
+    unit.path = prefix + name;
+    units.push_back(std::move(unit));
+  }
+  return units;
+}
+
+// The work tree cut into at most `groups` sets of whole files and folders of about equal weight:
+// folders heavier than a share are opened up into what they hold.
+std::vector<std::vector<std::string>> work_tree_groups(git_index* index, const std::string& work_tree, size_t groups) {
+  std::vector<WorkUnit> units = units_inside(index, work_tree, "");
+  const size_t share = std::max<size_t>(1, git_index_entrycount(index) / (groups * 2));
+  for (int opened = 0; opened < 256; ++opened) {
+    auto heaviest = std::max_element(units.begin(), units.end(), [](const WorkUnit& a, const WorkUnit& b) {
+      return (a.folder && !a.whole ? a.weight : 0) < (b.folder && !b.whole ? b.weight : 0);
+    });
+    if (heaviest == units.end() || !heaviest->folder || heaviest->whole || heaviest->weight <= share) break;
+    auto inner = units_inside(index, work_tree, heaviest->path);
+    if (inner.empty()) {
+      heaviest->whole = true;
+      continue;
+    }
+    units.erase(heaviest);
+    std::move(inner.begin(), inner.end(), std::back_inserter(units));
+  }
+  std::sort(units.begin(), units.end(), [](const WorkUnit& a, const WorkUnit& b) { return a.weight > b.weight; });
+  std::vector<std::vector<std::string>> sets(groups);
+  std::vector<size_t> loads(groups, 0);
+  for (const auto& unit : units) {
+    size_t lightest = std::min_element(loads.begin(), loads.end()) - loads.begin();
+    loads[lightest] += std::max<size_t>(unit.weight, 1);
+    // A folder is named with its "/" (the form libgit2 matches against folders) and also bare,
+    // so that a file which took a folder's place is still compared.
+    sets[lightest].push_back(unit.path);
+    if (unit.folder) sets[lightest].push_back(unit.path + "/");
+  }
+  std::erase_if(sets, [](const auto& set) { return set.empty(); });
+  return sets;
+}
+
+// Runs `work` on a thread of its own, or here when no thread is to be had.
+template <class F>
+auto start(F work) {
+  try {
+    return std::async(std::launch::async, std::move(work));
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::move(work));
+  }
+}
+
 }  // namespace
 
 Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
-  // Both sides at once: the work-tree side (a stat of every tracked file) is the long one, and
-  // comparing HEAD's trees with the index takes a quarter of the time again on a large universe.
-  // The index side gets a handle of its own, since a libgit2 repository serves one thread at a time;
-  // it reads the same index from disk, where every command has saved its changes before this.
-  std::string git_dir = git_repository_path(repository);
-  auto index_side = [git_dir]() -> Result<std::vector<StatusRow>> {
-    git::Repository own;
-    git::clear_error();
-    if (int code = git::make(own, git_repository_open, git_dir.c_str()); code != 0) return git::failure(code);
-    return status_side(own.get(), GIT_STATUS_SHOW_INDEX_ONLY);
-  };
-  std::future<Result<std::vector<StatusRow>>> staged;
-  try {
-    staged = std::async(std::launch::async, index_side);
-  } catch (const std::system_error&) {
-    staged = std::async(std::launch::deferred, index_side);  // no thread to be had: one after the other
+  // The handles kept for this repository: one for the index side, one per share of the work tree.
+  // The work-tree side is a stat of every tracked file, so it is cut into disjoint sets of paths
+  // compared at once on separate handles; comparing HEAD's trees with the index runs beside them.
+  auto kept = status_handles(git_repository_path(repository));
+  if (!kept) return fail(kept.error());
+  StatusHandles& handles = **kept;
+  std::lock_guard busy(handles.busy);
+  if (auto opened = handles.reserve(1); !opened) return fail(opened.error());
+
+  git::Index opened_index;
+  git::clear_error();
+  if (int code = git::make(opened_index, git_repository_index, handles.handles[0].get()); code != 0) {
+    return git::failure(code);
   }
-  auto work_tree = status_side(repository, GIT_STATUS_SHOW_WORKDIR_ONLY);
-  auto index = staged.get();
-  if (!index) return fail(index.error());
-  if (!work_tree) return fail(work_tree.error());
+  git_index* index = opened_index.get();
+  git_index_read(index, 0);  // re-read only when the file changed since
+  git::clear_error();
+  const bool ignore_case = (git_index_caps(index) & GIT_INDEX_CAPABILITY_IGNORE_CASE) != 0;
+  const char* work_tree = git_repository_workdir(handles.handles[0].get());
+  if (!work_tree) return fail("Bare Git repositories are not supported for universes.");
+
+  const size_t tracked = git_index_entrycount(index);
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const size_t groups = std::clamp<size_t>(tracked / 1000, 1, threads);
+  std::vector<std::vector<std::string>> sets;
+  if (groups > 1) sets = work_tree_groups(index, work_tree, groups);
+  if (auto opened = handles.reserve(1 + std::max<size_t>(1, sets.size())); !opened) return fail(opened.error());
+
+  auto staged = start([&] { return status_side(handles.handles[0].get(), GIT_STATUS_SHOW_INDEX_ONLY); });
+  std::vector<std::future<Result<std::vector<StatusRow>>>> shares;
+  for (size_t g = 1; g < sets.size(); ++g) {
+    shares.push_back(start([&, g] { return status_side(handles.handles[1 + g].get(), GIT_STATUS_SHOW_WORKDIR_ONLY, sets[g]); }));
+  }
+  auto work_tree_rows = sets.empty() ? status_side(handles.handles[1].get(), GIT_STATUS_SHOW_WORKDIR_ONLY)
+                                     : status_side(handles.handles[1].get(), GIT_STATUS_SHOW_WORKDIR_ONLY, sets[0]);
+  std::optional<std::string> failed;
+  if (!work_tree_rows) failed = work_tree_rows.error();
+  for (auto& share : shares) {
+    auto rows = share.get();
+    if (!rows) {
+      if (!failed) failed = rows.error();
+    } else if (work_tree_rows) {
+      std::move(rows->begin(), rows->end(), std::back_inserter(*work_tree_rows));
+    }
+  }
+  auto index_rows = staged.get();
+  if (!index_rows) return fail(index_rows.error());
+  if (failed) return fail(*failed);
 
   // Joined by path as libgit2 pairs the two sides in one list: a path on both sides is one entry
   // carrying both sides' flags. A case-insensitive index orders and pairs paths ignoring case.
-  git::Index opened_index;
-  bool ignore_case = git::make(opened_index, git_repository_index, repository) == 0 &&
-                     (git_index_caps(opened_index.get()) & GIT_INDEX_CAPABILITY_IGNORE_CASE);
-  git::clear_error();
   auto compare = [ignore_case](const std::string& a, const std::string& b) {
     return ignore_case ? ::strcasecmp(a.c_str(), b.c_str()) : std::strcmp(a.c_str(), b.c_str());
   };
+  if (shares.size() > 0) {
+    std::sort(work_tree_rows->begin(), work_tree_rows->end(),
+              [&](const StatusRow& a, const StatusRow& b) { return compare(a.path, b.path) < 0; });
+  }
+  auto& index_side = *index_rows;
+  auto& work_side = *work_tree_rows;
   std::vector<StatusRow> rows;
-  rows.reserve(index->size() + work_tree->size());
+  rows.reserve(index_side.size() + work_side.size());
   size_t i = 0, w = 0;
-  while (i < index->size() || w < work_tree->size()) {
-    int order = i == index->size() ? 1 : w == work_tree->size() ? -1 : compare((*index)[i].path, (*work_tree)[w].path);
+  while (i < index_side.size() || w < work_side.size()) {
+    int order = i == index_side.size() ? 1 : w == work_side.size() ? -1 : compare(index_side[i].path, work_side[w].path);
     if (order < 0) {
-      rows.push_back(std::move((*index)[i++]));
+      rows.push_back(std::move(index_side[i++]));
     } else if (order > 0) {
-      rows.push_back(std::move((*work_tree)[w++]));
+      rows.push_back(std::move(work_side[w++]));
     } else {
-      rows.push_back(StatusRow{std::move((*index)[i].path), (*index)[i].flags | (*work_tree)[w].flags});
+      rows.push_back(StatusRow{std::move(index_side[i].path), index_side[i].flags | work_side[w].flags});
       ++i;
       ++w;
     }

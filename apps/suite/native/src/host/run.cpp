@@ -87,6 +87,11 @@ int run(int argc, char** argv) {
   if (const char* answers = std::getenv("VORNE_DIALOG_ANSWERS"); options.automation && answers && *answers) {
     platform.preset_dialogs = std::make_unique<platform::PresetAnswerDialogs>(answers);
   }
+  // An automation run may trust its own test authority (a loopback stand-in for GitHub); a
+  // normal run always uses the system's certificate store.
+  if (const char* authority = std::getenv("VORNE_GITHUB_CA_FILE"); options.automation && authority && *authority) {
+    platform.http = platform::CurlHttpClient(std::filesystem::path(authority));
+  }
   bridge::CommandEnv env{config, asset_scope, platform.dialogs(), platform.opener,
                          platform.trash, platform.credentials, platform.http};
   bridge::Dispatcher dispatcher(host::all_commands());

@@ -1,6 +1,6 @@
 // The version-control status of the shared universe, read again whenever the universe changes,
 // and the dialog's open flag; every application gets the summary.
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { readVersionControlStatus } from "../../versionControl/versionControlCommands";
 import { errorText } from "../updateState";
 import {
@@ -43,9 +43,19 @@ export function useVersionControl(sharedUniversePath: string | null, desktop: bo
 
   const openDialog = useCallback(() => setDialogOpen(true), []);
   const closeDialog = useCallback(() => setDialogOpen(false), []);
-  const summary = useMemo(
-    () => summarizeVersionControl(status, sharedUniversePath !== null, desktop, openDialog),
-    [status, sharedUniversePath, desktop, openDialog],
-  );
+  // Every application's chrome carries the summary, so a new object re-renders all of them: a
+  // status read again that says the same (each opening of the dialog) keeps the summary it had.
+  const held = useRef<VersionControlSummary | null>(null);
+  const summary = useMemo(() => {
+    const next = summarizeVersionControl(status, sharedUniversePath !== null, desktop, openDialog);
+    if (held.current && sameSummary(held.current, next)) return held.current;
+    held.current = next;
+    return next;
+  }, [status, sharedUniversePath, desktop, openDialog]);
   return { status, summary, dialogOpen, openDialog, closeDialog, onStatusChange: setStatus };
+}
+
+function sameSummary(a: VersionControlSummary, b: VersionControlSummary): boolean {
+  const keys = Object.keys(a) as (keyof VersionControlSummary)[];
+  return keys.length === Object.keys(b).length && keys.every((key) => Object.is(a[key], b[key]));
 }

@@ -1,0 +1,39 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
+import type { VersionControlStatus } from "../versionControlSummary";
+import { useVersionControl } from "./useVersionControl";
+
+const clean: VersionControlStatus = {
+  state: "clean",
+  branch: "main",
+  remote: null,
+  remoteUrl: null,
+  ahead: 0,
+  behind: 0,
+  files: [],
+  conflicts: 0,
+  hasRepository: true,
+  message: null,
+};
+
+vi.mock("../../versionControl/versionControlCommands", () => ({
+  readVersionControlStatus: vi.fn(async () => clean),
+}));
+
+describe("useVersionControl", () => {
+  afterEach(cleanup);
+
+  it("keeps the summary object while the status says the same, and makes a new one when it changes", async () => {
+    const { result } = renderHook(() => useVersionControl("/home/ada/Aldemar", true));
+    await waitFor(() => expect(result.current.summary.state).toBe("clean"));
+    const first = result.current.summary;
+
+    act(() => result.current.onStatusChange({ ...clean, files: [] }));
+    expect(result.current.summary).toBe(first);
+
+    act(() => result.current.onStatusChange({ ...clean, state: "changes", files: [{ path: "Ada.md", status: "modified", staged: false, binary: false }] }));
+    expect(result.current.summary).not.toBe(first);
+    expect(result.current.summary).toMatchObject({ state: "changes", changedFiles: 1 });
+  });
+});
