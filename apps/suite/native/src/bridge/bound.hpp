@@ -116,6 +116,7 @@ Result<Job> bound(const Args& args, CommandEnv& env) {
   // A braced list is evaluated left to right, so the fields are taken in the row's order.
   std::tuple<std::optional<typename Fields::type>...> values{detail::take<Fields>(args, refusal)...};
   if (refusal) return fail(std::move(*refusal));
+  // The services are held by reference: the host's CommandEnv lives as long as its dispatcher.
   return Job([&env, values = std::move(values)]() -> Reply {
     return std::apply([&env](const auto&... value) { return detail::call<Handler>(env, *value...); }, values);
   });
