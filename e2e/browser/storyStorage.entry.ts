@@ -2,7 +2,8 @@
 // folder handle as a universe, saves a story into it and opens it again.
 import { sampleProjectInput } from "../../apps/brindlewick/model/fixtures/sampleProject";
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
-import { MANIFEST_PATH, toJsonText } from "../../apps/brindlewick/model/storageLayout";
+import { MANIFEST_PATH } from "../../apps/universe/storyLayout";
+import { toJsonText } from "../../apps/universe/jsonText";
 import { scanBrowserUniverse, writeBrowserUniverseFile, type FolderHandle } from "../../apps/brindlewick/storage/browserFolder";
 import type { StoryUniverseReaders } from "../../apps/brindlewick/storage/storyWorkspace";
 import { createUniverseBridge } from "../../apps/brindlewick/storage/universeBridge";

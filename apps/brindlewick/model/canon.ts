@@ -1,6 +1,6 @@
 /** Proposing edits to canon notes: working-copy texts, the content hash, the line diff and the change set. */
 import { systemClock } from "./clock";
-import { fnv1a32Hex } from "./fnv1a";
+import { fnv1a32Hex } from "../../universe/fnv1a";
 import type { CanonChangeSet, CanonRef, CanonWorkingCopy } from "./project";
 
 export function buildWorkingCopyMarkdown(canonRef: CanonRef): string {

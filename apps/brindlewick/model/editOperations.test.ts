@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { deepFreeze } from "../../universe/deepFreeze";
 import { danglingEnds } from "./fixtures/danglingEnds";
 import { legacyProjectInput } from "./fixtures/legacyProject";
 import { sampleProjectInput } from "./fixtures/sampleProject";
@@ -8,14 +9,6 @@ import { normalizeProject } from "./normalizeProject";
 import type { StoryProject } from "./project";
 
 const clock = () => new Date("2026-01-02T03:04:05.000Z");
-
-function deepFreeze<T>(value: T): T {
-  if (typeof value === "object" && value !== null && !Object.isFrozen(value)) {
-    Object.freeze(value);
-    for (const child of Object.values(value)) deepFreeze(child);
-  }
-  return value;
-}
 
 const sample = deepFreeze(normalizeProject(sampleProjectInput));
 const snapshot = JSON.stringify(sample);

@@ -2,7 +2,8 @@
 import { stringifyIntegrationConfig } from "./integrationConfig";
 import { normalizeProject } from "./normalizeProject";
 import type { Branch, Sequence, StoryEvent, StoryProject } from "./project";
-import { findStorageNameClash, STORAGE_VERSION, storyPaths, toJsonText } from "./storageLayout";
+import { findStorageNameClash, STORAGE_VERSION, storyPaths } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
 import { eventToVesket } from "./vesket/serialize";
 
 /** Keys of `story.json`, in file order; the typed variables follow the older `variables` object that older readers use. */

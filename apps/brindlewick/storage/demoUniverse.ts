@@ -1,5 +1,6 @@
 /** The built-in demo universe of the browser: one short story and one character, held in memory. */
-import { MANIFEST_PATH, legacySingleFilePath, toJsonText } from "../model/storageLayout";
+import { MANIFEST_PATH, legacySingleFilePath } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
 import { MemoryFolder } from "./browserFolder";
 
 const DEMO_STORY_ID = "browser-demo";

@@ -6,7 +6,9 @@ import { sampleProjectInput } from "../model/fixtures/sampleProject";
 import { syncLocalizationCatalog } from "../model/localisation";
 import { normalizeProject } from "../model/normalizeProject";
 import type { StoryProject } from "../model/project";
-import { MANIFEST_PATH, toJsonText } from "../model/storageLayout";
+import { MANIFEST_PATH } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
+import pathCases from "../../universe/cases/relative-path-cases.json";
 import { eventToVesket } from "../model/vesket/serialize";
 import { parsePropertiesConfig } from "../../halvenmoor/model/propertiesConfigFile";
 import { checkBrowserFilePath, MemoryFolder } from "./browserFolder";
@@ -368,5 +370,18 @@ describe("universe bridge outside the desktop host", () => {
     ["a/", "Browser universe file paths must include a filename."],
   ])("refuses the browser path %j", (path, message) => {
     expect(() => checkBrowserFilePath(path)).toThrow(message);
+  });
+});
+
+// The fake back end stands in for the real one in these tests, so it holds to the same table of path cases.
+describe("the fake back end's story path rule", () => {
+  const refusals: Record<string, string> = {
+    unsafe: "Universe paths must be safe relative paths.",
+    traversal: "Universe paths cannot contain empty or traversal segments.",
+  };
+  it.each(pathCases)("$case", async (row) => {
+    const save = host.invoke("save_universe_text_file", { universePath: root, relativePath: row.text, content: "x" });
+    if (row.storyRefusal === null) await expect(save).resolves.toMatchObject({ ok: true });
+    else await expect(save).rejects.toThrow(refusals[row.storyRefusal]);
   });
 });

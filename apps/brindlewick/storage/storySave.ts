@@ -1,8 +1,9 @@
 /** Saving the active story: the file set in writing order, written one by one, then the manifest. */
 import { stringifyIntegrationConfig } from "../model/integrationConfig";
 import type { StoryProject } from "../model/project";
-import { MANIFEST_PATH, storageSlug, storyFolderForId, storyFolderOf, storyPaths, toJsonText, UNIVERSE_CONFIG_PATH } from "../model/storageLayout";
-import type { StoryManifestEntry } from "../model/storageLayout";
+import { MANIFEST_PATH, storageSlug, storyFolderForId, storyFolderOf, storyPaths, UNIVERSE_CONFIG_PATH } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
+import type { StoryManifestEntry } from "../../universe/storyLayout";
 import { buildStoryFileSet, type StoryFile } from "../model/storyFiles";
 import type { LoadedManifest, StoryWorkspace } from "./storyWorkspace";
 

@@ -14,7 +14,7 @@ import {
   storyPaths,
   UNIVERSE_CONFIG_PATH,
   type StoryManifestEntry,
-} from "../model/storageLayout";
+} from "../../universe/storyLayout";
 import { eventToVesket } from "../model/vesket/serialize";
 
 export interface UniverseFilePayload {

@@ -1,7 +1,8 @@
 /** The story application's whole interface to a universe: desktop commands or a browser folder handle. */
 import { hostBridge, type VorneIpc } from "../../suite/web/hostBridge";
 import type { StoryProject } from "../model/project";
-import { MANIFEST_PATH, toJsonText, workingCopyPath } from "../model/storageLayout";
+import { MANIFEST_PATH, workingCopyPath } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
 import { scanBrowserUniverse, writeBrowserUniverseFile, type FolderHandle } from "./browserFolder";
 import { createDemoUniverse } from "./demoUniverse";
 import { saveStoryFiles, type StorySaveResult, type WriteResult } from "./storySave";

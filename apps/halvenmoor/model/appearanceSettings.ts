@@ -1,6 +1,7 @@
 // The notes appearance file that travels with a universe: `.orvanel/.halvenmoor/settings.json`.
 import { normalizeAiAdvisorSettings, type AiAdvisorSettings } from "./aiAdvisorSettings";
 import { normalizeKeybindings, type Keybinding } from "./editorCommands";
+import { toJsonText } from "../../universe/jsonText";
 import { notesAppearancePath } from "../../universe/universeFiles";
 import { findingFor, type Finding } from "./findings";
 import { isPlainMapping } from "./frontMatter";
@@ -80,12 +81,8 @@ export function readAppearanceSettings(
   };
 }
 
-export function toPrettyJson(value: unknown): string {
-  return `${JSON.stringify(value, null, 2)}\n`;
-}
-
 export function serializeAppearanceSettings(settings: AppearanceCarrier): string {
-  return toPrettyJson({
+  return toJsonText({
     version: 1,
     theme: settings.theme,
     editor: settings.editor,

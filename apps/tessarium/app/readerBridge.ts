@@ -1,5 +1,5 @@
 // The back-end calls of the reader. Each needs the desktop host; in a plain browser they reject.
-import type { VaultReadResult } from "../../halvenmoor/model/vaultSnapshot";
+import type { VaultReadResult } from "../../universe/vaultSnapshot";
 import { invoke } from "../../suite/web/hostBridge";
 import { openExternalUrl } from "../../suite/web/hostServices";
 

@@ -1,8 +1,7 @@
 // A reader's correction of one note, filed as a canon change set for the notes application to review.
 // The note itself is never written here.
+import { changesFolder } from "../../universe/universeFiles";
 import type { ReaderEntity } from "./readerEntities";
-
-export const changesFolder = ".orvanel/changes/";
 
 /** The removed lines of the source then the added lines of the draft, between their common start and end. */
 export function lineDiff(source: string, draft: string): string {
@@ -99,7 +98,7 @@ export function buildCorrectionFile({
     ...(note === "" ? {} : { note }),
   };
   return {
-    path: `${changesFolder}${slug}-tessarium-${stamp}.json`,
+    path: `${changesFolder}/${slug}-tessarium-${stamp}.json`,
     content: `${JSON.stringify(changeSet, null, 2)}\n`,
   };
 }

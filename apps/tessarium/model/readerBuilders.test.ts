@@ -2,8 +2,8 @@ import { describe, expect, it } from "vitest";
 import {
   MANIFEST_PATH,
   storyPaths,
-  toJsonText,
-} from "../../brindlewick/model/storageLayout";
+} from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
 import { filesOf, keepHtml, note } from "./fixtures/readerUniverse";
 import { orderedEntityTypes } from "./entityTypeOrder";
 import { buildReaderGraph } from "./readerGraph";

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { storyPaths, toJsonText } from "../../brindlewick/model/storageLayout";
+import { storyPaths } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
 import { sampleStoryFolder } from "../../brindlewick/model/fixtures/sampleStoryFiles";
 import { fixtureUniverseRoot } from "../../halvenmoor/model/fixtures/fixtureUniverse";
 import { fixtureReaderFiles, note } from "./fixtures/readerUniverse";

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { MANIFEST_PATH, storyPaths, toJsonText } from "../../brindlewick/model/storageLayout";
+import { MANIFEST_PATH, storyPaths } from "../../universe/storyLayout";
+import { toJsonText } from "../../universe/jsonText";
 import { filesOf, fixtureReaderFiles } from "./fixtures/readerUniverse";
 import { readPublishedStories } from "./readerStories";
 

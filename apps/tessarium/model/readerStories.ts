@@ -1,5 +1,5 @@
 // The stories of a universe as the reader shows them: sequences of scenes read from the story files.
-import { MANIFEST_PATH, storyFolderOf, storyPaths } from "../../brindlewick/model/storageLayout";
+import { MANIFEST_PATH, storyFolderOf, storyPaths } from "../../universe/storyLayout";
 import type { VaultFile } from "../../universe/vaultSnapshot";
 import { toForwardSlashes } from "./readerPaths";
 import { sceneRoute, storyRoute } from "./readerRoutes";

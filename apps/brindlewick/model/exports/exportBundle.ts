@@ -1,6 +1,6 @@
 /** One export chosen by mode: the text to save and the file name to suggest. */
 import type { StoryProject } from "../project";
-import { toJsonText } from "../storageLayout";
+import { toJsonText } from "../../../universe/jsonText";
 import { buildGameDataExport } from "./gameDataExport";
 import { buildInkExport, type InkExport } from "./inkExport";
 import { buildRuntimePackage, type RuntimePackage } from "./runtimePackage";

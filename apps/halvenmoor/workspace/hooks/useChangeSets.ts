@@ -4,7 +4,7 @@ import {
   listCanonChangeSets,
   type ListedCanonChangeSet,
 } from "../../model/canonChangeSet";
-import { toPrettyJson } from "../../model/appearanceSettings";
+import { toJsonText } from "../../../universe/jsonText";
 import type { VaultIndex } from "../../model/vaultIndex";
 import {
   APPLY_CONFLICT,
@@ -40,7 +40,7 @@ export function useChangeSets(options: ChangeSetOptions) {
     async (set: ListedCanonChangeSet, patch: Record<string, unknown>) => {
       const target = optionsRef.current.targetRef.current;
       if (!target) return;
-      const text = toPrettyJson(changeSetRecord(set, patch, new Date()));
+      const text = toJsonText(changeSetRecord(set, patch, new Date()));
       const result = await writeRelative(
         target,
         set.path,

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "bridge/bound.hpp"
 #include "bridge/host_commands.hpp"
 #include "command_env_fixture.hpp"
 
@@ -23,19 +24,12 @@ TEST(Dispatcher, UnknownNamesAreRejectedWithTheirName) {
 }
 
 // A tiny command table exercising every argument kind, in table order.
-Result<bridge::Job> prepare_probe(const bridge::Args& args, bridge::CommandEnv&) {
-  auto path = args.text("path");
-  if (!path) return fail(path.error());
-  auto flag = args.flag("requireEmpty");
-  if (!flag) return fail(flag.error());
-  auto name = args.optional_text("targetName");
-  if (!name) return fail(name.error());
-  auto time = args.optional_time("expectedModifiedMs");
-  if (!time) return fail(time.error());
-  return bridge::Job([=]() -> bridge::Reply {
-    return Json{{"path", *path}, {"flag", *flag}, {"name", name->value_or("<none>")}, {"time", json_time(*time)}};
-  });
+Json probe(const std::string& path, bool flag, const std::optional<std::string>& name, std::optional<TimeMs> time) {
+  return Json{{"path", path}, {"flag", flag}, {"name", name.value_or("<none>")}, {"time", json_time(time)}};
 }
+constexpr auto prepare_probe = bridge::bound<probe, bridge::arg::text<"path">, bridge::arg::flag<"requireEmpty">,
+                                             bridge::arg::optional_text<"targetName">,
+                                             bridge::arg::optional_time<"expectedModifiedMs">>;
 
 int worker_runs = 0;
 Result<bridge::Job> prepare_async_probe(const bridge::Args&, bridge::CommandEnv&) {
@@ -90,6 +84,36 @@ TEST(Dispatcher, ArgumentsAreExtractedInOrderWithTheBridgeTexts) {
   ASSERT_TRUE(with_nulls);
   EXPECT_EQ((*with_nulls)["name"], "<none>");
   EXPECT_TRUE((*with_nulls)["time"].is_null());
+}
+
+// A record its owner refuses, and the answers a handler may give.
+Result<int> decode_even(const Json& json) {
+  if (!json.is_number_integer() || json.get<int>() % 2 != 0) return fail("expected an even number");
+  return json.get<int>();
+}
+Result<void> accept_even(int) { return {}; }
+Result<std::string> half_with_services(bridge::CommandEnv& env, int even) {
+  if (env.config.identifier.empty()) return fail("no identifier");
+  return std::to_string(even / 2);
+}
+
+TEST(Dispatcher, BoundRecordsAreDecodedByTheirOwnerAndEveryAnswerShapeReplies) {
+  CommandEnvFixture fx;
+  bridge::Dispatcher dispatcher({
+      {"accept_even", bridge::Runs::on_main_thread, bridge::bound<accept_even, bridge::arg::record<"n", decode_even>>},
+      {"half_of_even", bridge::Runs::on_main_thread,
+       bridge::bound<half_with_services, bridge::arg::record<"n", decode_even>>},
+  });
+  auto call = [&](std::string_view name, const Json& args) {
+    std::optional<bridge::Reply> reply;
+    EXPECT_TRUE(dispatcher.dispatch(name, args, fx.env, fx.executor, [&](auto r) { reply = r; }));
+    return *reply;
+  };
+  EXPECT_EQ(call("accept_even", Json::object()).error(), "command accept_even missing required key n");
+  EXPECT_EQ(call("accept_even", {{"n", 3}}).error(),
+            "invalid args `n` for command `accept_even`: expected an even number");
+  EXPECT_EQ(call("accept_even", {{"n", 4}}).value(), Json(nullptr)) << "Result<void> answers null";
+  EXPECT_EQ(call("half_of_even", {{"n", 8}}).value(), Json("4")) << "a handler may take the services first";
 }
 
 TEST(Dispatcher, AsynchronousCommandsRunOnAWorkerAndReplyOnTheMainLoop) {

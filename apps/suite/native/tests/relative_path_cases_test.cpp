@@ -22,5 +22,23 @@ TEST(RelativePathCases, AgreeWithThePage) {
   }
 }
 
+// The story rule names a file, so it refuses everything the universe rule refuses, and blank text
+// and empty or "." segments besides, each with its own sentence.
+TEST(RelativePathCases, TheStoryRuleIsTheStricterForm) {
+  for (const auto& row : testing::load_universe_cases("relative-path-cases.json")) {
+    const auto label = row.at("case").get<std::string>();
+    const auto checked = paths::check_story_relative_path(row.at("text").get<std::string>());
+    const auto& refusal = row.at("storyRefusal");
+    if (refusal.is_null()) {
+      EXPECT_TRUE(checked) << label << ": " << checked.error();
+      EXPECT_FALSE(row.at("normal").is_null()) << label << " is refused by the universe rule";
+    } else {
+      ASSERT_FALSE(checked) << label << " was accepted";
+      EXPECT_EQ(checked.error(), refusal == "unsafe" ? paths::kUnsafeUniversePath : paths::kTraversalUniversePath)
+          << label;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorne

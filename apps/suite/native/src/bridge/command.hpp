@@ -8,7 +8,7 @@
 
 #include "bridge/args.hpp"
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::config {
 struct AppConfig;

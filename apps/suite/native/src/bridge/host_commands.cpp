@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "bridge/bound.hpp"
+
 namespace vorne::bridge {
 
 bool path_exists(const std::filesystem::path& path) {
@@ -12,14 +14,8 @@ bool path_exists(const std::filesystem::path& path) {
 
 namespace {
 
-Result<Job> prepare_path_exists(const Args& args, CommandEnv&) {
-  auto path = args.text("path");
-  if (!path) return fail(path.error());
-  return Job([path = std::move(*path)]() -> Reply { return Json(path_exists(path)); });
-}
-
 constexpr CommandEntry kHostCommands[] = {
-    {"path_exists", Runs::on_main_thread, prepare_path_exists},
+    {"path_exists", Runs::on_main_thread, bound<path_exists, arg::text<"path">>},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace vorne::bridge {
 

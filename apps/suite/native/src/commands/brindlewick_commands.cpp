@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/bound.hpp"
 #include "commands/canon_assets.hpp"
 #include "commands/story_files.hpp"
 #include "platform/dialogs.hpp"
@@ -14,13 +15,12 @@ namespace vorne::commands {
 
 namespace {
 
-using bridge::Args;
+using bridge::bound;
 using bridge::CommandEnv;
 using bridge::CommandEntry;
-using bridge::Job;
 using bridge::Reply;
 using bridge::Runs;
-using bridge::to_reply;
+namespace arg = bridge::arg;
 
 const platform::FileFilter kExportFilter{"Export file", {"json", "ink", "html"}};
 const platform::FileFilter kProjectFilter{"Brindlewick Project", {"brindlewick.json", "json"}};
@@ -30,124 +30,73 @@ Reply snapshot_reply(Result<UniverseReadResult> snapshot) {
   return universe_json(std::move(*snapshot));
 }
 
-Result<Job> prepare_bridge_status(const Args&, CommandEnv&) {
-  return Job([]() -> Reply { return Json(bridge_status()); });
+Reply read_universe_granting(CommandEnv& env, const std::string& universe) {
+  return snapshot_reply(read_universe_folder(universe, env.asset_scope));
 }
 
-Result<Job> prepare_read_universe_folder(const Args& args, CommandEnv& env) {
-  auto universe = args.text("path");
-  if (!universe) return fail(universe.error());
-  return Job([universe = std::move(*universe), &scope = env.asset_scope]() -> Reply {
-    return snapshot_reply(read_universe_folder(universe, scope));
-  });
+Reply open_universe_dialog(CommandEnv& env) {
+  auto chosen = env.dialogs.pick_folder("");
+  if (!chosen) return Json(nullptr);
+  return snapshot_reply(read_universe_folder(*chosen, env.asset_scope));
 }
 
-Result<Job> prepare_open_universe_dialog(const Args&, CommandEnv& env) {
-  return Job([&dialogs = env.dialogs, &scope = env.asset_scope]() -> Reply {
-    auto chosen = dialogs.pick_folder("");
-    if (!chosen) return Json(nullptr);
-    return snapshot_reply(read_universe_folder(*chosen, scope));
-  });
-}
-
-Result<Job> prepare_save_universe_text_file(const Args& args, CommandEnv&) {
-  auto universe = args.text("universePath");
-  if (!universe) return fail(universe.error());
-  auto relative = args.text("relativePath");
-  if (!relative) return fail(relative.error());
-  auto content = args.text("content");
-  if (!content) return fail(content.error());
-  auto expected = args.optional_time("expectedModifiedMs");
-  if (!expected) return fail(expected.error());
-  return Job([universe = std::move(*universe), relative = std::move(*relative), content = std::move(*content),
-              expected = *expected]() -> Reply {
-    return to_reply(save_universe_text_file(universe, relative, content, expected));
-  });
-}
-
-Result<Job> prepare_reveal_universe(const Args& args, CommandEnv& env) {
-  auto universe = args.text("path");
-  if (!universe) return fail(universe.error());
-  return Job([universe = std::move(*universe), &opener = env.opener]() -> Reply {
-    return to_reply(reveal_universe(universe, opener));
-  });
+Result<WriteResult> reveal_universe_with(CommandEnv& env, const std::string& universe) {
+  return reveal_universe(universe, env.opener);
 }
 
 // The save dialogs: the chosen file gets `content`; a cancel answers null and writes nothing.
 template <const platform::FileFilter& Filter>
-Result<Job> prepare_save_dialog(const Args& args, CommandEnv& env) {
-  auto content = args.text("content");
-  if (!content) return fail(content.error());
-  auto suggested = args.text("defaultName");
-  if (!suggested) return fail(suggested.error());
-  return Job([content = std::move(*content), suggested = std::move(*suggested), &dialogs = env.dialogs]() -> Reply {
-    auto chosen = dialogs.save_file("", suggested, {Filter});
-    if (!chosen) return Json(nullptr);
-    return Json(write_text_file(*chosen, content));
-  });
+Reply save_dialog(CommandEnv& env, const std::string& content, const std::string& suggested) {
+  auto chosen = env.dialogs.save_file("", suggested, {Filter});
+  if (!chosen) return Json(nullptr);
+  return Json(write_text_file(*chosen, content));
 }
 
-Result<Job> prepare_read_project_file(const Args& args, CommandEnv&) {
-  auto file = args.text("path");
-  if (!file) return fail(file.error());
-  return Job([file = std::move(*file)]() -> Reply { return to_reply(read_project_file(file)); });
-}
-
-Result<Job> prepare_save_project_file(const Args& args, CommandEnv&) {
-  auto file = args.text("path");
-  if (!file) return fail(file.error());
-  auto content = args.text("content");
-  if (!content) return fail(content.error());
-  auto expected = args.optional_time("expectedModifiedMs");
-  if (!expected) return fail(expected.error());
-  return Job([file = std::move(*file), content = std::move(*content), expected = *expected]() -> Reply {
-    return Json(save_project_file(file, content, expected));
-  });
-}
-
-Result<Job> prepare_open_project_dialog(const Args&, CommandEnv& env) {
-  return Job([&dialogs = env.dialogs]() -> Reply {
-    auto chosen = dialogs.pick_file("", {kProjectFilter});
-    if (!chosen) return Json(nullptr);
-    return to_reply(read_project_file(*chosen));
-  });
+Reply open_project_dialog(CommandEnv& env) {
+  auto chosen = env.dialogs.pick_file("", {kProjectFilter});
+  if (!chosen) return Json(nullptr);
+  return bridge::to_reply(read_project_file(*chosen));
 }
 
 // The three asset commands take the universe folder and answer a list of AssetMetadata.
 template <auto Body>
-Result<Job> prepare_assets_command(const Args& args, CommandEnv& env) {
-  auto universe = args.text("universePath");
-  if (!universe) return fail(universe.error());
-  return Job([universe = std::move(*universe), &env]() -> Reply {
-    Result<std::vector<AssetMetadata>> assets;
-    if constexpr (requires { Body(universe); }) {
-      assets = Body(universe);
-    } else {
-      assets = Body(universe, env.dialogs);
-    }
-    if (!assets) return fail(std::move(assets.error()));
-    return assets_json(std::move(*assets));
-  });
+Reply assets_reply(CommandEnv& env, const std::string& universe) {
+  Result<std::vector<AssetMetadata>> assets;
+  if constexpr (requires { Body(universe); }) {
+    assets = Body(universe);
+  } else {
+    assets = Body(universe, env.dialogs);
+  }
+  if (!assets) return fail(std::move(assets.error()));
+  return assets_json(std::move(*assets));
 }
 
+template <const platform::FileFilter& Filter>
+constexpr auto kSaveDialog = bound<save_dialog<Filter>, arg::text<"content">, arg::text<"defaultName">>;
+template <auto Body>
+constexpr auto kAssets = bound<assets_reply<Body>, arg::text<"universePath">>;
+constexpr auto kSaveProjectFile =
+    bound<save_project_file, arg::text<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>;
+
 constexpr CommandEntry kBrindlewickCommands[] = {
-    {"bridge_status", Runs::on_main_thread, prepare_bridge_status},
-    {"read_universe_folder", Runs::on_main_thread, prepare_read_universe_folder},
-    {"open_universe_dialog", Runs::on_worker, prepare_open_universe_dialog},
-    {"bw_open_universe_dialog", Runs::on_worker, prepare_open_universe_dialog},
-    {"save_universe_text_file", Runs::on_main_thread, prepare_save_universe_text_file},
-    {"reveal_universe", Runs::on_main_thread, prepare_reveal_universe},
-    {"export_runtime_dialog", Runs::on_worker, prepare_save_dialog<kExportFilter>},
-    {"bw_export_runtime_dialog", Runs::on_worker, prepare_save_dialog<kExportFilter>},
-    {"read_project_file", Runs::on_main_thread, prepare_read_project_file},
-    {"save_project_file", Runs::on_main_thread, prepare_save_project_file},
-    {"bw_save_project_file", Runs::on_main_thread, prepare_save_project_file},
-    {"open_project_dialog", Runs::on_worker, prepare_open_project_dialog},
-    {"save_project_as_dialog", Runs::on_worker, prepare_save_dialog<kProjectFilter>},
-    {"index_canon_assets", Runs::on_main_thread,
-prepare_assets_command<index_canon_assets>},
-    {"import_universe_assets", Runs::on_worker, prepare_assets_command<import_universe_assets>},
-    {"import_scene_images", Runs::on_worker, prepare_assets_command<import_scene_images>},
+    {"bridge_status", Runs::on_main_thread, bound<bridge_status>},
+    {"read_universe_folder", Runs::on_main_thread, bound<read_universe_granting, arg::text<"path">>},
+    {"open_universe_dialog", Runs::on_worker, bound<open_universe_dialog>},
+    {"bw_open_universe_dialog", Runs::on_worker, bound<open_universe_dialog>},
+    {"save_universe_text_file", Runs::on_main_thread,
+     bound<save_universe_text_file, arg::text<"universePath">, arg::text<"relativePath">, arg::text<"content">,
+           arg::optional_time<"expectedModifiedMs">>},
+    {"reveal_universe", Runs::on_main_thread, bound<reveal_universe_with, arg::text<"path">>},
+    {"export_runtime_dialog", Runs::on_worker, kSaveDialog<kExportFilter>},
+    {"bw_export_runtime_dialog", Runs::on_worker, kSaveDialog<kExportFilter>},
+    {"read_project_file", Runs::on_main_thread, bound<read_project_file, arg::text<"path">>},
+    {"save_project_file", Runs::on_main_thread, kSaveProjectFile},
+    {"bw_save_project_file", Runs::on_main_thread, kSaveProjectFile},
+    {"open_project_dialog", Runs::on_worker, bound<open_project_dialog>},
+    {"save_project_as_dialog", Runs::on_worker, kSaveDialog<kProjectFilter>},
+    {"index_canon_assets", Runs::on_main_thread, kAssets<index_canon_assets>},
+    {"import_universe_assets", Runs::on_worker, kAssets<import_universe_assets>},
+    {"import_scene_images", Runs::on_worker, kAssets<import_scene_images>},
 };
 
 }  // namespace

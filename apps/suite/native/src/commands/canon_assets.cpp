@@ -16,7 +16,7 @@
 #include "commands/folder_walk.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/story_files.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vault_snapshot.hpp"
 #include "platform/dialogs.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "commands/file_io.hpp"
 #include "commands/path_rules.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace vorne::commands {
 

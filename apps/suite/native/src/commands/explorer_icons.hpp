@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::commands {
 

@@ -10,7 +10,7 @@
 #include "base/files.hpp"
 #include "base/json_values.hpp"
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::fs {
 

@@ -2,7 +2,7 @@
 // The one sentence every failing libgit2 call becomes, and the library's once-per-process start.
 #include <string>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::git {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "platform/credentials.hpp"
 #include "platform/http.hpp"
 

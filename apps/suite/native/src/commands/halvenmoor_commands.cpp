@@ -7,6 +7,7 @@
 
 #include "base/files.hpp"
 #include "base/utf8_text.hpp"
+#include "bridge/bound.hpp"
 #include "commands/explorer_icons.hpp"
 #include "commands/granted_paths.hpp"
 #include "commands/universe_scaffold.hpp"
@@ -19,208 +20,104 @@ namespace vorne::commands {
 
 namespace {
 
-using bridge::Args;
+using bridge::bound;
 using bridge::CommandEnv;
 using bridge::CommandEntry;
-using bridge::Job;
 using bridge::Reply;
 using bridge::Runs;
 using bridge::to_reply;
 using std::filesystem::path;
+namespace arg = bridge::arg;
 
-// Each prepare step extracts its arguments in the order of the command table, then hands a job
-// that owns copies of them.
-#define EXTRACT(variable, call)               \
-  auto variable = (call);                     \
-  if (!variable) return fail(variable.error())
+// The handlers that need the command's services; the other rows bind their body directly.
 
-Result<Job> prepare_index_vault(const Args& args, CommandEnv& env) {
-  EXTRACT(root, args.text("path"));
-  return Job([root = std::move(*root), &scope = env.asset_scope]() -> Reply {
-    auto snapshot = index_vault(root);
-    if (!snapshot) return fail(std::move(snapshot.error()));
-    // A universe reopened from an earlier run: only a folder that already is one (it holds the
-    // data folder) is granted, never an arbitrary folder such as the home folder.
-    if (base::is_folder(path(root) / ".orvanel")) grant_universe(scope, root);
-    return snapshot_json(std::move(*snapshot));
-  });
+Reply index_vault_granting(CommandEnv& env, const std::string& root) {
+  auto snapshot = index_vault(root);
+  if (!snapshot) return fail(std::move(snapshot.error()));
+  // A universe reopened from an earlier run: only a folder that already is one (it holds the
+  // data folder) is granted, never an arbitrary folder such as the home folder.
+  if (base::is_folder(path(root) / ".orvanel")) grant_universe(env.asset_scope, root);
+  return snapshot_json(std::move(*snapshot));
 }
 
-Result<Job> prepare_read_file(const Args& args, CommandEnv& env) {
-  EXTRACT(file, args.text("path"));
-  return Job([file = std::move(*file), &scope = env.asset_scope]() -> Reply {
-    auto granted = open_granted(scope, file);
-    if (!granted) return fail(granted.error());
-    return to_reply(read_vault_file(*granted));
-  });
+Reply read_granted_file(CommandEnv& env, const std::string& file) {
+  auto granted = open_granted(env.asset_scope, file);
+  if (!granted) return fail(granted.error());
+  return to_reply(read_vault_file(*granted));
 }
 
-Result<Job> prepare_read_file_base64(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(relative, args.text("relativePath"));
-  return Job([vault = std::move(*vault), relative = std::move(*relative)]() -> Reply {
-    return to_reply(read_file_base64(vault, relative));
-  });
+Reply save_granted_file(CommandEnv& env, const std::string& file, const std::string& content,
+                        std::optional<TimeMs> expected) {
+  auto granted = open_granted(env.asset_scope, file);
+  if (!granted) return fail(granted.error());
+  return to_reply(write_file_checked(*granted, content, expected));
 }
 
-Result<Job> prepare_save_file(const Args& args, CommandEnv& env) {
-  EXTRACT(file, args.text("path"));
-  EXTRACT(content, args.text("content"));
-  EXTRACT(expected, args.optional_time("expectedModifiedMs"));
-  return Job([file = std::move(*file), content = std::move(*content), expected = *expected,
-              &scope = env.asset_scope]() -> Reply {
-    auto granted = open_granted(scope, file);
-    if (!granted) return fail(granted.error());
-    return to_reply(write_file_checked(*granted, content, expected));
-  });
+Reply open_vault_dialog(CommandEnv& env) {
+  auto chosen = env.dialogs.pick_folder("");
+  if (!chosen) return Json(nullptr);
+  grant_universe(env.asset_scope, *chosen);
+  return Json(text::display_text(*chosen));
 }
 
-Result<Job> prepare_save_binary_file(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(relative, args.text("relativePath"));
-  EXTRACT(content, args.text("base64Content"));
-  return Job([vault = std::move(*vault), relative = std::move(*relative), content = std::move(*content)]() -> Reply {
-    return to_reply(save_binary_file(vault, relative, content));
-  });
+Result<WriteResult> trash_with(CommandEnv& env, const std::string& vault, const std::string& relative,
+                               bool require_empty) {
+  return trash_path(vault, relative, require_empty, env.trash);
 }
 
-Result<Job> prepare_open_vault_dialog(const Args&, CommandEnv& env) {
-  return Job([&dialogs = env.dialogs, &scope = env.asset_scope]() -> Reply {
-    auto chosen = dialogs.pick_folder("");
-    if (!chosen) return Json(nullptr);
-    grant_universe(scope, *chosen);
-    return Json(text::display_text(*chosen));
-  });
+Result<WriteResult> reveal_path_with(CommandEnv& env, const std::string& item) {
+  return reveal_path(item, env.opener);
 }
 
-Result<Job> prepare_create_folder(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(relative, args.text("relativePath"));
-  return Job([vault = std::move(*vault), relative = std::move(*relative)]() -> Reply {
-    return to_reply(create_folder(vault, relative));
-  });
+Result<WriteResult> reveal_vault_with(CommandEnv& env, const std::string& vault) {
+  return reveal_vault(vault, env.opener);
 }
 
-Result<Job> prepare_rename_path(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(relative, args.text("relativePath"));
-  EXTRACT(name, args.text("newName"));
-  return Job([vault = std::move(*vault), relative = std::move(*relative), name = std::move(*name)]() -> Reply {
-    return to_reply(rename_path(vault, relative, name));
-  });
+Result<WriteResult> create_universe_granting(CommandEnv& env, const std::string& parent, const std::string& name) {
+  auto created = create_universe(parent, name);
+  if (created && created->ok) grant_universe(env.asset_scope, path(parent) / text::trim(name));
+  return created;
 }
 
-Result<Job> prepare_move_path(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(from, args.text("fromRelativePath"));
-  EXTRACT(to, args.text("toFolderRelativePath"));
-  return Job([vault = std::move(*vault), from = std::move(*from), to = std::move(*to)]() -> Reply {
-    return to_reply(move_path(vault, from, to));
-  });
+Result<WriteResult> create_entity_from(const std::string& vault, const std::string& universe,
+                                       const std::string& folder, const std::string& type, const std::string& name) {
+  return create_entity(vault, EntityRequest{universe, folder, type, name});
 }
-
-Result<Job> prepare_duplicate_path(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(relative, args.text("relativePath"));
-  EXTRACT(name, args.optional_text("targetName"));
-  return Job([vault = std::move(*vault), relative = std::move(*relative), name = std::move(*name)]() -> Reply {
-    return to_reply(duplicate_path(vault, relative, name));
-  });
-}
-
-Result<Job> prepare_trash_path(const Args& args, CommandEnv& env) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(relative, args.text("relativePath"));
-  EXTRACT(require_empty, args.flag("requireEmpty"));
-  return Job([vault = std::move(*vault), relative = std::move(*relative), require_empty = *require_empty,
-              &trash = env.trash]() -> Reply { return to_reply(trash_path(vault, relative, require_empty, trash)); });
-}
-
-Result<Job> prepare_reveal_path(const Args& args, CommandEnv& env) {
-  EXTRACT(item, args.text("path"));
-  return Job([item = std::move(*item), &opener = env.opener]() -> Reply { return to_reply(reveal_path(item, opener)); });
-}
-
-Result<Job> prepare_reveal_vault(const Args& args, CommandEnv& env) {
-  EXTRACT(vault, args.text("vaultPath"));
-  return Job(
-      [vault = std::move(*vault), &opener = env.opener]() -> Reply { return to_reply(reveal_vault(vault, opener)); });
-}
-
-Result<Job> prepare_create_universe(const Args& args, CommandEnv& env) {
-  EXTRACT(parent, args.text("vaultPath"));
-  EXTRACT(name, args.text("name"));
-  return Job([parent = std::move(*parent), name = std::move(*name), &scope = env.asset_scope]() -> Reply {
-    auto created = create_universe(parent, name);
-    if (created && created->ok) grant_universe(scope, path(parent) / text::trim(name));
-    return to_reply(std::move(created));
-  });
-}
-
-Result<Job> prepare_create_entity(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(universe, args.text("universePath"));
-  EXTRACT(folder, args.text("folderPath"));
-  EXTRACT(type, args.text("entityType"));
-  EXTRACT(name, args.text("name"));
-  EntityRequest request{std::move(*universe), std::move(*folder), std::move(*type), std::move(*name)};
-  return Job([vault = std::move(*vault), request = std::move(request)]() -> Reply {
-    return to_reply(create_entity(vault, request));
-  });
-}
-
-Result<Job> prepare_save_template(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(type, args.text("entityType"));
-  EXTRACT(content, args.text("content"));
-  EXTRACT(expected, args.optional_time("expectedModifiedMs"));
-  return Job([vault = std::move(*vault), type = std::move(*type), content = std::move(*content),
-              expected = *expected]() -> Reply { return to_reply(save_template(vault, type, content, expected)); });
-}
-
-Result<Job> prepare_read_explorer_icons(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  return Job([vault = std::move(*vault)]() -> Reply { return Json(read_explorer_icons(vault)); });
-}
-
-Result<Job> prepare_save_explorer_icons(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  EXTRACT(content, args.text("content"));
-  return Job([vault = std::move(*vault), content = std::move(*content)]() -> Reply {
-    return Json(save_explorer_icons(vault, content));
-  });
-}
-
-Result<Job> prepare_list_theme_files(const Args& args, CommandEnv&) {
-  EXTRACT(vault, args.text("vaultPath"));
-  return Job([vault = std::move(*vault)]() -> Reply { return to_reply(list_theme_files(vault)); });
-}
-
-#undef EXTRACT
 
 constexpr CommandEntry kHalvenmoorCommands[] = {
-    {"index_vault", Runs::on_worker, prepare_index_vault},
-    {"hm_index_vault", Runs::on_worker, prepare_index_vault},
-    {"read_file", Runs::on_main_thread, prepare_read_file},
-    {"read_file_base64", Runs::on_worker, prepare_read_file_base64},
-    {"save_file", Runs::on_main_thread, prepare_save_file},
-    {"hm_save_file", Runs::on_main_thread, prepare_save_file},
-    {"save_binary_file", Runs::on_worker, prepare_save_binary_file},
-    {"open_vault_dialog", Runs::on_worker, prepare_open_vault_dialog},
-    {"hm_open_vault_dialog", Runs::on_worker, prepare_open_vault_dialog},
-    {"create_folder", Runs::on_main_thread, prepare_create_folder},
-    {"rename_path", Runs::on_main_thread, prepare_rename_path},
-    {"move_path", Runs::on_main_thread, prepare_move_path},
-    {"duplicate_path", Runs::on_worker, prepare_duplicate_path},
-    {"trash_path", Runs::on_main_thread, prepare_trash_path},
-    {"reveal_path", Runs::on_main_thread, prepare_reveal_path},
-    {"reveal_vault", Runs::on_main_thread, prepare_reveal_vault},
-    {"create_universe", Runs::on_main_thread, prepare_create_universe},
-    {"create_entity", Runs::on_main_thread, prepare_create_entity},
-    {"save_template", Runs::on_main_thread, prepare_save_template},
-    {"read_explorer_icons", Runs::on_main_thread, prepare_read_explorer_icons},
-    {"save_explorer_icons", Runs::on_main_thread, prepare_save_explorer_icons},
-    {"list_theme_files", Runs::on_main_thread, prepare_list_theme_files},
+    {"index_vault", Runs::on_worker, bound<index_vault_granting, arg::text<"path">>},
+    {"hm_index_vault", Runs::on_worker, bound<index_vault_granting, arg::text<"path">>},
+    {"read_file", Runs::on_main_thread, bound<read_granted_file, arg::text<"path">>},
+    {"read_file_base64", Runs::on_worker, bound<read_file_base64, arg::text<"vaultPath">, arg::text<"relativePath">>},
+    {"save_file", Runs::on_main_thread,
+     bound<save_granted_file, arg::text<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>},
+    {"hm_save_file", Runs::on_main_thread,
+     bound<save_granted_file, arg::text<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>},
+    {"save_binary_file", Runs::on_worker,
+     bound<save_binary_file, arg::text<"vaultPath">, arg::text<"relativePath">, arg::text<"base64Content">>},
+    {"open_vault_dialog", Runs::on_worker, bound<open_vault_dialog>},
+    {"hm_open_vault_dialog", Runs::on_worker, bound<open_vault_dialog>},
+    {"create_folder", Runs::on_main_thread, bound<create_folder, arg::text<"vaultPath">, arg::text<"relativePath">>},
+    {"rename_path", Runs::on_main_thread,
+     bound<rename_path, arg::text<"vaultPath">, arg::text<"relativePath">, arg::text<"newName">>},
+    {"move_path", Runs::on_main_thread,
+     bound<move_path, arg::text<"vaultPath">, arg::text<"fromRelativePath">, arg::text<"toFolderRelativePath">>},
+    {"duplicate_path", Runs::on_worker,
+     bound<duplicate_path, arg::text<"vaultPath">, arg::text<"relativePath">, arg::optional_text<"targetName">>},
+    {"trash_path", Runs::on_main_thread,
+     bound<trash_with, arg::text<"vaultPath">, arg::text<"relativePath">, arg::flag<"requireEmpty">>},
+    {"reveal_path", Runs::on_main_thread, bound<reveal_path_with, arg::text<"path">>},
+    {"reveal_vault", Runs::on_main_thread, bound<reveal_vault_with, arg::text<"vaultPath">>},
+    {"create_universe", Runs::on_main_thread, bound<create_universe_granting, arg::text<"vaultPath">, arg::text<"name">>},
+    {"create_entity", Runs::on_main_thread,
+     bound<create_entity_from, arg::text<"vaultPath">, arg::text<"universePath">, arg::text<"folderPath">,
+           arg::text<"entityType">, arg::text<"name">>},
+    {"save_template", Runs::on_main_thread,
+     bound<save_template, arg::text<"vaultPath">, arg::text<"entityType">, arg::text<"content">,
+           arg::optional_time<"expectedModifiedMs">>},
+    {"read_explorer_icons", Runs::on_main_thread, bound<read_explorer_icons, arg::text<"vaultPath">>},
+    {"save_explorer_icons", Runs::on_main_thread, bound<save_explorer_icons, arg::text<"vaultPath">, arg::text<"content">>},
+    {"list_theme_files", Runs::on_main_thread, bound<list_theme_files, arg::text<"vaultPath">>},
 };
 
 }  // namespace

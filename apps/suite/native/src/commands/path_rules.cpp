@@ -33,25 +33,46 @@ bool starts_with_components(const std::filesystem::path& path, const std::filesy
 
 constexpr int kMaxLinkHops = 40;
 
+// Absolute, or holding a byte no universe path may hold (a C path ends at NUL; the others are
+// separators or drive marks on other systems). `text` is not empty.
+bool unsafe_relative_text(std::string_view text) {
+  return text.front() == '/' || text.find_first_of(std::string_view("\0\\:", 3)) != std::string_view::npos;
+}
+
+// Calls `visit` with each "/"-separated segment, empty ones included, until it answers false.
+template <class Visit>
+bool every_segment(std::string_view text, Visit visit) {
+  for (size_t start = 0; start <= text.size();) {
+    size_t slash = text.find('/', start);
+    if (slash == std::string_view::npos) slash = text.size();
+    if (!visit(text.substr(start, slash - start))) return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 Result<std::filesystem::path> normalize_relative_path(std::string_view text) {
   if (text::trim(text).empty()) return std::filesystem::path();
   const auto refused = [] { return fail(std::string(kUnsafeRelativePath)); };
-  if (text.front() == '/' || text.find('\0') != std::string_view::npos || text.find('\\') != std::string_view::npos || text.find(':') != std::string_view::npos) {
-    return refused();
-  }
+  if (unsafe_relative_text(text)) return refused();
   std::filesystem::path normal;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t slash = text.find('/', start);
-    if (slash == std::string_view::npos) slash = text.size();
-    std::string_view component = text.substr(start, slash - start);
-    if (component == "..") return refused();
+  const bool climbs = !every_segment(text, [&](std::string_view component) {
+    if (component == "..") return false;
     if (!component.empty() && component != ".") normal /= std::string(component);
-    start = slash + 1;
-  }
+    return true;
+  });
+  if (climbs) return refused();
   return normal;
+}
+
+Result<void> check_story_relative_path(std::string_view text) {
+  if (text::trim(text).empty() || unsafe_relative_text(text)) return fail(std::string(kUnsafeUniversePath));
+  const bool plain = every_segment(
+      text, [](std::string_view segment) { return !segment.empty() && segment != "." && segment != ".."; });
+  if (!plain) return fail(std::string(kTraversalUniversePath));
+  return {};
 }
 
 Result<std::string> sanitize_segment(std::string_view text) {

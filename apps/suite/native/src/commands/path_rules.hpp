@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/beneath.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::paths {
 
@@ -19,6 +19,13 @@ inline constexpr std::string_view kOutsideVault = "Resolved path is outside the 
 // paths, backslashes, colons, NUL bytes and ".." components are refused. "." components are
 // dropped, so "." and "./" are the universe folder itself too.
 Result<std::filesystem::path> normalize_relative_path(std::string_view text);
+
+// A story file's path as the story application sends it. It names a file, so it is stricter than a
+// universe-relative path: blank text is refused with the unsafe sentence, and empty or "." segments
+// with the traversal one, like "..".
+inline constexpr std::string_view kUnsafeUniversePath = "Universe paths must be safe relative paths.";
+inline constexpr std::string_view kTraversalUniversePath = "Universe paths cannot contain empty or traversal segments.";
+Result<void> check_story_relative_path(std::string_view text);
 
 // A new file, folder, universe or entity-type name: trimmed, non-empty, no slash or backslash,
 // no "..", not hidden, no NUL byte.

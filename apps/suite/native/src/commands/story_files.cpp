@@ -12,7 +12,7 @@
 #include "commands/file_kinds.hpp"
 #include "commands/folder_walk.hpp"
 #include "commands/path_rules.hpp"
-#include "commands/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 #include "commands/vault_snapshot.hpp"
 #include "config/asset_scope.hpp"
 #include "platform/opener.hpp"
@@ -57,24 +57,6 @@ Result<void> check_universe_root(const std::filesystem::path& root) {
   auto found = stat_of(root);
   if (!found.exists) return fail("Universe path does not exist: " + text::display_text(root));
   if (!found.folder) return fail("Universe path is not a directory: " + text::display_text(root));
-  return {};
-}
-
-// The relative path as the page sends it, before it is joined onto the universe folder.
-Result<void> check_story_relative_path(std::string_view relative) {
-  if (text::trim(relative).empty() || relative.find('\0') != std::string_view::npos ||
-      relative.find('\\') != std::string_view::npos || relative.find(':') != std::string_view::npos ||
-      relative.front() == '/') {
-    return fail(std::string(kUnsafeUniversePath));
-  }
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t slash = relative.find('/', start);
-    if (slash == std::string_view::npos) slash = relative.size();
-    std::string_view segment = relative.substr(start, slash - start);
-    if (segment.empty() || segment == "." || segment == "..") return fail(std::string(kTraversalUniversePath));
-    start = slash + 1;
-  }
   return {};
 }
 
@@ -173,7 +155,7 @@ WriteResult write_text_file(const std::filesystem::path& path, std::string_view 
 Result<WriteResult> save_universe_text_file(const std::filesystem::path& universe, std::string_view relative,
                                             std::string_view content, std::optional<TimeMs> expected) {
   if (auto checked = check_universe_root(universe); !checked) return fail(checked.error());
-  if (auto checked = check_story_relative_path(relative); !checked) return fail(checked.error());
+  if (auto checked = paths::check_story_relative_path(relative); !checked) return fail(checked.error());
   // Judged by where links lead, then written relative to the opened universe folder: a link
   // switched after the check cannot carry the write outside it.
   auto resolved = paths::open_vault_path(universe, relative);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "commands/write_result.hpp"
 
 namespace vorne::config {
@@ -52,8 +52,6 @@ struct BridgeStatus {
   std::string message;
 };
 
-inline constexpr std::string_view kUnsafeUniversePath = "Universe paths must be safe relative paths.";
-inline constexpr std::string_view kTraversalUniversePath = "Universe paths cannot contain empty or traversal segments.";
 inline constexpr std::string_view kUniverseFileChanged = "Universe file changed on disk. Reopen before overwriting.";
 inline constexpr std::string_view kProjectFileChanged =
     "Project file changed on disk. Save into a universe or reopen before overwriting.";

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/write_result.hpp"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bridge/result.hpp"
-#include "commands/git_handles.hpp"
+#include "base/result.hpp"
+#include "base/git_handles.hpp"
 #include "commands/vcs_status.hpp"
 
 namespace vorne::vcs {

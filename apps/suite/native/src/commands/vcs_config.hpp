@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::vcs {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
-#include "commands/git_handles.hpp"
+#include "base/result.hpp"
+#include "base/git_handles.hpp"
 #include "commands/vcs_status.hpp"
 
 namespace vorne::vcs {

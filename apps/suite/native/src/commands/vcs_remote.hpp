@@ -2,7 +2,7 @@
 // The universe repository's single remote, "origin".
 #include <string>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "commands/vcs_status.hpp"
 
 namespace vorne::vcs {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "bridge/result.hpp"
-#include "commands/git_handles.hpp"
+#include "base/result.hpp"
+#include "base/git_handles.hpp"
 
 namespace vorne::vcs {
 

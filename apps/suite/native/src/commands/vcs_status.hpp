@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bridge/json.hpp"
-#include "bridge/result.hpp"
-#include "commands/git_handles.hpp"
+#include "base/result.hpp"
+#include "base/git_handles.hpp"
 
 namespace vorne::vcs {
 

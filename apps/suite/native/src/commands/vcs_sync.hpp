@@ -2,7 +2,7 @@
 // Fetch, pull (fast-forward or merge) and push against the remote "origin".
 #include <string>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "commands/vcs_credentials.hpp"
 #include "commands/vcs_status.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::config {
 

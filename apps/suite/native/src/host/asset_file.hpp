@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "config/asset_scope.hpp"
 
 namespace vorne::host {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::platform {
 

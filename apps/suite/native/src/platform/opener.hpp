@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::platform {
 

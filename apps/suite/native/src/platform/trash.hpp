@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::platform {
 

@@ -13,7 +13,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/base64.hpp"
+#include "base/base64.hpp"
+#include "base/files.hpp"
+#include "base/text.hpp"
 
 namespace vorne::platform::updater {
 
@@ -25,15 +27,7 @@ constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 
 bool is_https(std::string_view url) {
   constexpr std::string_view scheme = "https://";
-  if (url.size() <= scheme.size()) return false;
-  return std::equal(scheme.begin(), scheme.end(), url.begin(),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-void replace_all(std::string& text, std::string_view from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
+  return url.size() > scheme.size() && base::equals_ignoring_ascii_case(url.substr(0, scheme.size()), scheme);
 }
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -95,45 +89,10 @@ std::string blake2b_512(const std::string& data) {
   return digest;
 }
 
-// strerror's buffer is shared between threads; installs run on a worker.
-std::string errno_text(int code) { return std::generic_category().message(code); }
-
 std::string processor_name() {
   utsname name{};
   if (uname(&name) == 0) return name.machine;
   return "unknown";
-}
-
-struct FileDescriptor {
-  int fd = -1;
-  explicit FileDescriptor(int value) : fd(value) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Removes the temporary file unless the rename took it.
-struct TemporaryFile {
-  std::filesystem::path path;
-  bool kept = false;
-  ~TemporaryFile() {
-    if (!kept && !path.empty()) ::unlink(path.c_str());
-  }
-};
-
-Result<void> write_all(int fd, const std::string& contents) {
-  std::size_t written = 0;
-  while (written < contents.size()) {
-    ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno_text(errno));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return {};
 }
 
 }  // namespace
@@ -144,9 +103,9 @@ UpdateTarget this_build_target(const std::string& current_version) {
 
 std::string fill_endpoint(const std::string& endpoint_template, const UpdateTarget& target) {
   std::string url = endpoint_template;
-  replace_all(url, "{{target}}", target.target);
-  replace_all(url, "{{arch}}", target.arch);
-  replace_all(url, "{{current_version}}", target.current_version);
+  base::replace_all(url, "{{target}}", target.target);
+  base::replace_all(url, "{{arch}}", target.arch);
+  base::replace_all(url, "{{current_version}}", target.current_version);
   return url;
 }
 
@@ -299,26 +258,15 @@ Result<void> replace_executable(const std::filesystem::path& executable, const s
     return fail(fmt::format("The update could not be installed over {}: {}", executable.string(), why));
   };
   struct stat current{};
-  if (::stat(executable.c_str(), &current) != 0) return cannot(errno_text(errno));
+  if (::stat(executable.c_str(), &current) != 0) return cannot(base::error_text(errno));
   if (!S_ISREG(current.st_mode)) return cannot("it is not a regular file");
 
-  const auto folder = executable.parent_path();
-  std::string pattern = (folder / ("." + executable.filename().string() + ".update-XXXXXX")).string();
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return cannot(errno_text(errno));
-  FileDescriptor file(fd);
-  TemporaryFile temporary{pattern};
-
-  if (auto written = write_all(file.fd, contents); !written) return cannot(written.error());
-  if (::fchmod(file.fd, current.st_mode & 07777) != 0) return cannot(errno_text(errno));
-  if (::fsync(file.fd) != 0) return cannot(errno_text(errno));
-  if (::rename(temporary.path.c_str(), executable.c_str()) != 0) return cannot(errno_text(errno));
-  temporary.kept = true;
-  // The rename itself survives a power cut only once the folder is flushed too.
-  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-    FileDescriptor folder_fd(dir);
-    ::fsync(folder_fd.fd);
-  }
+  base::UniqueFd folder(::open(executable.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return cannot(base::error_text(errno));
+  // Built beside the program and renamed over it, keeping its mode: a crash leaves the old program.
+  auto replaced = base::replace_in_folder(folder.get(), executable.filename().string(), current.st_mode & 07777,
+                                          [&](int fd) { return base::write_all(fd, contents); });
+  if (!replaced) return cannot(replaced.error());
   return {};
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <string>
 
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 #include "config/app_config.hpp"
 #include "platform/http.hpp"
 

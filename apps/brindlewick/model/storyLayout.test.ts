@@ -12,7 +12,7 @@ import {
   storyFolderOf,
   storyPaths,
   workingCopyPath,
-} from "./storageLayout";
+} from "../../universe/storyLayout";
 import { buildStoryFileSet, STORY_FILE_KEYS } from "./storyFiles";
 
 describe("storage names", () => {

@@ -1,14 +1,16 @@
-/** Where a story lives inside a universe folder: paths, file-name slugs and the manifest. */
-import { storageIdSlug } from "../../universe/slug";
+/** Where a story lives inside a universe folder: paths, file-name slugs and the manifest. The story application
+ * writes this layout and the reader reads it. */
 import { fnv1a32Hex } from "./fnv1a";
+import { storageIdSlug } from "./slug";
+import { changesFolder, storyStorageFolder } from "./universeFiles";
 
 export const STORAGE_VERSION = "0.4";
-export const BRINDLEWICK_ROOT = ".orvanel/.brindlewick";
+export const BRINDLEWICK_ROOT = storyStorageFolder;
 export const MANIFEST_PATH = `${BRINDLEWICK_ROOT}/manifest.json`;
 export const UNIVERSE_CONFIG_PATH = `${BRINDLEWICK_ROOT}/config.yaml`;
 export const STORIES_FOLDER = `${BRINDLEWICK_ROOT}/stories`;
 export const WORKING_COPIES_FOLDER = `${BRINDLEWICK_ROOT}/working-copies`;
-export const CHANGES_FOLDER = ".orvanel/changes";
+export const CHANGES_FOLDER = changesFolder;
 
 const STORAGE_NAME_LIMIT = 80;
 const HASHED_PREFIX_LENGTH = 71;
@@ -99,9 +101,4 @@ export function legacySingleFilePath(storyId: string): string {
 
 export function workingCopyPath(canonRefId: string): string {
   return `${WORKING_COPIES_FOLDER}/${storageSlug(canonRefId, "canon-ref")}.md`;
-}
-
-/** Two-space JSON with a final newline, the form of every story file. */
-export function toJsonText(value: unknown): string {
-  return `${JSON.stringify(value, null, 2)}\n`;
 }

@@ -1,2 +1,0 @@
-#pragma once
-#include "base/utf8_text.hpp"
