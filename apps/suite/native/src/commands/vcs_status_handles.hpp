@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/git_handles.hpp"
-#include "bridge/result.hpp"
+#include "base/result.hpp"
 
 namespace vorne::vcs {
 
