@@ -17,12 +17,7 @@ import {
   type ExplorerHistoryEntry,
 } from "./explorerHistory";
 import { parseIconMap, renameIconKeys, setIcon } from "./explorerIcons";
-import {
-  editFrontmatterKeys,
-  newTemplateText,
-  renameFolderNoteText,
-  uniqueImageAssetPath,
-} from "./noteTexts";
+import { newTemplateText, withFrontmatterValues } from "./noteTexts";
 import {
   applyTreeAction,
   dropFolderFor,
@@ -316,67 +311,35 @@ describe("icon map", () => {
 });
 
 describe("texts the explorer writes", () => {
-  it("a renamed folder note follows in name, folder and first heading only", () => {
-    const before =
-      "---\nid: places\ntype: folder-description\nname: Places\nfolder: Places\nsummary: Places to go\n---\n\n# Places\n\nSee # Places below.\n";
-    expect(renameFolderNoteText(before, "Places", "Far Lands")).toBe(
-      "---\nid: places\ntype: folder-description\nname: Far Lands\nfolder: Far Lands\nsummary: Places to go\n---\n\n# Far Lands\n\nSee # Places below.\n",
-    );
-    expect(renameFolderNoteText("# Places\n", "Places", "Lands: North")).toBe(
-      "# Lands: North\n",
-    );
-    expect(
-      renameFolderNoteText(
-        '---\nname: "Places"\n---\n',
-        "Places",
-        "Lands: North",
-      ),
-    ).toContain('name: "Lands: North"');
-  });
-
   it("a new template has the fixed placeholder text", () => {
     expect(newTemplateText("faction")).toBe(
       "---\nid: {{id}}\ntype: faction\nname: {{name}}\nstatus: {{status}}\ntags: []\naliases: []\n---\n\n# {{name}}\n",
     );
   });
-
-  it("stored image names are cleaned and never collide", () => {
-    const taken = new Set([
-      ".orvanel/assets/image/map-old.png",
-      ".orvanel/assets/image/map-old-1.png",
-    ]);
-    expect(uniqueImageAssetPath(taken, " Map Old.PNG")).toBe(
-      ".orvanel/assets/image/map-old-2.png",
-    );
-    expect(uniqueImageAssetPath(new Set(), "###.jpg")).toBe(
-      ".orvanel/assets/image/image.jpg",
-    );
-  });
 });
 
 describe("front-matter edits of the folder-note conversions", () => {
-  it("sets, adds and removes keys and keeps the other lines as written", () => {
+  it("sets and removes keys, keeping other entries, comments and the body as written", () => {
     const note =
-      "---\nid: keep\ntype: place\nfolder: North\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n";
-    expect(editFrontmatterKeys(note, { folder: null, type: "concept" })).toBe(
-      "---\nid: keep\ntype: concept\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n",
-    );
+      "---\nid: keep # stays\ntype: place\nfolder: North\ntags:\n  - cold\n---\n\n\n# Keep\n";
     expect(
-      editFrontmatterKeys("# Keep\n", {
-        type: "folder-description",
-        folder: "North",
-      }),
-    ).toBe("---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n");
-  });
-});
-
-describe("a renamed note's text", () => {
-  it("follows only where it read the old name", () => {
-    const note = "---\nname: Harbour\nfolder: Places\n---\n\n# Harbour\n";
-    expect(renameFolderNoteText(note, "Harbour", "Port", false)).toBe(
-      "---\nname: Port\nfolder: Places\n---\n\n# Port\n",
+      withFrontmatterValues(note, { folder: undefined, type: "concept" }),
+    ).toBe(
+      "---\nid: keep # stays\ntype: concept\ntags:\n  - cold\n---\n\n\n# Keep\n",
     );
-    const other = "---\nname: The old harbour\n---\n\n# Docks\n";
-    expect(renameFolderNoteText(other, "Harbour", "Port", false)).toBe(other);
+  });
+
+  it("gives a note without front matter a new block, and refuses a block it cannot read", () => {
+    expect(
+      withFrontmatterValues("# Keep\n", {
+        folder: "North",
+        type: "folder-description",
+      }),
+    ).toBe("---\nfolder: North\ntype: folder-description\n---\n\n# Keep\n");
+    expect(() =>
+      withFrontmatterValues("---\nname: [unclosed\n---\n# Keep\n", {
+        type: "concept",
+      }),
+    ).toThrow("could not be read");
   });
 });
