@@ -58,6 +58,7 @@ const state: RowState = {
   favorites: [],
   icons: {},
   focusedFolder: null,
+  tagColors: new Map(),
 };
 const noop = () => {};
 const render = (rows: ReturnType<typeof flattenRows>) =>

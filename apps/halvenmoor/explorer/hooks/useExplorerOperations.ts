@@ -42,7 +42,7 @@ import {
   renameIconKeys,
   setIcon,
 } from "../model/explorerIcons";
-import { isInside } from "../model/explorerTree";
+import { isImagePath, isInside } from "../model/explorerTree";
 import {
   newPageText,
   newTemplateText,
@@ -62,6 +62,8 @@ import {
   type NoteRenamePlan,
 } from "../../model/pathPlans";
 import * as storage from "../storage/explorerStorage";
+import { resetImageCache } from "../../storage/imageLoader";
+import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
 
 export type ExplorerActionId =
   | "preview"
@@ -121,6 +123,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
   const [selection, setSelection] = useState<readonly string[]>([]);
   const selectionRef = useRef(selection);
   selectionRef.current = selection;
+  const [imagePreviewPath, setImagePreviewPath] = useState<string | null>(null);
   const labels = getPlatformFileLabels();
 
   const commitHistory = (next: ExplorerHistory) => {
@@ -162,6 +165,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     );
     setSelection((current) =>
       current.map((path) => applyPathChanges(path, changes)),
+    );
+    setImagePreviewPath((current) =>
+      current === null ? null : applyPathChanges(current, changes),
     );
     const icons = renameIconKeys(
       ref.current.settings.explorer.customIcons,
@@ -432,6 +438,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       session.setTabs((tabs) => tabs.filter((tab) => !affected(tab.path)));
       if (selectedPath && affected(selectedPath)) setSelectedPath(null);
       setSelection((current) => current.filter((item) => !affected(item)));
+      setImagePreviewPath((current) =>
+        current !== null && affected(current) ? null : current,
+      );
       const root = vaultIndex.rootPath;
       setSettings((current) => {
         const explorer = current.explorer;
@@ -1014,6 +1023,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     const vault = target();
     if (!vault) return;
     let current = true;
+    resetImageCache(
+      vault.kind === "browser"
+        ? (vault.handle as unknown as BrowserDirectoryHandle)
+        : undefined,
+    );
     void storage.readExplorerIcons(vault).then((map) => {
       if (current && Object.keys(map).length > 0)
         ref.current.setSettings((settings) => ({
@@ -1062,6 +1076,15 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     return path ? { path, alt: file.name.replace(/\.[^.]*$/, "") } : null;
   }, [persistImageFile]);
 
+  /** Images open in the preview; every other file in its tab. */
+  const selectPath = useCallback((path: string) => {
+    if (isImagePath(path)) {
+      ref.current.setSelectedPath(path);
+      setImagePreviewPath(path);
+    } else ref.current.openPath(path);
+  }, []);
+  const closeImagePreview = useCallback(() => setImagePreviewPath(null), []);
+
   // ---- the context menu's actions
 
   const explorerAction = useCallback(
@@ -1081,7 +1104,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           case "open":
           case "openInNewTab":
           case "preview":
-            ref.current.openPath(path);
+            selectPath(path);
             return;
           case "newBlankPage": {
             const answer = await askName("Enter page name:");
@@ -1239,6 +1262,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
   return {
     history,
     selection,
+    imagePreviewPath,
+    selectPath,
+    closeImagePreview,
     setSelection,
     explorerAction,
     movePath,

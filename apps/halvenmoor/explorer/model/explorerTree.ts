@@ -3,30 +3,13 @@
 import { buildFileTree, type FileTreeNode } from "../../model/fileTree";
 import { parentPath } from "../../model/notePath";
 import type { VaultIndex } from "../../model/vaultIndex";
+import { imageAssetsFolder, isImagePath } from "../../model/noteImages";
+import { tagColors } from "../../palette/paletteEntries";
 
 export const ROW_HEIGHT = 28;
 export const VIRTUALIZE_ABOVE = 300;
 export const OVERSCAN = 8;
-export const IMAGE_ASSETS_FOLDER = ".orvanel/assets/image";
-
-const imageExtensions = new Set([
-  "png",
-  "jpg",
-  "jpeg",
-  "gif",
-  "webp",
-  "svg",
-  "bmp",
-  "avif",
-]);
-
-export function isImagePath(path: string): boolean {
-  const dot = path.lastIndexOf(".");
-  return (
-    dot > path.lastIndexOf("/") &&
-    imageExtensions.has(path.slice(dot + 1).toLowerCase())
-  );
-}
+export { isImagePath };
 
 export interface ExplorerRow extends FileTreeNode {
   readonly depth: number;
@@ -133,7 +116,7 @@ function keptWithoutImages(index: VaultIndex, showHidden: boolean): string[] {
     }
   }
   return index.directories.filter((folder) =>
-    folder === IMAGE_ASSETS_FOLDER
+    folder === imageAssetsFolder
       ? showHidden
       : !withFiles.has(folder) || withOthers.has(folder),
   );
@@ -281,4 +264,19 @@ export function dropFolderFor(
 ): string {
   const into = row.kind === "folder" && fraction > 0.3 && fraction < 0.7;
   return into ? row.path : parentPath(row.path);
+}
+
+/** The colour of each note's first tag, for the notes whose first tag has one in the taxonomy. */
+export function tagDotColors(
+  index: Pick<VaultIndex, "entities" | "propertiesConfig">,
+): ReadonlyMap<string, string> {
+  const colors = tagColors(index.propertiesConfig);
+  const dots = new Map<string, string>();
+  if (colors.size === 0) return dots;
+  for (const entity of index.entities) {
+    const color =
+      entity.tags.length > 0 ? colors.get(entity.tags[0]) : undefined;
+    if (color && !dots.has(entity.path)) dots.set(entity.path, color);
+  }
+  return dots;
 }

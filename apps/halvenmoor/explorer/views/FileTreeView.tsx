@@ -41,6 +41,8 @@ export interface RowState {
   readonly favorites: readonly string[];
   readonly icons: Readonly<Record<string, string>>;
   readonly focusedFolder: string | null;
+  /** Files whose first tag has a colour in the taxonomy. */
+  readonly tagColors: ReadonlyMap<string, string>;
 }
 
 interface FileTreeViewProps {
@@ -67,6 +69,7 @@ const Row = memo(function Row({
   dirty,
   favorite,
   icon,
+  tagColor,
   focused,
   dropTarget,
   onPointerDown,
@@ -82,6 +85,7 @@ const Row = memo(function Row({
   dirty: boolean;
   favorite: boolean;
   icon: string | undefined;
+  tagColor: string | undefined;
   focused: boolean;
   dropTarget: boolean;
   onPointerDown: (event: ReactPointerEvent, row: ExplorerRow) => void;
@@ -162,6 +166,13 @@ const Row = memo(function Row({
             <ChevronRight size={14} />
           ))}
       </span>
+      {tagColor && (
+        <span
+          className="hm-explorer-tag-dot"
+          title="Tag color"
+          style={{ background: tagColor }}
+        />
+      )}
       <span className="hm-explorer-icon">{glyph}</span>
       <span className="hm-explorer-name">{row.name}</span>
       {dirty && <span className="hm-explorer-dirty">*</span>}
@@ -376,6 +387,7 @@ export function FileTreeView({
           dirty={state.dirtyPaths.has(row.path)}
           favorite={state.favorites.includes(row.path)}
           icon={state.icons[row.path]}
+          tagColor={state.tagColors.get(row.path)}
           focused={row.path === state.focusedFolder}
           dropTarget={row.path === dropFolder}
           onPointerDown={onPointerDown}
