@@ -1,0 +1,118 @@
+// The explorer tree in the real window (WebKitGTK under Xvfb, through WebKitWebDriver) on the
+// generated 10,000-note universe plus one folder of 1,000 notes:
+// - first view: from choosing "All Files" (the tree panel mounts and builds its rows) to the frame
+//   after the rows are drawn;
+// - scrolling every folder open: the scroll position moved by 6 rows each frame, the intervals
+//   between frames recorded (one frame at 60 Hz is 16.7 ms);
+// - opening the 1,000-file folder: from the click on its row to the frame after its rows are drawn.
+//
+//   node bench/index-vault/generate.mjs <folder>
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/explorer-tree/window.mjs <folder>
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { reloadWithSharedUniverse, startApp, waitFor } from "../../e2e/desktop/session.mjs";
+
+const universe = process.argv[2];
+if (!universe) {
+  console.error("usage: window.mjs <generated universe folder>");
+  process.exit(2);
+}
+mkdirSync(join(universe, "Big"), { recursive: true });
+for (let n = 0; n < 1000; n += 1)
+  writeFileSync(join(universe, "Big", `note-${String(n).padStart(4, "0")}.md`), `# Note ${n}\n`);
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const app = await startApp();
+const run = (script, ...args) => app.client.executeScript(script, args);
+const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
+try {
+  await reloadWithSharedUniverse(app, universe);
+  await waitFor(
+    async () =>
+      (await run(
+        `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready" && Boolean(document.querySelector(".hm-explorer-tree"))`,
+      )) === true,
+    { timeout: 300000, interval: 500 },
+  );
+
+  // Clicks a section button, then answers the time to the frame after the tree holds rows.
+  const section = (title) =>
+    runAsync(
+      `const [title, done] = arguments;
+       const start = performance.now();
+       document.querySelector('.hm-explorer-sections button[title="' + title + '"]').click();
+       const check = () => document.querySelector(".hm-explorer-tree [data-explorer-path]")
+         ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(check);
+       if (title === "All Files") check(); else requestAnimationFrame(() => done(0));`,
+      title,
+    );
+  await run(`document.querySelector(".hm-explorer-header input[type=search]")?.blur()`);
+  const firstViews = [];
+  for (let round = 0; round < 8; round += 1) {
+    await section("Favorites");
+    const elapsed = await section("All Files");
+    if (round > 0) firstViews.push(elapsed);
+  }
+  const topRows = await run(`return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`);
+
+  // Opening the 1,000-file folder, then closing it again.
+  const opens = [];
+  for (let round = 0; round < 8; round += 1) {
+    const elapsed = await runAsync(
+      `const done = arguments[0];
+       const tree = document.querySelector(".hm-explorer-tree");
+       const before = Number(tree.dataset.rowCount);
+       const start = performance.now();
+       document.querySelector('.hm-explorer-tree [data-explorer-path="Big"]').click();
+       const check = () => Number(tree.dataset.rowCount) >= before + 1000
+         ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(check);
+       check();`,
+    );
+    if (round > 0) opens.push(elapsed);
+    await runAsync(
+      `const done = arguments[0];
+       const tree = document.querySelector(".hm-explorer-tree");
+       document.querySelector('.hm-explorer-tree [data-explorer-path="Big"]').click();
+       const check = () => Number(tree.dataset.rowCount) < 1000 ? requestAnimationFrame(() => done()) : requestAnimationFrame(check);
+       check();`,
+    );
+  }
+
+  // Every folder open, then scrolled from top to bottom, 6 rows a frame.
+  await run(
+    `const button = document.querySelector('.hm-explorer-tools button[title="Expand by depth"]'); button.click();`,
+  );
+  await waitFor(async () => (await run(`return document.querySelectorAll(".hm-explorer-depths button").length`)) > 0);
+  await run(`const depths = document.querySelectorAll(".hm-explorer-depths button"); depths[depths.length - 1].click();`);
+  await waitFor(async () => (await run(`return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`)) > 10000);
+  const scroll = await runAsync(
+    `const done = arguments[0];
+     const tree = document.querySelector(".hm-explorer-tree");
+     tree.scrollTop = 0;
+     const intervals = [];
+     let last = null;
+     let drawn = 0;
+     const step = (now) => {
+       if (last !== null) intervals.push(now - last);
+       last = now;
+       drawn = Math.max(drawn, Number(tree.dataset.drawnRows));
+       if (tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1 || intervals.length >= 600) {
+         done({ intervals, rows: Number(tree.dataset.rowCount), drawn });
+         return;
+       }
+       tree.scrollTop += 6 * 28;
+       requestAnimationFrame(step);
+     };
+     requestAnimationFrame(step);`,
+  );
+  const sorted = [...scroll.intervals].sort((a, b) => a - b);
+  const ms = (value) => `${value.toFixed(1)} ms`;
+  console.log(`rows: ${topRows} at the top level, ${scroll.rows} with every folder open, at most ${scroll.drawn} drawn`);
+  console.log(`first view of All Files: median ${ms(median(firstViews))} (max ${ms(Math.max(...firstViews))})`);
+  console.log(`open the 1,000-file folder: median ${ms(median(opens))} (max ${ms(Math.max(...opens))})`);
+  console.log(
+    `scrolling ${scroll.intervals.length} frames: median ${ms(median(sorted))}, 95th ${ms(sorted[Math.floor(sorted.length * 0.95)])}, max ${ms(sorted.at(-1))}, over 16.7 ms: ${sorted.filter((v) => v > 16.7).length}, over 20 ms: ${sorted.filter((v) => v > 20).length}`,
+  );
+} finally {
+  await app.stop();
+}
