@@ -60,7 +60,11 @@ describe("explorer in a browser-opened folder", () => {
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(pickerAnsweringWithBrine);
     await page.goto(`${server.url}/halvenmoor`);
-    await page.evaluate(() => localStorage.setItem("orvanel-vorne-suite.introSeen", "true"));
+    // The suite points at a desktop universe, which a browser cannot read: the notes home answers.
+    await page.evaluate(() => {
+      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+      localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", "/home/ada/Aldemar");
+    });
     await page.reload();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
