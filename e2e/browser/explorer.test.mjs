@@ -1,33 +1,18 @@
 // The explorer's file operations on a folder opened through the File System Access picker (the
 // browser's private file system stands in for the user's choice): rename with the note's text
 // following, move, duplicate and delete, each checked in the folder itself.
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { openBrowser, servePage } from "./page.mjs";
+import { answerPickerWithFolder, servedPageAndBrowser } from "./page.mjs";
 
-// Runs in the page before its scripts: the picker answers with a folder of its own.
-function pickerAnsweringWithBrine() {
-  window.showDirectoryPicker = async () => {
-    const root = await navigator.storage.getDirectory();
-    await root.removeEntry("Brine", { recursive: true }).catch(() => {});
-    const universe = await root.getDirectoryHandle("Brine", { create: true });
-    const write = async (path, text) => {
-      const segments = path.split("/");
-      let folder = universe;
-      for (const segment of segments.slice(0, -1))
-        folder = await folder.getDirectoryHandle(segment, { create: true });
-      const writable = await (
-        await folder.getFileHandle(segments.at(-1), { create: true })
-      ).createWritable();
-      await writable.write(text);
-      await writable.close();
-    };
-    await write("Brine.md", "# Brine\n");
-    await write("people/kela.md", "---\nid: kela\nname: kela\n---\n\n# kela\n\nA pilot.\n");
-    await write("places/port.md", "# Port\n");
-    return universe;
-  };
-}
+const folder = {
+  name: "Brine",
+  files: {
+    "Brine.md": "# Brine\n",
+    "people/kela.md": "---\nid: kela\nname: kela\n---\n\n# kela\n\nA pilot.\n",
+    "places/port.md": "# Port\n",
+  },
+};
 
 // Every file of the folder with its text.
 const folderFiles = (page) =>
@@ -44,21 +29,14 @@ const folderFiles = (page) =>
   });
 
 describe("explorer in a browser-opened folder", () => {
-  let server, browser;
-  before(async () => {
-    server = await servePage();
-    browser = await openBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const session = servedPageAndBrowser();
 
   it("renames, moves, duplicates and deletes through the folder handle", async () => {
+    const { server, browser } = session;
     const page = await browser.newPage({ viewport: { width: 1440, height: 920 } });
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
-    await page.addInitScript(pickerAnsweringWithBrine);
+    await page.addInitScript(answerPickerWithFolder, folder);
     await page.goto(`${server.url}/halvenmoor`);
     // The suite points at a desktop universe, which a browser cannot read: the notes home answers.
     await page.evaluate(() => {
