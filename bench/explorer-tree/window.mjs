@@ -10,7 +10,11 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/explorer-tree/window.mjs <folder>
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { reloadWithSharedUniverse, startApp, waitFor } from "../../e2e/desktop/session.mjs";
+import {
+  reloadWithSharedUniverse,
+  startApp,
+  waitFor,
+} from "../../e2e/desktop/session.mjs";
 
 const universe = process.argv[2];
 if (!universe) {
@@ -19,13 +23,21 @@ if (!universe) {
 }
 mkdirSync(join(universe, "Big"), { recursive: true });
 for (let n = 0; n < 1000; n += 1)
-  writeFileSync(join(universe, "Big", `note-${String(n).padStart(4, "0")}.md`), `# Note ${n}\n`);
+  writeFileSync(
+    join(universe, "Big", `note-${String(n).padStart(4, "0")}.md`),
+    `# Note ${n}\n`,
+  );
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const app = await startApp();
 const run = (script, ...args) => app.client.executeScript(script, args);
-const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
+const runAsync = (script, ...args) =>
+  app.client.executeAsyncScript(script, args);
+const ms = (value) => `${value.toFixed(1)} ms`;
 try {
+  await app.client.setTimeouts(undefined, undefined, 300000);
+  const opening = Date.now();
   await reloadWithSharedUniverse(app, universe);
   await waitFor(
     async () =>
@@ -33,6 +45,9 @@ try {
         `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready" && Boolean(document.querySelector(".hm-explorer-tree"))`,
       )) === true,
     { timeout: 300000, interval: 500 },
+  );
+  console.log(
+    `universe open in the window after ${((Date.now() - opening) / 1000).toFixed(1)} s`,
   );
 
   // Clicks a section button, then answers the time to the frame after the tree holds rows.
@@ -46,14 +61,21 @@ try {
        if (title === "All Files") check(); else requestAnimationFrame(() => done(0));`,
       title,
     );
-  await run(`document.querySelector(".hm-explorer-header input[type=search]")?.blur()`);
+  await run(
+    `document.querySelector(".hm-explorer-header input[type=search]")?.blur()`,
+  );
   const firstViews = [];
   for (let round = 0; round < 8; round += 1) {
     await section("Favorites");
     const elapsed = await section("All Files");
     if (round > 0) firstViews.push(elapsed);
   }
-  const topRows = await run(`return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`);
+  const topRows = await run(
+    `return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`,
+  );
+  console.log(
+    `first view of All Files (${topRows} rows): median ${ms(median(firstViews))} (max ${ms(Math.max(...firstViews))})`,
+  );
 
   // Opening the 1,000-file folder, then closing it again.
   const opens = [];
@@ -78,13 +100,29 @@ try {
     );
   }
 
+  console.log(
+    `open the 1,000-file folder: median ${ms(median(opens))} (max ${ms(Math.max(...opens))})`,
+  );
+
   // Every folder open, then scrolled from top to bottom, 6 rows a frame.
   await run(
     `const button = document.querySelector('.hm-explorer-tools button[title="Expand by depth"]'); button.click();`,
   );
-  await waitFor(async () => (await run(`return document.querySelectorAll(".hm-explorer-depths button").length`)) > 0);
-  await run(`const depths = document.querySelectorAll(".hm-explorer-depths button"); depths[depths.length - 1].click();`);
-  await waitFor(async () => (await run(`return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`)) > 10000);
+  await waitFor(
+    async () =>
+      (await run(
+        `return document.querySelectorAll(".hm-explorer-depths button").length`,
+      )) > 0,
+  );
+  await run(
+    `const depths = document.querySelectorAll(".hm-explorer-depths button"); depths[depths.length - 1].click();`,
+  );
+  await waitFor(
+    async () =>
+      (await run(
+        `return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`,
+      )) > 10000,
+  );
   const scroll = await runAsync(
     `const done = arguments[0];
      const tree = document.querySelector(".hm-explorer-tree");
@@ -96,7 +134,7 @@ try {
        if (last !== null) intervals.push(now - last);
        last = now;
        drawn = Math.max(drawn, Number(tree.dataset.drawnRows));
-       if (tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1 || intervals.length >= 600) {
+       if (tree.scrollTop + tree.clientHeight >= tree.scrollHeight - 1 || intervals.length >= 300) {
          done({ intervals, rows: Number(tree.dataset.rowCount), drawn });
          return;
        }
@@ -106,10 +144,9 @@ try {
      requestAnimationFrame(step);`,
   );
   const sorted = [...scroll.intervals].sort((a, b) => a - b);
-  const ms = (value) => `${value.toFixed(1)} ms`;
-  console.log(`rows: ${topRows} at the top level, ${scroll.rows} with every folder open, at most ${scroll.drawn} drawn`);
-  console.log(`first view of All Files: median ${ms(median(firstViews))} (max ${ms(Math.max(...firstViews))})`);
-  console.log(`open the 1,000-file folder: median ${ms(median(opens))} (max ${ms(Math.max(...opens))})`);
+  console.log(
+    `${scroll.rows} rows with every folder open, at most ${scroll.drawn} drawn`,
+  );
   console.log(
     `scrolling ${scroll.intervals.length} frames: median ${ms(median(sorted))}, 95th ${ms(sorted[Math.floor(sorted.length * 0.95)])}, max ${ms(sorted.at(-1))}, over 16.7 ms: ${sorted.filter((v) => v > 16.7).length}, over 20 ms: ${sorted.filter((v) => v > 20).length}`,
   );

@@ -24,7 +24,12 @@ const folderFiles = (page) =>
         else files[`${prefix}${name}`] = await (await entry.getFile()).text();
       }
     };
-    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle("Brine"), "");
+    await walk(
+      await (
+        await navigator.storage.getDirectory()
+      ).getDirectoryHandle("Brine"),
+      "",
+    );
     return files;
   });
 
@@ -33,7 +38,9 @@ describe("explorer in a browser-opened folder", () => {
 
   it("renames, moves, duplicates and deletes through the folder handle", async () => {
     const { server, browser } = session;
-    const page = await browser.newPage({ viewport: { width: 1440, height: 920 } });
+    const page = await browser.newPage({
+      viewport: { width: 1440, height: 920 },
+    });
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(answerPickerWithFolder, folder);
@@ -41,13 +48,17 @@ describe("explorer in a browser-opened folder", () => {
     // The suite points at a desktop universe, which a browser cannot read: the notes home answers.
     await page.evaluate(() => {
       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
-      localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", "/home/ada/Aldemar");
+      localStorage.setItem(
+        "orvanel-vorne-suite.sharedUniversePath",
+        "/home/ada/Aldemar",
+      );
     });
     await page.reload();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
 
-    const row = (path) => page.locator(`.hm-explorer-tree [data-explorer-path="${path}"]`);
+    const row = (path) =>
+      page.locator(`.hm-explorer-tree [data-explorer-path="${path}"]`);
     const choose = async (path, label) => {
       await row(path).click({ button: "right" });
       await page.getByRole("menuitem", { name: label, exact: true }).click();
@@ -63,7 +74,10 @@ describe("explorer in a browser-opened folder", () => {
     await page.getByText("Renamed kela to Kela Vey.").waitFor();
     let files = await folderFiles(page);
     assert.equal(files["people/kela.md"], undefined);
-    assert.equal(files["people/Kela Vey.md"], "---\nid: kela\nname: Kela Vey\n---\n\n# Kela Vey\n\nA pilot.\n");
+    assert.equal(
+      files["people/Kela Vey.md"],
+      "---\nid: kela\nname: Kela Vey\n---\n\n# Kela Vey\n\nA pilot.\n",
+    );
 
     await choose("people/Kela Vey.md", "Move to folder");
     await answer("places");
@@ -72,12 +86,19 @@ describe("explorer in a browser-opened folder", () => {
     await choose("places/port.md", "Duplicate");
     await page.getByText("Duplicated item.").waitFor();
     files = await folderFiles(page);
-    assert.deepEqual(Object.keys(files).sort(), ["Brine.md", "places/Kela Vey.md", "places/port copy 1.md", "places/port.md"]);
+    assert.deepEqual(Object.keys(files).sort(), [
+      "Brine.md",
+      "places/Kela Vey.md",
+      "places/port copy 1.md",
+      "places/port.md",
+    ]);
     assert.equal(files["places/port copy 1.md"], "# Port\n");
 
     // No Trash here: the entry is deleted from the folder, after saying so.
     await choose("places/port copy 1.md", "Delete");
-    await page.getByText("Delete port copy 1.md from this browser-opened universe?").waitFor();
+    await page
+      .getByText("Delete port copy 1.md from this browser-opened universe?")
+      .waitFor();
     await page.locator(".vorne-button.destructive").click();
     await page.getByText("File deleted.").waitFor();
     files = await folderFiles(page);
@@ -89,7 +110,9 @@ describe("explorer in a browser-opened folder", () => {
     await row("folk").waitFor();
     assert.equal(
       await page.evaluate(async () => {
-        const universe = await (await navigator.storage.getDirectory()).getDirectoryHandle("Brine");
+        const universe = await (
+          await navigator.storage.getDirectory()
+        ).getDirectoryHandle("Brine");
         return (await universe.getDirectoryHandle("folk")).kind;
       }),
       "directory",

@@ -6,7 +6,12 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
+import {
+  makeHome,
+  reloadWithSharedUniverse,
+  startApp,
+  waitFor,
+} from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -222,7 +227,10 @@ describe("explorer in the desktop window", () => {
     await waitFor(() => toastShown("success", "File moved to trash."));
     assert.equal(onDisk("Vaults/Gate.md"), false);
     const trash = join(home, ".local/share/Trash");
-    assert.match(readFileSync(join(trash, "files/Gate.md"), "utf8"), /\nname: Gate\n/);
+    assert.match(
+      readFileSync(join(trash, "files/Gate.md"), "utf8"),
+      /\nname: Gate\n/,
+    );
     assert.ok(existsSync(join(trash, "info/Gate.md.trashinfo")));
   });
 });
