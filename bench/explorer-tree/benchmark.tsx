@@ -59,6 +59,7 @@ const state: RowState = {
   icons: {},
   focusedFolder: null,
   tagColors: new Map(),
+  folderNotesEnabled: true,
 };
 const noop = () => {};
 const render = (rows: ReturnType<typeof flattenRows>) =>
@@ -71,6 +72,7 @@ const render = (rows: ReturnType<typeof flattenRows>) =>
       onMenu={noop}
       onToggleFavorite={noop}
       onToggleFocus={noop}
+      onFolderNote={noop}
       onDrop={noop}
     />,
   );

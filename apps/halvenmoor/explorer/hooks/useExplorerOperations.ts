@@ -555,15 +555,18 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     if (!vault || !vaultIndex) return;
     const name = getBaseName(folder);
     const path = `${folder}.md`;
+    // An existing note is opened; creating never writes over a file.
+    if (fileExists(path)) {
+      ref.current.openPath(path);
+      return;
+    }
     try {
-      if (!fileExists(path)) {
-        await storage.writeFile(
-          vault,
-          path,
-          buildFolderNoteContent(name),
-          "Could not create folder description.",
-        );
-      }
+      await storage.writeFile(
+        vault,
+        path,
+        buildFolderNoteContent(name),
+        "Could not create folder description.",
+      );
       await openCreated(path);
       toast(`Created folder description: ${name}.md`, "success");
     } catch (error) {

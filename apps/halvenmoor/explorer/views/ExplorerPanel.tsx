@@ -194,6 +194,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
     icons: explorer.customIcons,
     focusedFolder,
     tagColors,
+    folderNotesEnabled: explorer.folderNotesEnabled,
   };
 
   const onActivate = useCallback(
@@ -480,6 +481,13 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
             onToggleFavorite={(row) => operations.toggleFavorite(row.path)}
             onToggleFocus={(row) =>
               setFocusedFolder(row.path === focusedFolder ? null : row.path)
+            }
+            onFolderNote={(row) =>
+              void operations.explorerAction(
+                "editFolderDescription",
+                row.path,
+                "folder",
+              )
             }
             onDrop={onDrop}
           />
