@@ -50,15 +50,34 @@ try {
     `universe open in the window after ${((Date.now() - opening) / 1000).toFixed(1)} s`,
   );
 
+  // Frames with nothing to draw: what the window gives at all on this machine.
+  const idle = await runAsync(
+    `const done = arguments[0];
+     const intervals = [];
+     let last = null;
+     const step = (now) => {
+       if (last !== null) intervals.push(now - last);
+       last = now;
+       if (intervals.length >= 120) done(intervals); else requestAnimationFrame(step);
+     };
+     requestAnimationFrame(step);`,
+  );
+  const idleSorted = [...idle].sort((a, b) => a - b);
+  console.log(
+    `idle frames: median ${ms(median(idleSorted))}, 95th ${ms(idleSorted[Math.floor(idleSorted.length * 0.95)])}, max ${ms(idleSorted.at(-1))}`,
+  );
+
   // Clicks a section button, then answers the time to the frame after the tree holds rows.
   const section = (title) =>
     runAsync(
       `const [title, done] = arguments;
        const start = performance.now();
        document.querySelector('.hm-explorer-sections button[title="' + title + '"]').click();
+       // A click is a discrete event: React renders and commits before click() returns.
+       const script = performance.now() - start;
        const check = () => document.querySelector(".hm-explorer-tree [data-explorer-path]")
-         ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(check);
-       if (title === "All Files") check(); else requestAnimationFrame(() => done(0));`,
+         ? requestAnimationFrame(() => done({ frame: performance.now() - start, script })) : requestAnimationFrame(check);
+       if (title === "All Files") check(); else requestAnimationFrame(() => done(null));`,
       title,
     );
   await run(
@@ -70,11 +89,13 @@ try {
     const elapsed = await section("All Files");
     if (round > 0) firstViews.push(elapsed);
   }
+  const firstScripts = firstViews.map((view) => view.script);
+  const firstFrames = firstViews.map((view) => view.frame);
   const topRows = await run(
     `return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`,
   );
   console.log(
-    `first view of All Files (${topRows} rows): median ${ms(median(firstViews))} (max ${ms(Math.max(...firstViews))})`,
+    `first view of All Files (${topRows} rows): to the next frame median ${ms(median(firstFrames))} (max ${ms(Math.max(...firstFrames))}), of which script (render and commit) ${ms(median(firstScripts))}`,
   );
 
   // Opening the 1,000-file folder, then closing it again.
@@ -86,8 +107,9 @@ try {
        const before = Number(tree.dataset.rowCount);
        const start = performance.now();
        document.querySelector('.hm-explorer-tree [data-explorer-path="Big"]').click();
+       const script = performance.now() - start;
        const check = () => Number(tree.dataset.rowCount) >= before + 1000
-         ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(check);
+         ? requestAnimationFrame(() => done({ frame: performance.now() - start, script })) : requestAnimationFrame(check);
        check();`,
     );
     if (round > 0) opens.push(elapsed);
@@ -101,7 +123,7 @@ try {
   }
 
   console.log(
-    `open the 1,000-file folder: median ${ms(median(opens))} (max ${ms(Math.max(...opens))})`,
+    `open the 1,000-file folder: to the next frame median ${ms(median(opens.map((open) => open.frame)))} (max ${ms(Math.max(...opens.map((open) => open.frame)))}), of which script ${ms(median(opens.map((open) => open.script)))}`,
   );
 
   // Every folder open, then scrolled from top to bottom, 6 rows a frame.

@@ -86,7 +86,14 @@ export function visibleTree(
     !options.showImages &&
     index.files.some((file) => isImagePath(file.relativePath));
   let tree: readonly FileTreeNode[] = index.tree;
-  if (options.showHiddenOrvanel || !options.folderNotesEnabled || hideImages) {
+  if (hideImages && !options.showHiddenOrvanel && options.folderNotesEnabled) {
+    // Only the images go: the index's tree is pruned instead of rebuilt from every file.
+    tree = withoutImages(index.tree).nodes;
+  } else if (
+    options.showHiddenOrvanel ||
+    !options.folderNotesEnabled ||
+    hideImages
+  ) {
     const files = hideImages
       ? index.files.filter((file) => !isImagePath(file.relativePath))
       : index.files;
@@ -102,6 +109,46 @@ export function visibleTree(
     );
   }
   return focusAndSearch(tree, options.focusedFolder, options.search);
+}
+
+interface Pruned {
+  readonly nodes: readonly FileTreeNode[];
+  readonly hasFile: boolean;
+  readonly hasOther: boolean;
+}
+
+// The tree without image files; a folder that only held images goes with them, an empty one stays.
+// Untouched subtrees keep their nodes, so rows built from them compare equal.
+function withoutImages(nodes: readonly FileTreeNode[]): Pruned {
+  let hasFile = false;
+  let hasOther = false;
+  let changed = false;
+  const kept: FileTreeNode[] = [];
+  for (const node of nodes) {
+    if (node.kind === "file") {
+      hasFile = true;
+      if (isImagePath(node.path)) {
+        changed = true;
+        continue;
+      }
+      hasOther = true;
+      kept.push(node);
+      continue;
+    }
+    const inner = withoutImages(node.children);
+    hasFile ||= inner.hasFile;
+    hasOther ||= inner.hasOther;
+    if (node.path === imageAssetsFolder || (inner.hasFile && !inner.hasOther)) {
+      changed = true;
+      continue;
+    }
+    if (inner.nodes === node.children) kept.push(node);
+    else {
+      changed = true;
+      kept.push({ ...node, children: [...inner.nodes] });
+    }
+  }
+  return { nodes: changed ? kept : nodes, hasFile, hasOther };
 }
 
 // A folder that only holds images disappears with them; an empty folder stays.
