@@ -145,8 +145,9 @@ try {
         `return Number(document.querySelector(".hm-explorer-tree").dataset.rowCount)`,
       )) > 10000,
   );
-  const scroll = await runAsync(
-    `const done = arguments[0];
+  const scrollBy = (rowsPerFrame) =>
+    runAsync(
+      `const [perFrame, done] = arguments;
      const tree = document.querySelector(".hm-explorer-tree");
      tree.scrollTop = 0;
      const intervals = [];
@@ -160,10 +161,18 @@ try {
          done({ intervals, rows: Number(tree.dataset.rowCount), drawn });
          return;
        }
-       tree.scrollTop += 6 * 28;
+       tree.scrollTop += perFrame * 28;
        requestAnimationFrame(step);
      };
      requestAnimationFrame(step);`,
+      rowsPerFrame,
+    );
+  // One pixel a frame draws no new row: the frames then show what scrolling costs the window itself.
+  const still = await scrollBy(1 / 28);
+  const scroll = await scrollBy(6);
+  const stillSorted = [...still.intervals].sort((a, b) => a - b);
+  console.log(
+    `scrolling 1 px a frame (no new rows): median ${ms(median(stillSorted))}, 95th ${ms(stillSorted[Math.floor(stillSorted.length * 0.95)])}`,
   );
   const sorted = [...scroll.intervals].sort((a, b) => a - b);
   console.log(
