@@ -39,9 +39,17 @@ const big: VaultFile[] = Array.from({ length: 1000 }, (_, n) => ({
   binary: false,
   modifiedMs: 1,
 }));
+// Images beside the notes, as a universe with pictures has them: hiding them from the tree is measured too.
+const images: VaultFile[] = snapshot.files.slice(0, 200).map((file) => ({
+  relativePath: file.relativePath.replace(/\.md$/, ".png"),
+  absolutePath: "",
+  content: "",
+  binary: true,
+  modifiedMs: 1,
+}));
 const index = buildVaultIndex({
   ...snapshot,
-  files: [...snapshot.files, ...big],
+  files: [...snapshot.files, ...big, ...images],
 });
 const options = {
   search: "",
@@ -58,6 +66,8 @@ const state: RowState = {
   favorites: [],
   icons: {},
   focusedFolder: null,
+  tagColors: new Map(),
+  folderNotesEnabled: true,
 };
 const noop = () => {};
 const render = (rows: ReturnType<typeof flattenRows>) =>
@@ -70,6 +80,7 @@ const render = (rows: ReturnType<typeof flattenRows>) =>
       onMenu={noop}
       onToggleFavorite={noop}
       onToggleFocus={noop}
+      onFolderNote={noop}
       onDrop={noop}
     />,
   );

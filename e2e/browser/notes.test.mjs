@@ -3,29 +3,18 @@
 // edge of the documents splits them, and the layout is kept in local storage.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { openBrowser, screenshot, servePage } from "./page.mjs";
+import {
+  answerPickerWithFolder,
+  openBrowser,
+  screenshot,
+  servePage,
+} from "./page.mjs";
 
-// Runs in the page before its scripts: the picker answers with a folder holding two notes.
-function pickerAnsweringWithAFolder() {
-  window.showDirectoryPicker = async () => {
-    const root = await navigator.storage.getDirectory();
-    const universe = await root.getDirectoryHandle("Ashen", { create: true });
-    const write = async (path, text) => {
-      const segments = path.split("/");
-      let folder = universe;
-      for (const segment of segments.slice(0, -1))
-        folder = await folder.getDirectoryHandle(segment, { create: true });
-      const writable = await (
-        await folder.getFileHandle(segments.at(-1), { create: true })
-      ).createWritable();
-      await writable.write(text);
-      await writable.close();
-    };
-    await write("Ashen.md", "# Ashen\n");
-    await write("people/kela.md", "# Kela\n");
-    return universe;
-  };
-}
+// The picker answers with a folder holding two notes.
+const folder = {
+  name: "Ashen",
+  files: { "Ashen.md": "# Ashen\n", "people/kela.md": "# Kela\n" },
+};
 
 const storedLayout = (page) =>
   page.evaluate(
@@ -52,7 +41,7 @@ describe("notes workspace in a plain browser", () => {
     });
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
-    await page.addInitScript(pickerAnsweringWithAFolder);
+    await page.addInitScript(answerPickerWithFolder, folder);
     await page.goto(`${server.url}/halvenmoor`);
     await page.evaluate(() => {
       localStorage.setItem("orvanel-vorne-suite.introSeen", "true");

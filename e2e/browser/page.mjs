@@ -91,3 +91,22 @@ export async function bundleForPage(entry, name) {
   const [output] = Array.isArray(result) ? result : [result];
   return output.output[0].code;
 }
+
+// An init script for `page.addInitScript(answerPickerWithFolder, { name, files })`: the folder picker answers
+// with a folder of the browser's private file system, made afresh with the given files (path to text).
+export function answerPickerWithFolder({ name, files }) {
+  window.showDirectoryPicker = async () => {
+    const root = await navigator.storage.getDirectory();
+    await root.removeEntry(name, { recursive: true }).catch(() => {});
+    const universe = await root.getDirectoryHandle(name, { create: true });
+    for (const [path, text] of Object.entries(files)) {
+      const segments = path.split("/");
+      let folder = universe;
+      for (const segment of segments.slice(0, -1)) folder = await folder.getDirectoryHandle(segment, { create: true });
+      const writable = await (await folder.getFileHandle(segments.at(-1), { create: true })).createWritable();
+      await writable.write(text);
+      await writable.close();
+    }
+    return universe;
+  };
+}

@@ -6,7 +6,12 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
+import {
+  makeHome,
+  reloadWithSharedUniverse,
+  startApp,
+  waitFor,
+} from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -86,6 +91,11 @@ describe("explorer in the desktop window", () => {
     write(universe, "places/harbor.md", "# Harbor\n");
     write(
       universe,
+      "tide.md",
+      "---\nid: tide # keeps its comment\nname: tide\n---\n\n# tide\n\nSee [[harbor]].\n",
+    );
+    write(
+      universe,
       "places.md",
       "---\nid: places\ntype: folder-description\nname: places\nfolder: places\n---\n\n# places\n\nWhere things are.\n",
     );
@@ -107,10 +117,7 @@ describe("explorer in the desktop window", () => {
     await chooseFromMenu(null, "New blank page");
     await answerPrompt("Gate");
     await waitFor(() => toastShown("success", "Created blank page: Gate.md"));
-    assert.match(
-      disk("Gate.md"),
-      /^---\n[\s\S]*name: "?Gate"?\n[\s\S]*# Gate\n$/,
-    );
+    assert.match(disk("Gate.md"), /^---\n[\s\S]*\nname: Gate\n[\s\S]*---\n$/);
 
     await chooseFromMenu(null, "New folder");
     await answerPrompt("Vaults");
@@ -150,6 +157,32 @@ describe("explorer in the desktop window", () => {
     await waitFor(() => toastShown("success", "Renamed harbor to Port."));
     assert.equal(disk("lands/Port.md"), "# Harbor\n");
     assert.equal(onDisk("lands/harbor.md"), false);
+
+    pressKeys("ctrl+z");
+    await waitFor(() => toastShown("success", "Undid rename."));
+    assert.equal(disk("lands/harbor.md"), "# Harbor\n");
+    assert.equal(onDisk("lands/Port.md"), false);
+  });
+
+  it("renames a note by its plan: its name and first heading follow, a taken name is refused", async () => {
+    await chooseFromMenu("tide.md", "Rename");
+    await answerPrompt("Tides");
+    await waitFor(() => toastShown("success", "Renamed tide to Tides."));
+    assert.equal(onDisk("tide.md"), false);
+    assert.equal(
+      disk("Tides.md"),
+      "---\nid: tide # keeps its comment\nname: Tides\n---\n\n# Tides\n\nSee [[harbor]].\n",
+    );
+    await find("css selector", row("Tides.md"));
+
+    await chooseFromMenu("Tides.md", "Rename");
+    await answerPrompt("Gate");
+    await waitFor(() =>
+      run(
+        `return document.querySelector(".hm-error-banner")?.textContent ?? ""`,
+      ).then((text) => text.includes("A note already exists at Gate.md.")),
+    );
+    assert.ok(onDisk("Tides.md") && onDisk("Gate.md"));
   });
 
   it("moves a note, undoes and redoes the move from the keyboard", async () => {
@@ -194,7 +227,10 @@ describe("explorer in the desktop window", () => {
     await waitFor(() => toastShown("success", "File moved to trash."));
     assert.equal(onDisk("Vaults/Gate.md"), false);
     const trash = join(home, ".local/share/Trash");
-    assert.match(readFileSync(join(trash, "files/Gate.md"), "utf8"), /# Gate/);
+    assert.match(
+      readFileSync(join(trash, "files/Gate.md"), "utf8"),
+      /\nname: Gate\n/,
+    );
     assert.ok(existsSync(join(trash, "info/Gate.md.trashinfo")));
   });
 });

@@ -105,7 +105,8 @@ export function buildHeaderEntries(text: string): HeaderPaletteEntry[] {
   return entries;
 }
 
-function tagColors(config: PropertiesConfig | undefined): Map<string, string> {
+/** Tag path to colour, for the tags of the taxonomy that have one. */
+export function tagColors(config: PropertiesConfig | undefined): Map<string, string> {
   const colors = new Map<string, string>();
   const visit = (nodes: readonly TagNode[]) => {
     for (const node of nodes) {

@@ -42,15 +42,28 @@ import {
   renameIconKeys,
   setIcon,
 } from "../model/explorerIcons";
-import { isInside } from "../model/explorerTree";
+import { isImagePath, isInside } from "../model/explorerTree";
 import {
-  editFrontmatterKeys,
+  newPageText,
   newTemplateText,
-  renameFolderNoteText,
-  renderTemplate,
-  uniqueImageAssetPath,
+  withFrontmatterValues,
 } from "../model/noteTexts";
+import {
+  buildFolderNoteContent,
+  renderEntityTemplate,
+} from "../../model/newNotes";
+import { uniqueImageAssetPath } from "../../model/noteImages";
+import {
+  planFolderNoteMove,
+  planFolderNoteRename,
+  planNoteRename,
+  normalizeNoteName,
+  validateMoveTarget,
+  type NoteRenamePlan,
+} from "../../model/pathPlans";
 import * as storage from "../storage/explorerStorage";
+import { resetImageCache } from "../../storage/imageLoader";
+import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
 
 export type ExplorerActionId =
   | "preview"
@@ -110,6 +123,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
   const [selection, setSelection] = useState<readonly string[]>([]);
   const selectionRef = useRef(selection);
   selectionRef.current = selection;
+  const [imagePreviewPath, setImagePreviewPath] = useState<string | null>(null);
   const labels = getPlatformFileLabels();
 
   const commitHistory = (next: ExplorerHistory) => {
@@ -151,6 +165,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     );
     setSelection((current) =>
       current.map((path) => applyPathChanges(path, changes)),
+    );
+    setImagePreviewPath((current) =>
+      current === null ? null : applyPathChanges(current, changes),
     );
     const icons = renameIconKeys(
       ref.current.settings.explorer.customIcons,
@@ -240,18 +257,17 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       const itemKind = kind ?? kindOf(from);
       const name = getBaseName(from);
       const oldParent = parentPath(from);
-      if (itemKind === "folder" && isInside(toFolder, from)) {
-        toast("Cannot move a folder into itself.", "warning");
+      const check = validateMoveTarget(from, toFolder, itemKind);
+      if (check === "already-there") return null;
+      if (check) {
+        toast(check, "warning");
         return null;
       }
-      if (oldParent === toFolder) return null;
       try {
-        const note = itemKind === "folder" ? folderNoteOf(from) : null;
-        const noteTarget = note ? joinPath(toFolder, getBaseName(note)) : null;
-        if (noteTarget && anyExists(noteTarget))
-          throw new Error(
-            `Cannot move folder because its folder note would overwrite ${noteTarget}.`,
-          );
+        const notePlan =
+          itemKind === "folder"
+            ? planFolderNoteMove(index()!, from, toFolder)
+            : undefined;
         if (
           !skipConfirmation &&
           ref.current.settings.explorer.confirmDragMove
@@ -265,16 +281,21 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           );
           if (!confirmed) return null;
         }
-        const newPath = await storage.movePath(vault, from, toFolder);
+        const newPath = await storage.movePath(vault, from, toFolder, itemKind);
         const changes: PathChange[] = [
           { fromPath: from, toPath: joinPath(toFolder, name), mode: "tree" },
         ];
-        if (note && noteTarget) {
+        if (notePlan) {
           try {
-            await storage.movePath(vault, note, toFolder);
+            await storage.movePath(
+              vault,
+              notePlan.oldDescriptionPath,
+              toFolder,
+              "file",
+            );
           } catch (error) {
             try {
-              await storage.movePath(vault, newPath, oldParent);
+              await storage.movePath(vault, newPath, oldParent, itemKind);
             } catch {
               throw new Error(
                 "The folder note could not be moved and the folder rollback also failed.",
@@ -282,7 +303,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             }
             throw error;
           }
-          changes.push({ fromPath: note, toPath: noteTarget, mode: "single" });
+          changes.push(notePlan.change);
         }
         await applyChanges(changes);
         const undo: MoveRecord = {
@@ -417,6 +438,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       session.setTabs((tabs) => tabs.filter((tab) => !affected(tab.path)));
       if (selectedPath && affected(selectedPath)) setSelectedPath(null);
       setSelection((current) => current.filter((item) => !affected(item)));
+      setImagePreviewPath((current) =>
+        current !== null && affected(current) ? null : current,
+      );
       const root = vaultIndex.rootPath;
       setSettings((current) => {
         const explorer = current.explorer;
@@ -462,7 +486,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     await storage.writeFile(
       vault,
       path,
-      renderTemplate(vaultIndex, "concept", name),
+      newPageText(vaultIndex, name),
       failure,
     );
     return path;
@@ -531,16 +555,18 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     if (!vault || !vaultIndex) return;
     const name = getBaseName(folder);
     const path = `${folder}.md`;
+    // An existing note is opened; creating never writes over a file.
+    if (fileExists(path)) {
+      ref.current.openPath(path);
+      return;
+    }
     try {
-      if (!fileExists(path)) {
-        const text = `---\ntype: folder-description\nfolder: ${JSON.stringify(name)}\nname: ${JSON.stringify(name)}\n---\n\n# ${name}\n`;
-        await storage.writeFile(
-          vault,
-          path,
-          text,
-          "Could not create folder description.",
-        );
-      }
+      await storage.writeFile(
+        vault,
+        path,
+        buildFolderNoteContent(name),
+        "Could not create folder description.",
+      );
       await openCreated(path);
       toast(`Created folder description: ${name}.md`, "success");
     } catch (error) {
@@ -603,11 +629,16 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       const text =
         index()?.files.find((file) => file.relativePath === note)?.content ??
         "";
-      await storage.movePath(vault, note, folder);
+      // Worked out first: a block that cannot be read stops the conversion before anything moves.
+      const converted = withFrontmatterValues(text, {
+        folder: undefined,
+        type: "concept",
+      });
+      await storage.movePath(vault, note, folder, "file");
       await storage.writeFile(
         vault,
         moved,
-        editFrontmatterKeys(text, { folder: null, type: "concept" }),
+        converted,
         "Could not update the note's frontmatter.",
       );
       await applyChanges(
@@ -648,22 +679,28 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     );
     if (!confirmed) return;
     try {
-      let current = path;
-      if (name !== `${folderName}.md`)
-        current = await storage.renamePath(vault, path, `${folderName}.md`);
       const text =
         index()?.files.find((file) => file.relativePath === path)?.content ??
         "";
+      const converted = withFrontmatterValues(text, {
+        type: "folder-description",
+        folder: folderName,
+      });
+      let current = path;
+      if (name !== `${folderName}.md`)
+        current = await storage.renamePath(
+          vault,
+          path,
+          `${folderName}.md`,
+          "file",
+        );
       await storage.writeFile(
         vault,
         current,
-        editFrontmatterKeys(text, {
-          type: "folder-description",
-          folder: folderName,
-        }),
+        converted,
         "Could not update the note's frontmatter.",
       );
-      await storage.movePath(vault, current, parentPath(folder));
+      await storage.movePath(vault, current, parentPath(folder), "file");
       await applyChanges(
         [{ fromPath: path, toPath: future, mode: "single" }],
         future,
@@ -676,97 +713,138 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
 
   // ---- renames
 
-  /** A folder renamed with its folder note, whose name, folder and heading follow. */
+  /**
+   * A folder renamed with its folder note, whose name, folder and heading follow. The note's plan is made
+   * first, so a clash stops the rename before anything moves.
+   */
   const renameFolder = async (
     vault: VaultTarget,
     folder: string,
     answer: string,
   ): Promise<PathChange[]> => {
-    const note = folderNoteOf(folder);
-    const newFolder = joinPath(parentPath(folder), answer);
-    const newNote = note ? `${newFolder}.md` : null;
-    if (newNote && anyExists(newNote))
-      throw new Error(
-        `Cannot rename folder description because ${newNote} already exists.`,
-      );
-    await storage.renamePath(vault, folder, answer);
+    const plan = planFolderNoteRename(index()!, folder, answer);
+    await storage.renamePath(vault, folder, answer, "folder");
     const changes: PathChange[] = [
-      { fromPath: folder, toPath: newFolder, mode: "tree" },
+      {
+        fromPath: folder,
+        toPath: joinPath(parentPath(folder), answer),
+        mode: "tree",
+      },
     ];
-    if (note && newNote) {
-      const text =
-        index()?.files.find((file) => file.relativePath === note)?.content ??
-        "";
-      await storage.renamePath(vault, note, `${answer}.md`);
+    if (plan) {
+      if (plan.newDescriptionPath !== plan.oldDescriptionPath)
+        await storage.renamePath(
+          vault,
+          plan.oldDescriptionPath,
+          plan.newFileName,
+          "file",
+        );
       await storage.writeFile(
         vault,
-        newNote,
-        renameFolderNoteText(text, getBaseName(folder), answer),
+        plan.newDescriptionPath,
+        plan.content,
         "Could not update folder description.",
       );
-      changes.push({ fromPath: note, toPath: newNote, mode: "single" });
+      changes.push(plan.change);
     }
     return changes;
   };
 
-  /** A note renamed with its `name` and heading; a failed rewrite renames the file back. */
-  const renameNote = async (
-    vault: VaultTarget,
-    path: string,
-    oldName: string,
-    newName: string,
-  ): Promise<string> => {
-    const text =
-      index()?.files.find((file) => file.relativePath === path)?.content ?? "";
-    const renamed = await storage.renamePath(vault, path, `${newName}.md`);
-    const rewritten = renameFolderNoteText(text, oldName, newName, false);
-    if (rewritten === text) return renamed;
-    try {
-      await storage.writeFile(
-        vault,
-        renamed,
-        rewritten,
-        "Could not update the renamed document.",
-      );
-    } catch (error) {
-      try {
-        await storage.renamePath(vault, renamed, getBaseName(path));
-      } catch {
-        throw new Error(
-          "Rename failed and Halvenmoor could not fully restore the original paths.",
-        );
-      }
-      throw error;
-    }
-    return renamed;
-  };
-
-  /** Renames a note (also from the editor's name field); the new path, or the same one when nothing changed. */
+  /**
+   * Renames a note (also from the editor's name field), with the folder it describes, and rewrites its name,
+   * folder and first heading. A failed step undoes the steps already taken.
+   */
   const renameDocument = useCallback(
-    async (path: string, name: string): Promise<string> => {
+    async (path: string, name: string): Promise<NoteRenamePlan> => {
       const vault = target();
-      if (!vault || !index())
+      const vaultIndex = index();
+      if (!vault || !vaultIndex)
         throw new Error("Open a universe before renaming a document.");
-      if (!fileExists(path)) throw new Error(`Document not found: ${path}`);
-      const normalised = name.trim().replace(/\.md$/, "").trim();
-      if (!normalised) throw new Error("Document name cannot be empty.");
-      if (nameProblem(normalised))
-        throw new Error(
-          "Document name contains characters that are not valid in file names.",
-        );
-      const current = editableName(path);
-      if (normalised === current) return path;
-      const newPath = joinPath(parentPath(path), `${normalised}.md`);
-      if (fileExists(newPath))
-        throw new Error(`A note already exists at ${newPath}.`);
-      if (anyExists(newPath))
-        throw new Error(`A folder already exists at ${newPath}.`);
-      const renamed = await renameNote(vault, path, current, normalised);
-      await applyChanges(
-        [{ fromPath: path, toPath: renamed, mode: "single" }],
-        renamed,
+      const file = vaultIndex.files.find((item) => item.relativePath === path);
+      if (!file) throw new Error(`Document not found: ${path}`);
+      const tab = ref.current.session.tabsRef.current.find(
+        (candidate) => candidate.path === path,
       );
-      return renamed;
+      const plan = planNoteRename(
+        vaultIndex,
+        path,
+        name,
+        file.content,
+        tab?.rawMarkdown ?? file.content,
+      );
+      const folderMoves =
+        plan.folderPath !== undefined && plan.newFolderPath !== plan.folderPath;
+      const noteMoves = plan.newNotePath !== path;
+      if (!folderMoves && !noteMoves && plan.oldName === plan.newName)
+        return plan;
+      let folderRenamed = false;
+      let noteRenamed = false;
+      try {
+        if (folderMoves) {
+          await storage.renamePath(
+            vault,
+            plan.folderPath!,
+            plan.newName,
+            "folder",
+          );
+          folderRenamed = true;
+        }
+        if (noteMoves) {
+          await storage.renamePath(vault, path, plan.newFileName, "file");
+          noteRenamed = true;
+        }
+        await storage.writeFile(
+          vault,
+          plan.newNotePath,
+          plan.diskContent,
+          "Could not update the renamed document.",
+        );
+      } catch (error) {
+        try {
+          if (noteRenamed) {
+            await storage.renamePath(
+              vault,
+              plan.newNotePath,
+              getBaseName(path),
+              "file",
+            );
+            await storage.writeFile(
+              vault,
+              path,
+              file.content,
+              "Could not save file.",
+            );
+          }
+          if (folderRenamed)
+            await storage.renamePath(
+              vault,
+              plan.newFolderPath!,
+              getBaseName(plan.folderPath!),
+              "folder",
+            );
+        } catch {
+          throw new Error(
+            "Rename failed and Halvenmoor could not fully restore the original paths.",
+            { cause: error },
+          );
+        }
+        throw error;
+      }
+      followPathChanges(plan.changes);
+      await ref.current.reloadVault(plan.newNotePath, plan.changes);
+      ref.current.session.setTabs((tabs) =>
+        tabs.map((open) =>
+          open.path === plan.newNotePath
+            ? {
+                ...open,
+                rawMarkdown: plan.liveContent,
+                savedMarkdown: plan.diskContent,
+                dirty: plan.liveContent !== plan.diskContent,
+              }
+            : open,
+        ),
+      );
+      return plan;
     },
     [],
   );
@@ -774,54 +852,52 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
   const renameItem = async (path: string, kind: EntryKind) => {
     const vault = target();
     if (!vault) return;
-    const current = kind === "file" ? editableName(path) : getBaseName(path);
+    const markdown = kind === "file" && path.endsWith(".md");
+    const current = markdown ? editableName(path) : getBaseName(path);
     const typed = await ref.current.dialogs.promptDialog(
       "New name:",
       "new name",
       current,
     );
     if (typed === null) return;
-    const normalised = typed.trim().replace(/\.md$/, "");
+    const normalised = normalizeNoteName(typed);
     if (normalised === current || !normalised) return;
-    const problem = nameProblem(normalised);
+    if (markdown) {
+      const plan = await renameDocument(path, normalised);
+      recordAction({
+        type: "rename",
+        data: { oldPath: path, newPath: plan.newNotePath, kind },
+      });
+      toast(`Renamed ${current} to ${plan.newName}.`, "success");
+      return;
+    }
+    const newName = typed.trim();
+    const problem = nameProblem(newName);
     if (problem) {
       toast(problem, "warning");
       return;
     }
-    const markdown = kind === "file" && path.endsWith(".md");
-    const newName = markdown ? `${normalised}.md` : typed.trim();
     const newPath = joinPath(parentPath(path), newName);
     if (anyExists(newPath)) {
       toast(
-        `A ${kind === "folder" ? "folder" : "note"} already exists at ${newPath}.`,
+        `A ${kind === "folder" ? "folder" : "file"} already exists at ${newPath}.`,
         "warning",
       );
       return;
     }
-    if (markdown) {
-      const renamed = await renameDocument(path, normalised);
-      recordAction({
-        type: "rename",
-        data: { oldPath: path, newPath: renamed, kind },
-      });
-    } else {
-      const changes =
-        kind === "folder"
-          ? await renameFolder(vault, path, newName)
-          : [
-              {
-                fromPath: path,
-                toPath: await storage.renamePath(vault, path, newName),
-                mode: "single" as const,
-              },
-            ];
-      recordAction({ type: "rename", data: { oldPath: path, newPath, kind } });
-      await applyChanges(changes, kind === "file" ? newPath : null);
-    }
-    toast(
-      markdown ? `Renamed ${current} to ${normalised}.` : `Renamed ${current}.`,
-      "success",
-    );
+    const changes =
+      kind === "folder"
+        ? await renameFolder(vault, path, newName)
+        : [
+            {
+              fromPath: path,
+              toPath: await storage.renamePath(vault, path, newName, "file"),
+              mode: "single" as const,
+            },
+          ];
+    recordAction({ type: "rename", data: { oldPath: path, newPath, kind } });
+    await applyChanges(changes, kind === "file" ? newPath : null);
+    toast(`Renamed ${current}.`, "success");
   };
 
   // ---- undo and redo
@@ -859,6 +935,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           vault,
           newPath,
           getBaseName(oldPath),
+          top.data.kind,
         );
         await applyChanges([
           {
@@ -949,6 +1026,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     const vault = target();
     if (!vault) return;
     let current = true;
+    resetImageCache(
+      vault.kind === "browser"
+        ? (vault.handle as unknown as BrowserDirectoryHandle)
+        : undefined,
+    );
     void storage.readExplorerIcons(vault).then((map) => {
       if (current && Object.keys(map).length > 0)
         ref.current.setSettings((settings) => ({
@@ -973,11 +1055,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           vaultIndex.files.map((item) => item.relativePath),
         );
         const path = uniqueImageAssetPath(existing, file.name);
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        let binary = "";
-        for (let at = 0; at < bytes.length; at += 32_768)
-          binary += String.fromCharCode(...bytes.subarray(at, at + 32_768));
-        await storage.saveBinaryFile(vault, path, btoa(binary));
+        await storage.saveImageFile(vault, path, file);
         await ref.current.reloadVault();
         toast(`Inserted image: ${path}`, "success");
         return path;
@@ -1001,6 +1079,15 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     return path ? { path, alt: file.name.replace(/\.[^.]*$/, "") } : null;
   }, [persistImageFile]);
 
+  /** Images open in the preview; every other file in its tab. */
+  const selectPath = useCallback((path: string) => {
+    if (isImagePath(path)) {
+      ref.current.setSelectedPath(path);
+      setImagePreviewPath(path);
+    } else ref.current.openPath(path);
+  }, []);
+  const closeImagePreview = useCallback(() => setImagePreviewPath(null), []);
+
   // ---- the context menu's actions
 
   const explorerAction = useCallback(
@@ -1020,7 +1107,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           case "open":
           case "openInNewTab":
           case "preview":
-            ref.current.openPath(path);
+            selectPath(path);
             return;
           case "newBlankPage": {
             const answer = await askName("Enter page name:");
@@ -1045,12 +1132,19 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             if (!templateType) return;
             const answer = await askName(`Enter ${templateType} name:`);
             if (!answer) return;
-            const created = await storage.createEntity(
-              vault,
-              folder,
-              templateType,
-              answer,
-            );
+            const created = joinPath(folder, `${toSlug(answer)}.md`);
+            if (refuseExisting(created)) return;
+            await storage.createEntity(vault, {
+              parentPath: folder,
+              entityType: templateType,
+              name: answer,
+              browserPath: created,
+              browserContent: renderEntityTemplate(
+                vaultIndex,
+                templateType,
+                answer,
+              ),
+            });
             recordAction({
               type: "create",
               data: { path: created, kind: "file", parentPath: folder },
@@ -1083,7 +1177,12 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             return;
           case "duplicate": {
             const name = duplicateName(path, itemKind, anyExists);
-            const copy = await storage.duplicatePath(vault, path, name);
+            const copy = await storage.duplicatePath(
+              vault,
+              path,
+              itemKind,
+              joinPath(parentPath(path), name),
+            );
             recordAction({
               type: "duplicate",
               data: { sourcePath: path, newPath: copy, kind: itemKind },
@@ -1166,6 +1265,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
   return {
     history,
     selection,
+    imagePreviewPath,
+    selectPath,
+    closeImagePreview,
     setSelection,
     explorerAction,
     movePath,

@@ -14,6 +14,11 @@ export type MenuEntry =
       readonly danger?: boolean;
       readonly templateType?: string;
     }
+  | {
+      readonly kind: "submenu";
+      readonly label: string;
+      readonly templateTypes: readonly string[];
+    }
   | { readonly kind: "separator" };
 
 export interface MenuContext {
@@ -53,12 +58,12 @@ export function contextMenuEntries(context: MenuContext): MenuEntry[] {
     );
   }
   entries.push(item("newBlankPage", "New blank page"));
-  for (const type of context.templateTypes)
-    entries.push(
-      item("newPageFromTemplate", `New page from template: ${type}`, {
-        templateType: type,
-      }),
-    );
+  if (context.templateTypes.length > 0)
+    entries.push({
+      kind: "submenu",
+      label: "New page from template",
+      templateTypes: context.templateTypes,
+    });
   entries.push(separator, item("newFolder", "New folder"));
   if (!onItem) {
     entries.push(
@@ -112,4 +117,18 @@ export function contextMenuEntries(context: MenuContext): MenuEntry[] {
         }),
   );
   return entries;
+}
+
+/** The template submenu opens to the left when the menu is less than this far from the window's right edge. */
+export const SUBMENU_ROOM = 420;
+
+export function templateMenuEntries(
+  templateTypes: readonly string[],
+): MenuEntry[] {
+  return templateTypes.map((type) => ({
+    kind: "item",
+    action: "newPageFromTemplate",
+    label: type,
+    templateType: type,
+  }));
 }

@@ -17,12 +17,18 @@ import {
   type ExplorerHistoryEntry,
 } from "./explorerHistory";
 import { parseIconMap, renameIconKeys, setIcon } from "./explorerIcons";
+import { newTemplateText, withFrontmatterValues } from "./noteTexts";
 import {
-  editFrontmatterKeys,
-  newTemplateText,
-  renameFolderNoteText,
-  uniqueImageAssetPath,
-} from "./noteTexts";
+  contextMenuEntries,
+  templateMenuEntries,
+  type MenuEntry,
+} from "./contextMenu";
+import {
+  ecosystemView,
+  noEcosystemFilters,
+  type EcosystemFilters,
+} from "./ecosystem";
+import { createDefaultPropertiesConfig } from "../../model/propertiesConfig";
 import {
   applyTreeAction,
   dropFolderFor,
@@ -32,6 +38,7 @@ import {
   maxFolderDepth,
   visibleTree,
   visibleWindow,
+  tagDotColors,
   type TreeOptions,
 } from "./explorerTree";
 
@@ -316,67 +323,200 @@ describe("icon map", () => {
 });
 
 describe("texts the explorer writes", () => {
-  it("a renamed folder note follows in name, folder and first heading only", () => {
-    const before =
-      "---\nid: places\ntype: folder-description\nname: Places\nfolder: Places\nsummary: Places to go\n---\n\n# Places\n\nSee # Places below.\n";
-    expect(renameFolderNoteText(before, "Places", "Far Lands")).toBe(
-      "---\nid: places\ntype: folder-description\nname: Far Lands\nfolder: Far Lands\nsummary: Places to go\n---\n\n# Far Lands\n\nSee # Places below.\n",
-    );
-    expect(renameFolderNoteText("# Places\n", "Places", "Lands: North")).toBe(
-      "# Lands: North\n",
-    );
-    expect(
-      renameFolderNoteText(
-        '---\nname: "Places"\n---\n',
-        "Places",
-        "Lands: North",
-      ),
-    ).toContain('name: "Lands: North"');
-  });
-
   it("a new template has the fixed placeholder text", () => {
     expect(newTemplateText("faction")).toBe(
       "---\nid: {{id}}\ntype: faction\nname: {{name}}\nstatus: {{status}}\ntags: []\naliases: []\n---\n\n# {{name}}\n",
     );
   });
-
-  it("stored image names are cleaned and never collide", () => {
-    const taken = new Set([
-      ".orvanel/assets/image/map-old.png",
-      ".orvanel/assets/image/map-old-1.png",
-    ]);
-    expect(uniqueImageAssetPath(taken, " Map Old.PNG")).toBe(
-      ".orvanel/assets/image/map-old-2.png",
-    );
-    expect(uniqueImageAssetPath(new Set(), "###.jpg")).toBe(
-      ".orvanel/assets/image/image.jpg",
-    );
-  });
 });
 
 describe("front-matter edits of the folder-note conversions", () => {
-  it("sets, adds and removes keys and keeps the other lines as written", () => {
+  it("sets and removes keys, keeping other entries, comments and the body as written", () => {
     const note =
-      "---\nid: keep\ntype: place\nfolder: North\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n";
-    expect(editFrontmatterKeys(note, { folder: null, type: "concept" })).toBe(
-      "---\nid: keep\ntype: concept\ntags:\n  - cold\n# a comment\n---\n\n# Keep\n",
-    );
+      "---\nid: keep # stays\ntype: place\nfolder: North\ntags:\n  - cold\n---\n\n\n# Keep\n";
     expect(
-      editFrontmatterKeys("# Keep\n", {
-        type: "folder-description",
+      withFrontmatterValues(note, { folder: undefined, type: "concept" }),
+    ).toBe(
+      "---\nid: keep # stays\ntype: concept\ntags:\n  - cold\n---\n\n\n# Keep\n",
+    );
+  });
+
+  it("gives a note without front matter a new block, and refuses a block it cannot read", () => {
+    expect(
+      withFrontmatterValues("# Keep\n", {
         folder: "North",
+        type: "folder-description",
       }),
-    ).toBe("---\ntype: folder-description\nfolder: North\n---\n\n# Keep\n");
+    ).toBe("---\nfolder: North\ntype: folder-description\n---\n\n# Keep\n");
+    expect(() =>
+      withFrontmatterValues("---\nname: [unclosed\n---\n# Keep\n", {
+        type: "concept",
+      }),
+    ).toThrow("could not be read");
   });
 });
 
-describe("a renamed note's text", () => {
-  it("follows only where it read the old name", () => {
-    const note = "---\nname: Harbour\nfolder: Places\n---\n\n# Harbour\n";
-    expect(renameFolderNoteText(note, "Harbour", "Port", false)).toBe(
-      "---\nname: Port\nfolder: Places\n---\n\n# Port\n",
+describe("ecosystem", () => {
+  const world = buildVaultIndex({
+    rootPath: "/u/World",
+    files: [
+      file(
+        "Kela.md",
+        "---\nid: kela\ntype: character\nname: Kela\nstatus: draft\ntags: [people/scholars, navy]\nregion: North Reach\n---\n",
+      ),
+      file(
+        "Orm.md",
+        "---\nid: orm\ntype: character\nname: Orm\nstatus: canon\ntags: []\nregion: South\n---\n",
+      ),
+      file(
+        "Keep.md",
+        "---\nid: keep\ntype: location\nname: Keep\nstatus: draft\ntags: [navy]\n---\n",
+      ),
+      file("Loose.md", "---\nid: loose\nname: Loose\n---\n"),
+    ],
+    directories: [],
+    errors: [],
+  });
+  const names = (filters: Partial<EcosystemFilters>) =>
+    ecosystemView(world, { ...noEcosystemFilters, ...filters })
+      .groups.flatMap((group) => group.entities.map((entity) => entity.name))
+      .sort();
+
+  it("filters by text, type and property filters combined by all or any", () => {
+    expect(names({ search: "NAVY" })).toEqual(["Keep", "Kela"]);
+    expect(names({ type: "character" })).toEqual(["Kela", "Orm"]);
+    // "Any property" with an empty value is ignored; an empty value on a field passes.
+    expect(names({ filters: [{ field: "", value: "  " }] })).toHaveLength(4);
+    expect(names({ filters: [{ field: "region", value: "" }] })).toHaveLength(
+      4,
     );
-    const other = "---\nname: The old harbour\n---\n\n# Docks\n";
-    expect(renameFolderNoteText(other, "Harbour", "Port", false)).toBe(other);
+    expect(names({ filters: [{ field: "", value: "north" }] })).toEqual([
+      "Kela",
+    ]);
+    const two = [
+      { field: "region", value: "south" },
+      { field: "status", value: "draft" },
+    ];
+    expect(names({ filters: two })).toEqual([]);
+    expect(names({ filters: two, match: "any" })).toEqual([
+      "Keep",
+      "Kela",
+      "Orm",
+    ]);
+  });
+
+  it("groups by type or by a field's values, with Empty and Unset groups", () => {
+    const byType = ecosystemView(world, noEcosystemFilters);
+    // The index reads a note without a type as "unknown".
+    expect(byType.groups.map((group) => group.key)).toEqual([
+      "character",
+      "location",
+      "unknown",
+    ]);
+    expect([byType.shown, byType.total]).toEqual([4, 4]);
+    const byTags = ecosystemView(world, {
+      ...noEcosystemFilters,
+      groupBy: "tags",
+    });
+    expect(
+      Object.fromEntries(
+        byTags.groups.map((group) => [
+          group.key,
+          group.entities.map((entity) => entity.name),
+        ]),
+      ),
+    ).toEqual({
+      Empty: ["Loose", "Orm"],
+      navy: ["Keep", "Kela"],
+      "people/scholars": ["Kela"],
+    });
+    const byRegion = ecosystemView(world, {
+      ...noEcosystemFilters,
+      groupBy: "region",
+    });
+    expect(
+      byRegion.groups.find((group) => group.key === "Unset")?.entities,
+    ).toHaveLength(2);
+  });
+
+  it("a row's tag dot is the colour of its note's first tag only", () => {
+    const config = createDefaultPropertiesConfig();
+    const colored = {
+      ...world,
+      propertiesConfig: {
+        ...config,
+        tags: {
+          ...config.tags,
+          rootNodes: [
+            {
+              id: "navy",
+              label: "navy",
+              fullPath: "navy",
+              color: "#123456",
+              children: [],
+            },
+          ],
+        },
+      },
+    };
+    expect([...tagDotColors(colored)]).toEqual([["Keep.md", "#123456"]]);
+  });
+});
+
+describe("context menu", () => {
+  const labels = {
+    revealItem: "Reveal in Finder",
+    revealUniverse: "Reveal universe folder in Finder",
+    trashAction: "Move to Trash",
+    trashDone: "Moved to Trash.",
+  };
+  const base = {
+    targetKind: "file" as const,
+    isImage: false,
+    browser: false,
+    templateTypes: [] as string[],
+    folderNotesEnabled: true,
+    hasFolderNote: false,
+    parentHasFolderNote: false,
+    atTopLevel: false,
+    isFavorite: false,
+    labels,
+  };
+  const texts = (entries: MenuEntry[]) =>
+    entries.map((entry) => (entry.kind === "separator" ? "-" : entry.label));
+
+  it("offers templates in one submenu only when the universe has some", () => {
+    expect(texts(contextMenuEntries(base))).not.toContain(
+      "New page from template",
+    );
+    const entries = contextMenuEntries({
+      ...base,
+      templateTypes: ["character", "place"],
+    });
+    const submenu = entries.find((entry) => entry.kind === "submenu");
+    expect(submenu).toEqual({
+      kind: "submenu",
+      label: "New page from template",
+      templateTypes: ["character", "place"],
+    });
+    expect(templateMenuEntries(["place"])).toEqual([
+      {
+        kind: "item",
+        action: "newPageFromTemplate",
+        label: "place",
+        templateType: "place",
+      },
+    ]);
+  });
+
+  it("a browser-opened universe deletes instead of trashing and cannot reveal", () => {
+    const entries = contextMenuEntries({ ...base, browser: true });
+    const last = entries.at(-1);
+    expect(last).toMatchObject({ action: "trash", label: "Delete" });
+    expect(
+      entries.find(
+        (entry) => entry.kind === "item" && entry.action === "reveal",
+      ),
+    ).toMatchObject({ disabled: true });
   });
 });

@@ -3,30 +3,13 @@
 import { buildFileTree, type FileTreeNode } from "../../model/fileTree";
 import { parentPath } from "../../model/notePath";
 import type { VaultIndex } from "../../model/vaultIndex";
+import { imageAssetsFolder, isImagePath } from "../../model/noteImages";
+import { tagColors } from "../../palette/paletteEntries";
 
 export const ROW_HEIGHT = 28;
 export const VIRTUALIZE_ABOVE = 300;
 export const OVERSCAN = 8;
-export const IMAGE_ASSETS_FOLDER = ".orvanel/assets/image";
-
-const imageExtensions = new Set([
-  "png",
-  "jpg",
-  "jpeg",
-  "gif",
-  "webp",
-  "svg",
-  "bmp",
-  "avif",
-]);
-
-export function isImagePath(path: string): boolean {
-  const dot = path.lastIndexOf(".");
-  return (
-    dot > path.lastIndexOf("/") &&
-    imageExtensions.has(path.slice(dot + 1).toLowerCase())
-  );
-}
+export { isImagePath };
 
 export interface ExplorerRow extends FileTreeNode {
   readonly depth: number;
@@ -103,7 +86,14 @@ export function visibleTree(
     !options.showImages &&
     index.files.some((file) => isImagePath(file.relativePath));
   let tree: readonly FileTreeNode[] = index.tree;
-  if (options.showHiddenOrvanel || !options.folderNotesEnabled || hideImages) {
+  if (hideImages && !options.showHiddenOrvanel && options.folderNotesEnabled) {
+    // Only the images go: the index's tree is pruned instead of rebuilt from every file.
+    tree = withoutImages(index.tree).nodes;
+  } else if (
+    options.showHiddenOrvanel ||
+    !options.folderNotesEnabled ||
+    hideImages
+  ) {
     const files = hideImages
       ? index.files.filter((file) => !isImagePath(file.relativePath))
       : index.files;
@@ -121,6 +111,46 @@ export function visibleTree(
   return focusAndSearch(tree, options.focusedFolder, options.search);
 }
 
+interface Pruned {
+  readonly nodes: readonly FileTreeNode[];
+  readonly hasFile: boolean;
+  readonly hasOther: boolean;
+}
+
+// The tree without image files; a folder that only held images goes with them, an empty one stays.
+// Untouched subtrees keep their nodes, so rows built from them compare equal.
+function withoutImages(nodes: readonly FileTreeNode[]): Pruned {
+  let hasFile = false;
+  let hasOther = false;
+  let changed = false;
+  const kept: FileTreeNode[] = [];
+  for (const node of nodes) {
+    if (node.kind === "file") {
+      hasFile = true;
+      if (isImagePath(node.path)) {
+        changed = true;
+        continue;
+      }
+      hasOther = true;
+      kept.push(node);
+      continue;
+    }
+    const inner = withoutImages(node.children);
+    hasFile ||= inner.hasFile;
+    hasOther ||= inner.hasOther;
+    if (node.path === imageAssetsFolder || (inner.hasFile && !inner.hasOther)) {
+      changed = true;
+      continue;
+    }
+    if (inner.nodes === node.children) kept.push(node);
+    else {
+      changed = true;
+      kept.push({ ...node, children: [...inner.nodes] });
+    }
+  }
+  return { nodes: changed ? kept : nodes, hasFile, hasOther };
+}
+
 // A folder that only holds images disappears with them; an empty folder stays.
 function keptWithoutImages(index: VaultIndex, showHidden: boolean): string[] {
   const withFiles = new Set<string>();
@@ -133,7 +163,7 @@ function keptWithoutImages(index: VaultIndex, showHidden: boolean): string[] {
     }
   }
   return index.directories.filter((folder) =>
-    folder === IMAGE_ASSETS_FOLDER
+    folder === imageAssetsFolder
       ? showHidden
       : !withFiles.has(folder) || withOthers.has(folder),
   );
@@ -281,4 +311,19 @@ export function dropFolderFor(
 ): string {
   const into = row.kind === "folder" && fraction > 0.3 && fraction < 0.7;
   return into ? row.path : parentPath(row.path);
+}
+
+/** The colour of each note's first tag, for the notes whose first tag has one in the taxonomy. */
+export function tagDotColors(
+  index: Pick<VaultIndex, "entities" | "propertiesConfig">,
+): ReadonlyMap<string, string> {
+  const colors = tagColors(index.propertiesConfig);
+  const dots = new Map<string, string>();
+  if (colors.size === 0) return dots;
+  for (const entity of index.entities) {
+    const color =
+      entity.tags.length > 0 ? colors.get(entity.tags[0]) : undefined;
+    if (color && !dots.has(entity.path)) dots.set(entity.path, color);
+  }
+  return dots;
 }

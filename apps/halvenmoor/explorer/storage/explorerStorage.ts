@@ -1,181 +1,150 @@
-// The explorer's file-system steps over a universe target. Kept in one module so they can be
-// pointed at the shared storage facade without touching the operations that order them.
+// The explorer's file-system steps over a universe target: each one goes through the notes storage
+// facade, so a desktop universe and a browser-opened folder behave alike.
 import { invoke } from "../../../suite/web/hostBridge";
-import { toRelativePath } from "../../model/notePath";
+import { siblingPath, type ItemKind } from "../../model/pathPlans";
 import {
-  writeRelative,
-  type VaultTarget,
-  type WriteResult,
-} from "../../workspace/storage/universeStorage";
+  createVaultEntity,
+  createVaultFolder,
+  duplicateVaultPath,
+  moveVaultPath,
+  renameVaultPath,
+  saveVaultFile,
+  trashVaultPath,
+  type NewEntity,
+  type VaultTarget as FacadeTarget,
+} from "../../storage/vaultStorage";
+import {
+  getBrowserFileHandle,
+  writeBrowserBinaryFile,
+  writeBrowserFile,
+} from "../../storage/browserFolder";
+import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
+import { fileToBase64 } from "../../storage/imageLoader";
+import type { VaultTarget } from "../../workspace/storage/universeStorage";
 import {
   parseIconMap,
   serializeIconMap,
   type IconMap,
 } from "../model/explorerIcons";
 
-export const BROWSER_UNSUPPORTED =
-  "This file operation is only available in the desktop app for now.";
-
-interface IconsResponse {
+interface CommandAnswer {
   readonly ok: boolean;
-  readonly content: string | null;
-  readonly message: string | null;
+  readonly content?: string | null;
+  readonly message?: string | null;
 }
 
-function desktopRoot(target: VaultTarget): string {
-  if (target.kind !== "desktop") throw new Error(BROWSER_UNSUPPORTED);
-  return target.rootPath;
+/** The workspace's target as the storage facade names it. */
+export function facadeTarget(target: VaultTarget): FacadeTarget {
+  return target.kind === "browser"
+    ? {
+        kind: "browser",
+        root: target.handle as unknown as BrowserDirectoryHandle,
+      }
+    : { kind: "desktop", rootPath: target.rootPath };
 }
 
-/** A write answer as the new universe-relative path, or the refusal as an error. */
-function relativeResult(
-  target: VaultTarget,
-  result: WriteResult,
-  fallback: string,
-): string {
-  if (!result.ok) throw new Error(result.message ?? fallback);
-  return toRelativePath(target.rootPath, result.path ?? "");
-}
+export const createFolder = (target: VaultTarget, relativePath: string) =>
+  createVaultFolder(facadeTarget(target), relativePath);
 
-export async function createFolder(
-  target: VaultTarget,
-  relativePath: string,
-): Promise<void> {
-  if (target.kind === "browser") {
-    let folder = target.handle;
-    for (const segment of relativePath.split("/"))
-      folder = await folder.getDirectoryHandle(segment, { create: true });
-    return;
-  }
-  const result = await invoke<WriteResult>("create_folder", {
-    vaultPath: target.rootPath,
-    relativePath,
-  });
-  relativeResult(target, result, "Could not create folder.");
-}
-
-/** Writes a whole file (callers check first that a new file's path is free). */
+/** Writes a whole file without a conflict check (callers check first that a new file's path is free). */
 export async function writeFile(
   target: VaultTarget,
   relativePath: string,
   content: string,
   failure: string,
 ): Promise<void> {
-  const result = await writeRelative(target, relativePath, content, null);
-  if (!result.ok) throw new Error(result.message ?? failure);
+  await saveVaultFile(facadeTarget(target), relativePath, content, failure);
 }
 
+/** Renames in place; answers the new universe-relative path. */
 export async function renamePath(
   target: VaultTarget,
   relativePath: string,
   newName: string,
+  kind: ItemKind,
 ): Promise<string> {
-  const result = await invoke<WriteResult>("rename_path", {
-    vaultPath: desktopRoot(target),
-    relativePath,
-    newName,
-  });
-  return relativeResult(target, result, "Could not rename.");
+  await renameVaultPath(facadeTarget(target), relativePath, newName, kind);
+  return siblingPath(relativePath, newName);
 }
 
-export async function movePath(
-  target: VaultTarget,
-  fromRelativePath: string,
-  toFolderRelativePath: string,
-): Promise<string> {
-  const result = await invoke<WriteResult>("move_path", {
-    vaultPath: desktopRoot(target),
-    fromRelativePath,
-    toFolderRelativePath,
-  });
-  return relativeResult(target, result, "Could not move.");
-}
-
-export async function duplicatePath(
+export const movePath = (
   target: VaultTarget,
   relativePath: string,
-  targetName: string,
-): Promise<string> {
-  const result = await invoke<WriteResult>("duplicate_path", {
-    vaultPath: desktopRoot(target),
-    relativePath,
-    targetName,
-  });
-  return relativeResult(target, result, "Could not duplicate.");
-}
+  folder: string,
+  kind: ItemKind,
+): Promise<string> =>
+  moveVaultPath(facadeTarget(target), relativePath, folder, kind);
 
-/** Moves to the system Trash; a failure leaves the item where it was and is thrown. */
-export async function trashPath(
+/** The copy's path: the desktop picks the free name itself, a browser folder takes `newPath`. */
+export const duplicatePath = (
+  target: VaultTarget,
+  relativePath: string,
+  kind: ItemKind,
+  newPath: string,
+): Promise<string> =>
+  duplicateVaultPath(facadeTarget(target), relativePath, kind, newPath);
+
+/** The system Trash on the desktop; a browser folder has none, so the entry is deleted there. */
+export const trashPath = (
   target: VaultTarget,
   relativePath: string,
   requireEmpty: boolean,
-): Promise<void> {
-  const result = await invoke<WriteResult>("trash_path", {
-    vaultPath: desktopRoot(target),
-    relativePath,
-    requireEmpty,
-  });
-  if (!result.ok) throw new Error(result.message ?? "Could not move to Trash.");
-}
+): Promise<void> =>
+  trashVaultPath(facadeTarget(target), relativePath, { requireEmpty });
 
 export async function revealPath(
   target: VaultTarget,
   absolutePath: string | null,
 ): Promise<void> {
-  const root = desktopRoot(target);
   const result = absolutePath
-    ? await invoke<WriteResult>("reveal_path", { path: absolutePath })
-    : await invoke<WriteResult>("reveal_vault", { vaultPath: root });
+    ? await invoke<CommandAnswer>("reveal_path", { path: absolutePath })
+    : await invoke<CommandAnswer>("reveal_vault", {
+        vaultPath: target.rootPath,
+      });
   if (!result.ok) throw new Error(result.message ?? "Could not reveal.");
 }
 
-export async function createEntity(
-  target: VaultTarget,
-  folderPath: string,
-  entityType: string,
-  name: string,
-): Promise<string> {
-  const result = await invoke<WriteResult>("create_entity", {
-    vaultPath: desktopRoot(target),
-    universePath: "",
-    folderPath,
-    entityType,
-    name,
-  });
-  return relativeResult(target, result, "Could not create note.");
-}
+export const createEntity = (target: VaultTarget, entity: NewEntity) =>
+  createVaultEntity(facadeTarget(target), entity);
 
-export async function saveBinaryFile(
+/** Stores a picked image: by its bytes in a browser folder, as Base64 through the back end on the desktop. */
+export async function saveImageFile(
   target: VaultTarget,
   relativePath: string,
-  base64Content: string,
+  file: { arrayBuffer(): Promise<ArrayBuffer> },
 ): Promise<void> {
-  const result = await invoke<WriteResult>("save_binary_file", {
-    vaultPath: desktopRoot(target),
+  const facade = facadeTarget(target);
+  if (facade.kind === "browser") {
+    await writeBrowserBinaryFile(
+      facade.root,
+      relativePath,
+      await file.arrayBuffer(),
+    );
+    return;
+  }
+  const result = await invoke<CommandAnswer>("save_binary_file", {
+    vaultPath: facade.rootPath,
     relativePath,
-    base64Content,
+    base64Content: await fileToBase64(file),
   });
-  if (!result.ok) throw new Error(result.message ?? "Could not save image.");
+  if (!result.ok) throw new Error(result.message || "Could not save image.");
 }
 
 const ICONS_PATH = ".orvanel/.halvenmoor/explorer-icons.json";
 
 export async function readExplorerIcons(target: VaultTarget): Promise<IconMap> {
   try {
-    if (target.kind === "browser") {
-      let folder = target.handle;
-      const segments = ICONS_PATH.split("/");
-      for (const segment of segments.slice(0, -1))
-        folder = await folder.getDirectoryHandle(segment);
+    const facade = facadeTarget(target);
+    if (facade.kind === "browser") {
       const file = await (
-        await folder.getFileHandle(segments[segments.length - 1])
+        await getBrowserFileHandle(facade.root, ICONS_PATH, false)
       ).getFile();
       return parseIconMap(await file.text());
     }
-    const response = await invoke<IconsResponse>("read_explorer_icons", {
-      vaultPath: target.rootPath,
+    const response = await invoke<CommandAnswer>("read_explorer_icons", {
+      vaultPath: facade.rootPath,
     });
-    return response.ok ? parseIconMap(response.content) : {};
+    return response.ok ? parseIconMap(response.content ?? null) : {};
   } catch {
     return {};
   }
@@ -187,21 +156,17 @@ export async function saveExplorerIcons(
 ): Promise<void> {
   const content = serializeIconMap(map);
   try {
-    if (target.kind === "browser") {
-      await writeFile(
-        target,
-        ICONS_PATH,
-        content,
-        "Failed to save explorer icons",
-      );
+    const facade = facadeTarget(target);
+    if (facade.kind === "browser") {
+      await writeBrowserFile(facade.root, ICONS_PATH, content);
       return;
     }
-    const response = await invoke<IconsResponse>("save_explorer_icons", {
-      vaultPath: target.rootPath,
+    const response = await invoke<CommandAnswer>("save_explorer_icons", {
+      vaultPath: facade.rootPath,
       content,
     });
     if (!response.ok)
-      throw new Error(response.message ?? "Failed to save explorer icons");
+      throw new Error(response.message || "Failed to save explorer icons");
   } catch (error) {
     console.error("Failed to save explorer icons:", error);
     throw error;

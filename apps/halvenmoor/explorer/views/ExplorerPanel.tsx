@@ -30,7 +30,12 @@ import type {
   ExplorerOperations,
   TargetKind,
 } from "../hooks/useExplorerOperations";
-import { contextMenuEntries } from "../model/contextMenu";
+import {
+  contextMenuEntries,
+  SUBMENU_ROOM,
+  templateMenuEntries,
+  type MenuEntry,
+} from "../model/contextMenu";
 import { ICON_NAMES, iconLabel } from "../model/explorerIcons";
 import {
   ancestorFolders,
@@ -39,12 +44,24 @@ import {
   imagesTree,
   isImagePath,
   maxFolderDepth,
+  tagDotColors,
   toggleExpanded,
   visibleTree,
   type ExplorerRow,
 } from "../model/explorerTree";
+import {
+  ecosystemFields,
+  ecosystemView,
+  hasEcosystemFilters,
+  noEcosystemFilters,
+  typeChoices,
+  UNTYPED,
+  type EcosystemFilters,
+  type PropertyFilter,
+} from "../model/ecosystem";
 import { FileTreeView, type RowState } from "./FileTreeView";
 import { IconGlyph } from "./iconGlyphs";
+import { ImagePreviewDialog } from "./ImagePreviewDialog";
 import "./explorer.css";
 
 const sections: readonly [ExplorerSection, string][] = [
@@ -88,6 +105,8 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
     row: ExplorerRow | null;
     x: number;
     y: number;
+    /** The template list opened from "New page from template". */
+    templates?: readonly string[];
   } | null>(null);
   const [depthMenu, setDepthMenu] = useState(false);
   const [templatesOpen, setTemplatesOpen] = useState(false);
@@ -164,6 +183,8 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
     );
   };
 
+  const tagColors = useMemo(() => tagDotColors(index), [index]);
+  const selectFile = operations.selectPath;
   const rowState: RowState = {
     selectedPath: props.selectedPath,
     selection: operations.selection,
@@ -172,6 +193,8 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
     favorites: explorer.favorites,
     icons: explorer.customIcons,
     focusedFolder,
+    tagColors,
+    folderNotesEnabled: explorer.folderNotesEnabled,
   };
 
   const onActivate = useCallback(
@@ -189,9 +212,9 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
         props.onSelectFolder(row.path);
         if (row.hasChildren)
           setExpanded((current) => toggleExpanded(current, row.path));
-      } else props.onSelectFile(row.path);
+      } else selectFile(row.path);
     },
-    [operations, props.onSelectFile, props.onSelectFolder, setExpanded],
+    [operations, selectFile, props.onSelectFolder, setExpanded],
   );
   const onDrop = useCallback(
     (path: string, kind: "file" | "folder", folder: string) => {
@@ -227,34 +250,69 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
       atTopLevel: folderOf === "",
       isFavorite: explorer.favorites.includes(path),
       labels,
-    }).map((entry) =>
-      entry.kind === "separator"
-        ? entry
-        : {
-            kind: "item",
-            label: entry.label,
-            disabled: entry.disabled,
-            danger: entry.danger,
-            onSelect: () => {
-              setMenu(null);
-              if (entry.action === "changeIcon")
-                props.setIconRequest({
-                  path,
-                  x: menu?.x ?? 0,
-                  y: menu?.y ?? 0,
-                });
-              else if (entry.action === "collapseAll") collapseAll();
-              else
-                void operations.explorerAction(
-                  entry.action,
-                  path,
-                  targetKind,
-                  entry.templateType,
-                );
-            },
-          },
-    );
+    }).map((entry) => toMenuEntry(entry, row, path, targetKind));
   };
+
+  const toMenuEntry = (
+    entry: MenuEntry,
+    row: ExplorerRow | null,
+    path: string,
+    targetKind: TargetKind,
+  ): ContextMenuEntry => {
+    if (entry.kind === "separator") return entry;
+    if (entry.kind === "submenu")
+      return {
+        kind: "item",
+        label: entry.label,
+        icon: <ChevronRight size={13} aria-hidden="true" />,
+        onSelect: () => {
+          // The menu's own box places the list beside it, to the left when the window's edge is near.
+          const box = document
+            .querySelector(".vorne-context-menu")
+            ?.getBoundingClientRect();
+          const right = box ? box.right : (menu?.x ?? 0);
+          const left = box ? box.left : (menu?.x ?? 0);
+          const x =
+            window.innerWidth - right < SUBMENU_ROOM
+              ? Math.max(10, left - 200)
+              : right;
+          setMenu({
+            row,
+            x,
+            y: menu?.y ?? 0,
+            templates: entry.templateTypes,
+          });
+        },
+      };
+    return {
+      kind: "item",
+      label: entry.label,
+      disabled: entry.disabled,
+      danger: entry.danger,
+      onSelect: () => {
+        setMenu(null);
+        if (entry.action === "changeIcon")
+          props.setIconRequest({
+            path,
+            x: menu?.x ?? 0,
+            y: menu?.y ?? 0,
+          });
+        else if (entry.action === "collapseAll") collapseAll();
+        else
+          void operations.explorerAction(
+            entry.action,
+            path,
+            targetKind,
+            entry.templateType,
+          );
+      },
+    };
+  };
+
+  const menuTarget = (row: ExplorerRow | null) => ({
+    path: row?.path ?? focusedFolder ?? "",
+    targetKind: (row ? row.kind : "empty") as TargetKind,
+  });
 
   const depthStart = focusedFolder ? focusedFolder.split("/").length + 1 : 1;
   const deepest = maxFolderDepth(tree);
@@ -385,13 +443,14 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
         <FavoritesView
           index={index}
           favorites={explorer.favorites}
-          onSelect={props.onSelectFile}
+          onSelect={selectFile}
         />
       ) : section === "ecosystem" ? (
         <EcosystemView
           index={index}
           search={search}
-          onSelect={props.onSelectFile}
+          setSearch={setSearch}
+          onSelect={selectFile}
         />
       ) : (
         <>
@@ -422,6 +481,13 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
             onToggleFavorite={(row) => operations.toggleFavorite(row.path)}
             onToggleFocus={(row) =>
               setFocusedFolder(row.path === focusedFolder ? null : row.path)
+            }
+            onFolderNote={(row) =>
+              void operations.explorerAction(
+                "editFolderDescription",
+                row.path,
+                "folder",
+              )
             }
             onDrop={onDrop}
           />
@@ -490,10 +556,31 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
           x={menu.x}
           y={menu.y}
           label="Explorer menu"
-          entries={menuEntries(menu.row)}
+          entries={
+            menu.templates
+              ? templateMenuEntries(menu.templates).map((entry) =>
+                  toMenuEntry(
+                    entry,
+                    menu.row,
+                    menuTarget(menu.row).path,
+                    menuTarget(menu.row).targetKind,
+                  ),
+                )
+              : menuEntries(menu.row)
+          }
           onClose={() => setMenu(null)}
         />
       )}
+      {operations.imagePreviewPath &&
+        index.files.some(
+          (file) => file.relativePath === operations.imagePreviewPath,
+        ) && (
+          <ImagePreviewDialog
+            index={index}
+            path={operations.imagePreviewPath}
+            onClose={operations.closeImagePreview}
+          />
+        )}
       {props.iconRequest && (
         <IconPicker
           {...props.iconRequest}
@@ -552,53 +639,192 @@ function FavoritesView({
 function EcosystemView({
   index,
   search,
+  setSearch,
   onSelect,
 }: {
   index: VaultIndex;
   search: string;
+  setSearch: (text: string) => void;
   onSelect: (path: string) => void;
 }) {
-  const needle = search.trim().toLowerCase();
-  const entities = index.entities.filter(
-    (entity) =>
-      !needle ||
-      [entity.name, entity.path, entity.type, entity.status, ...entity.tags]
-        .join(" ")
-        .toLowerCase()
-        .includes(needle),
+  const [controls, setControls] =
+    useState<Omit<EcosystemFilters, "search">>(noEcosystemFilters);
+  const filters: EcosystemFilters = { ...controls, search };
+  const config = index.propertiesConfig;
+  const view = useMemo(
+    () => ecosystemView(index, { ...controls, search }),
+    [index, search, controls],
   );
-  const groups = new Map<string, typeof entities>();
-  for (const entity of entities) {
-    const key = entity.type || "_untyped";
-    groups.set(key, [...(groups.get(key) ?? []), entity]);
-  }
-  const keys = [...groups.keys()].sort();
+  const fields = useMemo(() => ecosystemFields(config), [config]);
+  const types = useMemo(() => typeChoices(config), [config]);
+  const typeDefinition = (id: string) =>
+    config?.entityTypes.definitions.find((type) => type.id === id);
+  const setFilter = (at: number, change: Partial<PropertyFilter>) =>
+    setControls((current) => ({
+      ...current,
+      filters: current.filters.map((filter, position) =>
+        position === at ? { ...filter, ...change } : filter,
+      ),
+    }));
   return (
     <div className="hm-explorer-list">
       <h3 className="hm-explorer-heading">
-        Ecosystem {entities.length} of {index.entities.length} notes
+        Ecosystem {view.shown} of {view.total} notes
+        {hasEcosystemFilters(filters) && (
+          <button
+            type="button"
+            title="Clear ecosystem filters"
+            onClick={() => {
+              setControls((current) => ({
+                ...noEcosystemFilters,
+                groupBy: current.groupBy,
+              }));
+              setSearch("");
+            }}
+          >
+            Clear
+          </button>
+        )}
       </h3>
-      {keys.length === 0 && (
+      <div className="hm-explorer-ecosystem-controls">
+        <label>
+          Type
+          <select
+            value={controls.type}
+            onChange={(event) =>
+              setControls({ ...controls, type: event.target.value })
+            }
+          >
+            <option value="">All types</option>
+            {types.map((type) => (
+              <option key={type.id} value={type.id}>
+                {type.label}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label>
+          Group by
+          <select
+            value={controls.groupBy}
+            onChange={(event) =>
+              setControls({ ...controls, groupBy: event.target.value })
+            }
+          >
+            <option value="">Type</option>
+            {fields.map((field) => (
+              <option key={field.id} value={field.id}>
+                {field.label}
+              </option>
+            ))}
+          </select>
+        </label>
+        {controls.filters.length >= 2 && (
+          <label>
+            Match
+            <select
+              value={controls.match}
+              onChange={(event) =>
+                setControls({
+                  ...controls,
+                  match: event.target.value === "any" ? "any" : "all",
+                })
+              }
+            >
+              <option value="all">All filters</option>
+              <option value="any">Any filter</option>
+            </select>
+          </label>
+        )}
+        {controls.filters.map((filter, at) => (
+          <div key={at} className="hm-explorer-filter-row">
+            <select
+              aria-label="Property"
+              value={filter.field}
+              onChange={(event) => setFilter(at, { field: event.target.value })}
+            >
+              <option value="">Any property</option>
+              {fields.map((field) => (
+                <option key={field.id} value={field.id}>
+                  {field.label}
+                </option>
+              ))}
+            </select>
+            <input
+              type="text"
+              aria-label="Value"
+              placeholder="contains..."
+              value={filter.value}
+              onChange={(event) => setFilter(at, { value: event.target.value })}
+            />
+            <button
+              type="button"
+              title="Remove property filter"
+              onClick={() =>
+                setControls((current) => ({
+                  ...current,
+                  filters: current.filters.filter(
+                    (_, position) => position !== at,
+                  ),
+                }))
+              }
+            >
+              <X size={12} />
+            </button>
+          </div>
+        ))}
+        <button
+          type="button"
+          onClick={() =>
+            setControls((current) => ({
+              ...current,
+              filters: [...current.filters, { field: "", value: "" }],
+            }))
+          }
+        >
+          Add property filter
+        </button>
+      </div>
+      {view.groups.length === 0 && (
         <p className="dock-empty">
-          {index.entities.length === 0
-            ? "No entities yet."
-            : "No matching entities."}
+          {view.total === 0 ? "No entities yet." : "No matching entities."}
         </p>
       )}
-      {keys.map((key) => (
-        <div key={key} className="hm-explorer-group">
-          <h4>{key === "_untyped" ? "Sin tipo" : key}</h4>
-          {groups.get(key)!.map((entity) => (
-            <button
-              key={entity.path}
-              type="button"
-              onClick={() => onSelect(entity.path)}
-            >
-              {entity.name}
-            </button>
-          ))}
-        </div>
-      ))}
+      {view.groups.map((group) => {
+        const type =
+          controls.groupBy === "" ? typeDefinition(group.key) : undefined;
+        return (
+          <div key={group.key} className="hm-explorer-group">
+            <h4>
+              {controls.groupBy === "" &&
+                (type?.color ? (
+                  <span
+                    className="hm-explorer-type-swatch"
+                    style={{ background: type.color }}
+                  />
+                ) : (
+                  <IconGlyph name="tag" size={12} />
+                ))}
+              {controls.groupBy === ""
+                ? group.key === UNTYPED
+                  ? "Sin tipo"
+                  : (type?.label ?? group.key)
+                : group.key}
+            </h4>
+            {group.entities.map((entity) => (
+              <button
+                key={entity.path}
+                type="button"
+                data-explorer-path={entity.path}
+                style={{ color: typeDefinition(entity.type)?.color }}
+                onClick={() => onSelect(entity.path)}
+              >
+                {entity.name}
+              </button>
+            ))}
+          </div>
+        );
+      })}
     </div>
   );
 }

@@ -41,6 +41,9 @@ export interface RowState {
   readonly favorites: readonly string[];
   readonly icons: Readonly<Record<string, string>>;
   readonly focusedFolder: string | null;
+  /** Files whose first tag has a colour in the taxonomy. */
+  readonly tagColors: ReadonlyMap<string, string>;
+  readonly folderNotesEnabled: boolean;
 }
 
 interface FileTreeViewProps {
@@ -51,6 +54,8 @@ interface FileTreeViewProps {
   readonly onMenu: (row: ExplorerRow | null, x: number, y: number) => void;
   readonly onToggleFavorite: (row: ExplorerRow) => void;
   readonly onToggleFocus: (row: ExplorerRow) => void;
+  /** Opens a folder's note, or creates it. */
+  readonly onFolderNote: (row: ExplorerRow) => void;
   /** A drag released over a folder row or the empty area ("" is the root). */
   readonly onDrop: (
     path: string,
@@ -67,13 +72,16 @@ const Row = memo(function Row({
   dirty,
   favorite,
   icon,
+  tagColor,
   focused,
   dropTarget,
+  folderNote,
   onPointerDown,
   onClick,
   onMenu,
   onToggleFavorite,
   onToggleFocus,
+  onFolderNote,
 }: {
   row: ExplorerRow;
   selected: boolean;
@@ -82,13 +90,17 @@ const Row = memo(function Row({
   dirty: boolean;
   favorite: boolean;
   icon: string | undefined;
+  tagColor: string | undefined;
   focused: boolean;
+  /** Folders while folder notes are on: whether the note is missing, exists, or is open in a tab. */
+  folderNote: "missing" | "exists" | "open" | null;
   dropTarget: boolean;
   onPointerDown: (event: ReactPointerEvent, row: ExplorerRow) => void;
   onClick: (row: ExplorerRow, toggle: boolean) => void;
   onMenu: (row: ExplorerRow, x: number, y: number) => void;
   onToggleFavorite: (row: ExplorerRow) => void;
   onToggleFocus: (row: ExplorerRow) => void;
+  onFolderNote: (row: ExplorerRow) => void;
 }) {
   const folder = row.kind === "folder";
   const image = !folder && isImagePath(row.path);
@@ -162,6 +174,13 @@ const Row = memo(function Row({
             <ChevronRight size={14} />
           ))}
       </span>
+      {tagColor && (
+        <span
+          className="hm-explorer-tag-dot"
+          title="Tag color"
+          style={{ background: tagColor }}
+        />
+      )}
       <span className="hm-explorer-icon">{glyph}</span>
       <span className="hm-explorer-name">{row.name}</span>
       {dirty && <span className="hm-explorer-dirty">*</span>}
@@ -176,6 +195,25 @@ const Row = memo(function Row({
             }}
           >
             <Crosshair size={13} />
+          </button>
+        )}
+        {folderNote && (
+          <button
+            type="button"
+            title={`${folderNote === "missing" ? "Create" : "Open"} ${row.name} folder note`}
+            className={
+              folderNote === "open"
+                ? "active available"
+                : folderNote === "exists"
+                  ? "available"
+                  : undefined
+            }
+            onClick={(event) => {
+              event.stopPropagation();
+              onFolderNote(row);
+            }}
+          >
+            <NotebookText size={13} />
           </button>
         )}
         <button
@@ -210,6 +248,7 @@ export function FileTreeView({
   onMenu,
   onToggleFavorite,
   onToggleFocus,
+  onFolderNote,
   onDrop,
 }: FileTreeViewProps) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -376,13 +415,24 @@ export function FileTreeView({
           dirty={state.dirtyPaths.has(row.path)}
           favorite={state.favorites.includes(row.path)}
           icon={state.icons[row.path]}
+          tagColor={state.tagColors.get(row.path)}
           focused={row.path === state.focusedFolder}
           dropTarget={row.path === dropFolder}
+          folderNote={
+            row.kind !== "folder" || !state.folderNotesEnabled
+              ? null
+              : !row.hasDescription
+                ? "missing"
+                : state.openPaths.has(`${row.path}.md`)
+                  ? "open"
+                  : "exists"
+          }
           onPointerDown={onPointerDown}
           onClick={onClick}
           onMenu={onRowMenu}
           onToggleFavorite={onToggleFavorite}
           onToggleFocus={onToggleFocus}
+          onFolderNote={onFolderNote}
         />
       ))}
       <div
