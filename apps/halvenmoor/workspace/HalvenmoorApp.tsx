@@ -17,6 +17,10 @@ import {
   toggleThemeMode,
 } from "../../suite/web/themes/themeRegistry";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
+import {
+  InheritAppearanceDialog,
+  useInheritAppearanceDialog,
+} from "../../suite/web/ui/dialogs/InheritAppearanceDialog";
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
 import {
@@ -36,6 +40,10 @@ import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
+import {
+  useAppearanceSync,
+  useUniverseServices,
+} from "./hooks/useUniverseServices";
 import {
   usePersistedSession,
   useWorkspaceSession,
@@ -57,6 +65,8 @@ import {
 import { useNoteEditing } from "../editor/useNoteEditing";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
+import { worldbuildingConfig } from "./model/universeLifecycle";
+import type { PropertiesConfig } from "../model/propertiesConfig";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { DocumentPane } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
@@ -119,6 +129,17 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     y: number;
   } | null>(null);
   const session = useWorkspaceSession();
+  const appearanceChooser = useInheritAppearanceDialog();
+  // The settings dialog and the section it opens on; the dialog frame reads both.
+  const [settingsRequest, setSettingsRequest] = useState<{
+    section: string;
+    propertiesMode: string;
+  } | null>(null);
+  const openSettings = useCallback(
+    (section: string, propertiesMode = "template") =>
+      setSettingsRequest({ section, propertiesMode }),
+    [],
+  );
   const settleRef = useRef<() => Promise<boolean>>(async () => true);
   const suiteRef = useRef(suiteChrome);
   suiteRef.current = suiteChrome;
@@ -133,6 +154,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     prompt: (title, placeholder) => dialogs.promptDialog(title, placeholder),
     settleUnsaved: () => settleRef.current(),
     reportUniverse: (root) => suiteRef.current?.onUniverseOpened?.(root),
+    chooseAppearance: appearanceChooser.chooseAppearanceSource,
+    openFirstSetup: () => openSettings("overview"),
   });
   const rootPath = universe.index?.rootPath ?? null;
   usePersistedSession(
@@ -141,6 +164,21 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session,
     setSettings,
   );
+  useAppearanceSync(
+    settings,
+    rootPath,
+    universe.targetRef,
+    universe.appearanceRef,
+  );
+  const services = useUniverseServices({
+    indexRef: universe.indexRef,
+    targetRef: universe.targetRef,
+    replaceIndex: universe.replaceIndex,
+    refreshVault: universe.refreshVault,
+    reloadVault: universe.reloadVault,
+    fail: universe.fail,
+    showToast,
+  });
 
   const setSelectedPath = useCallback(
     (path: string | null) => {
@@ -279,7 +317,6 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session,
   });
 
-  const [universeSettingsOpen, setUniverseSettingsOpen] = useState(false);
   const inspector = useInspector({
     index: universe.index,
     targetRef: universe.targetRef,
@@ -290,8 +327,23 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showToast,
     confirm: (message, options) => dialogs.confirmDialog(message, options),
     openPath,
-    openSettings: () => setUniverseSettingsOpen(true),
+    openSettings: () => openSettings("utils", "blank"),
   });
+
+  // Schema writes from the inspector go through the root's services.
+  const inspectorServices = {
+    onUpdatePropertiesConfig: (config: PropertiesConfig) =>
+      services.savePropertiesConfig(config).then(
+        () => true,
+        () => false,
+      ),
+    onApplyPropertiesTemplate: () =>
+      void services
+        .initializeUniverseProperties(worldbuildingConfig())
+        .catch(() => undefined),
+    onConserveField: (key: string, value: unknown) =>
+      void services.addUniverseField(key, value).catch(() => undefined),
+  };
 
   const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
     session.setTabs((tabs) =>
@@ -421,7 +473,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 session.setLayout((layout) => toggleDockPanel(layout, kind));
               }}
               onReviewChanges={() => setCanonOpen(true)}
-              onUniverseSettings={() => setUniverseSettingsOpen(true)}
+              onUniverseSettings={() => openSettings("overview")}
               onToggleTheme={toggleLightDark}
             />
             {universe.status === "error" && universe.errorMessage && (
@@ -550,7 +602,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     />
                   </Suspense>
                 ) : tab.kind === "inspector" ? (
-                  <InspectorPanel {...inspector} selectionCount={1} />
+                  <InspectorPanel
+                    {...inspector}
+                    {...inspectorServices}
+                    selectionCount={1}
+                  />
                 ) : (
                   <p className="dock-empty">{tab.title}</p>
                 )
@@ -615,7 +671,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           />
         </Suspense>
       )}
-      {universeSettingsOpen && index && universe.targetRef.current && (
+      <InheritAppearanceDialog {...appearanceChooser.inheritAppearanceDialog} />
+      {settingsRequest && index && universe.targetRef.current && (
         <UniverseSettingsDialog
           index={index}
           io={universeUtilityIo(universe.targetRef.current, () =>
@@ -623,7 +680,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               .filter((tab) => tab.dirty)
               .map((tab) => tab.path),
           )}
-          saveConfig={inspector.onUpdatePropertiesConfig}
+          saveConfig={inspectorServices.onUpdatePropertiesConfig}
           refreshVault={universe.refreshVault}
           showToast={showToast}
           confirm={(message, options) =>
@@ -632,7 +689,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           prompt={(title, placeholder) =>
             dialogs.promptDialog(title, placeholder)
           }
-          onClose={() => setUniverseSettingsOpen(false)}
+          onClose={() => setSettingsRequest(null)}
         />
       )}
       {canonOpen && index && (
