@@ -286,6 +286,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     onCloseTab,
     documents,
     tabMenuEntries,
+    tabGroupMenuEntries,
   } = useTabActions({
     universe,
     session,
@@ -295,7 +296,14 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setSelectedPath,
     setPreset,
     closeTabMenu: () => setTabMenu(null),
+    prompt: (title, placeholder, value) =>
+      dialogs.promptDialog(title, placeholder, value),
   });
+  const [groupMenu, setGroupMenu] = useState<{
+    groupId: string;
+    x: number;
+    y: number;
+  } | null>(null);
 
   const [iconRequest, setIconRequest] = useState<{
     path: string;
@@ -498,6 +506,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               onToggleTabGroup={(id) =>
                 session.setGroups((groups) => toggleTabGroup(groups, id))
               }
+              onTabGroupMenu={(groupId, x, y) =>
+                setGroupMenu({ groupId, x, y })
+              }
               onTabMenu={(tab, x, y) =>
                 tab.path && setTabMenu({ path: tab.path, x, y })
               }
@@ -628,6 +639,17 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           label="Tab menu"
           entries={tabMenuEntries(tabMenu.path)}
           onClose={() => setTabMenu(null)}
+        />
+      )}
+      {groupMenu && (
+        <ContextMenu
+          x={groupMenu.x}
+          y={groupMenu.y}
+          label="Tab group menu"
+          entries={tabGroupMenuEntries(groupMenu.groupId, () =>
+            setGroupMenu(groupMenu),
+          )}
+          onClose={() => setGroupMenu(null)}
         />
       )}
       {closing && (
