@@ -60,13 +60,22 @@ for (let round = 0; round < 4; round += 1) {
   if (round > 0) opens.push(figures); // the first round warms caches
 }
 
-// Two notes in tabs, switched back and forth; each switch waits until the text area shows the note.
-const notes = await run(
-  `return [...document.querySelectorAll(".hm-explorer-list [data-note-path]")].slice(0, 2).map((b) => b.dataset.notePath)`,
-);
+// Two notes in tabs, switched back and forth; each switch waits until the editor shows the note.
+// The explorer lists the top folders first: the first one is expanded to reach two notes.
+const noteRows = () =>
+  run(
+    `return [...document.querySelectorAll('[data-explorer-path$=".md"]')].map((row) => row.dataset.explorerPath)`,
+  );
+if ((await noteRows()).length < 2) {
+  await run(
+    `document.querySelector('[data-explorer-path]:not([data-explorer-path$=".md"])').click()`,
+  );
+  await waitFor(async () => (await noteRows()).length >= 2);
+}
+const notes = (await noteRows()).slice(0, 2);
 for (const path of notes) {
   await run(
-    `document.querySelector('.hm-explorer-list [data-note-path="' + arguments[0] + '"]').click()`,
+    `document.querySelector('[data-explorer-path="' + CSS.escape(arguments[0]) + '"]').click()`,
     path,
   );
   await waitFor(

@@ -40,6 +40,7 @@ import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
+import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
 import {
   useAppearanceSync,
   useUniverseServices,
@@ -158,6 +159,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     openFirstSetup: () => openSettings("overview"),
   });
   const rootPath = universe.index?.rootPath ?? null;
+  const splashDone = useStandaloneSplash(
+    !suiteChrome,
+    settings.recentUniverse,
+    universe.openAtStartup,
+  );
   usePersistedSession(
     rootPath,
     settings.editor.persistTabs,
@@ -426,6 +432,18 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         : null,
     [index, selectedPath, session.tabs],
   );
+  // Stable while the tabs stay the same, so that a tab switch does not redraw the explorer's rows.
+  const openPaths = useMemo(
+    () => new Set(session.tabs.map((open) => open.path)),
+    [session.tabs],
+  );
+  const dirtyPaths = useMemo(
+    () =>
+      new Set(
+        session.tabs.filter((open) => open.dirty).map((open) => open.path),
+      ),
+    [session.tabs],
+  );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -437,7 +455,15 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       data-status={universe.status}
     >
       <ErrorBoundary onReset={() => universe.setScreen("home")}>
-        {universe.screen === "home" || !index ? (
+        {!splashDone ? (
+          <div className="brand-loading" role="status">
+            <p>
+              {universe.status === "loading"
+                ? "Opening your universe…"
+                : "Preparing your workspace…"}
+            </p>
+          </div>
+        ) : universe.screen === "home" || !index ? (
           <NotesHome
             switcher={switcher}
             dark={dark}
@@ -562,14 +588,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     setExpanded={session.setExpanded}
                     selectedPath={selectedPath}
                     activePath={session.activePath}
-                    openPaths={new Set(session.tabs.map((open) => open.path))}
-                    dirtyPaths={
-                      new Set(
-                        session.tabs
-                          .filter((open) => open.dirty)
-                          .map((open) => open.path),
-                      )
-                    }
+                    openPaths={openPaths}
+                    dirtyPaths={dirtyPaths}
                     browser={universe.target?.kind === "browser"}
                     operations={explorerOps}
                     onSelectFile={openPath}

@@ -348,6 +348,20 @@ export function useUniverse(options: UniverseOptions) {
     [openTarget, fail],
   );
 
+  /** The start-up read of the last universe: a failure shows the read's own message. */
+  const openAtStartup = useCallback(
+    async (path: string): Promise<void> => {
+      try {
+        await openTarget({ kind: "desktop", rootPath: path });
+      } catch (error) {
+        if (!alive.current) return;
+        markMissing(path, true);
+        fail(errorText(error));
+      }
+    },
+    [openTarget, fail],
+  );
+
   const removeRecent = useCallback((path: string) => {
     optionsRef.current.setSettings((current) =>
       removeRecentUniverse(current, path),
@@ -453,6 +467,7 @@ export function useUniverse(options: UniverseOptions) {
     openUniverse,
     createUniverse,
     openRecentUniverse,
+    openAtStartup,
     removeRecent,
     openShared,
     reloadVault,
