@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/canon_assets.hpp"
+#include "commands/granted_paths.hpp"
 #include "commands/story_files.hpp"
 #include "platform/dialogs.hpp"
 
@@ -37,20 +38,25 @@ Result<Job> prepare_bridge_status(const Args&, CommandEnv&) {
 Result<Job> prepare_read_universe_folder(const Args& args, CommandEnv& env) {
   auto universe = args.text("path");
   if (!universe) return fail(universe.error());
-  return Job([universe = std::move(*universe), &scope = env.asset_scope]() -> Reply {
-    return snapshot_reply(read_universe_folder(universe, scope));
+  return Job([universe = std::move(*universe), &scope = env.asset_scope, chosen = env.chosen_folders]() -> Reply {
+    auto snapshot = read_universe(universe);
+    // Reading is not a grant: only a folder the user chose, or a universe, may then be written.
+    if (snapshot) grant_known(scope, chosen, universe);
+    return snapshot_reply(std::move(snapshot));
   });
 }
 
 Result<Job> prepare_open_universe_dialog(const Args&, CommandEnv& env) {
-  return Job([&dialogs = env.dialogs, &scope = env.asset_scope]() -> Reply {
+  return Job([&dialogs = env.dialogs, &scope = env.asset_scope, remembered = env.chosen_folders]() -> Reply {
     auto chosen = dialogs.pick_folder("");
     if (!chosen) return Json(nullptr);
-    return snapshot_reply(read_universe_folder(*chosen, scope));
+    auto snapshot = read_universe(*chosen);
+    if (snapshot) grant_chosen(scope, remembered, *chosen);
+    return snapshot_reply(std::move(snapshot));
   });
 }
 
-Result<Job> prepare_save_universe_text_file(const Args& args, CommandEnv&) {
+Result<Job> prepare_save_universe_text_file(const Args& args, CommandEnv& env) {
   auto universe = args.text("universePath");
   if (!universe) return fail(universe.error());
   auto relative = args.text("relativePath");
@@ -59,6 +65,7 @@ Result<Job> prepare_save_universe_text_file(const Args& args, CommandEnv&) {
   if (!content) return fail(content.error());
   auto expected = args.optional_time("expectedModifiedMs");
   if (!expected) return fail(expected.error());
+  if (auto inside = check_granted(env.asset_scope, *universe); !inside) return fail(inside.error());
   return Job([universe = std::move(*universe), relative = std::move(*relative), content = std::move(*content),
               expected = *expected]() -> Reply {
     return to_reply(save_universe_text_file(universe, relative, content, expected));
@@ -68,6 +75,7 @@ Result<Job> prepare_save_universe_text_file(const Args& args, CommandEnv&) {
 Result<Job> prepare_reveal_universe(const Args& args, CommandEnv& env) {
   auto universe = args.text("path");
   if (!universe) return fail(universe.error());
+  if (auto inside = check_granted(env.asset_scope, *universe); !inside) return fail(inside.error());
   return Job([universe = std::move(*universe), &opener = env.opener]() -> Reply {
     return to_reply(reveal_universe(universe, opener));
   });
@@ -118,6 +126,7 @@ template <auto Body>
 Result<Job> prepare_assets_command(const Args& args, CommandEnv& env) {
   auto universe = args.text("universePath");
   if (!universe) return fail(universe.error());
+  if (auto inside = check_granted(env.asset_scope, *universe); !inside) return fail(inside.error());
   return Job([universe = std::move(*universe), &env]() -> Reply {
     Result<std::vector<AssetMetadata>> assets;
     if constexpr (requires { Body(universe); }) {

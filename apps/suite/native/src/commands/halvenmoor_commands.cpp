@@ -34,14 +34,19 @@ using std::filesystem::path;
   auto variable = (call);                     \
   if (!variable) return fail(variable.error())
 
+// A universe folder named by the page must be one the user opened in this run.
+#define GRANTED(folder)                                                   \
+  if (auto inside = check_granted(env.asset_scope, *folder); !inside) \
+  return fail(inside.error())
+
 Result<Job> prepare_index_vault(const Args& args, CommandEnv& env) {
   EXTRACT(root, args.text("path"));
-  return Job([root = std::move(*root), &scope = env.asset_scope]() -> Reply {
+  return Job([root = std::move(*root), &scope = env.asset_scope, chosen = env.chosen_folders]() -> Reply {
     auto snapshot = index_vault(root);
     if (!snapshot) return fail(std::move(snapshot.error()));
-    // A universe reopened from an earlier run: only a folder that already is one (it holds the
-    // data folder) is granted, never an arbitrary folder such as the home folder.
-    if (base::is_folder(path(root) / ".orvanel")) grant_universe(scope, root);
+    // A universe reopened from an earlier run: only a folder the user chose before, or one that
+    // already is a universe, is granted, never an arbitrary folder such as the home folder.
+    grant_known(scope, chosen, root);
     return snapshot_json(std::move(*snapshot));
   });
 }
@@ -55,9 +60,10 @@ Result<Job> prepare_read_file(const Args& args, CommandEnv& env) {
   });
 }
 
-Result<Job> prepare_read_file_base64(const Args& args, CommandEnv&) {
+Result<Job> prepare_read_file_base64(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(relative, args.text("relativePath"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), relative = std::move(*relative)]() -> Reply {
     return to_reply(read_file_base64(vault, relative));
   });
@@ -75,54 +81,59 @@ Result<Job> prepare_save_file(const Args& args, CommandEnv& env) {
   });
 }
 
-Result<Job> prepare_save_binary_file(const Args& args, CommandEnv&) {
+Result<Job> prepare_save_binary_file(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(relative, args.text("relativePath"));
   EXTRACT(content, args.text("base64Content"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), relative = std::move(*relative), content = std::move(*content)]() -> Reply {
     return to_reply(save_binary_file(vault, relative, content));
   });
 }
 
 Result<Job> prepare_open_vault_dialog(const Args&, CommandEnv& env) {
-  return Job([&dialogs = env.dialogs, &scope = env.asset_scope]() -> Reply {
+  return Job([&dialogs = env.dialogs, &scope = env.asset_scope, remembered = env.chosen_folders]() -> Reply {
     auto chosen = dialogs.pick_folder("");
     if (!chosen) return Json(nullptr);
-    grant_universe(scope, *chosen);
+    grant_chosen(scope, remembered, *chosen);
     return Json(text::display_text(*chosen));
   });
 }
 
-Result<Job> prepare_create_folder(const Args& args, CommandEnv&) {
+Result<Job> prepare_create_folder(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(relative, args.text("relativePath"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), relative = std::move(*relative)]() -> Reply {
     return to_reply(create_folder(vault, relative));
   });
 }
 
-Result<Job> prepare_rename_path(const Args& args, CommandEnv&) {
+Result<Job> prepare_rename_path(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(relative, args.text("relativePath"));
   EXTRACT(name, args.text("newName"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), relative = std::move(*relative), name = std::move(*name)]() -> Reply {
     return to_reply(rename_path(vault, relative, name));
   });
 }
 
-Result<Job> prepare_move_path(const Args& args, CommandEnv&) {
+Result<Job> prepare_move_path(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(from, args.text("fromRelativePath"));
   EXTRACT(to, args.text("toFolderRelativePath"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), from = std::move(*from), to = std::move(*to)]() -> Reply {
     return to_reply(move_path(vault, from, to));
   });
 }
 
-Result<Job> prepare_duplicate_path(const Args& args, CommandEnv&) {
+Result<Job> prepare_duplicate_path(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(relative, args.text("relativePath"));
   EXTRACT(name, args.optional_text("targetName"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), relative = std::move(*relative), name = std::move(*name)]() -> Reply {
     return to_reply(duplicate_path(vault, relative, name));
   });
@@ -132,17 +143,20 @@ Result<Job> prepare_trash_path(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(relative, args.text("relativePath"));
   EXTRACT(require_empty, args.flag("requireEmpty"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), relative = std::move(*relative), require_empty = *require_empty,
               &trash = env.trash]() -> Reply { return to_reply(trash_path(vault, relative, require_empty, trash)); });
 }
 
 Result<Job> prepare_reveal_path(const Args& args, CommandEnv& env) {
   EXTRACT(item, args.text("path"));
+  GRANTED(item);
   return Job([item = std::move(*item), &opener = env.opener]() -> Reply { return to_reply(reveal_path(item, opener)); });
 }
 
 Result<Job> prepare_reveal_vault(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
+  GRANTED(vault);
   return Job(
       [vault = std::move(*vault), &opener = env.opener]() -> Reply { return to_reply(reveal_vault(vault, opener)); });
 }
@@ -150,52 +164,60 @@ Result<Job> prepare_reveal_vault(const Args& args, CommandEnv& env) {
 Result<Job> prepare_create_universe(const Args& args, CommandEnv& env) {
   EXTRACT(parent, args.text("vaultPath"));
   EXTRACT(name, args.text("name"));
-  return Job([parent = std::move(*parent), name = std::move(*name), &scope = env.asset_scope]() -> Reply {
+  GRANTED(parent);
+  return Job([parent = std::move(*parent), name = std::move(*name), &scope = env.asset_scope,
+              chosen = env.chosen_folders]() -> Reply {
     auto created = create_universe(parent, name);
-    if (created && created->ok) grant_universe(scope, path(parent) / text::trim(name));
+    if (created && created->ok) grant_chosen(scope, chosen, path(parent) / text::trim(name));
     return to_reply(std::move(created));
   });
 }
 
-Result<Job> prepare_create_entity(const Args& args, CommandEnv&) {
+Result<Job> prepare_create_entity(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(universe, args.text("universePath"));
   EXTRACT(folder, args.text("folderPath"));
   EXTRACT(type, args.text("entityType"));
   EXTRACT(name, args.text("name"));
   EntityRequest request{std::move(*universe), std::move(*folder), std::move(*type), std::move(*name)};
+  GRANTED(vault);
   return Job([vault = std::move(*vault), request = std::move(request)]() -> Reply {
     return to_reply(create_entity(vault, request));
   });
 }
 
-Result<Job> prepare_save_template(const Args& args, CommandEnv&) {
+Result<Job> prepare_save_template(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(type, args.text("entityType"));
   EXTRACT(content, args.text("content"));
   EXTRACT(expected, args.optional_time("expectedModifiedMs"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), type = std::move(*type), content = std::move(*content),
               expected = *expected]() -> Reply { return to_reply(save_template(vault, type, content, expected)); });
 }
 
-Result<Job> prepare_read_explorer_icons(const Args& args, CommandEnv&) {
+Result<Job> prepare_read_explorer_icons(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault)]() -> Reply { return Json(read_explorer_icons(vault)); });
 }
 
-Result<Job> prepare_save_explorer_icons(const Args& args, CommandEnv&) {
+Result<Job> prepare_save_explorer_icons(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
   EXTRACT(content, args.text("content"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault), content = std::move(*content)]() -> Reply {
     return Json(save_explorer_icons(vault, content));
   });
 }
 
-Result<Job> prepare_list_theme_files(const Args& args, CommandEnv&) {
+Result<Job> prepare_list_theme_files(const Args& args, CommandEnv& env) {
   EXTRACT(vault, args.text("vaultPath"));
+  GRANTED(vault);
   return Job([vault = std::move(*vault)]() -> Reply { return to_reply(list_theme_files(vault)); });
 }
 
+#undef GRANTED
 #undef EXTRACT
 
 constexpr CommandEntry kHalvenmoorCommands[] = {

@@ -13,6 +13,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "config/asset_scope.hpp"
+#include "config/chosen_folders.hpp"
 #include "host/command_list.hpp"
 #include "host/config_thread.hpp"
 #include "host/glib_executor.hpp"
@@ -87,8 +88,10 @@ int run(int argc, char** argv) {
   if (const char* answers = std::getenv("VORNE_DIALOG_ANSWERS"); options.automation && answers && *answers) {
     platform.preset_dialogs = std::make_unique<platform::PresetAnswerDialogs>(answers);
   }
+  config::ChosenFolders chosen_folders(platform::config_folder(config.identifier) / ".chosen-folders.json");
   bridge::CommandEnv env{config, asset_scope, platform.dialogs(), platform.opener,
                          platform.trash, platform.credentials, platform.http};
+  env.chosen_folders = &chosen_folders;
   bridge::Dispatcher dispatcher(host::all_commands());
   GlibExecutor executor;
 
