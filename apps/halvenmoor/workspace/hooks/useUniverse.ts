@@ -411,6 +411,7 @@ export function useUniverse(options: UniverseOptions) {
     setSettings((current) =>
       rememberRecentUniverse(current, next.rootPath, universeSummary(next)),
     );
+    performance.mark("hm:refresh:done");
   }, [readVaultSnapshot]);
 
   // The suite's shared universe: the workspace keeps returning to it while it differs.
