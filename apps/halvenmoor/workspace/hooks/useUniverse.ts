@@ -33,6 +33,7 @@ import {
   type VaultTarget,
 } from "../storage/universeStorage";
 import type { WorkspaceSessionState } from "./useWorkspaceSession";
+import { ensureBrowserWritePermission } from "../../storage/browserFolder";
 import type {
   AppearanceChoice,
   AppearanceSourceOption,
@@ -265,12 +266,7 @@ export function useUniverse(options: UniverseOptions) {
       } else {
         const handle = await pickBrowserFolder();
         if (!handle) return statusBack();
-        const permission = (
-          handle as {
-            requestPermission?: (d: { mode: string }) => Promise<string>;
-          }
-        ).requestPermission;
-        if (permission) await permission.call(handle, { mode: "readwrite" });
+        await ensureBrowserWritePermission(handle);
         await openTarget({
           kind: "browser",
           rootPath: BROWSER_ROOT_PREFIX + handle.name,
