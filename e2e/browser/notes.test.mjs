@@ -76,6 +76,24 @@ describe("notes workspace in a plain browser", () => {
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
 
     await page.getByRole("button", { name: "Open Universe" }).click();
+    // A folder without properties or metadata opens its settings once; the look is kept in the folder.
+    const settings = page.getByRole("dialog", { name: "Universe settings" });
+    await settings.waitFor();
+    await settings.getByRole("button", { name: "Close" }).click();
+    await page.waitForFunction(async () => {
+      const root = await navigator.storage.getDirectory();
+      try {
+        const folder = await (
+          await (await root.getDirectoryHandle("Ashen")).getDirectoryHandle(
+            ".orvanel",
+          )
+        ).getDirectoryHandle(".halvenmoor");
+        const file = await (await folder.getFileHandle("settings.json")).getFile();
+        return JSON.parse(await file.text()).version === 1;
+      } catch {
+        return false;
+      }
+    });
     await page
       .locator('.hm-explorer-tree [data-explorer-path="people"]')
       .click();
