@@ -27,6 +27,12 @@ function pickerAnsweringWithAFolder() {
   };
 }
 
+async function closeFirstSetup(page) {
+  const settings = page.getByRole("dialog", { name: "Universe settings" });
+  await settings.waitFor();
+  await settings.getByRole("button", { name: "Close" }).click();
+}
+
 const storedLayout = (page) =>
   page.evaluate(
     () =>
@@ -77,9 +83,7 @@ describe("notes workspace in a plain browser", () => {
 
     await page.getByRole("button", { name: "Open Universe" }).click();
     // A folder without properties or metadata opens its settings once; the look is kept in the folder.
-    const settings = page.getByRole("dialog", { name: "Universe settings" });
-    await settings.waitFor();
-    await settings.getByRole("button", { name: "Close" }).click();
+    await closeFirstSetup(page);
     await page.waitForFunction(async () => {
       const root = await navigator.storage.getDirectory();
       try {
@@ -173,6 +177,8 @@ describe("notes workspace in a plain browser", () => {
     const { page, errors } = await openNotesPage();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
+    // The folder has no properties yet: its settings open once in each run.
+    await closeFirstSetup(page);
     // The explorer lists notes inside their folders: open the folder first.
     await page.locator('.hm-explorer-tree [data-explorer-path="people"]').click();
     await page.locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]').click();
