@@ -60,13 +60,23 @@ for (let round = 0; round < 4; round += 1) {
   if (round > 0) opens.push(figures); // the first round warms caches
 }
 
-// Two notes in tabs, switched back and forth; each switch waits until the text area shows the note.
-const notes = await run(
-  `return [...document.querySelectorAll(".hm-explorer-list [data-note-path]")].slice(0, 2).map((b) => b.dataset.notePath)`,
-);
+// Two notes in tabs, switched back and forth; each switch waits until the editor shows the note.
+// The explorer lists the top folders first: collapsed folders are opened until two notes show.
+const noteRows = () =>
+  run(
+    `return [...document.querySelectorAll('[data-explorer-path$=".md"]')].map((row) => row.dataset.explorerPath)`,
+  );
+for (let depth = 0; depth < 8 && (await noteRows()).length < 2; depth += 1) {
+  const before = await run(`return document.querySelectorAll("[data-explorer-path]").length`);
+  await run(`document.querySelector('[data-explorer-path][aria-expanded="false"]').click()`);
+  await waitFor(
+    async () => (await run(`return document.querySelectorAll("[data-explorer-path]").length`)) > before,
+  );
+}
+const notes = (await noteRows()).slice(0, 2);
 for (const path of notes) {
   await run(
-    `document.querySelector('.hm-explorer-list [data-note-path="' + arguments[0] + '"]').click()`,
+    `document.querySelector('[data-explorer-path="' + CSS.escape(arguments[0]) + '"]').click()`,
     path,
   );
   await waitFor(
@@ -116,7 +126,7 @@ for (let round = 0; round < 6; round += 1) {
       )) === "Unsaved",
   );
   await run(
-    `performance.clearMarks("hm:save:start"); performance.clearMarks("hm:save:done")`,
+    `performance.clearMarks("hm:save:start"); performance.clearMarks("hm:save:done"); performance.clearMarks("hm:refresh:done")`,
   );
   await app.invoke("automation:menu-activate", { id: "hm:file:save" });
   await waitFor(
@@ -128,12 +138,12 @@ for (let round = 0; round < 6; round += 1) {
   const elapsed = await run(
     `return performance.getEntriesByName("hm:save:done")[0].startTime - performance.getEntriesByName("hm:save:start")[0].startTime`,
   );
-  // Wait for the re-read of the universe that follows every save before the next round.
+  // Wait for the re-read of the universe that follows every save before the next round: its
+  // 40 MiB reply would otherwise hold up the next save's reply.
   await waitFor(
     async () =>
-      (await run(
-        `return document.querySelector(".halvenmoor-app").dataset.status`,
-      )) === "ready",
+      (await run(`return performance.getEntriesByName("hm:refresh:done").length`)) > 0,
+    { timeout: 120000 },
   );
   if (round > 0) saves.push(elapsed);
 }

@@ -16,6 +16,12 @@ const folder = {
   files: { "Ashen.md": "# Ashen\n", "people/kela.md": "# Kela\n" },
 };
 
+async function closeFirstSetup(page) {
+  const settings = page.getByRole("dialog", { name: "Universe settings" });
+  await settings.waitFor();
+  await settings.getByRole("button", { name: "Close" }).click();
+}
+
 const storedLayout = (page) =>
   page.evaluate(
     () =>
@@ -65,6 +71,22 @@ describe("notes workspace in a plain browser", () => {
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
 
     await page.getByRole("button", { name: "Open Universe" }).click();
+    // A folder without properties or metadata opens its settings once; the look is kept in the folder.
+    await closeFirstSetup(page);
+    await page.waitForFunction(async () => {
+      const root = await navigator.storage.getDirectory();
+      try {
+        const folder = await (
+          await (await root.getDirectoryHandle("Ashen")).getDirectoryHandle(
+            ".orvanel",
+          )
+        ).getDirectoryHandle(".halvenmoor");
+        const file = await (await folder.getFileHandle("settings.json")).getFile();
+        return JSON.parse(await file.text()).version === 1;
+      } catch {
+        return false;
+      }
+    });
     await page
       .locator('.hm-explorer-tree [data-explorer-path="people"]')
       .click();
@@ -144,6 +166,8 @@ describe("notes workspace in a plain browser", () => {
     const { page, errors } = await openNotesPage();
     await page.waitForFunction(() => !document.querySelector(".suite-intro"));
     await page.getByRole("button", { name: "Open Universe" }).click();
+    // The folder has no properties yet: its settings open once in each run.
+    await closeFirstSetup(page);
     // The explorer lists notes inside their folders: open the folder first.
     await page.locator('.hm-explorer-tree [data-explorer-path="people"]').click();
     await page.locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]').click();

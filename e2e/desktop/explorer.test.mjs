@@ -87,6 +87,7 @@ describe("explorer in the desktop window", () => {
   before(async () => {
     // A universe as the application makes it: its files may be saved by absolute path once opened.
     mkdirSync(join(universe, ".orvanel"), { recursive: true });
+    write(universe, ".orvanel/universe.json", '{ "name": "Ashen Reach" }\n');
     write(universe, "Ashen Reach.md", "# Ashen Reach\n");
     write(universe, "places/harbor.md", "# Harbor\n");
     write(

@@ -62,6 +62,8 @@ describe("navigation in the notes workspace", () => {
   };
 
   before(async () => {
+    // A universe with a profile: one without any metadata opens its settings at first.
+    write(universe, ".orvanel/universe.json", '{ "name": "Ashen Reach" }\n');
     write(universe, "Ashen Reach.md", "# Ashen Reach\n");
     write(
       universe,

@@ -4,15 +4,20 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startApp } from "./session.mjs";
+import { makeHome, startApp } from "./session.mjs";
 
 describe("universe files", () => {
   let app, worlds, universe;
   before(async () => {
-    app = await startApp();
-    worlds = join(app.home, "worlds");
+    const home = makeHome();
+    worlds = join(home, "worlds");
     mkdirSync(worlds);
     universe = join(worlds, "Ashen Reach");
+    // The parent folder is chosen in the folder dialog first, as the home does before creating.
+    const answers = join(home, "dialog-answers.json");
+    writeFileSync(answers, JSON.stringify([{ path: worlds }]));
+    app = await startApp({ home, extraEnv: { VORNE_DIALOG_ANSWERS: answers } });
+    assert.equal((await app.invoke("open_vault_dialog")).value, worlds);
   });
   after(async () => {
     await app?.stop();

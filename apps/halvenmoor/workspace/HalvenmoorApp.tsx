@@ -17,6 +17,10 @@ import {
   toggleThemeMode,
 } from "../../suite/web/themes/themeRegistry";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
+import {
+  InheritAppearanceDialog,
+  useInheritAppearanceDialog,
+} from "../../suite/web/ui/dialogs/InheritAppearanceDialog";
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
 import {
@@ -36,6 +40,11 @@ import { useChangeSets } from "./hooks/useChangeSets";
 import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
+import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
+import {
+  useAppearanceSync,
+  useUniverseServices,
+} from "./hooks/useUniverseServices";
 import {
   usePersistedSession,
   useWorkspaceSession,
@@ -57,6 +66,8 @@ import {
 import { useNoteEditing } from "../editor/useNoteEditing";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
+import { worldbuildingConfig } from "./model/universeLifecycle";
+import type { PropertiesConfig } from "../model/propertiesConfig";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { DocumentPane } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
@@ -119,6 +130,17 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     y: number;
   } | null>(null);
   const session = useWorkspaceSession();
+  const appearanceChooser = useInheritAppearanceDialog();
+  // The settings dialog and the section it opens on; the dialog frame reads both.
+  const [settingsRequest, setSettingsRequest] = useState<{
+    section: string;
+    propertiesMode: string;
+  } | null>(null);
+  const openSettings = useCallback(
+    (section: string, propertiesMode = "template") =>
+      setSettingsRequest({ section, propertiesMode }),
+    [],
+  );
   const settleRef = useRef<() => Promise<boolean>>(async () => true);
   const suiteRef = useRef(suiteChrome);
   suiteRef.current = suiteChrome;
@@ -133,14 +155,36 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     prompt: (title, placeholder) => dialogs.promptDialog(title, placeholder),
     settleUnsaved: () => settleRef.current(),
     reportUniverse: (root) => suiteRef.current?.onUniverseOpened?.(root),
+    chooseAppearance: appearanceChooser.chooseAppearanceSource,
+    openFirstSetup: () => openSettings("overview"),
   });
   const rootPath = universe.index?.rootPath ?? null;
+  const splashDone = useStandaloneSplash(
+    !suiteChrome,
+    settings.recentUniverse,
+    universe.openAtStartup,
+  );
   usePersistedSession(
     rootPath,
     settings.editor.persistTabs,
     session,
     setSettings,
   );
+  useAppearanceSync(
+    settings,
+    rootPath,
+    universe.targetRef,
+    universe.appearanceRef,
+  );
+  const services = useUniverseServices({
+    indexRef: universe.indexRef,
+    targetRef: universe.targetRef,
+    replaceIndex: universe.replaceIndex,
+    refreshVault: universe.refreshVault,
+    reloadVault: universe.reloadVault,
+    fail: universe.fail,
+    showToast,
+  });
 
   const setSelectedPath = useCallback(
     (path: string | null) => {
@@ -248,6 +292,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     onCloseTab,
     documents,
     tabMenuEntries,
+    tabGroupMenuEntries,
   } = useTabActions({
     universe,
     session,
@@ -257,7 +302,14 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setSelectedPath,
     setPreset,
     closeTabMenu: () => setTabMenu(null),
+    prompt: (title, placeholder, value) =>
+      dialogs.promptDialog(title, placeholder, value),
   });
+  const [groupMenu, setGroupMenu] = useState<{
+    groupId: string;
+    x: number;
+    y: number;
+  } | null>(null);
 
   const [iconRequest, setIconRequest] = useState<{
     path: string;
@@ -279,7 +331,6 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session,
   });
 
-  const [universeSettingsOpen, setUniverseSettingsOpen] = useState(false);
   const inspector = useInspector({
     index: universe.index,
     targetRef: universe.targetRef,
@@ -290,8 +341,23 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showToast,
     confirm: (message, options) => dialogs.confirmDialog(message, options),
     openPath,
-    openSettings: () => setUniverseSettingsOpen(true),
+    openSettings: () => openSettings("utils", "blank"),
   });
+
+  // Schema writes from the inspector go through the root's services.
+  const inspectorServices = {
+    onUpdatePropertiesConfig: (config: PropertiesConfig) =>
+      services.savePropertiesConfig(config).then(
+        () => true,
+        () => false,
+      ),
+    onApplyPropertiesTemplate: () =>
+      void services
+        .initializeUniverseProperties(worldbuildingConfig())
+        .catch(() => undefined),
+    onConserveField: (key: string, value: unknown) =>
+      void services.addUniverseField(key, value).catch(() => undefined),
+  };
 
   const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
     session.setTabs((tabs) =>
@@ -366,6 +432,18 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         : null,
     [index, selectedPath, session.tabs],
   );
+  // Stable while the tabs stay the same, so that a tab switch does not redraw the explorer's rows.
+  const openPaths = useMemo(
+    () => new Set(session.tabs.map((open) => open.path)),
+    [session.tabs],
+  );
+  const dirtyPaths = useMemo(
+    () =>
+      new Set(
+        session.tabs.filter((open) => open.dirty).map((open) => open.path),
+      ),
+    [session.tabs],
+  );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -377,7 +455,15 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       data-status={universe.status}
     >
       <ErrorBoundary onReset={() => universe.setScreen("home")}>
-        {universe.screen === "home" || !index ? (
+        {!splashDone ? (
+          <div className="brand-loading" role="status">
+            <p>
+              {universe.status === "loading"
+                ? "Opening your universe…"
+                : "Preparing your workspace…"}
+            </p>
+          </div>
+        ) : universe.screen === "home" || !index ? (
           <NotesHome
             switcher={switcher}
             dark={dark}
@@ -421,7 +507,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 session.setLayout((layout) => toggleDockPanel(layout, kind));
               }}
               onReviewChanges={() => setCanonOpen(true)}
-              onUniverseSettings={() => setUniverseSettingsOpen(true)}
+              onUniverseSettings={() => openSettings("overview")}
               onToggleTheme={toggleLightDark}
             />
             {universe.status === "error" && universe.errorMessage && (
@@ -445,6 +531,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               }
               onToggleTabGroup={(id) =>
                 session.setGroups((groups) => toggleTabGroup(groups, id))
+              }
+              onTabGroupMenu={(groupId, x, y) =>
+                setGroupMenu({ groupId, x, y })
               }
               onTabMenu={(tab, x, y) =>
                 tab.path && setTabMenu({ path: tab.path, x, y })
@@ -499,14 +588,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     setExpanded={session.setExpanded}
                     selectedPath={selectedPath}
                     activePath={session.activePath}
-                    openPaths={new Set(session.tabs.map((open) => open.path))}
-                    dirtyPaths={
-                      new Set(
-                        session.tabs
-                          .filter((open) => open.dirty)
-                          .map((open) => open.path),
-                      )
-                    }
+                    openPaths={openPaths}
+                    dirtyPaths={dirtyPaths}
                     browser={universe.target?.kind === "browser"}
                     operations={explorerOps}
                     onSelectFile={openPath}
@@ -550,7 +633,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     />
                   </Suspense>
                 ) : tab.kind === "inspector" ? (
-                  <InspectorPanel {...inspector} selectionCount={1} />
+                  <InspectorPanel
+                    {...inspector}
+                    {...inspectorServices}
+                    selectionCount={1}
+                  />
                 ) : (
                   <p className="dock-empty">{tab.title}</p>
                 )
@@ -572,6 +659,17 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           label="Tab menu"
           entries={tabMenuEntries(tabMenu.path)}
           onClose={() => setTabMenu(null)}
+        />
+      )}
+      {groupMenu && (
+        <ContextMenu
+          x={groupMenu.x}
+          y={groupMenu.y}
+          label="Tab group menu"
+          entries={tabGroupMenuEntries(groupMenu.groupId, () =>
+            setGroupMenu(groupMenu),
+          )}
+          onClose={() => setGroupMenu(null)}
         />
       )}
       {closing && (
@@ -615,7 +713,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           />
         </Suspense>
       )}
-      {universeSettingsOpen && index && universe.targetRef.current && (
+      <InheritAppearanceDialog {...appearanceChooser.inheritAppearanceDialog} />
+      {settingsRequest && index && universe.targetRef.current && (
         <UniverseSettingsDialog
           index={index}
           io={universeUtilityIo(universe.targetRef.current, () =>
@@ -623,7 +722,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               .filter((tab) => tab.dirty)
               .map((tab) => tab.path),
           )}
-          saveConfig={inspector.onUpdatePropertiesConfig}
+          saveConfig={inspectorServices.onUpdatePropertiesConfig}
           refreshVault={universe.refreshVault}
           showToast={showToast}
           confirm={(message, options) =>
@@ -632,7 +731,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           prompt={(title, placeholder) =>
             dialogs.promptDialog(title, placeholder)
           }
-          onClose={() => setUniverseSettingsOpen(false)}
+          onClose={() => setSettingsRequest(null)}
         />
       )}
       {canonOpen && index && (

@@ -36,6 +36,8 @@ export interface DockWorkspaceProps {
   onMoveTab(move: DockMove): void;
   onResize(splitId: string, ratio: number): void;
   onToggleTabGroup(groupId: string): void;
+  /** A right-click on a document tab group's label. */
+  onTabGroupMenu?(groupId: string, x: number, y: number): void;
   onOpenNote(): void;
   onTabMenu(tab: DockTab, x: number, y: number): void;
   renderTab(tab: DockTab): ReactNode;
@@ -216,6 +218,11 @@ function GroupView({
           type="button"
           className="dock-tab-group-label"
           onClick={() => props.onToggleTabGroup(tabGroup.id)}
+          onContextMenu={(event) => {
+            event.preventDefault();
+            event.stopPropagation();
+            props.onTabGroupMenu?.(tabGroup.id, event.clientX, event.clientY);
+          }}
         >
           {tabGroup.collapsed ? (
             <ChevronRight size={12} />

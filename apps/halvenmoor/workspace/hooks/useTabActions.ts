@@ -12,6 +12,9 @@ import { getBaseName } from "../../model/notePath";
 import type { DockDocumentInfo } from "../dock/DockWorkspace";
 import {
   activateDockTab,
+  DOCUMENTS_GROUP,
+  documentTabId,
+  findGroupOfTab,
   isDocumentTab,
   moveDockTab,
   openDocumentTab,
@@ -24,9 +27,14 @@ import {
 } from "../model/dockLayout";
 import { createTab, type RequestedMode } from "../model/documentTabs";
 import {
+  addTabToGroup,
+  cycleTabGroupColor,
   groupOfPath,
   newGroupFromTab,
   removeTabFromGroup,
+  renameTabGroup,
+  toggleTabGroup,
+  ungroupTabs,
 } from "../model/tabGroups";
 import {
   recordFileAccess,
@@ -46,6 +54,11 @@ interface TabActionOptions {
   readonly setSelectedPath: (path: string | null) => void;
   readonly setPreset: (preset: LayoutPreset) => void;
   readonly closeTabMenu: () => void;
+  readonly prompt: (
+    title: string,
+    placeholder: string,
+    defaultValue: string,
+  ) => Promise<string | null>;
 }
 
 export function useTabActions({
@@ -57,6 +70,7 @@ export function useTabActions({
   setSelectedPath,
   setPreset,
   closeTabMenu,
+  prompt,
 }: TabActionOptions) {
   // The explorer's rows keep one callback for the life of the workspace; it reads the latest state.
   const current = {
@@ -159,7 +173,31 @@ export function useTabActions({
         run();
       },
     });
-    const grouped = groupOfPath(session.groups, path) !== undefined;
+    const current = groupOfPath(session.groups, path);
+    const grouped = current !== undefined;
+    const addToGroup = session.groups
+      .filter((group) => group !== current)
+      .map((group) =>
+        item(`Add to group "${group.name}"`, () => {
+          setPreset("custom");
+          session.setTabs((tabs) => [
+            ...tabs.filter((tab) => tab.path !== path),
+            ...tabs.filter((tab) => tab.path === path),
+          ]);
+          session.setGroups((groups) => addTabToGroup(groups, path, group.id));
+          // The document tab goes to the end of its group in the dock too.
+          session.setLayout((layout) => {
+            const tabId = documentTabId(path);
+            const holder = findGroupOfTab(layout, tabId)?.id ?? DOCUMENTS_GROUP;
+            return moveDockTab(layout, {
+              tabId,
+              sourceGroupId: holder,
+              targetGroupId: holder,
+              position: "center",
+            });
+          });
+        }),
+      );
     return [
       item("Close tab", () => saving.closeTab(path)),
       item("Close other tabs", () =>
@@ -180,6 +218,46 @@ export function useTabActions({
               newGroupFromTab(groups, path, Date.now()),
             ),
           ),
+      ...addToGroup,
+    ];
+  };
+
+  /** The document-group menu; `reopen` shows it again when the rename prompt is cancelled. */
+  const tabGroupMenuEntries = (
+    groupId: string,
+    reopen: () => void,
+  ): ContextMenuEntry[] => {
+    const group = session.groups.find((candidate) => candidate.id === groupId);
+    if (!group) return [];
+    const item = (label: string, run: () => void): ContextMenuEntry => ({
+      kind: "item",
+      label,
+      onSelect: run,
+    });
+    return [
+      item("Rename group", () => {
+        void prompt("Rename tab group", "Group name", group.name).then(
+          (answer) => {
+            if (!answer) return reopen();
+            session.setGroups((groups) =>
+              renameTabGroup(groups, groupId, answer),
+            );
+          },
+        );
+      }),
+      item("Change color", () =>
+        session.setGroups((groups) => cycleTabGroupColor(groups, groupId)),
+      ),
+      item(group.collapsed ? "Expand group" : "Collapse group", () =>
+        session.setGroups((groups) => toggleTabGroup(groups, groupId)),
+      ),
+      item("Ungroup", () =>
+        session.setGroups((groups) => ungroupTabs(groups, groupId)),
+      ),
+      { kind: "separator" },
+      item("Close group", () =>
+        saving.bulkClose({ kind: "group", paths: group.tabPaths }),
+      ),
     ];
   };
 
@@ -191,5 +269,6 @@ export function useTabActions({
     onCloseTab,
     documents,
     tabMenuEntries,
+    tabGroupMenuEntries,
   };
 }

@@ -28,10 +28,23 @@ import {
   pickDesktopFolder,
   readDesktopUniverse,
   readTarget,
+  saveDesktopFile,
   scanBrowserFolder,
   type VaultTarget,
 } from "../storage/universeStorage";
 import type { WorkspaceSessionState } from "./useWorkspaceSession";
+import { ensureBrowserWritePermission } from "../../storage/browserFolder";
+import type {
+  AppearanceChoice,
+  AppearanceSourceOption,
+} from "../../../suite/web/ui/dialogs/InheritAppearanceDialog";
+import {
+  inheritanceCandidates,
+  needsFirstSetup,
+  notesAppearancePath,
+  rememberedAppearance,
+  withUniverseAppearance,
+} from "../model/universeLifecycle";
 
 export type WorkspaceStatus = "idle" | "loading" | "ready" | "error";
 export type WorkspaceScreen = "home" | "workspace";
@@ -62,6 +75,33 @@ interface UniverseOptions {
   readonly settleUnsaved: () => Promise<boolean>;
   /** Tells the suite which universe the application opened itself. */
   readonly reportUniverse?: (rootPath: string) => void;
+  /** The inherit-appearance chooser; null when cancelled. */
+  readonly chooseAppearance: (
+    options: readonly AppearanceSourceOption[],
+  ) => Promise<AppearanceChoice | null>;
+  /** Opens the settings of a universe that has no properties or metadata yet. */
+  readonly openFirstSetup: () => void;
+}
+
+/** The source universe's appearance file, when it has one, written into the new universe; best effort. */
+async function copyAppearance(source: string, root: string): Promise<void> {
+  try {
+    const snapshot = await readDesktopUniverse(source);
+    const file = snapshot.files.find(
+      (candidate) => candidate.relativePath === notesAppearancePath,
+    );
+    if (!file) return;
+    const written = await saveDesktopFile(
+      `${root.replace(/[/\\]+$/, "")}/${notesAppearancePath}`,
+      file.content,
+      null,
+    );
+    if (!written.ok)
+      throw new Error(written.message || "Could not copy universe appearance.");
+  } catch (error) {
+    // The new universe simply starts with the default look.
+    console.warn("Could not copy universe appearance:", error);
+  }
 }
 
 export function useUniverse(options: UniverseOptions) {
@@ -76,6 +116,9 @@ export function useUniverse(options: UniverseOptions) {
   const indexRef = useRef<VaultIndex | null>(null);
   const targetRef = useRef<VaultTarget | null>(null);
   const selectedRef = useRef<string | null>(null);
+  // The text of the open universe's appearance file as last read or written (none when absent).
+  const appearanceRef = useRef<string | null>(null);
+  const firstSetupShown = useRef(new Set<string>());
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -128,6 +171,7 @@ export function useUniverse(options: UniverseOptions) {
         preferredPath,
         pathChange,
       });
+      if (rootChanged) appearanceRef.current = rememberedAppearance(nextIndex);
       indexRef.current = nextIndex;
       targetRef.current = nextTarget;
       setIndex(nextIndex);
@@ -141,13 +185,26 @@ export function useUniverse(options: UniverseOptions) {
           settings.sessions[nextIndex.rootPath]?.explorerExpandedPaths;
         session.setExpanded(new Set(stored ?? []));
       }
-      setSettings((current) =>
-        rememberRecentUniverse(
+      setSettings((current) => {
+        const remembered = rememberRecentUniverse(
           current,
           nextIndex.rootPath,
           universeSummary(nextIndex),
-        ),
-      );
+        );
+        return rootChanged
+          ? withUniverseAppearance(
+              remembered,
+              nextIndex.vaultAppearanceSettings,
+            )
+          : remembered;
+      });
+      if (
+        needsFirstSetup(nextIndex) &&
+        !firstSetupShown.current.has(nextIndex.rootPath)
+      ) {
+        firstSetupShown.current.add(nextIndex.rootPath);
+        optionsRef.current.openFirstSetup();
+      }
       setMissing((current) => {
         if (!current.has(nextIndex.rootPath)) return current;
         const next = new Set(current);
@@ -209,12 +266,7 @@ export function useUniverse(options: UniverseOptions) {
       } else {
         const handle = await pickBrowserFolder();
         if (!handle) return statusBack();
-        const permission = (
-          handle as {
-            requestPermission?: (d: { mode: string }) => Promise<string>;
-          }
-        ).requestPermission;
-        if (permission) await permission.call(handle, { mode: "readwrite" });
+        await ensureBrowserWritePermission(handle);
         await openTarget({
           kind: "browser",
           rootPath: BROWSER_ROOT_PREFIX + handle.name,
@@ -238,11 +290,22 @@ export function useUniverse(options: UniverseOptions) {
         "Universe folder name",
       );
       if (!name || name.trim() === "") return statusBack();
+      const candidates = inheritanceCandidates(
+        optionsRef.current.settings,
+        missingRef.current,
+      );
+      let source: string | null = null;
+      if (candidates.length > 0) {
+        const choice = await optionsRef.current.chooseAppearance(candidates);
+        if (!choice) return statusBack();
+        if (choice.type === "inherit") source = choice.path;
+      }
       setStatus("loading");
       const created = await createDesktopUniverse(parent, name);
       if (!created.ok || !created.path)
         throw new Error(created.message || "Could not create universe.");
       const root = created.path;
+      if (source) await copyAppearance(source, root);
       const rootNote = `${root.split(/[/\\]/).filter(Boolean).pop() ?? ""}.md`;
       if (await openTarget({ kind: "desktop", rootPath: root }, rootNote))
         report(root);
@@ -250,6 +313,9 @@ export function useUniverse(options: UniverseOptions) {
       fail(errorText(error));
     }
   }, [openUniverse, openTarget, statusBack, fail]);
+
+  const missingRef = useRef(missing);
+  missingRef.current = missing;
 
   const markMissing = (path: string, isMissing: boolean) =>
     setMissing((current) => {
@@ -273,6 +339,20 @@ export function useUniverse(options: UniverseOptions) {
       } catch (error) {
         markMissing(path, true);
         fail(`Recent universe was not found: ${path}. ${errorText(error)}`);
+      }
+    },
+    [openTarget, fail],
+  );
+
+  /** The start-up read of the last universe: a failure shows the read's own message. */
+  const openAtStartup = useCallback(
+    async (path: string): Promise<void> => {
+      try {
+        await openTarget({ kind: "desktop", rootPath: path });
+      } catch (error) {
+        if (!alive.current) return;
+        markMissing(path, true);
+        fail(errorText(error));
       }
     },
     [openTarget, fail],
@@ -327,6 +407,7 @@ export function useUniverse(options: UniverseOptions) {
     setSettings((current) =>
       rememberRecentUniverse(current, next.rootPath, universeSummary(next)),
     );
+    performance.mark("hm:refresh:done");
   }, [readVaultSnapshot]);
 
   // The suite's shared universe: the workspace keeps returning to it while it differs.
@@ -352,6 +433,18 @@ export function useUniverse(options: UniverseOptions) {
     [openTarget, fail],
   );
 
+  /** Replaces the open index at once (a saved schema or profile, before the re-read). */
+  const replaceIndex = useCallback(
+    (change: (current: VaultIndex) => VaultIndex) => {
+      const current = indexRef.current;
+      if (!current) return;
+      const next = change(current);
+      indexRef.current = next;
+      setIndex(next);
+    },
+    [],
+  );
+
   const setSelected = useCallback((path: string | null) => {
     selectedRef.current = path;
   }, []);
@@ -371,11 +464,14 @@ export function useUniverse(options: UniverseOptions) {
     openUniverse,
     createUniverse,
     openRecentUniverse,
+    openAtStartup,
     removeRecent,
     openShared,
     reloadVault,
     refreshVault,
     applyVaultSnapshot,
     trackSelection: setSelected,
+    appearanceRef,
+    replaceIndex,
   };
 }

@@ -3,6 +3,11 @@
 import { invoke } from "../../../suite/web/hostBridge";
 import type { VaultFile, VaultReadResult } from "../../model/vaultSnapshot";
 import { CHANGED_EXTERNALLY, changedOnDisk } from "../model/saveRules";
+import {
+  getBrowserFileHandle,
+  writeBrowserFile,
+} from "../../storage/browserFolder";
+import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
 
 export interface WriteResult {
   readonly ok: boolean;
@@ -46,31 +51,27 @@ function isTextPath(path: string): boolean {
   );
 }
 
-type DirectoryHandle = FileSystemDirectoryHandle & {
-  entries(): AsyncIterableIterator<[string, FileSystemHandle]>;
-};
-
 export async function scanBrowserFolder(
-  handle: FileSystemDirectoryHandle,
+  handle: BrowserDirectoryHandle,
 ): Promise<VaultReadResult> {
   const rootPath = BROWSER_ROOT_PREFIX + handle.name;
   const files: VaultFile[] = [];
   const directories: string[] = [];
   const errors: { relativePath: string; message: string }[] = [];
   const walk = async (
-    folder: FileSystemDirectoryHandle,
+    folder: BrowserDirectoryHandle,
     prefix: string,
   ): Promise<void> => {
-    for await (const [name, entry] of (folder as DirectoryHandle).entries()) {
+    for await (const [name, entry] of folder.entries()) {
       const relativePath = prefix + name;
       if (name === ".git") continue;
       if (entry.kind === "directory") {
         directories.push(relativePath);
-        await walk(entry as FileSystemDirectoryHandle, `${relativePath}/`);
+        await walk(entry, `${relativePath}/`);
         continue;
       }
       try {
-        const file = await (entry as FileSystemFileHandle).getFile();
+        const file = await entry.getFile();
         const text = isTextPath(relativePath);
         files.push({
           relativePath,
@@ -94,21 +95,9 @@ export async function scanBrowserFolder(
   return { rootPath, files, directories, errors };
 }
 
-async function fileHandleAt(
-  root: FileSystemDirectoryHandle,
-  relativePath: string,
-  create: boolean,
-): Promise<FileSystemFileHandle> {
-  const segments = relativePath.split("/");
-  let folder = root;
-  for (const segment of segments.slice(0, -1))
-    folder = await folder.getDirectoryHandle(segment, { create });
-  return folder.getFileHandle(segments[segments.length - 1], { create });
-}
-
 /** Writes unless the file changed since `expectedModifiedMs`; answers like the desktop command. */
 export async function saveBrowserFile(
-  root: FileSystemDirectoryHandle,
+  root: BrowserDirectoryHandle,
   relativePath: string,
   content: string,
   expectedModifiedMs: number | null,
@@ -116,7 +105,7 @@ export async function saveBrowserFile(
 ): Promise<WriteResult> {
   let current: number | null = null;
   try {
-    current = (await (await fileHandleAt(root, relativePath, false)).getFile())
+    current = (await (await getBrowserFileHandle(root, relativePath, false)).getFile())
       .lastModified;
   } catch {
     current = null;
@@ -128,24 +117,20 @@ export async function saveBrowserFile(
       modifiedMs: current,
       message: conflictMessage,
     };
-  const handle = await fileHandleAt(root, relativePath, true);
-  const writable = await handle.createWritable();
-  await writable.write(content);
-  await writable.close();
   return {
     ok: true,
     path: relativePath,
-    modifiedMs: (await handle.getFile()).lastModified,
+    modifiedMs: await writeBrowserFile(root, relativePath, content),
     message: null,
   };
 }
 
-export async function pickBrowserFolder(): Promise<FileSystemDirectoryHandle | null> {
+export async function pickBrowserFolder(): Promise<BrowserDirectoryHandle | null> {
   const picker = (
     window as {
       showDirectoryPicker?: (options?: {
         mode?: string;
-      }) => Promise<FileSystemDirectoryHandle>;
+      }) => Promise<BrowserDirectoryHandle>;
     }
   ).showDirectoryPicker;
   if (typeof picker !== "function") {
@@ -180,7 +165,7 @@ export type VaultTarget =
   | {
       readonly kind: "browser";
       readonly rootPath: string;
-      readonly handle: FileSystemDirectoryHandle;
+      readonly handle: BrowserDirectoryHandle;
     };
 
 export function readTarget(target: VaultTarget): Promise<VaultReadResult> {

@@ -12,7 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::UniverseFixture;
+// The commands work in a universe the user opened in this run.
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 std::vector<std::string> paths_of(const Json& assets) {

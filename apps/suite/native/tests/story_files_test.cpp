@@ -10,7 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::UniverseFixture;
+// The commands work in a universe the user opened in this run.
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 std::uint64_t time_of(const fs::path& path) { return static_cast<std::uint64_t>(*vorne::fs::modified_ms(path)); }
@@ -84,7 +85,7 @@ TEST(ReadUniverseFolder, WalksALinkCycleOnce) {
 }
 
 TEST(ReadUniverseFolder, GrantsTheAssetSchemeTheUniverseWithoutItsHiddenFolders) {
-  UniverseFixture fx;  // the universe lies outside the home folder, so nothing is served at first
+  testing::UniverseFixture fx;  // not opened yet: nothing is served at first
   write_text(fx.vault / ".orvanel/assets/image/map.png", "png");
   write_text(fx.vault / "maps/world.png", "png");
   write_text(fx.vault / ".git/config", "[remote]");
@@ -101,7 +102,7 @@ TEST(ReadUniverseFolder, GrantsTheAssetSchemeTheUniverseWithoutItsHiddenFolders)
 }
 
 TEST(ReadUniverseFolder, RefusesMissingFoldersAndFilesWithoutGranting) {
-  UniverseFixture fx;
+  testing::UniverseFixture fx;
   write_text(fx.vault / "file.md", "x");
   const std::string missing = fx.at("missing");
   const std::string file = fx.at("file.md");

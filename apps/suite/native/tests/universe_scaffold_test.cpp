@@ -10,7 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text;
-using testing::UniverseFixture;
+// The commands work in a universe the user opened in this run.
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 const std::string kUnsafeName = "Name must be a non-empty path segment without slashes, dots, or traversal.";

@@ -11,7 +11,8 @@ using paths::ensure_inside;
 using paths::normalize_relative_path;
 using paths::sanitize_segment;
 using testing::TempDir;
-using testing::UniverseFixture;
+// The commands work in a universe the user opened in this run.
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 const std::string kUnsafePath = "Path must be a safe relative path inside the vault.";

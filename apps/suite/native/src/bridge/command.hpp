@@ -13,6 +13,7 @@
 namespace vorne::config {
 struct AppConfig;
 class AssetScope;
+class ChosenFolders;
 }  // namespace vorne::config
 
 namespace vorne::platform {
@@ -37,6 +38,8 @@ struct CommandEnv {
   platform::HttpClient& http;
   // Sends an event to the page from any thread (progress of long work); the host sets it.
   std::function<void(const std::string& event, const Json& payload)> emit = [](const std::string&, const Json&) {};
+  // Folders the user chose in earlier runs; none set means nothing is remembered across runs.
+  config::ChosenFolders* chosen_folders = nullptr;
 };
 
 using Reply = Result<Json>;

@@ -8,6 +8,7 @@
 
 #include "bridge/bound.hpp"
 #include "commands/canon_assets.hpp"
+#include "commands/granted_paths.hpp"
 #include "commands/story_files.hpp"
 #include "platform/dialogs.hpp"
 
@@ -31,13 +32,18 @@ Reply snapshot_reply(Result<UniverseReadResult> snapshot) {
 }
 
 Reply read_universe_granting(CommandEnv& env, const std::string& universe) {
-  return snapshot_reply(read_universe_folder(universe, env.asset_scope));
+  auto snapshot = read_universe(universe);
+  // Reading is not a grant: only a folder the user chose, or a universe, may then be written.
+  if (snapshot) grant_known(env.asset_scope, env.chosen_folders, universe);
+  return snapshot_reply(std::move(snapshot));
 }
 
 Reply open_universe_dialog(CommandEnv& env) {
   auto chosen = env.dialogs.pick_folder("");
   if (!chosen) return Json(nullptr);
-  return snapshot_reply(read_universe_folder(*chosen, env.asset_scope));
+  auto snapshot = read_universe(*chosen);
+  if (snapshot) grant_chosen(env.asset_scope, env.chosen_folders, *chosen);
+  return snapshot_reply(std::move(snapshot));
 }
 
 Result<WriteResult> reveal_universe_with(CommandEnv& env, const std::string& universe) {
@@ -74,7 +80,7 @@ Reply assets_reply(CommandEnv& env, const std::string& universe) {
 template <const platform::FileFilter& Filter>
 constexpr auto kSaveDialog = bound<save_dialog<Filter>, arg::text<"content">, arg::text<"defaultName">>;
 template <auto Body>
-constexpr auto kAssets = bound<assets_reply<Body>, arg::text<"universePath">>;
+constexpr auto kAssets = bound<in_granted_folder<assets_reply<Body>>, arg::text<"universePath">>;
 constexpr auto kSaveProjectFile =
     bound<save_project_file, arg::text<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>;
 
@@ -84,9 +90,9 @@ constexpr CommandEntry kBrindlewickCommands[] = {
     {"open_universe_dialog", Runs::on_worker, bound<open_universe_dialog>},
     {"bw_open_universe_dialog", Runs::on_worker, bound<open_universe_dialog>},
     {"save_universe_text_file", Runs::on_main_thread,
-     bound<save_universe_text_file, arg::text<"universePath">, arg::text<"relativePath">, arg::text<"content">,
+     bound<in_granted_folder<save_universe_text_file>, arg::text<"universePath">, arg::text<"relativePath">, arg::text<"content">,
            arg::optional_time<"expectedModifiedMs">>},
-    {"reveal_universe", Runs::on_main_thread, bound<reveal_universe_with, arg::text<"path">>},
+    {"reveal_universe", Runs::on_main_thread, bound<in_granted_folder<reveal_universe_with>, arg::text<"path">>},
     {"export_runtime_dialog", Runs::on_worker, kSaveDialog<kExportFilter>},
     {"bw_export_runtime_dialog", Runs::on_worker, kSaveDialog<kExportFilter>},
     {"read_project_file", Runs::on_main_thread, bound<read_project_file, arg::text<"path">>},

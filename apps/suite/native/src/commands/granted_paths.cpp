@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "base/files.hpp"
 #include "base/text.hpp"
 
 namespace vorne::commands {
@@ -43,6 +44,35 @@ void grant_universe(config::AssetScope& scope, const std::filesystem::path& fold
   auto canonical = std::filesystem::canonical(folder, ec);
   if (!ec && scope.folder_holding(canonical)) return;
   scope.allow_folder(folder);
+}
+
+void grant_chosen(config::AssetScope& scope, config::ChosenFolders* chosen, const std::filesystem::path& folder) {
+  grant_universe(scope, folder);
+  std::error_code ec;
+  auto canonical = std::filesystem::canonical(folder, ec);
+  if (!ec && chosen) chosen->remember(canonical);
+}
+
+bool grant_known(config::AssetScope& scope, const config::ChosenFolders* chosen, const std::filesystem::path& folder) {
+  std::error_code ec;
+  auto canonical = std::filesystem::canonical(folder, ec);
+  if (ec || !base::is_folder(canonical)) return false;
+  if (scope.folder_holding(canonical)) return true;
+  const bool known = base::is_folder(canonical / ".orvanel") || (chosen && chosen->contains(canonical));
+  if (known) scope.allow_folder(canonical);
+  return known;
+}
+
+Result<void> check_granted(const config::AssetScope& scope, std::string_view folder) {
+  if (!base::free_of_nul(folder)) return fail(std::string(kNotGranted));
+  std::filesystem::path path(folder);
+  if (!path.is_absolute()) return fail(std::string(kNotGranted));
+  std::error_code ec;
+  auto canonical = std::filesystem::canonical(path, ec);
+  // A folder that does not exist is left to the command, which names it in its own sentence.
+  if (ec) return {};
+  if (!scope.folder_holding(canonical)) return fail(std::string(kNotGranted));
+  return {};
 }
 
 }  // namespace vorne::commands

@@ -14,7 +14,6 @@
 #include "commands/path_rules.hpp"
 #include "base/utf8_text.hpp"
 #include "commands/vault_snapshot.hpp"
-#include "config/asset_scope.hpp"
 #include "platform/opener.hpp"
 #include "platform/opener_linux.hpp"
 
@@ -177,22 +176,6 @@ Result<ProjectFilePayload> read_project_file(const std::filesystem::path& path) 
   auto file = read_text_file(path.native());
   if (!file) return fail(std::move(file.error()));
   return ProjectFilePayload{text::display_text(path), std::move(file->content), file->modified_ms};
-}
-
-Result<void> allow_universe_asset_scope(const std::filesystem::path& universe, config::AssetScope& scope) {
-  // The folder as it resolves now: a link swapped later cannot widen the grant.
-  std::error_code ec;
-  auto folder = std::filesystem::canonical(universe, ec);
-  if (ec) return fail("Could not allow universe assets: " + ec.message());
-  scope.allow_folder(folder);
-  return {};
-}
-
-Result<UniverseReadResult> read_universe_folder(const std::filesystem::path& universe, config::AssetScope& scope) {
-  auto snapshot = read_universe(universe);
-  if (!snapshot) return snapshot;
-  if (auto granted = allow_universe_asset_scope(universe, scope); !granted) return fail(granted.error());
-  return snapshot;
 }
 
 Result<WriteResult> reveal_universe(const std::filesystem::path& path, platform::Opener& opener) {

@@ -12,9 +12,6 @@
 #include "base/result.hpp"
 #include "commands/write_result.hpp"
 
-namespace vorne::config {
-class AssetScope;
-}
 namespace vorne::platform {
 class Opener;
 }
@@ -87,12 +84,6 @@ WriteResult save_project_file(const std::filesystem::path& path, std::string_vie
                               std::optional<TimeMs> expected);
 
 Result<ProjectFilePayload> read_project_file(const std::filesystem::path& path);
-
-// Lets the asset scheme serve the universe's files for the rest of the run.
-Result<void> allow_universe_asset_scope(const std::filesystem::path& universe, config::AssetScope& scope);
-
-// The snapshot, then the grant; either failing fails the whole.
-Result<UniverseReadResult> read_universe_folder(const std::filesystem::path& universe, config::AssetScope& scope);
 
 Result<WriteResult> reveal_universe(const std::filesystem::path& path, platform::Opener& opener);
 

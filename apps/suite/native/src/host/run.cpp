@@ -13,6 +13,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "config/asset_scope.hpp"
+#include "config/chosen_folders.hpp"
 #include "host/command_list.hpp"
 #include "host/config_thread.hpp"
 #include "host/glib_executor.hpp"
@@ -92,8 +93,10 @@ int run(int argc, char** argv) {
   if (const char* authority = std::getenv("VORNE_GITHUB_CA_FILE"); options.automation && authority && *authority) {
     platform.http = platform::CurlHttpClient(std::filesystem::path(authority));
   }
+  config::ChosenFolders chosen_folders(platform::config_folder(config.identifier) / ".chosen-folders.json");
   bridge::CommandEnv env{config, asset_scope, platform.dialogs(), platform.opener,
                          platform.trash, platform.credentials, platform.http};
+  env.chosen_folders = &chosen_folders;
   bridge::Dispatcher dispatcher(host::all_commands());
   GlibExecutor executor;
 

@@ -11,7 +11,7 @@
 
 namespace vorne::platform {
 
-std::filesystem::path window_state_file(const std::string& identifier) {
+std::filesystem::path config_folder(const std::string& identifier) {
   std::filesystem::path base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     base = xdg;
@@ -20,7 +20,11 @@ std::filesystem::path window_state_file(const std::string& identifier) {
   } else {
     base = std::filesystem::temp_directory_path();
   }
-  return base / identifier / ".window-state.json";
+  return base / identifier;
+}
+
+std::filesystem::path window_state_file(const std::string& identifier) {
+  return config_folder(identifier) / ".window-state.json";
 }
 
 WindowStates read_window_states(const std::filesystem::path& file) {

@@ -16,7 +16,10 @@ struct WindowGeometry {
 
 using WindowStates = std::map<std::string, WindowGeometry>;  // by window label
 
-// "$XDG_CONFIG_HOME/<identifier>/.window-state.json" (XDG default: ~/.config).
+// "$XDG_CONFIG_HOME/<identifier>" (XDG default: ~/.config): the host's own files.
+std::filesystem::path config_folder(const std::string& identifier);
+
+// "<config folder>/.window-state.json".
 std::filesystem::path window_state_file(const std::string& identifier);
 
 // A missing or unreadable file is no saved state; a damaged entry is skipped.

@@ -1,0 +1,31 @@
+#pragma once
+// The folders the user chose in a native dialog (or the application created), remembered across
+// runs in a file of the configuration folder. A universe reopened from the recents in a later run
+// is granted again only when it is one of these: a path merely sent by the page never adds to it.
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace vorne::config {
+
+class ChosenFolders {
+ public:
+  // An empty `file` remembers for this run only.
+  explicit ChosenFolders(std::filesystem::path file = {});
+
+  // `folder` as it resolves now (canonical); the newest first, at most `kLimit` kept.
+  void remember(const std::filesystem::path& folder);
+  bool contains(const std::filesystem::path& canonical) const;
+
+  static constexpr std::size_t kLimit = 64;
+
+ private:
+  void load_locked() const;
+
+  mutable std::mutex mutex_;  // the dialogs run on workers
+  std::filesystem::path file_;
+  mutable bool loaded_ = false;
+  mutable std::vector<std::filesystem::path> folders_;
+};
+
+}  // namespace vorne::config
