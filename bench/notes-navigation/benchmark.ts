@@ -13,7 +13,10 @@ import { nodeRadius } from "../../apps/halvenmoor/flowMap/GraphView";
 import { defaultGraphSettings } from "../../apps/halvenmoor/model/notesSettings";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
 import { buildFileEntries } from "../../apps/halvenmoor/palette/paletteEntries";
-import { createPaletteSearch } from "../../apps/halvenmoor/palette/paletteSearch";
+import {
+  createPaletteSearch,
+  fileCandidateIndex,
+} from "../../apps/halvenmoor/palette/paletteSearch";
 import type { FileAccessStat } from "../../apps/halvenmoor/workspace/model/frecency";
 import { generateUniverse } from "../notes-index/generateUniverse";
 
@@ -30,16 +33,27 @@ const stats: FileAccessStat[] = files
     lastAccessed: now - position * 3_600_000,
   }));
 
+// The gram index is built once per file list (when the palette opens); timed apart from the keystrokes.
+const builds: number[] = [];
+for (let round = 0; round < 5; round++) {
+  const fresh = [...files];
+  const start = performance.now();
+  fileCandidateIndex(fresh);
+  builds.push(performance.now() - start);
+}
+console.log(
+  `palette file index build, 10,000 notes: median ${median(builds).toFixed(1)} ms`,
+);
+
 function keystrokes(withStats: boolean): {
-  first: number;
   median: number;
   worst: number;
+  byLength: number[];
 } {
   const typed = "note 004 emb";
   const samples: number[] = [];
-  let first = 0;
-  for (let round = 0; round < 5; round++) {
-    // A new palette per round: the first keystroke also builds the fuzzy index.
+  const byLength: number[][] = Array.from({ length: typed.length }, () => []);
+  for (let round = 0; round < 6; round++) {
     const search = createPaletteSearch({
       files,
       commands: [],
@@ -54,18 +68,24 @@ function keystrokes(withStats: boolean): {
       const start = performance.now();
       search(typed.slice(0, length), now);
       const elapsed = performance.now() - start;
-      if (length === 1 && round > 0) first = Math.max(first, elapsed);
-      if (round > 0) samples.push(elapsed);
+      if (round > 0) {
+        samples.push(elapsed);
+        byLength[length - 1]!.push(elapsed);
+      }
     }
   }
-  return { first, median: median(samples), worst: Math.max(...samples) };
+  return {
+    median: median(samples),
+    worst: Math.max(...samples),
+    byLength: byLength.map(median),
+  };
 }
 
 for (const withStats of [false, true]) {
   const result = keystrokes(withStats);
   console.log(
     `palette, 10,000 notes${withStats ? ", 100 access stats" : ""}: keystroke median ${result.median.toFixed(2)} ms, ` +
-      `worst ${result.worst.toFixed(2)} ms (first keystroke incl. index build ${result.first.toFixed(2)} ms)`,
+      `worst ${result.worst.toFixed(2)} ms; median by query length ${result.byLength.map((value) => value.toFixed(1)).join(" ")}`,
   );
 }
 
