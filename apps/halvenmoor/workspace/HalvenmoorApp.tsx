@@ -69,6 +69,7 @@ import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDial
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
+import { normalizeAiAdvisorSettings } from "../model/aiAdvisorSettings";
 import "../styles/notes.css";
 import "./workspace.css";
 
@@ -86,6 +87,11 @@ const LinksPanel = lazy(() =>
 const BacklinksPanel = lazy(() =>
   import("../panels/LinkPanels").then((module) => ({
     default: module.BacklinksPanel,
+  })),
+);
+const AiAdvisorPanel = lazy(() =>
+  import("../panels/AiAdvisorPanel").then((module) => ({
+    default: module.AiAdvisorPanel,
   })),
 );
 const FlowMapPanel = lazy(() =>
@@ -547,6 +553,24 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                       }
                       onSettingsChange={setGraphSettings}
                       onOpenNote={openPath}
+                    />
+                  </Suspense>
+                ) : tab.kind === "ai-advisor" ? (
+                  <Suspense
+                    fallback={
+                      <LazyPanelFallback text="Loading AI Advisor..." />
+                    }
+                  >
+                    <AiAdvisorPanel
+                      settings={normalizeAiAdvisorSettings(
+                        settings.rest.aiAdvisor,
+                      )}
+                      onChange={(aiAdvisor) =>
+                        setSettings((current) => ({
+                          ...current,
+                          rest: { ...current.rest, aiAdvisor },
+                        }))
+                      }
                     />
                   </Suspense>
                 ) : tab.kind === "inspector" ? (
