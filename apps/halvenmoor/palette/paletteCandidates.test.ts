@@ -2,7 +2,11 @@ import Fuse from "fuse.js";
 import { describe, expect, it } from "vitest";
 import { buildCandidateIndex, findCandidates } from "./paletteCandidates";
 import type { FilePaletteEntry } from "./paletteEntries";
-import { createPaletteSearch, fuzzyCandidateLimit } from "./paletteSearch";
+import {
+  createPaletteSearch,
+  fuzzyCandidateLimit,
+  type PaletteSources,
+} from "./paletteSearch";
 
 const words = [
   "Aldara",
@@ -120,21 +124,28 @@ describe("gram candidates for the fuzzy file search", () => {
   });
 });
 
+const fileSearch = (
+  list: FilePaletteEntry[],
+  overrides: Partial<PaletteSources> = {},
+) =>
+  createPaletteSearch({
+    files: list,
+    commands: [],
+    headers: [],
+    tags: [],
+    recentFiles: [],
+    favorites: [],
+    fileAccessStats: [],
+    quickSwitcherMode: false,
+    ...overrides,
+  });
+
 describe("palette file search over the candidates", () => {
   it.each(queries)(
     "lists what a full Fuse search lists for %j when candidates fit the limit",
     (query) => {
       const list = files(fuzzyCandidateLimit);
-      const search = createPaletteSearch({
-        files: list,
-        commands: [],
-        headers: [],
-        tags: [],
-        recentFiles: [],
-        favorites: [],
-        fileAccessStats: [],
-        quickSwitcherMode: true,
-      });
+      const search = fileSearch(list, { quickSwitcherMode: true });
       const expected = new Fuse(list, options)
         .search(query)
         .slice(0, 15)
@@ -147,17 +158,10 @@ describe("palette file search over the candidates", () => {
 
   it("finds the exact title first among 10,000 files", () => {
     const list = files(10_000);
-    const search = createPaletteSearch({
-      files: list,
-      commands: [],
-      headers: [],
-      tags: [],
-      recentFiles: [],
-      favorites: [],
+    const search = fileSearch(list, {
       fileAccessStats: [
         { path: list[9_999]!.path, count: 1, lastAccessed: Date.now() },
       ],
-      quickSwitcherMode: false,
     });
     expect(search(list[4_321]!.title).results[0]).toBe(list[4_321]);
     // A file with access statistics stays in the race even when its text rank is low.
