@@ -56,9 +56,8 @@ export function runLargeLayout<Node extends LayoutNode>(
   };
 
   try {
-    worker = new Worker(new URL("./layoutWorker.ts", import.meta.url), {
-      type: "module",
-    });
+    // A classic worker: the desktop web view does not start module workers from the application's scheme.
+    worker = new Worker(new URL("./layoutWorker.ts", import.meta.url));
   } catch {
     worker = undefined;
   }
