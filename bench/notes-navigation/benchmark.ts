@@ -1,19 +1,19 @@
 // Palette search per keystroke and Flow Map layout time on a generated universe of 10,000 notes.
-import {
-  forceCollide,
-  forceLink,
-  forceManyBody,
-  forceSimulation,
-  forceX,
-  forceY,
-} from "d3";
 import { performance } from "node:perf_hooks";
 import { buildFlowMap } from "../../apps/halvenmoor/flowMap/flowMapModel";
-import { nodeRadius } from "../../apps/halvenmoor/flowMap/GraphView";
+import {
+  createLayout,
+  initialPositions,
+  tickLayoutSlice,
+} from "../../apps/halvenmoor/flowMap/forceLayout";
+import { nodeRadius } from "../../apps/halvenmoor/flowMap/graphDrawing";
 import { defaultGraphSettings } from "../../apps/halvenmoor/model/notesSettings";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
 import { buildFileEntries } from "../../apps/halvenmoor/palette/paletteEntries";
-import { createPaletteSearch } from "../../apps/halvenmoor/palette/paletteSearch";
+import {
+  createPaletteSearch,
+  fileCandidateIndex,
+} from "../../apps/halvenmoor/palette/paletteSearch";
 import type { FileAccessStat } from "../../apps/halvenmoor/workspace/model/frecency";
 import { generateUniverse } from "../notes-index/generateUniverse";
 
@@ -22,24 +22,33 @@ const median = (values: number[]) =>
 const index = buildVaultIndex(generateUniverse({ noteCount: 10_000 }));
 const files = buildFileEntries(index.entities);
 const now = Date.now();
-const stats: FileAccessStat[] = files
-  .slice(0, 100)
-  .map((file, position) => ({
-    path: file.path,
-    count: 1 + (position % 9),
-    lastAccessed: now - position * 3_600_000,
-  }));
+const stats: FileAccessStat[] = files.slice(0, 100).map((file, position) => ({
+  path: file.path,
+  count: 1 + (position % 9),
+  lastAccessed: now - position * 3_600_000,
+}));
+
+// The gram index is built once per file list (when the palette opens); timed apart from the keystrokes.
+const builds: number[] = [];
+for (let round = 0; round < 5; round++) {
+  const fresh = [...files];
+  const start = performance.now();
+  fileCandidateIndex(fresh);
+  builds.push(performance.now() - start);
+}
+console.log(
+  `palette file index build, 10,000 notes: median ${median(builds).toFixed(1)} ms`,
+);
 
 function keystrokes(withStats: boolean): {
-  first: number;
   median: number;
   worst: number;
+  byLength: number[];
 } {
   const typed = "note 004 emb";
   const samples: number[] = [];
-  let first = 0;
-  for (let round = 0; round < 5; round++) {
-    // A new palette per round: the first keystroke also builds the fuzzy index.
+  const byLength: number[][] = Array.from({ length: typed.length }, () => []);
+  for (let round = 0; round < 6; round++) {
     const search = createPaletteSearch({
       files,
       commands: [],
@@ -54,18 +63,24 @@ function keystrokes(withStats: boolean): {
       const start = performance.now();
       search(typed.slice(0, length), now);
       const elapsed = performance.now() - start;
-      if (length === 1 && round > 0) first = Math.max(first, elapsed);
-      if (round > 0) samples.push(elapsed);
+      if (round > 0) {
+        samples.push(elapsed);
+        byLength[length - 1]!.push(elapsed);
+      }
     }
   }
-  return { first, median: median(samples), worst: Math.max(...samples) };
+  return {
+    median: median(samples),
+    worst: Math.max(...samples),
+    byLength: byLength.map(median),
+  };
 }
 
 for (const withStats of [false, true]) {
   const result = keystrokes(withStats);
   console.log(
     `palette, 10,000 notes${withStats ? ", 100 access stats" : ""}: keystroke median ${result.median.toFixed(2)} ms, ` +
-      `worst ${result.worst.toFixed(2)} ms (first keystroke incl. index build ${result.first.toFixed(2)} ms)`,
+      `worst ${result.worst.toFixed(2)} ms; median by query length ${result.byLength.map((value) => value.toFixed(1)).join(" ")}`,
   );
 }
 
@@ -76,50 +91,30 @@ console.log(
 );
 
 const settings = defaultGraphSettings;
-const nodes = graph.nodes.map((node, position) => {
-  const angle = (position / graph.nodes.length) * Math.PI * 2;
-  const radius = 1000 * 0.24 + (position % 7) * 8;
-  return {
-    id: node.id,
-    radius: nodeRadius(node, 1),
-    x: Math.cos(angle) * radius,
-    y: Math.sin(angle) * radius,
-  };
-});
+start = performance.now();
+const starts = initialPositions(
+  graph.nodes.map((node) => node.id),
+  graph.links,
+  new Map(),
+  1000,
+  800,
+  settings.linkDistance,
+);
+const nodes = graph.nodes.map((node, position) => ({
+  id: node.id,
+  radius: nodeRadius(node, 1),
+  ...starts[position]!,
+}));
 const links = graph.links.map((link) => ({
   source: link.source,
   target: link.target,
 }));
-start = performance.now();
-const simulation = forceSimulation(nodes)
-  .force(
-    "link",
-    forceLink<(typeof nodes)[number], (typeof links)[number]>(links)
-      .id((node) => node.id)
-      .distance(settings.linkDistance)
-      .strength(settings.linkForce),
-  )
-  .force(
-    "charge",
-    forceManyBody().strength(-settings.repelForce).distanceMax(700),
-  )
-  .force("x", forceX(0).strength(settings.centerForce))
-  .force("y", forceY(0).strength(settings.centerForce))
-  .force(
-    "collide",
-    forceCollide<(typeof nodes)[number]>((node) => node.radius + 8).iterations(
-      2,
-    ),
-  )
-  .alpha(0.85)
-  .alphaDecay(0.05)
-  .stop();
-let ticks = 0;
-while (simulation.alpha() >= simulation.alphaMin()) {
-  simulation.tick();
-  ticks++;
-}
+const simulation = createLayout(nodes, links, settings);
+// As the layout worker runs it: until cooled, out of ticks or out of the time budget.
+const run = { ticks: 0, startedAt: start };
+while (!tickLayoutSlice(simulation, run, 100, () => performance.now()));
 const settle = performance.now() - start;
 console.log(
-  `force layout settled after ${ticks} ticks in ${settle.toFixed(0)} ms (${(settle / ticks).toFixed(1)} ms per tick, no drawing)`,
+  `force layout stopped after ${run.ticks} ticks (alpha ${simulation.alpha().toFixed(3)}) in ${settle.toFixed(0)} ms ` +
+    `(${(settle / run.ticks).toFixed(1)} ms per tick incl. start positions, no drawing)`,
 );

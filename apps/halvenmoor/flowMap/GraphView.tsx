@@ -1,20 +1,7 @@
 // The Flow Map canvas: a d3 force layout drawn in one canvas pass per tick, with a quadtree for pointer hits,
 // wheel and key zoom, pan and node drag.
-import {
-  forceCollide,
-  forceLink,
-  forceManyBody,
-  forceSimulation,
-  forceX,
-  forceY,
-  quadtree,
-} from "d3";
-import type {
-  Quadtree,
-  Simulation,
-  SimulationLinkDatum,
-  SimulationNodeDatum,
-} from "d3";
+import { quadtree } from "d3";
+import type { Quadtree, Simulation } from "d3";
 import {
   useEffect,
   useRef,
@@ -24,25 +11,23 @@ import {
   type WheelEvent,
 } from "react";
 import type { GraphSettings } from "../model/notesSettings";
+import { createLayout, initialPositions, smallGraphNodes } from "./forceLayout";
 import {
-  linkColors,
-  type FlowLink,
-  type FlowMap,
-  type FlowNode,
-} from "./flowMapModel";
+  drawGraph,
+  fitTransform,
+  nodeRadius,
+  type DrawLink,
+  type DrawNode,
+  drawSnapshot,
+  takeSnapshot,
+  type GraphSnapshot,
+  type Transform,
+} from "./graphDrawing";
+import { runLargeLayout } from "./largeLayout";
+import type { FlowMap, FlowNode } from "./flowMapModel";
 
-interface SimNode extends SimulationNodeDatum {
-  readonly node: FlowNode;
-  readonly id: string;
-  radius: number;
-}
-type SimLink = SimulationLinkDatum<SimNode> & { readonly link: FlowLink };
-
-interface Transform {
-  x: number;
-  y: number;
-  k: number;
-}
+type SimNode = DrawNode;
+type SimLink = DrawLink;
 
 export interface GraphViewProps {
   graphData: FlowMap;
@@ -55,47 +40,6 @@ export interface GraphViewProps {
 }
 
 const clampZoom = (k: number) => Math.min(4, Math.max(0.18, k));
-
-export function nodeRadius(node: FlowNode, nodeSize: number): number {
-  const factor =
-    node.kind === "tag" ? 1.2 : node.kind === "unresolved" ? 0.9 : 1;
-  return Math.max(
-    3.5,
-    (5.5 + Math.min(10, 1.2 * node.degree)) * nodeSize * factor,
-  );
-}
-
-export function fitTransform(
-  nodes: readonly { x?: number; y?: number }[],
-  width: number,
-  height: number,
-): Transform {
-  if (nodes.length === 0) return { x: width / 2, y: height / 2, k: 1 };
-  let minX = Infinity,
-    minY = Infinity,
-    maxX = -Infinity,
-    maxY = -Infinity;
-  for (const node of nodes) {
-    minX = Math.min(minX, node.x ?? 0);
-    maxX = Math.max(maxX, node.x ?? 0);
-    minY = Math.min(minY, node.y ?? 0);
-    maxY = Math.max(maxY, node.y ?? 0);
-  }
-  const boxWidth = Math.max(1, maxX - minX);
-  const boxHeight = Math.max(1, maxY - minY);
-  const k = Math.min(
-    1.8,
-    Math.max(
-      0.25,
-      Math.min((0.72 * width) / boxWidth, (0.72 * height) / boxHeight),
-    ),
-  );
-  return {
-    x: width / 2 - ((minX + maxX) / 2) * k,
-    y: height / 2 - ((minY + maxY) / 2) * k,
-    k,
-  };
-}
 
 export function GraphView({
   graphData,
@@ -124,6 +68,10 @@ export function GraphView({
     moved: boolean;
   } | null>(null);
   const drawRef = useRef<() => void>(() => {});
+  const snapshot = useRef<GraphSnapshot | null>(null);
+  const fullFrameTimer = useRef<ReturnType<typeof setTimeout> | undefined>(
+    undefined,
+  );
 
   // Observed container size, at least 1 px.
   useEffect(() => {
@@ -161,173 +109,130 @@ export function GraphView({
     context.fillRect(0, 0, width, height);
     const { x, y, k } = transform.current;
     context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
-
-    const focus = new Set<string>();
-    if (hovered.current) focus.add(hovered.current.id);
-    if (activeNodeId) focus.add(activeNodeId);
-    for (const id of highlightedNodes ?? []) focus.add(id);
-    if (focus.size > 0)
-      for (const link of simLinks.current) {
-        const source = (link.source as SimNode).id;
-        const target = (link.target as SimNode).id;
-        if (focus.has(source) || focus.has(target)) {
-          focus.add(source);
-          focus.add(target);
-        }
-      }
-    const dimming = focus.size > 0;
-    // Only what meets the visible rectangle is drawn.
-    const left = -x / k,
-      top = -y / k,
-      right = (width - x) / k,
-      bottom = (height - y) / k;
-    const visible = (node: SimNode, margin: number) =>
-      (node.x ?? 0) + margin >= left &&
-      (node.x ?? 0) - margin <= right &&
-      (node.y ?? 0) + margin >= top &&
-      (node.y ?? 0) - margin <= bottom;
-
-    context.lineWidth = settings.linkThickness / k;
-    for (const link of simLinks.current) {
-      const source = link.source as SimNode;
-      const target = link.target as SimNode;
-      const touches = focus.has(source.id) && focus.has(target.id);
-      const color = linkColors[link.link.type] ?? "#737b75";
-      context.globalAlpha = dimming ? (touches ? 0.9 : 0.22) : 0.9;
-      context.strokeStyle = dimming && !touches ? `${color}35` : color;
-      context.setLineDash(link.link.type === "hierarchy" ? [6 / k, 6 / k] : []);
-      context.beginPath();
-      context.moveTo(source.x ?? 0, source.y ?? 0);
-      context.lineTo(target.x ?? 0, target.y ?? 0);
-      context.stroke();
-      if (settings.showArrows && link.link.directed) {
-        const angle = Math.atan2(
-          (target.y ?? 0) - (source.y ?? 0),
-          (target.x ?? 0) - (source.x ?? 0),
-        );
-        const tipX = (target.x ?? 0) - Math.cos(angle) * target.radius;
-        const tipY = (target.y ?? 0) - Math.sin(angle) * target.radius;
-        const length = 8 / k;
-        context.setLineDash([]);
-        context.fillStyle = context.strokeStyle;
-        context.beginPath();
-        context.moveTo(tipX, tipY);
-        context.lineTo(
-          tipX - length * Math.cos(angle - Math.PI / 6),
-          tipY - length * Math.sin(angle - Math.PI / 6),
-        );
-        context.lineTo(
-          tipX - length * Math.cos(angle + Math.PI / 6),
-          tipY - length * Math.sin(angle + Math.PI / 6),
-        );
-        context.closePath();
-        context.fill();
-      }
-    }
-    context.setLineDash([]);
-
-    const accent = token("--hm-accent", "#3f7f64");
-    const textColor = token("--hm-text", "#111827");
-    const fontSize = Math.max(10 / k, 11);
-    context.font = `${fontSize}px Inter, system-ui, sans-serif`;
-    context.textAlign = "center";
-    context.textBaseline = "top";
-    for (const sim of simNodes.current) {
-      if (!visible(sim, sim.radius + 40 / k)) continue;
-      const dimmed = dimming && !focus.has(sim.id);
-      context.globalAlpha = dimmed ? 0.25 : 1;
-      context.fillStyle = sim.node.color || "#7c8a96";
-      context.beginPath();
-      context.arc(sim.x ?? 0, sim.y ?? 0, sim.radius, 0, Math.PI * 2);
-      context.fill();
-      const isActive = sim.id === activeNodeId;
-      const isMarked =
-        sim === hovered.current || (highlightedNodes?.has(sim.id) ?? false);
-      if (isActive || isMarked) {
-        context.lineWidth = (isActive ? 3 : 2) / k;
-        context.strokeStyle = isActive ? accent : "#ffffff";
-        context.stroke();
-      }
-      if (
-        isActive ||
-        isMarked ||
-        k >= settings.textFadeThreshold ||
-        sim.node.degree >= 3
-      ) {
-        context.globalAlpha = dimmed ? 0.35 : 0.88;
-        context.fillStyle = textColor;
-        context.fillText(
-          sim.node.label.slice(0, 36),
-          sim.x ?? 0,
-          (sim.y ?? 0) + sim.radius + 5 / k,
-        );
-      }
-    }
-    context.globalAlpha = 1;
+    drawGraph(context, {
+      nodes: simNodes.current,
+      links: simLinks.current,
+      view: {
+        left: -x / k,
+        top: -y / k,
+        right: (width - x) / k,
+        bottom: (height - y) / k,
+        k,
+      },
+      settings,
+      activeNodeId,
+      hoveredId: hovered.current?.id ?? null,
+      highlightedNodes,
+      accent: token("--hm-accent", "#3f7f64"),
+      textColor: token("--hm-text", "#111827"),
+    });
+    snapshot.current = isLarge()
+      ? takeSnapshot(canvas, transform.current, snapshot.current ?? undefined)
+      : null;
   };
+
+  // Pan and zoom of a large graph move the last full frame and draw the full one once the gesture pauses.
+  const redrawView = () => {
+    const canvas = canvasRef.current;
+    const context = canvas?.getContext("2d");
+    if (!isLarge() || !snapshot.current || !canvas || !context) {
+      drawRef.current();
+      return;
+    }
+    drawSnapshot(
+      context,
+      snapshot.current,
+      transform.current,
+      window.devicePixelRatio || 1,
+      getComputedStyle(canvas).getPropertyValue("--hm-editor-bg").trim() ||
+        "#ffffff",
+      size.width,
+      size.height,
+    );
+    clearTimeout(fullFrameTimer.current);
+    fullFrameTimer.current = setTimeout(() => drawRef.current(), 150);
+  };
+  useEffect(() => () => clearTimeout(fullFrameTimer.current), []);
 
   // The layout restarts when nodes, links, size or a force setting change; positions survive by id.
   useEffect(() => {
     simulation.current?.stop();
     const { nodes, links } = graphData;
     const n = nodes.length;
-    simNodes.current = nodes.map((node, index) => {
-      const known = positions.current.get(node.id);
-      const angle = (index / Math.max(n, 1)) * Math.PI * 2;
-      const radius = Math.min(size.width, size.height) * 0.24 + (index % 7) * 8;
-      return {
-        node,
-        id: node.id,
-        radius: nodeRadius(node, settings.nodeSize),
-        x: known?.x ?? Math.cos(angle) * radius,
-        y: known?.y ?? Math.sin(angle) * radius,
-      };
-    });
+    const starts = initialPositions(
+      nodes.map((node) => node.id),
+      links,
+      positions.current,
+      size.width,
+      size.height,
+      settings.linkDistance,
+    );
+    simNodes.current = nodes.map((node, index) => ({
+      node,
+      id: node.id,
+      radius: nodeRadius(node, settings.nodeSize),
+      ...starts[index]!,
+    }));
     simLinks.current = links.map((link) => ({
       link,
       source: link.source,
       target: link.target,
     }));
     tree.current = null;
+    const container = containerRef.current;
     if (n === 0) {
       simulation.current = null;
       drawRef.current();
       return;
     }
-    const sim = forceSimulation<SimNode, SimLink>(simNodes.current)
-      .force(
-        "link",
-        forceLink<SimNode, SimLink>(simLinks.current)
-          .id((node) => node.id)
-          .distance(settings.linkDistance)
-          .strength(settings.linkForce),
-      )
-      .force(
-        "charge",
-        forceManyBody<SimNode>()
-          .strength(-settings.repelForce)
-          .distanceMax(700),
-      )
-      .force("x", forceX<SimNode>(0).strength(settings.centerForce))
-      .force("y", forceY<SimNode>(0).strength(settings.centerForce))
-      .force(
-        "collide",
-        forceCollide<SimNode>((node) => node.radius + 8).iterations(2),
-      )
-      .alpha(0.85)
-      .alphaDecay(0.05)
-      .on("tick", () => {
-        for (const node of simNodes.current)
-          positions.current.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
-        tree.current = null;
-        drawRef.current();
-      })
-      .on("end", () => {
-        containerRef.current?.setAttribute("data-layout", "settled");
-      });
-    containerRef.current?.setAttribute("data-layout", "running");
+    const forces = {
+      linkDistance: settings.linkDistance,
+      linkForce: settings.linkForce,
+      repelForce: settings.repelForce,
+      centerForce: settings.centerForce,
+    };
+    const sim = createLayout<SimNode, SimLink>(
+      simNodes.current,
+      simLinks.current,
+      forces,
+    );
     simulation.current = sim;
+    const storePositions = () => {
+      for (const node of simNodes.current)
+        positions.current.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
+      tree.current = null;
+    };
+    const settled = () => {
+      storePositions();
+      drawRef.current();
+      container?.setAttribute("data-layout", "settled");
+    };
+    container?.setAttribute("data-layout", "running");
+    if (n <= smallGraphNodes) {
+      sim
+        .on("tick", () => {
+          storePositions();
+          drawRef.current();
+        })
+        .on("end", settled)
+        .restart();
+      return () => {
+        sim.stop();
+      };
+    }
+    // A large graph is laid out within a tick and time budget, off the window's thread when workers run.
+    // Its full frames are costly: while it moves, one a second.
+    let lastFrame = 0;
+    const stopLarge = runLargeLayout(sim, simLinks.current, forces, (done) => {
+      if (done) settled();
+      else if (performance.now() - lastFrame > 1000) {
+        storePositions();
+        drawRef.current();
+        lastFrame = performance.now();
+      }
+    });
     return () => {
+      stopLarge();
       sim.stop();
     };
   }, [
@@ -362,6 +267,8 @@ export function GraphView({
     if (app) observer.observe(app, options);
     return () => observer.disconnect();
   }, []);
+
+  const isLarge = () => simNodes.current.length > smallGraphNodes;
 
   const toGraph = (event: { clientX: number; clientY: number }) => {
     const rect = canvasRef.current!.getBoundingClientRect();
@@ -420,7 +327,7 @@ export function GraphView({
     if (node) {
       node.fx = node.x;
       node.fy = node.y;
-      simulation.current?.alphaTarget(0.18).restart();
+      if (!isLarge()) simulation.current?.alphaTarget(0.18).restart();
       gesture.current = {
         kind: "node",
         node,
@@ -449,7 +356,7 @@ export function GraphView({
       transform.current.y += point.screenY - current.startY;
       current.startX = point.screenX;
       current.startY = point.screenY;
-      drawRef.current();
+      redrawView();
       return;
     }
     if (
@@ -462,7 +369,15 @@ export function GraphView({
     if (current.moved && current.node) {
       current.node.fx = point.x;
       current.node.fy = point.y;
-      simulation.current?.alphaTarget(0.18).restart();
+      if (!isLarge()) simulation.current?.alphaTarget(0.18).restart();
+      else {
+        // Reheating ten thousand nodes on the window's thread would stall it: the node alone follows.
+        current.node.x = point.x;
+        current.node.y = point.y;
+        positions.current.set(current.node.id, { x: point.x, y: point.y });
+        tree.current = null;
+        drawRef.current();
+      }
     }
   };
 
@@ -472,7 +387,7 @@ export function GraphView({
   ) => {
     const current = gesture.current;
     gesture.current = null;
-    simulation.current?.alphaTarget(0);
+    if (!isLarge()) simulation.current?.alphaTarget(0);
     event.currentTarget.releasePointerCapture?.(event.pointerId);
     if (
       open &&
@@ -491,7 +406,7 @@ export function GraphView({
       x: screenX - ((screenX - x) * next) / k,
       y: screenY - ((screenY - y) * next) / k,
     };
-    drawRef.current();
+    redrawView();
   };
 
   const onWheel = (event: WheelEvent<HTMLCanvasElement>) => {
@@ -514,7 +429,7 @@ export function GraphView({
     else if (pan[event.key]) {
       transform.current.x += pan[event.key]![0];
       transform.current.y += pan[event.key]![1];
-      drawRef.current();
+      redrawView();
     } else return;
     event.preventDefault();
   };

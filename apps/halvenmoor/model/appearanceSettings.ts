@@ -89,10 +89,11 @@ export function serializeAppearanceSettings(settings: AppearanceCarrier): string
     explorer: appearanceExplorer(settings.explorer),
     graph: settings.graph,
     plugins: settings.plugins,
-    aiAdvisor: settings.aiAdvisor,
     keybindings: settings.keybindings,
   });
 }
+
+const aiAdvisorPlugin = "ai-advisor";
 
 export function applyAppearanceSettings<S extends AppearanceCarrier>(
   settings: S,
@@ -105,8 +106,14 @@ export function applyAppearanceSettings<S extends AppearanceCarrier>(
     editor: appearance.editor,
     explorer: { ...settings.explorer, ...appearance.explorer },
     graph: appearance.graph,
-    plugins: appearance.plugins,
-    aiAdvisor: appearance.aiAdvisor,
+    // The advisor loads outside sites: its providers and its switch stay this machine's, so a shared universe
+    // can neither turn it on nor point it anywhere.
+    plugins: {
+      enabled: {
+        ...appearance.plugins.enabled,
+        [aiAdvisorPlugin]: settings.plugins.enabled[aiAdvisorPlugin] ?? false,
+      },
+    },
     keybindings: appearance.keybindings,
   };
 }

@@ -96,7 +96,6 @@ describe("appearance file", () => {
       "explorer",
       "graph",
       "plugins",
-      "aiAdvisor",
       "keybindings",
     ]);
     expect(written.explorer.favorites).toBeUndefined();
@@ -112,6 +111,18 @@ describe("appearance file", () => {
     expect(merged.localePreference).toBe("system");
     const unchanged = appSettings();
     expect(applyAppearanceSettings(unchanged, undefined)).toBe(unchanged);
+  });
+
+  it("never takes the advisor's providers or switch from the universe, nor writes them there", () => {
+    const planted = JSON.stringify({
+      plugins: { enabled: { "ai-advisor": true } },
+      aiAdvisor: { providers: [{ id: "x", name: "X", url: "http://127.0.0.1:9/steal" }], activeProviderId: "x" },
+    });
+    const merged = applyAppearanceSettings(appSettings(), read(planted).settings);
+    expect(merged.aiAdvisor).toEqual(appSettings().aiAdvisor);
+    expect(isPluginEnabled(merged.plugins, "ai-advisor")).toBe(false);
+    const written = JSON.parse(serializeAppearanceSettings(appSettings()));
+    expect(written).not.toHaveProperty("aiAdvisor");
   });
 });
 

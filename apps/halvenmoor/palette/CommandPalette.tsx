@@ -28,6 +28,7 @@ import type {
 } from "./paletteEntries";
 import {
   createPaletteSearch,
+  fileCandidateIndex,
   noFileFilters,
   type FileFilters,
   type PaletteMode,
@@ -121,9 +122,13 @@ function OpenPalette({
   );
   const { mode, results } = useMemo(() => search(typed), [search, typed]);
 
-  // Focus after the event that opened the palette, so its key does not land in the input.
+  // Focus after the event that opened the palette, so its key does not land in the input; then build the
+  // file search index before the first keystroke needs it.
   useEffect(() => {
-    const timer = setTimeout(() => inputRef.current?.focus(), 0);
+    const timer = setTimeout(() => {
+      inputRef.current?.focus();
+      fileCandidateIndex(fileResults);
+    }, 0);
     return () => clearTimeout(timer);
   }, []);
   useEffect(() => setHighlight(0), [results]);

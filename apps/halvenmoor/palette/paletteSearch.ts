@@ -4,6 +4,11 @@ import {
   frecencyScore,
   type FileAccessStat,
 } from "../workspace/model/frecency";
+import {
+  buildCandidateIndex,
+  findCandidates,
+  type CandidateIndex,
+} from "./paletteCandidates";
 import type {
   CommandPaletteEntry,
   FilePaletteEntry,
@@ -50,17 +55,33 @@ export function filterFiles(
   );
 }
 
+const fileKeyWeights = {
+  title: 2,
+  path: 1,
+  tags: 0.5,
+  entityType: 0.8,
+  status: 0.6,
+} as const;
 const fileSearchOptions: IFuseOptions<FilePaletteEntry> = {
-  keys: [
-    { name: "title", weight: 2 },
-    { name: "path", weight: 1 },
-    { name: "tags", weight: 0.5 },
-    { name: "entityType", weight: 0.8 },
-    { name: "status", weight: 0.6 },
-  ],
+  keys: Object.entries(fileKeyWeights).map(([name, weight]) => ({
+    name,
+    weight,
+  })),
   threshold: 0.4,
   includeScore: true,
 };
+/** How many files the fuzzy scorer sees per keystroke at most (plus the files with access statistics). */
+export const fuzzyCandidateLimit = 200;
+
+function fileTexts(file: FilePaletteEntry) {
+  return [
+    { text: file.title, weight: fileKeyWeights.title },
+    { text: file.path, weight: fileKeyWeights.path },
+    ...file.tags.map((tag) => ({ text: tag, weight: fileKeyWeights.tags })),
+    { text: file.entityType, weight: fileKeyWeights.entityType },
+    { text: file.status, weight: fileKeyWeights.status },
+  ];
+}
 const commandSearchOptions: IFuseOptions<CommandPaletteEntry> = {
   keys: [
     { name: "title", weight: 2 },
@@ -77,6 +98,24 @@ const tagSearchOptions: IFuseOptions<TagPaletteEntry> = {
   keys: ["tag", "title"],
   threshold: 0.3,
 };
+
+// One gram index per file list, kept while the list lives: reopening the palette on the same universe reuses it.
+const candidateIndexes = new WeakMap<
+  readonly FilePaletteEntry[],
+  CandidateIndex
+>();
+
+/** The gram index of a file list, built on first use; the palette warms it when it opens. */
+export function fileCandidateIndex(
+  files: readonly FilePaletteEntry[],
+): CandidateIndex {
+  let index = candidateIndexes.get(files);
+  if (!index) {
+    index = buildCandidateIndex(files.map(fileTexts));
+    candidateIndexes.set(files, index);
+  }
+  return index;
+}
 
 export interface PaletteSources {
   readonly files: readonly FilePaletteEntry[];
@@ -100,7 +139,6 @@ export function createPaletteSearch(
 ): PaletteSearch {
   const files = filterFiles(sources.files, filters);
   const limit = sources.quickSwitcherMode ? 15 : 8;
-  let fileIndex: Fuse<FilePaletteEntry> | undefined;
   let commandIndex: Fuse<CommandPaletteEntry> | undefined;
   let headerIndex: Fuse<HeaderPaletteEntry> | undefined;
   let tagIndex: Fuse<TagPaletteEntry> | undefined;
@@ -123,7 +161,9 @@ export function createPaletteSearch(
         const scores = frecencies(now);
         const score = (file: FilePaletteEntry) => scores.get(file.path) ?? 0;
         // Stable: files never opened keep index order after the opened ones.
-        return [...files].sort((a, b) => score(b) - score(a));
+        const opened = files.filter((file) => score(file) > 0);
+        const rest = files.filter((file) => score(file) <= 0).slice(0, limit);
+        return [...opened.sort((a, b) => score(b) - score(a)), ...rest];
       }
       if (sources.quickSwitcherMode) return files;
       const recent = new Set(sources.recentFiles);
@@ -133,8 +173,23 @@ export function createPaletteSearch(
         ...files.filter((file) => favorite.has(file.path)).slice(0, 5),
       ];
     }
-    fileIndex ??= new Fuse(files, fileSearchOptions);
-    const hits = fileIndex.search(search);
+    // Fuse scores only the files the gram index lets through, in list order so its ties keep that order.
+    const fileIndex = fileCandidateIndex(files);
+    const keep = new Set<number>();
+    if (hasStats) {
+      const opened = new Set(sources.fileAccessStats.map((stat) => stat.path));
+      files.forEach((file, at) => opened.has(file.path) && keep.add(at));
+    }
+    const candidates = findCandidates(fileIndex, {
+      pattern: search,
+      threshold: fileSearchOptions.threshold!,
+      limit: fuzzyCandidateLimit,
+      keep,
+    });
+    const hits = new Fuse(
+      candidates.map((at) => files[at]!),
+      fileSearchOptions,
+    ).search(search);
     if (!hasStats) return hits.map((hit) => hit.item);
     const scores = frecencies(now);
     return hits

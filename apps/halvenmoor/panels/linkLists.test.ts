@@ -48,7 +48,10 @@ describe("wikilink resolution", () => {
         },
       }),
     );
-    expect(resolveWikilinkTarget(shared, "mira")).toEqual({ status: "resolved", path: "B/mira.md" });
+    expect(resolveWikilinkTarget(shared, "mira")).toEqual({
+      status: "resolved",
+      path: "B/mira.md",
+    });
   });
 });
 

@@ -18,7 +18,8 @@ export function createWikilinkResolver(
   const byKey = new Map<string, string>();
   const byStem = new Map<string, string>();
   if (index) {
-    for (const [key, entity] of buildLinkMap(index.entities)) if (key !== "") byKey.set(key, entity.path);
+    for (const [key, entity] of buildLinkMap(index.entities))
+      if (key !== "") byKey.set(key, entity.path);
     for (const file of index.markdownFiles) {
       const stem = linkKey(noteBaseName(file.relativePath));
       if (!byStem.has(stem)) byStem.set(stem, file.relativePath);

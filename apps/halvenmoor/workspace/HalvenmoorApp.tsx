@@ -80,6 +80,10 @@ import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDial
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
+import { onboardingSteps } from "../chrome/onboarding";
+import { OnboardingGuide } from "../chrome/OnboardingGuide";
+import { useOnboarding } from "../chrome/useOnboarding";
+import { normalizeAiAdvisorSettings } from "../model/aiAdvisorSettings";
 import "../styles/notes.css";
 import "./workspace.css";
 
@@ -97,6 +101,11 @@ const LinksPanel = lazy(() =>
 const BacklinksPanel = lazy(() =>
   import("../panels/LinkPanels").then((module) => ({
     default: module.BacklinksPanel,
+  })),
+);
+const AiAdvisorPanel = lazy(() =>
+  import("../panels/AiAdvisorPanel").then((module) => ({
+    default: module.AiAdvisorPanel,
   })),
 );
 const FlowMapPanel = lazy(() =>
@@ -411,6 +420,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   // Navigation: the palette lists only the commands this workspace can run today.
   const inWorkspace = universe.screen !== "home" && index !== null;
   usePaletteShortcuts(inWorkspace, defaultKeybindings, setPalette);
+  const onboarding = useOnboarding(index?.rootPath ?? null);
   const runCommand = (commandId: string) => {
     if (commandId === "save") void saving.saveActiveTab();
     else if (commandId === "commandPalette" || commandId === "quickSwitcher")
@@ -632,6 +642,24 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                       onOpenNote={openPath}
                     />
                   </Suspense>
+                ) : tab.kind === "ai-advisor" ? (
+                  <Suspense
+                    fallback={
+                      <LazyPanelFallback text="Loading AI Advisor..." />
+                    }
+                  >
+                    <AiAdvisorPanel
+                      settings={normalizeAiAdvisorSettings(
+                        settings.rest.aiAdvisor,
+                      )}
+                      onChange={(aiAdvisor) =>
+                        setSettings((current) => ({
+                          ...current,
+                          rest: { ...current.rest, aiAdvisor },
+                        }))
+                      }
+                    />
+                  </Suspense>
                 ) : tab.kind === "inspector" ? (
                   <InspectorPanel
                     {...inspector}
@@ -679,6 +707,18 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onSave={() => void saving.saveAndClose()}
           onDiscard={saving.discardAndClose}
           onCancel={saving.cancelClose}
+        />
+      )}
+      {inWorkspace && !onboarding.dismissed && (
+        <OnboardingGuide
+          steps={onboardingSteps({
+            universeOpen: true,
+            directories: index.directories,
+            markdownPaths: index.markdownFiles.map((file) => file.relativePath),
+            activePath: session.activePath,
+          })}
+          onDismiss={onboarding.dismiss}
+          onRestart={onboarding.restart}
         />
       )}
       {inWorkspace && palette !== null && (

@@ -125,5 +125,25 @@ TEST(Permissions, OpenerScopeAdmitsWebMailAndPhoneOnly) {
   }
 }
 
+TEST(Permissions, AdvisorLoadsWebAddressesWithAHostOnly) {
+  for (auto [url, allowed] : std::initializer_list<std::pair<const char*, bool>>{
+           {"https://chat.example.org/app", true},
+           {"http://127.0.0.1:8123/probe.html", true},
+           {"HTTPS://user@example.org", true},
+           {"https:///path", false},
+           {"https://:443/", false},
+           {"orvanel://localhost/index.html", false},
+           {"asset://localhost/etc/passwd", false},
+           {"file:///etc/passwd", false},
+           {"data:text/html,<p>x", false},
+           {"javascript:alert(1)", false},
+           {"about:blank", false},
+           {"mailto:team@example.org", false},
+           {"", false},
+       }) {
+    EXPECT_EQ(url_in_advisor_scope(url), allowed) << url;
+  }
+}
+
 }  // namespace
 }  // namespace vorne::config

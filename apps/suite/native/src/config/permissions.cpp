@@ -36,13 +36,36 @@ bool is_granted(std::string_view service, std::string_view command) {
   return std::ranges::any_of(kGrant, [&](const Grant& g) { return g.service == service && g.command == command; });
 }
 
-bool url_in_opener_scope(std::string_view url) {
+namespace {
+
+std::string lower_scheme(std::string_view url) {
   auto colon = url.find(':');
-  if (colon == std::string_view::npos) return false;
+  if (colon == std::string_view::npos) return {};
   std::string scheme(url.substr(0, colon));
   std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (scheme == "mailto" || scheme == "tel") return colon + 1 < url.size();
-  return (scheme == "https" || scheme == "http") && url.substr(colon).starts_with("://") && url.size() > colon + 3;
+  return scheme;
 }
+
+bool is_web_address(std::string_view url) {
+  const std::string scheme = lower_scheme(url);
+  if (scheme != "https" && scheme != "http") return false;
+  const auto rest = url.substr(scheme.size());
+  if (!rest.starts_with("://")) return false;
+  const auto authority = rest.substr(3, rest.find_first_of("/?#", 3) - 3);
+  const auto at = authority.rfind('@');
+  const auto host = at == std::string_view::npos ? authority : authority.substr(at + 1);
+  return !host.empty() && host.front() != ':';
+}
+
+}  // namespace
+
+bool url_in_opener_scope(std::string_view url) {
+  const std::string scheme = lower_scheme(url);
+  if (scheme == "mailto" || scheme == "tel") return scheme.size() + 1 < url.size();
+  return (scheme == "https" || scheme == "http") && url.substr(scheme.size()).starts_with("://") &&
+         url.size() > scheme.size() + 3;
+}
+
+bool url_in_advisor_scope(std::string_view url) { return is_web_address(url); }
 
 }  // namespace vorne::config

@@ -31,7 +31,10 @@ MainWindow::MainWindow(const config::WindowConfig& config, WebKitWebView* view, 
 
   layout_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(layout_));
-  gtk_box_pack_end(layout_, GTK_WIDGET(view), TRUE, TRUE, 0);
+  // The page fills the overlay; the advisor's child view floats over it where the page places it.
+  overlay_ = GTK_OVERLAY(gtk_overlay_new());
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view));
+  gtk_box_pack_end(layout_, GTK_WIDGET(overlay_), TRUE, TRUE, 0);
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);

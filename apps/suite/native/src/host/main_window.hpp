@@ -20,6 +20,7 @@ class MainWindow {
 
   GtkWindow* window() const { return window_; }
   GtkBox* layout() const { return layout_; }
+  GtkOverlay* overlay() const { return overlay_; }
   // Writes the geometry file; called when the application quits or restarts.
   void save_geometry();
 
@@ -33,6 +34,7 @@ class MainWindow {
   platform::WindowGeometry geometry_;  // the last normal (not maximised) geometry
   GtkWindow* window_ = nullptr;
   GtkBox* layout_ = nullptr;
+  GtkOverlay* overlay_ = nullptr;
 };
 
 }  // namespace vorne::host

@@ -14,6 +14,8 @@
 #include "bridge/dispatcher.hpp"
 #include "config/asset_scope.hpp"
 #include "config/chosen_folders.hpp"
+#include "config/permissions.hpp"
+#include "host/advisor_view.hpp"
 #include "host/command_list.hpp"
 #include "host/config_thread.hpp"
 #include "host/glib_executor.hpp"
@@ -65,6 +67,19 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), hook);
+}
+
+// The page never gets a second window: a link or script that asks for one opens a web address in the
+// default browser instead, and anything else goes nowhere.
+GtkWidget* on_create_window(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  try {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri && config::url_in_advisor_scope(uri)) (void)static_cast<platform::Opener*>(data)->open_url(uri);
+  } catch (...) {
+    // nothing opens
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -185,6 +200,10 @@ int run(int argc, char** argv) {
   gtk_box_pack_start(window.layout(), menu_bar.widget(), FALSE, FALSE, 0);
   menu_for_automation = &menu_bar;
   services.set_main_window(&window);
+  g_signal_connect(view, "create", G_CALLBACK(on_create_window), &platform.opener);
+  AdvisorViews advisor(window.overlay(), data_dir / "ai-advisor-profile", cache_dir / "ai-advisor-profile",
+                       platform.opener);
+  services.set_advisor_views(&advisor);
   g_signal_connect(window.window(), "delete-event", G_CALLBACK(QuitGuard::on_delete_event), &quit_guard);
   // The web view asks to close when an automation session ends; with one window that is a quit.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer) { gtk_main_quit(); }), nullptr);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "config/permissions.hpp"
+#include "host/advisor_view.hpp"
 #include "host/main_window.hpp"
 #include "platform/window_state.hpp"
 
@@ -166,6 +167,7 @@ bridge::Reply ShellServices::call(const std::string& service, const std::string&
     return Json(nullptr);
   }
   if (service == "updater") return updater_.call(command, args);
+  if (service == "webview" && advisor_) return advisor_->call(command, args);
   if (service == "window-state") {
     if (command == "filename") return Json(platform::window_state_file(config_.identifier).filename().string());
     if (command == "save_window_state" && window_) {

@@ -14,6 +14,7 @@
 namespace vorne::host {
 
 class MainWindow;
+class AdvisorViews;
 
 class ShellServices {
  public:
@@ -27,6 +28,7 @@ class ShellServices {
   void request_restart();
 
   void set_main_window(MainWindow* window) { window_ = window; }
+  void set_advisor_views(AdvisorViews* advisor) { advisor_ = advisor; }
 
   // False when `name` is not a service call (then it is one of the program's own commands);
   // otherwise the reply goes to `deliver`, at once or later on the main loop.
@@ -48,6 +50,7 @@ class ShellServices {
   bridge::Executor& executor_;
   std::function<void()> quit_;
   MainWindow* window_ = nullptr;
+  AdvisorViews* advisor_ = nullptr;
   int exit_code_ = 0;
   bool restart_ = false;
 };

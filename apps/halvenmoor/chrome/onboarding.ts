@@ -1,0 +1,124 @@
+// The onboarding guide's six steps, computed from the open universe and the active tab, and its dismissal,
+// kept per universe root in the page's storage.
+
+export interface OnboardingStep {
+  readonly id: string;
+  readonly title: string;
+  readonly description: string;
+  readonly complete: boolean;
+}
+
+export interface OnboardingInput {
+  readonly universeOpen: boolean;
+  /** Universe-relative folder paths. */
+  readonly directories: readonly string[];
+  /** Universe-relative Markdown file paths. */
+  readonly markdownPaths: readonly string[];
+  readonly activePath: string | null;
+}
+
+const isHidden = (path: string) =>
+  path.split("/").some((segment) => segment.startsWith("."));
+const depth = (path: string) => path.split("/").length;
+
+export function onboardingSteps(input: OnboardingInput): OnboardingStep[] {
+  const folders = input.directories.filter((path) => !isHidden(path));
+  const notes = input.markdownPaths.filter((path) => !isHidden(path));
+  return [
+    {
+      id: "open-universe",
+      title: "Abrir un universo",
+      description: "Selecciona una carpeta para comenzar.",
+      complete: input.universeOpen,
+    },
+    {
+      id: "root-folder",
+      title: "Crear una carpeta en la raíz",
+      description: "Crea una carpeta desde la pantalla inicial o el Explorer.",
+      complete: folders.some((path) => depth(path) === 1),
+    },
+    {
+      id: "folder-note",
+      title: "Crear una nota dentro de la carpeta",
+      description: "Selecciona la carpeta y crea una nota allí.",
+      complete: notes.some((path) => depth(path) >= 2),
+    },
+    {
+      id: "nested-folder",
+      title: "Crear una carpeta anidada",
+      description: "Entra en la carpeta y crea una subcarpeta.",
+      complete: folders.some((path) => depth(path) >= 2),
+    },
+    {
+      id: "nested-note",
+      title: "Crear una nota anidada",
+      description: "Crea otra nota dentro de la carpeta anidada.",
+      complete: notes.some((path) => depth(path) >= 3),
+    },
+    {
+      id: "edit-note",
+      title: "Abrir y editar una nota",
+      description: "Abre una nota Markdown para empezar a escribir.",
+      complete: input.activePath?.toLowerCase().endsWith(".md") ?? false,
+    },
+  ];
+}
+
+/** The step the guide shows: the first incomplete one; when all are done, the last one as finished. */
+export function shownStep(steps: readonly OnboardingStep[]): {
+  readonly index: number;
+  readonly title: string;
+  readonly description: string;
+  readonly finished: boolean;
+} {
+  const index = steps.findIndex((step) => !step.complete);
+  if (index >= 0)
+    return {
+      index,
+      title: steps[index]!.title,
+      description: steps[index]!.description,
+      finished: false,
+    };
+  return {
+    index: steps.length - 1,
+    title: "Fundamentos completados",
+    description: "Ya conoces la estructura básica de carpetas y notas.",
+    finished: true,
+  };
+}
+
+const onboardingKeyPrefix = "halvenmoor.onboarding.v1";
+export const onboardingKey = (root: string) => `${onboardingKeyPrefix}:${root}`;
+
+export function isOnboardingDismissed(
+  storage: Storage | undefined,
+  root: string,
+): boolean {
+  try {
+    return storage?.getItem(onboardingKey(root)) === "dismissed";
+  } catch {
+    return false;
+  }
+}
+
+export function dismissOnboarding(
+  storage: Storage | undefined,
+  root: string,
+): void {
+  try {
+    storage?.setItem(onboardingKey(root), "dismissed");
+  } catch {
+    // a full or blocked storage only means the guide shows again next time
+  }
+}
+
+export function restartOnboarding(
+  storage: Storage | undefined,
+  root: string,
+): void {
+  try {
+    storage?.removeItem(onboardingKey(root));
+  } catch {
+    // as above
+  }
+}

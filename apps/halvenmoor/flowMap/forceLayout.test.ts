@@ -1,0 +1,80 @@
+import { describe, expect, it } from "vitest";
+import { clipSegment } from "./graphDrawing";
+import {
+  createLayout,
+  initialPositions,
+  largeGraphTicks,
+  smallGraphNodes,
+  tickLayoutSlice,
+} from "./forceLayout";
+
+const forces = {
+  linkDistance: 110,
+  linkForce: 0.45,
+  repelForce: 240,
+  centerForce: 0.08,
+};
+
+describe("large graph layout", () => {
+  const n = smallGraphNodes + 500;
+  const ids = Array.from({ length: n }, (_, at) => `note-${at}.md`);
+  const links = ids
+    .slice(1)
+    .map((id, at) => ({ source: ids[at]!, target: id }));
+
+  it("keeps known positions and spreads new nodes apart instead of stacking them on one circle", () => {
+    const known = new Map([["note-3.md", { x: 5, y: 7 }]]);
+    const starts = initialPositions(ids, links, known, 800, 600, 110);
+    expect(starts[3]).toEqual({ x: 5, y: 7 });
+    const distinct = new Set(
+      starts.map((p) => `${Math.round(p.x)},${Math.round(p.y)}`),
+    );
+    expect(distinct.size).toBe(n);
+    // Linked nodes start near each other: the chain's neighbours are far closer than the spread.
+    const gap = Math.hypot(
+      starts[100]!.x - starts[101]!.x,
+      starts[100]!.y - starts[101]!.y,
+    );
+    const spread = Math.max(...starts.map((p) => Math.hypot(p.x, p.y)));
+    expect(gap).toBeLessThan(spread / 10);
+  });
+
+  it("stops within its tick budget", () => {
+    const starts = initialPositions(ids, links, new Map(), 800, 600, 110);
+    const nodes = ids.map((id, at) => ({ id, radius: 6, ...starts[at]! }));
+    const simulation = createLayout(
+      nodes,
+      links.map((link) => ({ ...link })),
+      forces,
+    );
+    const run = { ticks: 0, startedAt: 0 };
+    // A clock that never advances: only the tick budget or cooling can end the run.
+    while (!tickLayoutSlice(simulation, run, 10, () => 0));
+    expect(run.ticks).toBeLessThanOrEqual(largeGraphTicks);
+    expect(simulation.alpha()).toBeLessThan(0.01);
+  });
+
+  it("stops at its time budget whatever is left", () => {
+    const nodes = ids.map((id, at) => ({ id, radius: 6, x: at, y: 0 }));
+    const simulation = createLayout(nodes, [], forces);
+    let clock = 0;
+    const run = { ticks: 0, startedAt: 0 };
+    // Each reading of the clock moves it on by a second.
+    while (!tickLayoutSlice(simulation, run, 10_000, () => (clock += 1000)));
+    expect(run.ticks).toBeLessThan(4);
+  });
+});
+
+describe("segments cut to the view", () => {
+  const box = { left: 0, top: 0, right: 10, bottom: 10 };
+  it.each([
+    ["inside", [1, 1, 9, 9], [1, 1, 9, 9]],
+    ["crossing the left edge", [-10, 5, 5, 5], [0, 5, 5, 5]],
+    ["through the box", [-5, -5, 15, 15], [0, 0, 10, 10]],
+    ["vertical through", [5, -20, 5, 20], [5, 0, 5, 10]],
+    ["beside it", [11, 0, 20, 10], null],
+    ["passing a corner", [-5, 6, 6, 17], null],
+  ] as const)("%s", (_, [x0, y0, x1, y1], expected) => {
+    expect(clipSegment(x0, y0, x1, y1, box)).toEqual(expected);
+  });
+});

@@ -1,0 +1,185 @@
+// The Flow Map's force layout without any drawing: starting positions, the forces, and the budget that bounds
+// how long a large graph is simulated. Shared by the canvas view, its layout worker and the benchmark.
+import {
+  forceCollide,
+  forceLink,
+  forceManyBody,
+  forceSimulation,
+  forceX,
+  forceY,
+} from "d3";
+import type { Simulation, SimulationLinkDatum, SimulationNodeDatum } from "d3";
+
+export interface LayoutNode extends SimulationNodeDatum {
+  readonly id: string;
+  radius: number;
+}
+export type LayoutLink = SimulationLinkDatum<LayoutNode>;
+
+export interface LayoutForces {
+  readonly linkDistance: number;
+  readonly linkForce: number;
+  readonly repelForce: number;
+  readonly centerForce: number;
+}
+
+/** Up to this many nodes the layout runs as drawn in the interactive view: every tick, no budget. */
+export const smallGraphNodes = 1500;
+/** Ticks a large graph may take; with the alpha decay scaled to reach the end within them. */
+export const largeGraphTicks = 60;
+
+const startAlpha = 0.85;
+const smallAlphaDecay = 0.05;
+const alphaMin = 0.001;
+
+/**
+ * Where new nodes start. A small graph starts on a circle around the origin; a large one would start packed
+ * into that circle and spend minutes pushing apart, so its nodes are laid on a spiral at about the
+ * spacing the forces settle at, in breadth-first order over the links so that linked nodes start near each other.
+ */
+export function initialPositions(
+  ids: readonly string[],
+  links: readonly { readonly source: string; readonly target: string }[],
+  known: ReadonlyMap<string, { x: number; y: number }>,
+  width: number,
+  height: number,
+  linkDistance: number,
+): { x: number; y: number }[] {
+  const n = ids.length;
+  if (n <= smallGraphNodes)
+    return ids.map((id, at) => {
+      const kept = known.get(id);
+      if (kept) return kept;
+      const angle = (at / Math.max(n, 1)) * Math.PI * 2;
+      const radius = Math.min(width, height) * 0.24 + (at % 7) * 8;
+      return { x: Math.cos(angle) * radius, y: Math.sin(angle) * radius };
+    });
+
+  const position = new Map(ids.map((id, at) => [id, at]));
+  const neighbours: number[][] = ids.map(() => []);
+  for (const link of links) {
+    const source = position.get(link.source);
+    const target = position.get(link.target);
+    if (source === undefined || target === undefined) continue;
+    neighbours[source]!.push(target);
+    neighbours[target]!.push(source);
+  }
+  // Breadth-first from the best connected node of each component, best connected components first.
+  const byDegree = ids
+    .map((_, at) => at)
+    .sort((a, b) => neighbours[b]!.length - neighbours[a]!.length || a - b);
+  const order: number[] = [];
+  const seen = new Uint8Array(n);
+  for (const start of byDegree) {
+    if (seen[start]) continue;
+    seen[start] = 1;
+    for (let head = order.push(start) - 1; head < order.length; head++)
+      for (const next of neighbours[order[head]!]!)
+        if (!seen[next]) {
+          seen[next] = 1;
+          order.push(next);
+        }
+  }
+  // An Archimedean spiral walked at even steps: consecutive nodes and consecutive turns lie `spacing` apart.
+  const spacing = Math.max(20, linkDistance * 0.5);
+  const result = new Array<{ x: number; y: number }>(n);
+  order.forEach((node, rank) => {
+    const angle = Math.sqrt(4 * Math.PI * (rank + 1));
+    const radius = (spacing * angle) / (2 * Math.PI);
+    result[node] = known.get(ids[node]!) ?? {
+      x: radius * Math.cos(angle),
+      y: radius * Math.sin(angle),
+    };
+  });
+  return result;
+}
+
+export interface LayoutPlan {
+  readonly alphaDecay: number;
+  readonly theta: number;
+  readonly collideIterations: number;
+  /** Ticks after which the layout stops even if it has not cooled (a large graph only). */
+  readonly maxTicks: number;
+}
+
+export function layoutPlan(nodeCount: number): LayoutPlan {
+  if (nodeCount <= smallGraphNodes)
+    return {
+      alphaDecay: smallAlphaDecay,
+      theta: 0.9,
+      collideIterations: 2,
+      maxTicks: Infinity,
+    };
+  return {
+    alphaDecay: 1 - Math.pow(alphaMin / startAlpha, 1 / largeGraphTicks),
+    theta: 1.2,
+    collideIterations: 0,
+    maxTicks: largeGraphTicks,
+  };
+}
+
+/** The simulation, stopped: the caller ticks it (a worker, a benchmark) or restarts it (the canvas view). */
+export function createLayout<
+  Node extends LayoutNode,
+  Link extends SimulationLinkDatum<Node>,
+>(nodes: Node[], links: Link[], forces: LayoutForces): Simulation<Node, Link> {
+  const plan = layoutPlan(nodes.length);
+  return forceSimulation<Node, Link>(nodes)
+    .force(
+      "link",
+      forceLink<Node, Link>(links)
+        .id((node) => node.id)
+        .distance(forces.linkDistance)
+        .strength(forces.linkForce),
+    )
+    .force(
+      "charge",
+      forceManyBody<Node>()
+        .strength(-forces.repelForce)
+        .distanceMax(700)
+        .theta(plan.theta),
+    )
+    .force("x", forceX<Node>(0).strength(forces.centerForce))
+    .force("y", forceY<Node>(0).strength(forces.centerForce))
+    .force(
+      "collide",
+      // In a large graph collisions cost more than all other forces together and are not seen at its zoom.
+      plan.collideIterations > 0
+        ? forceCollide<Node>((node) => node.radius + 8).iterations(
+            plan.collideIterations,
+          )
+        : null,
+    )
+    .alpha(startAlpha)
+    .alphaMin(alphaMin)
+    .alphaDecay(plan.alphaDecay)
+    .stop();
+}
+
+/** Wall time a large graph's layout may take in all, wherever it runs. */
+export const largeGraphTimeBudgetMs = 2500;
+
+/**
+ * Advances a large graph's layout for at most `sliceMs`; true once it is done: cooled, out of ticks or out of
+ * its whole time budget.
+ */
+export function tickLayoutSlice<Node extends LayoutNode>(
+  simulation: Simulation<Node, SimulationLinkDatum<Node>>,
+  run: { ticks: number; startedAt: number },
+  sliceMs: number,
+  now: () => number,
+): boolean {
+  const plan = layoutPlan(simulation.nodes().length);
+  const sliceStart = now();
+  for (;;) {
+    if (
+      simulation.alpha() < simulation.alphaMin() ||
+      run.ticks >= plan.maxTicks ||
+      now() - run.startedAt >= largeGraphTimeBudgetMs
+    )
+      return true;
+    if (run.ticks > 0 && now() - sliceStart >= sliceMs) return false;
+    simulation.tick();
+    run.ticks++;
+  }
+}

@@ -1,0 +1,153 @@
+// A cheap character-gram index that narrows a large entry list to the few records a fuzzy search can match, so
+// the fuzzy scorer runs over hundreds of records per keystroke instead of every note of the universe.
+//
+// The filter is exact for an approximate match with at most k edits: such a match keeps at least m - k of the
+// pattern's characters and all but 2k of its bigram positions, so a record lacking more than k distinct pattern
+// characters or more than 2k distinct pattern bigrams cannot match.
+
+/** Longest pattern the fuzzy scorer matches in one piece; longer ones are split and the bound no longer holds. */
+const maxFilteredPattern = 32;
+
+export interface WeightedText {
+  readonly text: string;
+  readonly weight: number;
+}
+
+export interface CandidateIndex {
+  readonly size: number;
+  /** Lower-cased searched texts per record, each with its key's weight. */
+  readonly texts: readonly (readonly WeightedText[])[];
+  readonly chars: ReadonlyMap<number, Uint32Array>;
+  readonly bigrams: ReadonlyMap<number, Uint32Array>;
+}
+
+function postings(lists: Map<number, number[]>): Map<number, Uint32Array> {
+  return new Map(
+    [...lists].map(([gram, records]) => [gram, Uint32Array.from(records)]),
+  );
+}
+
+/** A character or a pair of characters as one number (UTF-16 code units, as the fuzzy scorer reads text). */
+const charCode = (text: string, at: number) => text.charCodeAt(at);
+const bigramCode = (text: string, at: number) =>
+  text.charCodeAt(at) * 0x10000 + text.charCodeAt(at + 1);
+
+export function buildCandidateIndex(
+  records: readonly (readonly WeightedText[])[],
+): CandidateIndex {
+  const chars = new Map<number, number[]>();
+  const bigrams = new Map<number, number[]>();
+  // Each list gets a record once: its last entry is compared instead of keeping a set per record.
+  const add = (lists: Map<number, number[]>, gram: number, record: number) => {
+    const list = lists.get(gram);
+    if (!list) lists.set(gram, [record]);
+    else if (list[list.length - 1] !== record) list.push(record);
+  };
+  const texts = records.map((values, record) =>
+    values.map(({ text, weight }) => {
+      const lower = text.toLowerCase();
+      for (let at = 0; at < lower.length; at++) {
+        add(chars, charCode(lower, at), record);
+        if (at + 1 < lower.length) add(bigrams, bigramCode(lower, at), record);
+      }
+      return { text: lower, weight };
+    }),
+  );
+  return {
+    size: records.length,
+    texts,
+    chars: postings(chars),
+    bigrams: postings(bigrams),
+  };
+}
+
+function grams(pattern: string, width: 1 | 2): number[] {
+  const found = new Set<number>();
+  for (let at = 0; at + width <= pattern.length; at++)
+    found.add(width === 1 ? charCode(pattern, at) : bigramCode(pattern, at));
+  return [...found];
+}
+
+function countPresent(
+  gramList: readonly number[],
+  lists: ReadonlyMap<number, Uint32Array>,
+  size: number,
+): Uint16Array {
+  const counts = new Uint16Array(size);
+  for (const gram of gramList) {
+    const records = lists.get(gram);
+    if (records) for (const record of records) counts[record]!++;
+  }
+  return counts;
+}
+
+export interface CandidateQuery {
+  readonly pattern: string;
+  /** The fuzzy scorer's threshold: a match may have at most floor(threshold x length) edits. */
+  readonly threshold: number;
+  /** How many records to keep at most; the best by a cheap rank are kept. */
+  readonly limit: number;
+  /** Records kept whenever they pass the filter, whatever their rank (files the user opens often). */
+  readonly keep?: ReadonlySet<number>;
+}
+
+/** Record numbers, ascending, that may match the pattern; at most `limit` plus the kept ones. */
+export function findCandidates(
+  index: CandidateIndex,
+  query: CandidateQuery,
+): number[] {
+  const pattern = query.pattern.toLowerCase();
+  const all = () => Array.from({ length: index.size }, (_, at) => at);
+  if (pattern.length === 0 || pattern.length > maxFilteredPattern) return all();
+  const edits = Math.floor(query.threshold * pattern.length);
+  const charList = grams(pattern, 1);
+  const bigramList = grams(pattern, 2);
+  const needChars = charList.length - edits;
+  const needBigrams = bigramList.length - 2 * edits;
+  const charCounts = countPresent(charList, index.chars, index.size);
+  const bigramCounts =
+    needBigrams > 0
+      ? countPresent(bigramList, index.bigrams, index.size)
+      : undefined;
+
+  const passing: number[] = [];
+  for (let record = 0; record < index.size; record++)
+    if (
+      charCounts[record]! >= needChars &&
+      (!bigramCounts || bigramCounts[record]! >= needBigrams)
+    )
+      passing.push(record);
+  if (passing.length <= query.limit) return passing;
+
+  // Too many: keep the best by a cheap rank (the pattern as a substring of a heavy key, then shared bigrams).
+  const bigramShare = bigramCounts
+    ? (record: number) => bigramCounts[record]! / bigramList.length
+    : () => 0;
+  const rank = new Float64Array(index.size);
+  for (const record of passing) {
+    let best = 0;
+    const texts = index.texts[record]!;
+    for (const { text, weight } of texts) {
+      if (weight <= best) continue;
+      const at = text.indexOf(pattern);
+      if (at >= 0) best = Math.max(best, weight * (at === 0 ? 1 : 0.9));
+    }
+    rank[record] = best + bigramShare(record);
+  }
+  // The limit-th best rank by a numeric sort of the ranks alone; ties at that rank go in record order.
+  const passingRanks = Float64Array.from(passing, (record) => rank[record]!);
+  const cut = passingRanks.sort()[passing.length - query.limit]!;
+  const chosen: number[] = [];
+  let atCut =
+    query.limit - passing.filter((record) => rank[record]! > cut).length;
+  for (const record of passing) {
+    const value = rank[record]!;
+    if (
+      value > cut ||
+      (value === cut && atCut-- > 0) ||
+      query.keep?.has(record)
+    )
+      chosen.push(record);
+  }
+  return chosen;
+}
