@@ -1,7 +1,11 @@
 // Writes a benchmark universe: 10,000 notes of about 4 KiB in nested folders, some images and the
 // universe's data folder. The same seed always gives the same bytes.
 //
-//   node bench/index-vault/generate.mjs [folder] [--notes N] [--images N]
+//   node bench/index-vault/generate.mjs [folder] [--notes N] [--images N] [--docs]
+//
+// --docs writes a documentation-style vault instead (2,300 notes by default): many folders up to
+// five deep, names with accents and other scripts, notes from a few hundred bytes to 30 KiB of plain
+// prose, lists, tables and code blocks, with fewer escapes than the default universe.
 //
 // The folder (default: "vorne-index-vault-bench" in the temporary folder) is replaced when it is
 // empty or an earlier benchmark universe; any other folder is left alone.
@@ -10,11 +14,13 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 const args = process.argv.slice(2);
+const docsFlag = args.indexOf("--docs");
+const docs = docsFlag >= 0 && args.splice(docsFlag, 1).length > 0;
 const notesFlag = args.indexOf("--notes");
-const noteCount = notesFlag >= 0 ? Number(args.splice(notesFlag, 2)[1]) : 10000;
+const noteCount = notesFlag >= 0 ? Number(args.splice(notesFlag, 2)[1]) : docs ? 2300 : 10000;
 const imagesFlag = args.indexOf("--images");
 const imageCount = imagesFlag >= 0 ? Number(args.splice(imagesFlag, 2)[1]) : 200;
-const root = resolve(args[0] ?? join(tmpdir(), "vorne-index-vault-bench"));
+const root = resolve(args[0] ?? join(tmpdir(), docs ? "vorne-index-vault-docs" : "vorne-index-vault-bench"));
 
 // Mulberry32: small, seeded, good enough to vary text.
 function random(seed) {
@@ -111,10 +117,58 @@ writeFileSync(
 );
 writeFileSync(join(root, "Bench Realm.md"), "---\nid: bench-realm\ntype: universe\nname: \"Bench Realm\"\n---\n\n# Bench Realm\n");
 
+// Documentation: sections, chapters and topics with names in several scripts.
+const docWords = [
+  "the", "a", "of", "configuration", "server", "request", "returns", "value", "option", "default", "file",
+  "install", "user", "build", "run", "see", "also", "when", "with", "error", "path", "module", "set",
+  "référence", "übersicht", "guía", "configuración", "設定", "導入", "Überblick", "données", "naïve",
+];
+const sectionNames = ["Guides", "Référence", "Übersicht", "教程", "API", "Tutoriels", "Año Nuevo", "Ops & Déploiement"];
+function docText(title) {
+  const parts = [`---\ntitle: ${JSON.stringify(title)}\ntags: [docs]\n---\n\n# ${title}\n\n`];
+  const target = next() < 0.1 ? 10000 + next() * 20000 : 400 + next() * 3500;
+  let size = 0;
+  while (size < target) {
+    const roll = next();
+    let block;
+    if (roll < 0.6) {
+      const length = 20 + Math.floor(next() * 60);
+      block = Array.from({ length }, () => pick(docWords)).join(" ") + ".\n\n";
+    } else if (roll < 0.75) {
+      block = "```sh\nvorne --config ~/.config/app.toml run --port 8080\n```\n\n";
+    } else if (roll < 0.9) {
+      block = `- ${pick(docWords)} ${pick(docWords)}\n- [[${pick(sectionNames)}]]\n- ${pick(docWords)}\n\n`;
+    } else {
+      block = `| option | default |\n| --- | --- |\n| ${pick(docWords)} | \`${pick(docWords)}\` |\n\n`;
+    }
+    parts.push(block);
+    size += Buffer.byteLength(block);
+  }
+  return parts.join("");
+}
+
 let written = 0;
 let images = 0;
 let bytes = 0;
-for (let region = 0; region < regions && written < noteCount; region++) {
+if (docs) {
+  // Folders up to five deep under the sections, a few notes in each.
+  while (written < noteCount) {
+    const depth = 1 + Math.floor(next() * 5);
+    const folders = [pick(sectionNames)];
+    for (let level = 1; level < depth; level++) folders.push(`${pick(docWords)} ${Math.floor(next() * 12)}`);
+    const folder = join(root, ...folders);
+    mkdirSync(folder, { recursive: true });
+    const count = 1 + Math.floor(next() * 8);
+    for (let i = 0; i < count && written < noteCount; i++) {
+      const title = `${pick(docWords)} ${pick(docWords)} ${written}`;
+      const text = docText(title);
+      writeFileSync(join(folder, `${title}.md`), text);
+      bytes += Buffer.byteLength(text);
+      written++;
+    }
+  }
+}
+for (let region = 0; region < regions && written < noteCount && !docs; region++) {
   for (let area = 0; area < areasPerRegion && written < noteCount; area++) {
     const areaFolder = join(root, `Region ${region}`, `Area ${region}-${area}`);
     mkdirSync(join(areaFolder, "maps"), { recursive: true });

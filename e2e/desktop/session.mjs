@@ -101,6 +101,8 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
   return {
     client,
     home,
+    // The driver, the application and its web processes share this process group.
+    processGroup: driver.pid,
     // Calls a bridge command from the page; resolves with {ok, value} or {ok: false, rejection}.
     // (A result with an "error" key would be taken for a WebDriver error by the client.)
     invoke: (command, args = {}) =>

@@ -16,17 +16,22 @@ namespace {
 
 using namespace std::string_literals;
 
-// What the page has always received: the library's own writer.
-std::string library_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+using bridge::TextForm;
+constexpr TextForm kForms[] = {TextForm::utf8, TextForm::ascii};
 
-std::string written_text(const Json& value) {
+// What the page has always received: the library's own writer (`ascii`: with its ensure_ascii).
+std::string library_text(const Json& value, TextForm form = TextForm::utf8) {
+  return value.dump(-1, ' ', form == TextForm::ascii, Json::error_handler_t::replace);
+}
+
+std::string written_text(const Json& value, TextForm form = TextForm::utf8) {
   std::string out;
-  bridge::append_json_text(out, value);
+  bridge::append_json_text(out, value, form);
   return out;
 }
 
-std::string library_envelope(const bridge::Reply& reply) {
-  return library_text(reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}});
+std::string library_envelope(const bridge::Reply& reply, TextForm form = TextForm::utf8) {
+  return library_text(reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}}, form);
 }
 
 // Strings that exercise escapes, multi-byte characters and each way UTF-8 can be broken, with the
@@ -63,7 +68,10 @@ TEST(JsonText, WritesExactlyWhatTheLibraryWritesForEveryKindOfValue) {
   Json strings = Json::array();
   Json keyed = Json::object();
   for (const auto& text : tricky_strings()) {
-    EXPECT_EQ(written_text(Json(text)), library_text(Json(text))) << Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
+    for (auto form : kForms) {
+      EXPECT_EQ(written_text(Json(text), form), library_text(Json(text), form))
+          << Json(text).dump(-1, ' ', true, Json::error_handler_t::replace);
+    }
     strings.push_back(text);
     keyed[text] = text;  // keys are written like strings
   }
@@ -77,7 +85,7 @@ TEST(JsonText, WritesExactlyWhatTheLibraryWritesForEveryKindOfValue) {
       {"nested", {{"a", {{"b", {{"c", Json::array({Json::array(), Json::object()})}}}}}}},
       {"binary", Json::binary({1, 2, 3}, 7)},
   };
-  EXPECT_EQ(written_text(values), library_text(values));
+  for (auto form : kForms) EXPECT_EQ(written_text(values, form), library_text(values, form));
 }
 
 TEST(JsonText, MatchesTheLibraryOnRandomBytes) {
@@ -92,7 +100,7 @@ TEST(JsonText, MatchesTheLibraryOnRandomBytes) {
     std::string text(length(random), '\0');
     for (auto& c : text) c = static_cast<char>(alphabet[pick(random)]);
     const Json value = {{text, text}};
-    ASSERT_EQ(written_text(value), library_text(value)) << "round " << round;
+    for (auto form : kForms) ASSERT_EQ(written_text(value, form), library_text(value, form)) << "round " << round;
   }
 }
 
@@ -108,7 +116,7 @@ TEST(JsonText, MatchesTheLibraryOnRandomValidText) {
     std::string text;
     for (size_t n = length(random); n > 0; --n) text += pieces[pick(random)];
     const Json value = Json::array({text});
-    ASSERT_EQ(written_text(value), library_text(value)) << "round " << round;
+    for (auto form : kForms) ASSERT_EQ(written_text(value, form), library_text(value, form)) << "round " << round;
   }
 }
 
@@ -137,6 +145,52 @@ TEST(ReplyEnvelope, SnapshotTextIsTheLibrarysText) {
   ASSERT_EQ((*reply)["files"].size(), 4u);
   ASSERT_EQ((*reply)["errors"].size(), 1u);
   EXPECT_EQ(bridge::reply_envelope(reply), library_envelope(reply));
+}
+
+// What the page's bridge does with the lines: the first is the envelope, each later one
+// ["<member>",element,…] appends to that member of the value.
+Json joined_lines(const std::string& text) {
+  Json envelope;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    Json line = Json::parse(text.substr(from, end - from));
+    if (envelope.is_null()) {
+      envelope = std::move(line);
+    } else {
+      auto& into = envelope["value"][line[0].get<std::string>()];
+      for (size_t i = 1; i < line.size(); ++i) into.push_back(std::move(line[i]));
+    }
+    from = end + 1;
+  }
+  return envelope;
+}
+
+TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
+  Json files = Json::array();
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({{"path", "notes/caf\xc3\xa9 " + std::to_string(i) + ".md"}, {"content", std::string(100, 'a' + i % 26) + "\"\n\\"}});
+  }
+  Json snapshot = {{"root", "/u/\xf0\x9f\x9c\x82"}, {"files", files}, {"count", 40}, {"errors", Json::array({"one", "two"})},
+                   {"images", Json::array({std::string(300, 'i'), std::string(300, 'j'), std::string(300, 'k')})}};
+  const std::vector<std::pair<bridge::Reply, size_t>> cases = {
+      {snapshot, 1000},       // files and images in several lines each, errors too small to cut
+      {snapshot, 1},          // one element a line
+      {snapshot, 1 << 20},    // nothing large enough: the envelope itself
+      {Json::array({files}), 1},  // not an object: the envelope itself
+      {fail("Vault path does not exist: /tmp/x"), 1},
+  };
+  for (const auto& [reply, line_bytes] : cases) {
+    const std::string lines = bridge::reply_lines(reply, line_bytes);
+    const std::string envelope = bridge::reply_envelope(reply);
+    EXPECT_EQ(joined_lines(lines).dump(), Json::parse(envelope).dump()) << line_bytes;
+    if (lines.find('\n') == std::string::npos) EXPECT_EQ(lines, library_envelope(reply, TextForm::ascii));
+  }
+  const std::string cut = bridge::reply_lines(snapshot, 1000);
+  EXPECT_TRUE(cut.starts_with(R"({"ok":true,"value":{"root":"/u/\ud83d\udf02","files":[],"count":40,"errors":["one","two"],"images":[]}})"))
+      << cut.substr(0, 200);
+  EXPECT_GT(std::count(cut.begin(), cut.end(), '\n'), 4);
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ async function flush() {
   });
 }
 
+// The reader's code is loaded when it is first shown: resolves once it is in and rendered.
+async function readerLoaded() {
+  await act(async () => {
+    await import("../../../tessarium/app/TessariumApp");
+    await vi.advanceTimersByTimeAsync(0);
+  });
+}
+
 beforeEach(() => {
   vi.useFakeTimers();
   localStorage.clear();
@@ -108,6 +116,7 @@ describe("suite shell", () => {
     start("/tessarium", withUniverse({ "orvanel-vorne-suite.activeApp": "brindlewick" }));
     expect(screen.getByRole("status", { name: "Opening Tessarium" })).toBeTruthy();
     expect(frame("tessarium").className).toContain("active");
+    await readerLoaded();
     expect(frame("tessarium").childElementCount).toBe(1);
     expect(frame("halvenmoor").childElementCount).toBe(0);
     expect(frame("brindlewick").childElementCount).toBe(0);
@@ -209,6 +218,7 @@ describe("suite shell in the desktop host", () => {
     host.emit("suite-menu", "suite:help:about");
     expect(screen.queryByText(/private authoring suite/)).toBeNull();
     // The reader could not read the shared universe from this host and offers the way back to the suite home.
+    await readerLoaded();
     await flush();
     expect(screen.getByText("Command index_vault not found")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Choose another world" }));

@@ -31,6 +31,35 @@ uint64_t escape_hits(uint64_t word) {
 
 bool byte_needs_escape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
 
+// In ASCII text, also every byte outside ASCII and DEL (0x7F), which the library escapes too.
+uint64_t ascii_escape_hits(uint64_t word) {
+  const uint64_t del = word ^ (kOnes * 0x7F);
+  return (word & kHighs) | ((del - kOnes) & ~del & kHighs);
+}
+
+// Writes the character that starts at `from` (valid UTF-8, not ASCII) as \u escapes, a surrogate
+// pair above the Basic Multilingual Plane; returns the end of the character.
+const char* write_unicode_escape(char*& out, const char* from) {
+  const auto lead = static_cast<unsigned char>(*from);
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  char32_t point = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) point = (point << 6) | (static_cast<unsigned char>(from[i]) & 0x3F);
+  constexpr std::string_view kHex = "0123456789abcdef";
+  const auto unit = [&out, kHex](char32_t value) {
+    *out++ = '\\';
+    *out++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4) *out++ = kHex[(value >> shift) & 0xF];
+  };
+  if (point > 0xFFFF) {
+    point -= 0x10000;
+    unit(0xD800 + (point >> 10));
+    unit(0xDC00 + (point & 0x3FF));
+  } else {
+    unit(point);
+  }
+  return from + length;
+}
+
 // The longest escape, "\u001f", is six bytes.
 constexpr size_t kWorstEscape = 6;
 
@@ -58,6 +87,7 @@ char* write_escape(char* out, unsigned char byte) {
 
 // Valid UTF-8 text, quoted and escaped. Eight bytes are copied at a time; a word with a byte to
 // escape is copied up to that byte, which is then written escaped.
+template <TextForm Form>
 void append_valid_string(std::string& out, std::string_view text) {
   const size_t start = out.size();
   out.resize_and_overwrite(start + text.size() * kWorstEscape + 2, [&](char* buffer, size_t) {
@@ -69,7 +99,7 @@ void append_valid_string(std::string& out, std::string_view text) {
       uint64_t word;
       std::memcpy(&word, from, 8);
       std::memcpy(to, &word, 8);
-      const uint64_t hits = escape_hits(word);
+      const uint64_t hits = Form == TextForm::ascii ? escape_hits(word) | ascii_escape_hits(word) : escape_hits(word);
       if (hits == 0) {
         from += 8;
         to += 8;
@@ -77,14 +107,23 @@ void append_valid_string(std::string& out, std::string_view text) {
       }
       const int plain = std::countr_zero(hits) / 8;
       from += plain;
-      to = write_escape(to + plain, static_cast<unsigned char>(*from++));
+      to += plain;
+      if (Form == TextForm::ascii && static_cast<unsigned char>(*from) >= 0x80) {
+        from = write_unicode_escape(to, from);
+      } else {  // includes DEL in ASCII text, which write_escape writes as \u007f
+        to = write_escape(to, static_cast<unsigned char>(*from++));
+      }
     }
-    for (; from < end; ++from) {
+    while (from < end) {
       const auto byte = static_cast<unsigned char>(*from);
-      if (byte_needs_escape(byte)) {
+      if (Form == TextForm::ascii && byte >= 0x80) {
+        from = write_unicode_escape(to, from);
+      } else if (byte_needs_escape(byte) || (Form == TextForm::ascii && byte == 0x7F)) {
         to = write_escape(to, byte);
+        ++from;
       } else {
         *to++ = static_cast<char>(byte);
+        ++from;
       }
     }
     *to++ = '"';
@@ -92,12 +131,13 @@ void append_valid_string(std::string& out, std::string_view text) {
   });
 }
 
+template <TextForm Form>
 void append_string(std::string& out, std::string_view text) {
   if (text::is_valid_utf8(text)) {
-    append_valid_string(out, text);
+    append_valid_string<Form>(out, text);
   } else {
     // Rare (a file name that is not UTF-8): the library's own replacement rules, exactly.
-    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += Json(text).dump(-1, ' ', Form == TextForm::ascii, Json::error_handler_t::replace);
   }
 }
 
@@ -108,9 +148,8 @@ void append_number(std::string& out, Number number) {
   out.append(digits.data(), end);
 }
 
-}  // namespace
-
-void append_json_text(std::string& out, const Json& value) {
+template <TextForm Form>
+void append_text(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: {
       out += '{';
@@ -118,9 +157,9 @@ void append_json_text(std::string& out, const Json& value) {
       for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
         if (!first) out += ',';
         first = false;
-        append_string(out, key);
+        append_string<Form>(out, key);
         out += ':';
-        append_json_text(out, member);
+        append_text<Form>(out, member);
       }
       out += '}';
       return;
@@ -131,20 +170,30 @@ void append_json_text(std::string& out, const Json& value) {
       for (const auto& element : value.get_ref<const Json::array_t&>()) {
         if (!first) out += ',';
         first = false;
-        append_json_text(out, element);
+        append_text<Form>(out, element);
       }
       out += ']';
       return;
     }
-    case Json::value_t::string: append_string(out, value.get_ref<const Json::string_t&>()); return;
+    case Json::value_t::string: append_string<Form>(out, value.get_ref<const Json::string_t&>()); return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::null: out += "null"; return;
     case Json::value_t::number_integer: append_number(out, value.get<Json::number_integer_t>()); return;
     case Json::value_t::number_unsigned: append_number(out, value.get<Json::number_unsigned_t>()); return;
     default:
       // Floating-point numbers and binary values keep the library's own formatting.
-      out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      out += value.dump(-1, ' ', Form == TextForm::ascii, Json::error_handler_t::replace);
       return;
+  }
+}
+
+}  // namespace
+
+void append_json_text(std::string& out, const Json& value, TextForm form) {
+  if (form == TextForm::ascii) {
+    append_text<TextForm::ascii>(out, value);
+  } else {
+    append_text<TextForm::utf8>(out, value);
   }
 }
 

@@ -9,7 +9,12 @@
 
 namespace vorne::bridge {
 
-void append_json_text(std::string& out, const Json& value);
+// `ascii`: every character outside ASCII is written as a \u escape (a surrogate pair above the
+// Basic Multilingual Plane), as the library's `ensure_ascii` does. Pure ASCII text becomes a string
+// in the page without decoding character by character.
+enum class TextForm { utf8, ascii };
+
+void append_json_text(std::string& out, const Json& value, TextForm form = TextForm::utf8);
 
 // Room to reserve for the text so that writing it rarely has to move it.
 size_t json_text_size_hint(const Json& value);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <random>
 
+#include "bridge/json_text.hpp"
+#include "bridge/reply_envelope.hpp"
+
 namespace vorne::host {
 
 std::string random_token() {
@@ -48,9 +51,13 @@ std::size_t LargeReplies::size() const {
   return kept_.size();
 }
 
-std::string reply_message(LargeReplies& large_replies, std::string envelope) {
-  if (envelope.size() < kLargeReplyBytes) return envelope;
-  return fmt::format(R"({{"ok":true,"fetch":"{}{}"}})", kLargeReplyPath, large_replies.keep(std::move(envelope)));
+bool is_large_reply(const bridge::Reply& reply) {
+  return reply && bridge::json_text_size_hint(*reply) >= kLargeReplyBytes;
+}
+
+std::string reply_message(LargeReplies& large_replies, const bridge::Reply& reply) {
+  if (!is_large_reply(reply)) return bridge::reply_envelope(reply);
+  return fmt::format(R"({{"ok":true,"fetch":"{}{}"}})", kLargeReplyPath, large_replies.keep(bridge::reply_lines(reply)));
 }
 
 }  // namespace vorne::host

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/command.hpp"
+
 namespace vorne::host {
 
 // Replies at least this large are kept and fetched; smaller ones cross in the message itself.
@@ -47,8 +49,13 @@ class LargeReplies {
 // 128 bits from the system's random source, as 32 hexadecimal digits: tokens that guard the bridge.
 std::string random_token();
 
-// The text the script message answers with: `envelope` itself when it is small; otherwise it is
-// kept and the answer is {"ok":true,"fetch":"<path>"}, from which the page fetches the envelope.
-std::string reply_message(LargeReplies& large_replies, std::string envelope);
+// Whether the reply's text is large enough to be kept and fetched (an estimate from a walk of the
+// reply, without writing it).
+bool is_large_reply(const bridge::Reply& reply);
+
+// The text the script message answers with: the envelope itself when it is small; otherwise the
+// reply is kept as lines (`bridge::reply_lines`) and the answer is {"ok":true,"fetch":"<path>"},
+// from which the page reads them.
+std::string reply_message(LargeReplies& large_replies, const bridge::Reply& reply);
 
 }  // namespace vorne::host

@@ -24,15 +24,52 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
   const wellFormed = (value) =>
     typeof value !== "string" ? value : value.toWellFormed ? value.toWellFormed() : value.replace(loneSurrogate, "\uFFFD");
+  // A large reply is kept by the host and read once from our own scheme, as lines: the envelope,
+  // then slices of its large arrays ("\n" never occurs inside compact JSON). The bytes are
+  // collected by the engine (reading them chunk by chunk in script costs more than it saves), then
+  // parsed a line at a time, yielding between lines so that the page keeps painting and answering.
+  const lineEnd = 10;
+  const yielded = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+  const readKept = async (path) => {
+    const response = await fetch(path, { cache: "no-store" });
+    if (!response.ok) throw new Error(response.statusText);
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    // On the page's timeline for the benchmarks: the reply's bytes are in, parsing starts.
+    performance.mark("vorne-reply-received");
+    return readLines(bytes);
+  };
+  const readLines = async (bytes) => {
+    const decoder = new TextDecoder();
+    let envelope;
+    let since = performance.now();
+    for (let from = 0; from < bytes.length; ) {
+      let end = bytes.indexOf(lineEnd, from);
+      if (end < 0) end = bytes.length;
+      const line = JSON.parse(decoder.decode(bytes.subarray(from, end)));
+      from = end + 1;
+      if (envelope === undefined) {
+        envelope = line;
+      } else {
+        const into = envelope.value[line[0]];
+        for (let i = 1; i < line.length; i += 1) into.push(line[i]);
+      }
+      if (performance.now() - since > 8) {
+        await yielded();
+        since = performance.now();
+      }
+    }
+    return envelope;
+  };
   const ipc = {
     invoke(command, args = {}) {
-      return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((text) => {
-        const reply = JSON.parse(text);
-        // A large reply is kept by the host and read once from our own scheme.
+      return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((answer) => {
+        const reply = JSON.parse(answer);
         if (reply.fetch === undefined) return reply;
-        return fetch(reply.fetch, { cache: "no-store" }).then(
-          (response) => (response.ok ? response.json() : Promise.reject()),
-        ).catch(() => ({ ok: false, error: "The reply could not be read." }));
+        return readKept(reply.fetch).catch(() => ({ ok: false, error: "The reply could not be read." }));
       }).then((reply) => {
         if (reply.ok) return reply.value;
         throw reply.error;
@@ -59,7 +96,9 @@ constexpr const char* kBridgeScript = R"JS((() => {
 
 PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv& env, bridge::Executor& executor,
                        ServiceHandler services, LargeReplies& large_replies)
-    : calls_(dispatcher, env, executor, std::move(services), random_token()), large_replies_(large_replies) {
+    : calls_(dispatcher, env, executor, std::move(services), random_token()),
+      executor_(executor),
+      large_replies_(large_replies) {
   content_manager_ = webkit_user_content_manager_new();
   std::string source = kBridgeScript;
   source.replace(source.find("@TOKEN@"), 7, calls_.token());
@@ -86,18 +125,21 @@ gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* message, We
   JSCContext* context = jsc_value_get_context(message);
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  auto deliver = [bridge, reply, context](bridge::Reply result) {
-    std::string text;
-    try {
-      text = bridge->message_text(result);
-    } catch (...) {
-      text = bridge::reply_envelope(fail(bridge::unexpected_failure_text({})));
-    }
+  auto send = [reply, context](const std::string& text) {
     JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
+    // With G_MESSAGES_DEBUG=vorne-bridge: when calls are answered (the cold-start benchmark waits for the first).
+    g_log("vorne-bridge", G_LOG_LEVEL_DEBUG, "answered a call");
     g_object_unref(value);
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
+  };
+  auto deliver = [bridge, send](bridge::Reply result) {
+    try {
+      bridge->answer(std::move(result), send);
+    } catch (...) {
+      send(bridge::reply_envelope(fail(bridge::unexpected_failure_text({}))));
+    }
   };
   try {
     std::unique_ptr<char, decltype(&g_free)> text(
@@ -119,12 +161,32 @@ void PageBridge::handle(std::string_view text, std::string_view page_uri, bridge
   calls_.handle(text, ours, std::move(deliver));
 }
 
-std::string PageBridge::message_text(const bridge::Reply& reply) {
-  std::string message = reply_message(large_replies_, bridge::reply_envelope(reply));
+void PageBridge::answer(bridge::Reply reply, Send send) {
+  if (!is_large_reply(reply)) {
+    send(bridge::reply_envelope(reply));
+    return;
+  }
+  auto kept = std::make_shared<bridge::Reply>(std::move(reply));
+  executor_.run_on_worker([this, kept = std::move(kept), send]() mutable {
+    std::string message;
+    try {
+      message = reply_message(large_replies_, *kept);
+    } catch (const std::exception& error) {
+      message = bridge::reply_envelope(fail(bridge::unexpected_failure_text(error.what())));
+    }
+    // The record is freed here, not on the window's thread.
+    kept.reset();
+    executor_.run_on_main([this, send, message = std::move(message)] {
+      watch_expiry();
+      send(message);
+    });
+  });
+}
+
+void PageBridge::watch_expiry() {
   if (expiry_source_ == 0 && large_replies_.size() > 0) {
     expiry_source_ = g_timeout_add_seconds(static_cast<guint>(kLargeReplyLifetime.count()), on_expiry, this);
   }
-  return message;
 }
 
 // A GLib callback: an exception barrier like every other.

@@ -3,6 +3,7 @@
 // and the shell services, events back to the page.
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "bridge/dispatcher.hpp"
@@ -33,17 +34,21 @@ class PageBridge {
   // The page's message handler, apart from WebKit's objects: `deliver` is called exactly once.
   void handle(std::string_view text, std::string_view page_uri, bridge::Deliver deliver);
 
-  // The text the script message answers with: the envelope itself, or for a large one the marker
-  // that points the page at the kept envelope.
-  std::string message_text(const bridge::Reply& reply);
+  // Hands `send` the text the script message answers with (exactly once, on the main loop): the
+  // envelope itself, or for a large reply the marker that points the page at its kept text. A large
+  // reply is written and freed on a worker: tens of MiB would hold the window's thread.
+  using Send = std::function<void(const std::string& text)>;
+  void answer(bridge::Reply reply, Send send);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
 
   static gboolean on_expiry(gpointer self);
+  void watch_expiry();
 
   PageCalls calls_;
+  bridge::Executor& executor_;
   LargeReplies& large_replies_;
   guint expiry_source_ = 0;
   WebKitUserContentManager* content_manager_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/json.hpp"
+#include "bridge/reply_envelope.hpp"
 #include "host/large_replies.hpp"
 
 namespace vorne {
@@ -19,11 +20,13 @@ std::string token_of(const std::string& message) {
 
 TEST(LargeReplies, SmallRepliesCrossInTheMessageAndLargeOnesAreServedOnce) {
   LargeReplies replies;
-  const std::string small = R"({"ok":true,"value":"short"})";
-  EXPECT_EQ(host::reply_message(replies, small), small);
+  const bridge::Reply small = Json("short");
+  EXPECT_EQ(host::reply_message(replies, small), R"({"ok":true,"value":"short"})");
+  const bridge::Reply refusal = fail(std::string(host::kLargeReplyBytes, 'x'));
+  EXPECT_EQ(host::reply_message(replies, refusal), bridge::reply_envelope(refusal));  // a refusal always crosses
   EXPECT_EQ(replies.size(), 0u);
 
-  const std::string large = R"({"ok":true,"value":")" + std::string(host::kLargeReplyBytes, 'x') + R"("})";
+  const bridge::Reply large = Json(std::string(host::kLargeReplyBytes, 'x'));
   const std::string first = host::reply_message(replies, large);
   const std::string second = host::reply_message(replies, large);
   EXPECT_EQ(Json::parse(first).at("ok"), true);
@@ -34,9 +37,9 @@ TEST(LargeReplies, SmallRepliesCrossInTheMessageAndLargeOnesAreServedOnce) {
 
   EXPECT_EQ(replies.take("0123456789abcdef0123456789abcdef"), std::nullopt);
   EXPECT_EQ(replies.take(""), std::nullopt);
-  EXPECT_EQ(replies.take(token), large);
+  EXPECT_EQ(replies.take(token), bridge::reply_envelope(large));
   EXPECT_EQ(replies.take(token), std::nullopt);  // one fetch only
-  EXPECT_EQ(replies.take(token_of(second)), large);
+  EXPECT_EQ(replies.take(token_of(second)), bridge::reply_envelope(large));
   EXPECT_EQ(replies.size(), 0u);
 }
 
