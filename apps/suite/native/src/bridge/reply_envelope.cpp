@@ -8,7 +8,7 @@ std::string reply_envelope(const Reply& reply) {
   // Written around the reply rather than by wrapping it in a new value, which would copy it whole.
   std::string out;
   if (reply) {
-    out.reserve(json_text_size_hint(*reply) + 20);
+    reserve_text(out, json_text_size_hint(*reply) + 20);
     out += "{\"ok\":true,\"value\":";
     append_json_text(out, *reply);
   } else {

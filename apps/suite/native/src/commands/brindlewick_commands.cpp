@@ -135,7 +135,7 @@ constexpr CommandEntry kBrindlewickCommands[] = {
     {"read_universe_folder", Runs::on_main_thread, prepare_read_universe_folder},
     {"open_universe_dialog", Runs::on_worker, prepare_open_universe_dialog},
     {"bw_open_universe_dialog", Runs::on_worker, prepare_open_universe_dialog},
-    {"save_universe_text_file", Runs::on_main_thread, prepare_save_universe_text_file},
+    {"save_universe_text_file", Runs::on_worker, prepare_save_universe_text_file},
     {"reveal_universe", Runs::on_main_thread, prepare_reveal_universe},
     {"export_runtime_dialog", Runs::on_worker, prepare_save_dialog<kExportFilter>},
     {"bw_export_runtime_dialog", Runs::on_worker, prepare_save_dialog<kExportFilter>},
