@@ -1,7 +1,13 @@
 // Times saving the generated story (1,000 events, 10,000 beats) through the real desktop host: the page calls
 // the story commands over the bridge, one file after another, as the editor does. Needs a build (BUILD_DIR)
 // and runs under xvfb-run and dbus-run-session like the desktop tests.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { build } from "rolldown";
@@ -20,17 +26,26 @@ try {
   mkdirSync(join(universe, ".orvanel/.brindlewick"), { recursive: true });
   writeFileSync(
     join(universe, ".orvanel/.brindlewick/manifest.json"),
-    JSON.stringify({ version: "0.2", activeStoryId: "bench", stories: [{ id: "bench", name: "Bench", path: "x", updatedAt: "" }] }),
+    JSON.stringify({
+      version: "0.2",
+      activeStoryId: "bench",
+      stories: [{ id: "bench", name: "Bench", path: "x", updatedAt: "" }],
+    }),
   );
   await app.client.setTimeouts(undefined, undefined, 600_000);
-  await app.client.executeScript(readFileSync(join(outDir, "entry.js"), "utf8"), []);
+  await app.client.executeScript(
+    readFileSync(join(outDir, "entry.js"), "utf8"),
+    [],
+  );
   const calls = await app.client.executeAsyncScript(
     `const [path, done] = arguments;
      window.storySaveBench.timeCalls(path, 100).then((value) => done({ ok: true, value }), (error) => done({ ok: false, rejection: String(error) }));`,
     [universe],
   );
   if (!calls.ok) throw new Error(calls.rejection);
-  console.log(`one bridge call: ${calls.value.status.toFixed(2)} ms; one small file write: ${calls.value.write.toFixed(2)} ms`);
+  console.log(
+    `one bridge call: ${calls.value.status.toFixed(2)} ms; one small file write: ${calls.value.write.toFixed(2)} ms`,
+  );
   const result = await app.client.executeAsyncScript(
     `const [path, done] = arguments;
      window.storySaveBench.timeSaves(path, ${Number(process.env.RUNS ?? 9)}).then((value) => done({ ok: true, value }), (error) => done({ ok: false, rejection: String(error) }));`,
@@ -39,7 +54,13 @@ try {
   if (!result.ok) throw new Error(result.rejection);
   const edits = [...result.value.edits].sort((a, b) => a - b);
   console.log(`first save, every file: ${result.value.full.toFixed(0)} ms`);
-  console.log(`save after renaming one event: median ${edits[Math.floor(edits.length / 2)].toFixed(0)} ms over ${edits.length} runs`);
+  console.log(
+    `save after renaming one event: median ${edits[Math.floor(edits.length / 2)].toFixed(0)} ms over ${edits.length} runs`,
+  );
+  const fileSets = [...result.value.fileSets].sort((a, b) => a - b);
+  console.log(
+    `of which building the file set (normalising the edited project included): median ${fileSets[Math.floor(fileSets.length / 2)].toFixed(0)} ms`,
+  );
 } finally {
   await app.stop();
   rmSync(outDir, { recursive: true, force: true });

@@ -196,6 +196,19 @@ describe("the reader in the desktop window", () => {
       JSON.stringify(placed),
     );
     await app.screenshot("reader-atlas");
+    const theme = () => run(`return document.documentElement.dataset.theme`);
+    const before = await theme();
+    await run(
+      `document.querySelector('.reader-top-right button[title="Toggle theme"]').click()`,
+    );
+    await waitFor(async () => (await theme()) !== before);
+    await app.screenshot(
+      `reader-atlas-${(await theme()).endsWith("dark") ? "dark" : "light"}`,
+    );
+    await run(
+      `document.querySelector('.reader-top-right button[title="Toggle theme"]').click()`,
+    );
+    await waitFor(async () => (await theme()) === before);
   });
 
   it("draws the relations graph and opens a node's entry on a click", async () => {

@@ -293,8 +293,30 @@ function overridesFromUse(
   return overrides;
 }
 
+/**
+ * Outputs of `normalizeProject`. Records are never changed in place, and normalising an output changes
+ * nothing, so an output given back is returned as it is: a save normalises the editor's project again.
+ */
+const normalizedProjects = new WeakSet<object>();
+
 /** Pure and idempotent: normalising its own output changes nothing. */
 export function normalizeProject(input: unknown): StoryProject {
+  if (typeof input === "object" && input !== null && normalizedProjects.has(input)) return input as StoryProject;
+  const result = normalizeAnew(input);
+  normalizedProjects.add(result);
+  return result;
+}
+
+/** A normalised project under another story id and name: both are carried through normalising untouched. */
+export function withStoryIdentity(project: StoryProject, storyId: string, name: string): StoryProject {
+  const given = normalizeProject(project);
+  if (given.storyId === storyId && given.name === name) return given;
+  const renamed: StoryProject = { ...given, storyId, name };
+  normalizedProjects.add(renamed);
+  return renamed;
+}
+
+function normalizeAnew(input: unknown): StoryProject {
   let project = migrateLegacyLogicTypes({ ...asRecord(input) });
   const typeOverrides = normalizeTypeOverrides(project.logicTypeOverrides);
   project = omitKeys(project, ["logicTypeOverrides"]);

@@ -13,7 +13,7 @@ import { eventToVesket } from "../model/vesket/serialize";
 import { parsePropertiesConfig } from "../../halvenmoor/model/propertiesConfigFile";
 import { checkBrowserFilePath, MemoryFolder } from "./browserFolder";
 import { fakeUniverseCommands, simpleReaders, type FakeHost } from "./fixtures/fakeUniverseCommands";
-import { NO_ACTIVE_STORY } from "./storySave";
+import { NO_ACTIVE_STORY, writeConcurrently, type UniverseFileWriter } from "./storySave";
 import { buildStoryWorkspace, type StoryUniverseReaders, type UniverseFilePayload } from "./storyWorkspace";
 import { createUniverseBridge, LOST_BROWSER_ACCESS } from "./universeBridge";
 
@@ -105,22 +105,47 @@ describe("saving and reopening a story", () => {
     expect(read(canvasPath)).toBe(canvasBefore);
   });
 
-  it("stops at a failed write midway, keeps what was written and says which files those are", async () => {
+  it("stops at a failed write midway, keeps what was written and says exactly which files those are", async () => {
     put(MANIFEST_PATH, manifestFor("harbor", "Harbor Lights"));
     put(".orvanel/.brindlewick/config.yaml", "specVersion: '0.1'\nmappings: []\n");
     const opened = await bridge.openUniversePath(root);
-    host.failWritesWhere((path) => path.endsWith("/events/event-docks.json"), "No space left on device");
+    const failed = (path: string) => path.endsWith("/events/event-docks.json");
+    host.failWritesWhere(failed, "No space left on device");
     const result = await bridge.saveUniverseStory(root, opened.workspace, normalizeProject(sampleProjectInput), null);
     const folder = ".orvanel/.brindlewick/stories/harbor";
-    const written = [`${folder}/story.json`, `${folder}/authoring/canvas.json`, `${folder}/sequences/sequence-act-1/sequence.json`];
+    // The writes already under way when the refusal came finish; the list names exactly those on disk.
+    const attempted = host.calls.filter((call) => call.command === "save_universe_text_file").map((call) => String(call.args.relativePath));
+    const written = attempted.filter((path) => !failed(path));
     expect(result.ok).toBe(false);
+    expect(written[0]).toBe(`${folder}/story.json`);
     expect(result.writtenPaths).toEqual(written);
     expect(result.message).toBe(
-      `No space left on device 3 of 10 story files were written before the save stopped (${written.join(", ")}); the story is not saved yet.`,
+      `No space left on device ${written.length} of 10 story files were written before the save stopped (${written.join(", ")}); the story is not saved yet.`,
     );
     expect(written.every(exists)).toBe(true);
-    expect(exists(`${folder}/sequences/sequence-act-1/events/event-lighthouse.json`)).toBe(false);
+    expect(exists(`${folder}/sequences/sequence-act-1/events/event-docks.json`)).toBe(false);
     expect(JSON.parse(read(MANIFEST_PATH)).stories[0].updatedAt).toBe("2024-01-01T00:00:00.000Z");
+  });
+
+  it("keeps a few writes in flight and starts none after a refusal", async () => {
+    const files = Array.from({ length: 12 }, (_, index) => ({ path: `f${index}.json`, content: String(index) }));
+    const started: string[] = [];
+    let inFlight = 0;
+    let most = 0;
+    const write: UniverseFileWriter = async (path) => {
+      started.push(path);
+      inFlight += 1;
+      most = Math.max(most, inFlight);
+      await new Promise((resolve) => setTimeout(resolve, path === "f3.json" ? 0 : 3));
+      inFlight -= 1;
+      return path === "f3.json" ? { ok: false, path, modifiedMs: null, message: "Disk full" } : { ok: true, path, modifiedMs: 1, message: null };
+    };
+    const result = await writeConcurrently(write, files, 3);
+    expect(most).toBe(3);
+    expect(result.refusal?.message).toBe("Disk full");
+    expect(started.length).toBeLessThan(files.length);
+    expect(result.written).toEqual(files.map((file) => file.path).filter((path) => started.includes(path) && path !== "f3.json"));
+    expect(inFlight).toBe(0);
   });
 
   it("writes again only the files an edit changed, besides the story file and the manifest", async () => {

@@ -1,5 +1,6 @@
 /** Saving the active story: the file set in writing order, written one by one, then the manifest. */
 import { stringifyIntegrationConfig } from "../model/integrationConfig";
+import { withStoryIdentity } from "../model/normalizeProject";
 import type { StoryProject } from "../model/project";
 import { MANIFEST_PATH, storageSlug, storyFolderForId, storyFolderOf, storyPaths, UNIVERSE_CONFIG_PATH } from "../../universe/storyLayout";
 import { toJsonText } from "../../universe/jsonText";
@@ -53,8 +54,8 @@ export function planStorySave(workspace: StoryWorkspace, given: StoryProject): S
   const entry = workspace.activeStory;
   if (!entry) throw new Error(NO_ACTIVE_STORY);
   const folder = storyFolderForSave(entry);
-  // The file set normalises the project itself.
-  const project: StoryProject = { ...given, storyId: entry.id, name: given.name || entry.name };
+  // Normalised once here; the file set then takes it as it is.
+  const project = withStoryIdentity(given, entry.id, given.name || entry.name);
   const set = buildStoryFileSet(project, folder);
   if (!set.ok) return { refusal: set.message };
   const hasUniverseConfig = workspace.files.some((file) => file.relativePath === UNIVERSE_CONFIG_PATH);
@@ -82,10 +83,43 @@ async function writeSafely(write: UniverseFileWriter, file: StoryFile, expected?
 }
 
 /**
- * Writes strictly one file after another; the story file alone carries the conflict check. The first refusal
- * stops the save and is its answer. Files whose text equals what `onDisk` says the universe holds are not
- * written again (the story file and the manifest always are): an edit touches a few of a story's thousands
- * of files, and each write costs a synced replace.
+ * Writes at most this many files at once. Each write is a synced replace, and the disk commits several
+ * syncs together: one after another, 2,000 files took seconds.
+ */
+export const WRITES_IN_FLIGHT = 8;
+
+/**
+ * Writes `files` with up to `limit` writes in flight. After the first refusal no new write starts; the ones
+ * already started are awaited, so `written` holds exactly the files that were written (in the files' order).
+ */
+export async function writeConcurrently(
+  write: UniverseFileWriter,
+  files: readonly StoryFile[],
+  limit: number,
+): Promise<{ readonly written: readonly string[]; readonly refusal?: WriteResult }> {
+  const done: boolean[] = new Array<boolean>(files.length).fill(false);
+  let next = 0;
+  let refusal: WriteResult | undefined;
+  const lane = async () => {
+    while (refusal === undefined && next < files.length) {
+      const index = next;
+      next += 1;
+      const result = await writeSafely(write, files[index]!);
+      if (result.ok) done[index] = true;
+      else refusal ??= result;
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, files.length) }, lane));
+  const written = files.filter((_, index) => done[index]).map((file) => file.path);
+  return refusal === undefined ? { written } : { written, refusal };
+}
+
+/**
+ * The universe configuration (when missing) and the story file go first, one after the other; the story file
+ * alone carries the conflict check, so a story changed on disk is refused before its other files change. The
+ * rest follow several at a time, then the manifest. The first refusal stops the save and is its answer. Files
+ * whose text equals what `onDisk` says the universe holds are not written again (the story file and the
+ * manifest always are): an edit touches a few of a story's thousands of files.
  */
 export async function saveStoryFiles(
   workspace: StoryWorkspace,
@@ -105,14 +139,16 @@ export async function saveStoryFiles(
     written.push(plan.universeConfig.path);
   }
   let storyResult: WriteResult | undefined;
-  for (const file of plan.files) {
-    const isStoryFile = file.path === plan.storyPath;
-    if (!isStoryFile && onDisk.get(file.path) === file.content) continue;
-    const result = await writeSafely(write, file, isStoryFile ? (expectedStoryModifiedMs ?? null) : undefined);
-    if (!result.ok) return failedMidway(result, written, total);
-    written.push(file.path);
-    if (isStoryFile) storyResult = result;
+  const storyFile = plan.files.find((file) => file.path === plan.storyPath);
+  if (storyFile) {
+    storyResult = await writeSafely(write, storyFile, expectedStoryModifiedMs ?? null);
+    if (!storyResult.ok) return failedMidway(storyResult, written, total);
+    written.push(storyFile.path);
   }
+  const rest = plan.files.filter((file) => file !== storyFile && onDisk.get(file.path) !== file.content);
+  const batch = await writeConcurrently(write, rest, WRITES_IN_FLIGHT);
+  written.push(...batch.written);
+  if (batch.refusal) return failedMidway(batch.refusal, written, total);
   const entry = workspace.activeStory!;
   const manifest: LoadedManifest = {
     version: "0.2",

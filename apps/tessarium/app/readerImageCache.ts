@@ -47,31 +47,45 @@ export type ImageState =
   | { readonly status: "loaded"; readonly url: string }
   | { readonly status: "failed"; readonly message: string };
 
-/** The state of one image; a page that moved on before the answer ignores it. */
+const idle: ImageState = { status: "idle" };
+const loading: ImageState = { status: "loading" };
+
+/**
+ * The state of one image. An answer is kept with the image it answers: a page that moved on to another image
+ * shows that one loading, never the previous page's image, and an answer arriving after the page moved on
+ * is dropped.
+ */
 export function useReaderImage(
   vaultPath: string,
   path: string | undefined,
 ): ImageState {
-  const [state, setState] = useState<ImageState>({ status: "idle" });
+  const wanted =
+    path === undefined || !isDesktopApp() ? undefined : `${vaultPath}::${path}`;
+  const [answer, setAnswer] = useState<{
+    readonly image: string;
+    readonly state: ImageState;
+  }>();
   useEffect(() => {
-    if (path === undefined || !isDesktopApp()) {
-      setState({ status: "idle" });
-      return;
-    }
+    if (wanted === undefined || path === undefined) return;
     let current = true;
-    setState({ status: "loading" });
     readerImageCache(vaultPath, path).then(
-      (url) => current && setState({ status: "loaded", url }),
+      (url) =>
+        current &&
+        setAnswer({ image: wanted, state: { status: "loaded", url } }),
       (error: unknown) =>
         current &&
-        setState({
-          status: "failed",
-          message: error instanceof Error ? error.message : String(error),
+        setAnswer({
+          image: wanted,
+          state: {
+            status: "failed",
+            message: error instanceof Error ? error.message : String(error),
+          },
         }),
     );
     return () => {
       current = false;
     };
-  }, [vaultPath, path]);
-  return state;
+  }, [wanted, vaultPath, path]);
+  if (wanted === undefined) return idle;
+  return answer?.image === wanted ? answer.state : loading;
 }

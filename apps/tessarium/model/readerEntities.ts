@@ -1,13 +1,24 @@
 // The published entities of a universe: notes whose status is in the publication list, with their links,
 // backlinks and HTML bodies.
 import { compareText } from "../../universe/collation";
-import { entityFromNote as vaultEntityFromNote, type VaultEntity } from "../../universe/entity";
+import {
+  entityFromNote as vaultEntityFromNote,
+  type VaultEntity,
+} from "../../universe/entity";
 import { propertiesConfigPath } from "../../universe/universeFiles";
 import type { VaultFile } from "../../universe/vaultSnapshot";
-import { presentationReader, type EntityPresentation, type PresentationReader } from "./entityPresentation";
+import {
+  presentationReader,
+  type EntityPresentation,
+  type PresentationReader,
+} from "./entityPresentation";
 import { resolveAssetPath } from "./assetPaths";
 import { buildEntityLookup, linkEntities, linkKey } from "./readerLinks";
-import { renderReaderMarkdown, type WikilinkResolver } from "./readerMarkdown";
+import {
+  renderReaderMarkdown,
+  withLazyHtml,
+  type WikilinkResolver,
+} from "./readerMarkdown";
 import { readEntityNotes, type ReaderNote } from "./readerNotes";
 import { entityRoute } from "./readerRoutes";
 import type { HtmlSanitizer } from "./sanitizeHtml";
@@ -32,16 +43,19 @@ export interface ReaderEntity extends VaultEntity {
 
 type UnlinkedEntity = Omit<ReaderEntity, "linkedIds" | "backlinks" | "html">;
 
-const isNonBlankText = (value: unknown): value is string => typeof value === "string" && value.trim() !== "";
+const isNonBlankText = (value: unknown): value is string =>
+  typeof value === "string" && value.trim() !== "";
 
 // A YAML year such as `date: 1815` is read as a number; it is still the entity's date.
 function trimmedText(value: unknown): string | undefined {
-  const text = typeof value === "number" && Number.isFinite(value) ? String(value) : value;
+  const text =
+    typeof value === "number" && Number.isFinite(value) ? String(value) : value;
   return isNonBlankText(text) ? text.trim() : undefined;
 }
 
 function coordinate(value: unknown): number | undefined {
-  if (typeof value === "number") return Number.isFinite(value) ? value : undefined;
+  if (typeof value === "number")
+    return Number.isFinite(value) ? value : undefined;
   if (!isNonBlankText(value)) return undefined;
   const number = Number(value.trim());
   return Number.isFinite(number) ? number : undefined;
@@ -53,7 +67,11 @@ function entityFromNote(
   assetPaths: readonly string[],
 ): UnlinkedEntity {
   const frontMatter = note.data;
-  const { backlinks: _unlinked, ...base } = vaultEntityFromNote({ ...note.file, relativePath: note.path }, frontMatter, note.content);
+  const { backlinks: _unlinked, ...base } = vaultEntityFromNote(
+    { ...note.file, relativePath: note.path },
+    frontMatter,
+    note.content,
+  );
   const entity: { -readonly [K in keyof UnlinkedEntity]: UnlinkedEntity[K] } = {
     ...base,
     route: entityRoute(base.type, base.id),
@@ -69,13 +87,20 @@ function entityFromNote(
     const value = coordinate(frontMatter[key]);
     if (value !== undefined) entity[key] = value;
   }
-  const presentation = readPresentation(base.type, frontMatter, assetPaths, note.path);
+  const presentation = readPresentation(
+    base.type,
+    frontMatter,
+    assetPaths,
+    note.path,
+  );
   if (presentation !== undefined) entity.presentation = presentation;
   return entity;
 }
 
 /** The lookup that turns a wikilink target into a link to a published entity. */
-export function entityLinkResolver(lookup: ReadonlyMap<string, { route: string; name: string }>): WikilinkResolver {
+export function entityLinkResolver(
+  lookup: ReadonlyMap<string, { route: string; name: string }>,
+): WikilinkResolver {
   return (target) => {
     const entity = lookup.get(linkKey(target));
     return entity ? { route: entity.route, label: entity.name } : undefined;
@@ -101,7 +126,12 @@ export function publishEntities(
   const unlinked: UnlinkedEntity[] = [];
   for (const note of notes) {
     const { id, type, name, status } = note.data;
-    if (!isNonBlankText(id) || !isNonBlankText(type) || !isNonBlankText(name) || !isNonBlankText(status)) {
+    if (
+      !isNonBlankText(id) ||
+      !isNonBlankText(type) ||
+      !isNonBlankText(name) ||
+      !isNonBlankText(status)
+    ) {
       warnings.push(`${note.path} is missing required entity frontmatter.`);
       continue;
     }
@@ -117,19 +147,20 @@ export function publishEntities(
   const links = linkEntities(unlinked, lookup);
   const resolveLink = entityLinkResolver(lookup);
   const entities = unlinked.map((entity): ReaderEntity => {
-    const resolveImage = (reference: string) => resolveAssetPath(context.assetPaths, entity.path, reference);
-    return {
-      ...entity,
-      ...links.get(entity.id)!,
-      html: renderReaderMarkdown(entity.body, resolveLink, sanitize, resolveImage),
-    };
+    const resolveImage = (reference: string) =>
+      resolveAssetPath(context.assetPaths, entity.path, reference);
+    return withLazyHtml({ ...entity, ...links.get(entity.id)! }, () =>
+      renderReaderMarkdown(entity.body, resolveLink, sanitize, resolveImage),
+    );
   });
   return entities.sort((left, right) => compareText(left.name, right.name));
 }
 
 /** The binary files of a snapshot, as universe-relative paths with "/". */
 export function assetPathsOf(files: readonly VaultFile[]): string[] {
-  return files.filter((file) => file.binary).map((file) => file.relativePath.replace(/\\/g, "/"));
+  return files
+    .filter((file) => file.binary)
+    .map((file) => file.relativePath.replace(/\\/g, "/"));
 }
 
 export function readPublishedEntities(
@@ -138,7 +169,9 @@ export function readPublishedEntities(
   warnings: string[],
   sanitize: HtmlSanitizer,
 ): ReaderEntity[] {
-  const propertiesText = files.find((file) => file.relativePath.replace(/\\/g, "/") === propertiesConfigPath)?.content;
+  const propertiesText = files.find(
+    (file) => file.relativePath.replace(/\\/g, "/") === propertiesConfigPath,
+  )?.content;
   return publishEntities(readEntityNotes(files), statuses, warnings, sanitize, {
     assetPaths: assetPathsOf(files),
     propertiesText,

@@ -14,7 +14,6 @@ export interface ResolvedLink {
 export type WikilinkResolver = (target: string) => ResolvedLink | undefined;
 export type ImageResolver = (reference: string) => string | undefined;
 
-
 const markdown = new Marked({ async: false, breaks: true });
 
 /** The address an asset is served at in the reader; each segment is encoded so that blanks and "#" survive. */
@@ -22,7 +21,8 @@ export function assetUrl(path: string): string {
   return `/assets/${path.split("/").map(encodeURIComponent).join("/")}`;
 }
 
-const escapeLinkText = (text: string): string => text.replace(/[\\[\]]/g, (character) => `\\${character}`);
+const escapeLinkText = (text: string): string =>
+  text.replace(/[\\[\]]/g, (character) => `\\${character}`);
 
 function rewriteImages(text: string, resolveImage: ImageResolver): string {
   return replaceMarkdownImages(text, ({ alt, reference, title }, whole) => {
@@ -38,8 +38,14 @@ function rewriteImages(text: string, resolveImage: ImageResolver): string {
 function rewriteWikilinks(text: string, resolveLink: WikilinkResolver): string {
   return replaceWikilinks(text, (link) => {
     const resolved = link.target === "" ? undefined : resolveLink(link.target);
-    const written = link.label !== undefined && link.label.trim() !== "" ? link.label : undefined;
-    const linkText = link.section === undefined ? link.rawTarget : `${link.rawTarget}#${link.section}`;
+    const written =
+      link.label !== undefined && link.label.trim() !== ""
+        ? link.label
+        : undefined;
+    const linkText =
+      link.section === undefined
+        ? link.rawTarget
+        : `${link.rawTarget}#${link.section}`;
     if (!resolved) return written ?? linkText;
     return `[${escapeLinkText(written ?? resolved.label)}](${resolved.route})`;
   });
@@ -51,6 +57,24 @@ export function renderReaderMarkdown(
   sanitize: HtmlSanitizer,
   resolveImage: ImageResolver,
 ): string {
-  const prepared = rewriteWikilinks(rewriteImages(text, resolveImage), resolveLink);
+  const prepared = rewriteWikilinks(
+    rewriteImages(text, resolveImage),
+    resolveLink,
+  );
   return sanitize(markdown.parse(prepared) as string);
+}
+
+/**
+ * `record` with an `html` that is rendered when first read, then kept. Opening a universe builds every entity
+ * and scene, but a reader sees a few pages: rendering two thousand bodies up front took most of the open.
+ */
+export function withLazyHtml<T extends object>(
+  record: T,
+  render: () => string,
+): T & { readonly html: string } {
+  let html: string | undefined;
+  return Object.defineProperty({ ...record }, "html", {
+    enumerable: true,
+    get: () => (html ??= render()),
+  }) as T & { readonly html: string };
 }

@@ -109,6 +109,25 @@ describe("buildReaderSite", () => {
     expect(lighthouse.html).toBe("");
   });
 
+  it("renders a body when a page first reads it, once, with the same HTML as rendering it up front", () => {
+    const sanitised: string[] = [];
+    const site = buildReaderSite(fixtureUniverseRoot, richFiles(), (html) => {
+      sanitised.push(html);
+      return sanitizeReaderHtml(html);
+    });
+    expect(sanitised).toEqual([]);
+    const ada = site.entities[0];
+    const scene = site.stories[0].sequences[0].events[0];
+    expect([ada.html, ada.html, scene.html, scene.html]).toEqual([
+      buildReaderSite(fixtureUniverseRoot, richFiles(), sanitizeReaderHtml).entities[0].html,
+      expect.any(String),
+      '<p>The <a href="/character/ada/">Ada Lovelace</a> waits.<br><img src="/assets/assets/map.png" alt="Pier"></p>\n',
+      expect.any(String),
+    ]);
+    expect(ada.html).toContain("<img");
+    expect(sanitised).toHaveLength(2);
+  });
+
   it("collects maps with their first safe embedded image and the entities pinned on them", () => {
     const site = buildReaderSite(fixtureUniverseRoot, richFiles(), sanitizeReaderHtml);
     const maps = collectMaps(site);

@@ -10,13 +10,21 @@ import {
   type ReaderEntity,
 } from "./readerEntities";
 import { buildEntityLookup } from "./readerLinks";
-import { renderReaderMarkdown } from "./readerMarkdown";
+import { renderReaderMarkdown, withLazyHtml } from "./readerMarkdown";
 import { readEntityNotes } from "./readerNotes";
 import { toForwardSlashes } from "./readerPaths";
 import { readPublishedStories, type ReaderStory } from "./readerStories";
 import type { HtmlSanitizer } from "./sanitizeHtml";
-import { parseSiteConfig, publishedStatusesOf, siteConfigPath, type ReaderSiteConfig } from "./siteConfig";
-import { readUniverseProfile, type ReaderUniverseProfile } from "./universeProfile";
+import {
+  parseSiteConfig,
+  publishedStatusesOf,
+  siteConfigPath,
+  type ReaderSiteConfig,
+} from "./siteConfig";
+import {
+  readUniverseProfile,
+  type ReaderUniverseProfile,
+} from "./universeProfile";
 
 export interface ReaderSite {
   readonly vaultPath: string;
@@ -37,7 +45,8 @@ function folderNameOf(vaultPath: string): string {
   return segments[segments.length - 1];
 }
 
-const nonBlank = (value: unknown): value is string => typeof value === "string" && value.trim() !== "";
+const nonBlank = (value: unknown): value is string =>
+  typeof value === "string" && value.trim() !== "";
 
 function renderScenes(
   stories: readonly ReaderStory[],
@@ -46,34 +55,65 @@ function renderScenes(
   sanitize: HtmlSanitizer,
 ): ReaderStory[] {
   const resolveLink = entityLinkResolver(buildEntityLookup(entities));
-  const resolveImage = (reference: string) => resolveAssetPath(assetPaths, undefined, reference);
+  const resolveImage = (reference: string) =>
+    resolveAssetPath(assetPaths, undefined, reference);
   return stories.map((story) => ({
     ...story,
     sequences: story.sequences.map((sequence) => ({
       ...sequence,
-      events: sequence.events.map((scene) => ({
-        ...scene,
-        html: scene.text === undefined ? "" : renderReaderMarkdown(scene.text, resolveLink, sanitize, resolveImage),
-      })),
+      events: sequence.events.map((scene) =>
+        withLazyHtml(scene, () =>
+          scene.text === undefined
+            ? ""
+            : renderReaderMarkdown(
+                scene.text,
+                resolveLink,
+                sanitize,
+                resolveImage,
+              ),
+        ),
+      ),
     })),
   }));
 }
 
 /** Throws a `SiteConfigError` when the site configuration cannot be used; every other problem is a warning. */
-export function buildReaderSite(vaultPath: string, files: readonly VaultFile[], sanitize: HtmlSanitizer): ReaderSite {
-  const textAt = (path: string) => files.find((file) => !file.binary && toForwardSlashes(file.relativePath) === path)?.content;
+export function buildReaderSite(
+  vaultPath: string,
+  files: readonly VaultFile[],
+  sanitize: HtmlSanitizer,
+): ReaderSite {
+  const textAt = (path: string) =>
+    files.find(
+      (file) => !file.binary && toForwardSlashes(file.relativePath) === path,
+    )?.content;
   const config = parseSiteConfig(textAt(siteConfigPath), siteConfigPath);
   const universeProfile = readUniverseProfile(files);
   const notes = readEntityNotes(files);
   const assetPaths = assetPathsOf(files);
   const warnings: string[] = [];
-  const entities = publishEntities(notes, publishedStatusesOf(config), warnings, sanitize, {
+  const entities = publishEntities(
+    notes,
+    publishedStatusesOf(config),
+    warnings,
+    sanitize,
+    {
+      assetPaths,
+      propertiesText: textAt(propertiesConfigPath),
+    },
+  );
+  const stories = renderScenes(
+    readPublishedStories(files, warnings),
+    entities,
     assetPaths,
-    propertiesText: textAt(propertiesConfigPath),
-  });
-  const stories = renderScenes(readPublishedStories(files, warnings), entities, assetPaths, sanitize);
-  const title = nonBlank(config.site?.title) ? config.site.title : folderNameOf(vaultPath);
-  const description = nonBlank(config.site?.description) ? config.site.description : `A public guide to ${title}.`;
+    sanitize,
+  );
+  const title = nonBlank(config.site?.title)
+    ? config.site.title
+    : folderNameOf(vaultPath);
+  const description = nonBlank(config.site?.description)
+    ? config.site.description
+    : `A public guide to ${title}.`;
   return {
     vaultPath,
     config,

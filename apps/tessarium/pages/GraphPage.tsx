@@ -78,6 +78,12 @@ function GraphCanvas({
       | { pointerId: number; moved: number; lastX: number; lastY: number }
       | undefined;
 
+    const storyStroke = `${colors.accent}55`;
+    const wikilinkStroke = `${colors.muted}44`;
+    const colorsInUse = [...new Set(nodes.map((node) => node.color))];
+
+    // The whole canvas each time, in a few paths: one per link kind and one per node colour, with what lies
+    // outside the visible area left out. Two thousand separate strokes and fills made each frame too slow.
     const draw = () => {
       const ratio = window.devicePixelRatio || 1;
       const width = canvas.width / ratio;
@@ -87,47 +93,101 @@ function GraphCanvas({
       context.fillRect(0, 0, width, height);
       context.translate(width / 2 + view.x, height / 2 + view.y);
       context.scale(view.k, view.k);
-      for (const link of links) {
-        const source = link.source as SimNode;
-        const target = link.target as SimNode;
+      // The visible area in graph units, with room for the widest label.
+      const margin = 80;
+      const left = (-width / 2 - view.x) / view.k - margin;
+      const right = (width / 2 - view.x) / view.k + margin;
+      const top = (-height / 2 - view.y) / view.k - margin;
+      const bottom = (height / 2 - view.y) / view.k + margin;
+      const visible = (node: SimNode) => {
+        const x = node.x ?? 0;
+        const y = node.y ?? 0;
+        return x >= left && x <= right && y >= top && y <= bottom;
+      };
+      for (const kind of ["wikilink", "story"] as const) {
         context.beginPath();
-        if (link.kind === "story") {
+        for (const link of links) {
+          if (link.kind !== kind) continue;
+          const source = link.source as SimNode;
+          const target = link.target as SimNode;
+          const x1 = source.x ?? 0;
+          const y1 = source.y ?? 0;
+          const x2 = target.x ?? 0;
+          const y2 = target.y ?? 0;
+          if (
+            Math.max(x1, x2) < left ||
+            Math.min(x1, x2) > right ||
+            Math.max(y1, y2) < top ||
+            Math.min(y1, y2) > bottom
+          )
+            continue;
+          context.moveTo(x1, y1);
+          context.lineTo(x2, y2);
+        }
+        if (kind === "story") {
           context.setLineDash([4, 3]);
           context.lineWidth = 1.4;
-          context.strokeStyle = `${colors.accent}55`;
+          context.strokeStyle = storyStroke;
         } else {
           context.setLineDash([]);
           context.lineWidth = 1;
-          context.strokeStyle = `${colors.muted}44`;
+          context.strokeStyle = wikilinkStroke;
         }
-        context.moveTo(source.x ?? 0, source.y ?? 0);
-        context.lineTo(target.x ?? 0, target.y ?? 0);
         context.stroke();
       }
       context.setLineDash([]);
-      for (const node of nodes) {
-        context.globalAlpha = hovered && hovered !== node ? 0.55 : 1;
+      const shown = nodes.filter(visible);
+      context.globalAlpha = hovered ? 0.55 : 1;
+      for (const color of colorsInUse) {
         context.beginPath();
-        context.arc(node.x ?? 0, node.y ?? 0, node.radius, 0, Math.PI * 2);
-        context.fillStyle = node.color;
-        context.fill();
-        if (node === hovered) {
-          context.lineWidth = 1.6;
-          context.strokeStyle = colors.text;
-          context.stroke();
+        for (const node of shown) {
+          if (node.color !== color || node === hovered) continue;
+          const x = node.x ?? 0;
+          const y = node.y ?? 0;
+          context.moveTo(x + node.radius, y);
+          context.arc(x, y, node.radius, 0, Math.PI * 2);
         }
-        if (view.k > 0.7 || node === hovered) {
-          context.font = "11px Georgia, serif";
-          context.textAlign = "center";
-          context.fillStyle = node === hovered ? colors.text : colors.muted;
-          context.fillText(
-            node.name,
-            node.x ?? 0,
-            (node.y ?? 0) + node.radius + 12,
-          );
+        context.fillStyle = color;
+        context.fill();
+      }
+      if (view.k > 0.7) {
+        context.font = "11px Georgia, serif";
+        context.textAlign = "center";
+        context.fillStyle = colors.muted;
+        for (const node of shown) {
+          if (node !== hovered)
+            context.fillText(
+              node.name,
+              node.x ?? 0,
+              (node.y ?? 0) + node.radius + 12,
+            );
         }
       }
       context.globalAlpha = 1;
+      if (hovered) {
+        const x = hovered.x ?? 0;
+        const y = hovered.y ?? 0;
+        context.beginPath();
+        context.arc(x, y, hovered.radius, 0, Math.PI * 2);
+        context.fillStyle = hovered.color;
+        context.fill();
+        context.lineWidth = 1.6;
+        context.strokeStyle = colors.text;
+        context.stroke();
+        context.font = "11px Georgia, serif";
+        context.textAlign = "center";
+        context.fillStyle = colors.text;
+        context.fillText(hovered.name, x, y + hovered.radius + 12);
+      }
+    };
+    // Pointer and wheel events can come several times a frame: they ask for one drawing at the next frame.
+    let frame = 0;
+    const scheduleDraw = () => {
+      if (frame === 0)
+        frame = requestAnimationFrame(() => {
+          frame = 0;
+          draw();
+        });
     };
 
     const simulation = forceSimulation<SimNode>(nodes)
@@ -145,7 +205,12 @@ function GraphCanvas({
         "collide",
         forceCollide<SimNode>((node) => node.radius + 4),
       )
-      .on("tick", draw);
+      .on("tick", draw)
+      // Reported on the canvas, for whoever waits for the layout to come to rest.
+      .on("end", () => {
+        canvas.dataset.settled = "true";
+      });
+    delete canvas.dataset.settled;
 
     const resize = () => {
       const ratio = window.devicePixelRatio || 1;
@@ -199,7 +264,7 @@ function GraphCanvas({
         if (drag.moved > 2) {
           view.x += dx;
           view.y += dy;
-          draw();
+          scheduleDraw();
         }
         return;
       }
@@ -207,7 +272,7 @@ function GraphCanvas({
       canvas.style.cursor = next ? "pointer" : "grab";
       if (next !== hovered) {
         hovered = next;
-        draw();
+        scheduleDraw();
       }
     };
     const onUp = (event: PointerEvent) => {
@@ -225,7 +290,7 @@ function GraphCanvas({
         4,
         Math.max(0.25, view.k * (event.deltaY < 0 ? 1.12 : 0.89)),
       );
-      draw();
+      scheduleDraw();
     };
     canvas.addEventListener("pointerdown", onDown);
     canvas.addEventListener("pointermove", onMove);
@@ -233,6 +298,7 @@ function GraphCanvas({
     canvas.addEventListener("wheel", onWheel, { passive: false });
     return () => {
       simulation.stop();
+      cancelAnimationFrame(frame);
       observer.disconnect();
       canvas.removeEventListener("pointerdown", onDown);
       canvas.removeEventListener("pointermove", onMove);

@@ -44,13 +44,17 @@ function baseTexts(project: StoryProject): Record<string, string> {
   return texts;
 }
 
+/** The base texts with the locale's catalog values over them; the base itself when the catalog has none. */
 function localeTable(project: StoryProject, base: Record<string, string>, locale: string): Record<string, string> {
-  const table = { ...base };
+  let table: Record<string, string> | undefined;
   for (const [key, entry] of Object.entries(project.localizationCatalog?.entries ?? {})) {
     const value = entry.values[locale];
-    if (typeof value === "string") table[key] = value;
+    if (typeof value !== "string") continue;
+    // Copied only once there is a value to put over it: a story has tens of thousands of texts.
+    table ??= { ...base };
+    table[key] = value;
   }
-  return table;
+  return table ?? base;
 }
 
 function speakerRefOf(project: StoryProject, characterRef: string): string {

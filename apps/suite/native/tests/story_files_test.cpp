@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "commands/file_io.hpp"
+#include "commands/story_files.hpp"
 #include "universe_fixture.hpp"
 
 namespace vorne {
@@ -170,6 +174,38 @@ TEST(SaveUniverseTextFile, WritesInsideTheUniverseAndRefusesStaleWrites) {
   ASSERT_TRUE(fresh) << fresh.error();
   EXPECT_TRUE((*fresh)["ok"]) << "a file that does not exist yet has no time to compare";
   EXPECT_EQ(read_text(fx.vault / " a/new.json"), "new") << "segments are not trimmed";
+}
+
+// A story save keeps several writes in flight on the worker pool, many of them into folders that do
+// not exist yet: each must land whole, whichever thread creates the shared folders first.
+TEST(SaveUniverseTextFile, RunsOnWorkersAndConcurrentWritesIntoNewFoldersLandWhole) {
+  UniverseFixture fx;
+  ASSERT_NE(fx.dispatcher.find("save_universe_text_file"), nullptr);
+  EXPECT_EQ(fx.dispatcher.find("save_universe_text_file")->runs, bridge::Runs::on_worker);
+
+  constexpr int kThreads = 8;
+  constexpr int kFilesEach = 25;
+  auto relative = [](int thread, int file) {
+    return fmt::format(".orvanel/.brindlewick/stories/s/sequences/q{}/events/e{}-{}.json", file % 3, thread, file);
+  };
+  auto content = [](int thread, int file) { return std::string(4096 + thread * 31 + file, static_cast<char>('a' + thread)); };
+  std::vector<std::string> failures(kThreads);
+  {
+    std::vector<std::jthread> writers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+      writers.emplace_back([&, thread] {
+        for (int file = 0; file < kFilesEach; ++file) {
+          auto result = commands::save_universe_text_file(fx.vault, relative(thread, file), content(thread, file), std::nullopt);
+          if (!result) failures[thread] += result.error() + "\n";
+          else if (!result->ok) failures[thread] += result->message.value_or("") + "\n";
+        }
+      });
+    }
+  }
+  for (int thread = 0; thread < kThreads; ++thread) {
+    EXPECT_EQ(failures[thread], "") << thread;
+    for (int file = 0; file < kFilesEach; ++file) EXPECT_EQ(read_text(fx.vault / relative(thread, file)), content(thread, file));
+  }
 }
 
 TEST(SaveUniverseTextFile, RefusesUnsafePathsAndUniverseFoldersThatAreNone) {

@@ -8,6 +8,13 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "base/utf8_text.hpp"
 
 namespace vorne::bridge {
@@ -85,8 +92,23 @@ char* write_escape(char* out, unsigned char byte) {
   }
 }
 
-// Valid UTF-8 text, quoted and escaped. Eight bytes are copied at a time; a word with a byte to
-// escape is copied up to that byte, which is then written escaped.
+#if defined(__SSE2__)
+// Which of the sixteen bytes at `from` need escaping, one bit each, lowest bit first: in ASCII
+// text also every byte outside ASCII and DEL.
+template <TextForm Form>
+unsigned escape_mask16(const char* from) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+  const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  __m128i hits = _mm_or_si128(control, _mm_or_si128(quote, backslash));
+  if constexpr (Form == TextForm::ascii) hits = _mm_or_si128(hits, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// Valid UTF-8 text, quoted and escaped. Sixteen (without SSE2: eight) bytes are copied at a time; a
+// block with a byte to escape is copied up to that byte, which is then written escaped.
 template <TextForm Form>
 void append_valid_string(std::string& out, std::string_view text) {
   const size_t start = out.size();
@@ -95,6 +117,29 @@ void append_valid_string(std::string& out, std::string_view text) {
     const char* from = text.data();
     const char* const end = from + text.size();
     *to++ = '"';
+    // The byte at `from` needs escaping: written so, and `from` moved past it.
+    const auto escape_one = [&] {
+      if (Form == TextForm::ascii && static_cast<unsigned char>(*from) >= 0x80) {
+        from = write_unicode_escape(to, from);
+      } else {  // includes DEL in ASCII text, which write_escape writes as \u007f
+        to = write_escape(to, static_cast<unsigned char>(*from++));
+      }
+    };
+#if defined(__SSE2__)
+    while (end - from >= 16) {
+      std::memcpy(to, from, 16);
+      const unsigned hits = escape_mask16<Form>(from);
+      if (hits == 0) {
+        from += 16;
+        to += 16;
+        continue;
+      }
+      const int plain = std::countr_zero(hits);
+      from += plain;
+      to += plain;
+      escape_one();
+    }
+#endif
     while (end - from >= 8) {
       uint64_t word;
       std::memcpy(&word, from, 8);
@@ -108,11 +153,7 @@ void append_valid_string(std::string& out, std::string_view text) {
       const int plain = std::countr_zero(hits) / 8;
       from += plain;
       to += plain;
-      if (Form == TextForm::ascii && static_cast<unsigned char>(*from) >= 0x80) {
-        from = write_unicode_escape(to, from);
-      } else {  // includes DEL in ASCII text, which write_escape writes as \u007f
-        to = write_escape(to, static_cast<unsigned char>(*from++));
-      }
+      escape_one();
     }
     while (from < end) {
       const auto byte = static_cast<unsigned char>(*from);
@@ -233,6 +274,18 @@ void add_size(SizeHint& hint, const Json& value) {
 }
 
 }  // namespace
+
+void reserve_text(std::string& out, size_t size) {
+  out.reserve(size);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHugePage = 2 << 20;
+  if (out.capacity() < 4 * kHugePage) return;
+  // Only the whole huge pages inside the buffer; a refusal leaves ordinary pages, which also work.
+  const auto begin = (reinterpret_cast<uintptr_t>(out.data()) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(out.data()) + out.capacity()) & ~(kHugePage - 1);
+  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 size_t json_text_size_hint(const Json& value) {
   // Each string is written into room for its worst case: keep that much spare at the end, so

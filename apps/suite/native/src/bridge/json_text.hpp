@@ -19,4 +19,8 @@ void append_json_text(std::string& out, const Json& value, TextForm form = TextF
 // Room to reserve for the text so that writing it rarely has to move it.
 size_t json_text_size_hint(const Json& value);
 
+// Reserves room for `size` bytes of text. A reply of tens of megabytes is written into fresh memory,
+// and first touching it page by page cost more than writing it: large room asks for huge pages.
+void reserve_text(std::string& out, size_t size);
+
 }  // namespace vorne::bridge

@@ -13,7 +13,7 @@ std::string envelope_text(const Reply& reply, TextForm form) {
   // Written around the reply rather than by wrapping it in a new value, which would copy it whole.
   std::string out;
   if (reply) {
-    out.reserve(json_text_size_hint(*reply) + 20);
+    reserve_text(out, json_text_size_hint(*reply) + 20);
     out += "{\"ok\":true,\"value\":";
     append_json_text(out, *reply, form);
   } else {

@@ -89,7 +89,7 @@ constexpr CommandEntry kBrindlewickCommands[] = {
     {"read_universe_folder", Runs::on_main_thread, bound<read_universe_granting, arg::text<"path">>},
     {"open_universe_dialog", Runs::on_worker, bound<open_universe_dialog>},
     {"bw_open_universe_dialog", Runs::on_worker, bound<open_universe_dialog>},
-    {"save_universe_text_file", Runs::on_main_thread,
+    {"save_universe_text_file", Runs::on_worker,
      bound<in_granted_folder<save_universe_text_file>, arg::text<"universePath">, arg::text<"relativePath">, arg::text<"content">,
            arg::optional_time<"expectedModifiedMs">>},
     {"reveal_universe", Runs::on_main_thread, bound<in_granted_folder<reveal_universe_with>, arg::text<"path">>},
