@@ -1,6 +1,6 @@
 // The property list of the active note: sections of typed rows, the schema issues, unconfigured keys and the
 // controls that add and edit properties. Every edit becomes new front-matter text or a new schema.
-import { useEffect, useMemo, useState, type DragEvent } from "react";
+import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import type { VaultEntity } from "../../universe/entity";
 import {
   deleteFrontmatterValue,
@@ -39,20 +39,20 @@ import {
   baseKeys,
   convertValueForType,
   describeExtraValue,
-  isProtectedProperty,
   keyOrderRewrite,
   missingFieldDefault,
   rowValue,
   schemaIssues,
 } from "./inspectorState";
+import { PropertyEditor, type PropertyEditorProps } from "./PropertyEditor";
 import { PropertyWidget } from "./PropertyWidget";
+import { InspectorIcon, propertyTypeIcon } from "./propertyIcons";
+import type { RequestImage, UniverseFiles } from "./ReferenceFields";
+import { SearchablePicker } from "./SearchablePicker";
 import {
   deletePropertyMessage,
   planNewProperty,
   propertyTypeChoices,
-  renameProperty,
-  setPropertyOptions,
-  updateDefinition,
 } from "./schemaEdits";
 import {
   BASE_VARIANT,
@@ -74,6 +74,12 @@ export interface MetadataEditorProps {
   ) => Promise<boolean>;
   readonly onConserveField: (key: string, value: unknown) => void;
   readonly onOpenEntity: (path: string) => void;
+  readonly universe?: UniverseFiles;
+  readonly onRequestImage?: RequestImage;
+  /** A schema that moves stored values: the workspace previews and applies the migration. */
+  readonly onRequestPropertyPathChange?: (
+    config: PropertiesConfig,
+  ) => Promise<void>;
   readonly confirm: (
     message: string,
     options: { title: string; confirmLabel: string; destructive: boolean },
@@ -88,7 +94,12 @@ export function MetadataEditor(props: MetadataEditorProps) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(
     () => new Set(),
   );
-  const [editing, setEditing] = useState<string | null>(null);
+  const [editing, setEditingState] = useState<{
+    readonly id: string;
+    readonly anchor: HTMLElement | null;
+  } | null>(null);
+  const setEditing = (id: string | null, anchor: HTMLElement | null = null) =>
+    setEditingState(id === null ? null : { id, anchor });
   const [dragged, setDragged] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
   const [adaptChoice, setAdaptChoice] = useState<Record<string, string>>({});
@@ -180,8 +191,11 @@ export function MetadataEditor(props: MetadataEditorProps) {
         type="button"
         aria-label={`Edit ${label}`}
         title="Edit property"
-        onClick={() =>
-          setEditing(editing === definition.id ? null : definition.id)
+        onClick={(event) =>
+          setEditing(
+            editing?.id === definition.id ? null : definition.id,
+            event.currentTarget,
+          )
         }
       >
         ⋯
@@ -190,8 +204,15 @@ export function MetadataEditor(props: MetadataEditorProps) {
     if (!node.conditionActive) {
       return (
         <div key={definition.id} className={`${rowClass} property-row-locked`}>
-          <span className="property-label">{label}</span>
-          <span title={node.conditionLabel}>Conditional</span>
+          <span className="property-label">
+            <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
+          </span>
+          <span
+            className="property-row-locked-hint"
+            title={node.conditionLabel}
+          >
+            Conditional
+          </span>
           {editButton}
         </div>
       );
@@ -215,8 +236,8 @@ export function MetadataEditor(props: MetadataEditorProps) {
               {node.children.map(renderNode)}
             </div>
           )}
-          {editing === definition.id && (
-            <PropertyEditorPopover key="editor" {...editorProps(definition)} />
+          {editing?.id === definition.id && (
+            <PropertyEditor key="editor" {...editorProps(definition)} />
           )}
         </div>
       );
@@ -250,7 +271,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
           className="property-label"
           title={definition.description || definition.id}
         >
-          {label}
+          <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
           {definition.required ? " *" : ""}
         </span>
         <PropertyWidget
@@ -264,8 +285,10 @@ export function MetadataEditor(props: MetadataEditorProps) {
           )}
           readOnly={fixed}
           entities={props.entities}
+          universe={props.universe}
           onChange={(value) => changeValue(definition.id, value)}
           onOpenEntity={props.onOpenEntity}
+          onRequestImage={props.onRequestImage}
         />
         {variantMode && (
           <button
@@ -294,18 +317,28 @@ export function MetadataEditor(props: MetadataEditorProps) {
           </button>
         )}
         {editButton}
-        {editing === definition.id && (
-          <PropertyEditorPopover key="editor" {...editorProps(definition)} />
+        {editing?.id === definition.id && (
+          <PropertyEditor key="editor" {...editorProps(definition)} />
         )}
       </div>
     );
   };
 
-  const editorProps = (definition: PropertyDefinition): PopoverProps => ({
+  const editorProps = (
+    definition: PropertyDefinition,
+  ): PropertyEditorProps => ({
     definition,
     config,
+    noteType: type,
+    anchor: editing?.anchor ?? null,
     onClose: () => setEditing(null),
     onSave: (next) => void saveSchema(next),
+    onMove: (next) => {
+      setEditing(null);
+      if (props.onRequestPropertyPathChange)
+        void props.onRequestPropertyPathChange(next);
+      else void saveSchema(next);
+    },
     onRetype: async (nextType) => {
       const next = changePropertyType(config, definition.id, nextType);
       if (!(await saveSchema(next))) return;
@@ -602,152 +635,6 @@ function toggled(set: ReadonlySet<string>, id: string): ReadonlySet<string> {
   return next;
 }
 
-interface PopoverProps {
-  readonly definition: PropertyDefinition;
-  readonly config: PropertiesConfig;
-  readonly onClose: () => void;
-  readonly onSave: (config: PropertiesConfig) => void;
-  readonly onRetype: (type: PropertyDefinition["type"]) => Promise<void>;
-  readonly onDelete: () => Promise<void>;
-  readonly onDuplicate: () => void;
-}
-
-function PropertyEditorPopover({
-  definition,
-  config,
-  onClose,
-  onSave,
-  onRetype,
-  onDelete,
-  onDuplicate,
-}: PopoverProps) {
-  const label = definition.label || definition.id;
-  const locked = isProtectedProperty(definition);
-  const [name, setName] = useState(label);
-  const [description, setDescription] = useState(definition.description ?? "");
-  const hasOptions =
-    definition.type === "select" || definition.type === "multiselect";
-  const options =
-    definition.id === "type" || definition.id === "status"
-      ? undefined
-      : definition.options;
-  const commitName = () => {
-    if (name.trim() !== "" && name.trim() !== label)
-      onSave(renameProperty(config, definition.id, name));
-  };
-  return (
-    <div
-      role="dialog"
-      aria-label={`Edit ${label}`}
-      className="property-editor"
-      onKeyDown={(event) => {
-        if (event.key === "Escape") {
-          event.stopPropagation();
-          onClose();
-        }
-      }}
-    >
-      <div className="property-editor-header">
-        <input
-          aria-label="Property name"
-          value={name}
-          disabled={locked}
-          title={locked ? "Core fields cannot be renamed" : undefined}
-          autoFocus={!locked}
-          onChange={(event) => setName(event.target.value)}
-          onBlur={commitName}
-          onKeyDown={(event) => event.key === "Enter" && commitName()}
-        />
-        <button type="button" onClick={onClose}>
-          Close
-        </button>
-      </div>
-      <label>
-        Type
-        <select
-          value={definition.type}
-          disabled={locked || definition.type === "group"}
-          onChange={(event) =>
-            void onRetype(event.target.value as PropertyDefinition["type"])
-          }
-        >
-          {propertyTypeChoices
-            .filter(
-              (choice) =>
-                choice.type !== "group" || definition.type === "group",
-            )
-            .map((choice) => (
-              <option key={choice.type} value={choice.type}>
-                {choice.label}
-              </option>
-            ))}
-        </select>
-      </label>
-      <label>
-        Description
-        <textarea
-          rows={2}
-          placeholder="Optional helper text"
-          value={description}
-          onChange={(event) => setDescription(event.target.value)}
-          onBlur={() =>
-            description !== (definition.description ?? "") &&
-            onSave(updateDefinition(config, definition.id, { description }))
-          }
-        />
-      </label>
-      <label>
-        <input
-          type="checkbox"
-          checked={definition.required === true}
-          onChange={(event) =>
-            onSave(
-              updateDefinition(config, definition.id, {
-                required: event.target.checked,
-              }),
-            )
-          }
-        />
-        Required
-      </label>
-      {hasOptions && options && (
-        <div className="property-options">
-          <span>Options: {options.length} configured</span>
-          <button
-            type="button"
-            onClick={() =>
-              onSave(
-                setPropertyOptions(config, definition.id, [
-                  ...options,
-                  {
-                    value: `option-${options.length + 1}`,
-                    label: `Option ${options.length + 1}`,
-                  },
-                ]),
-              )
-            }
-          >
-            Add option
-          </button>
-        </div>
-      )}
-      <div className="property-editor-footer">
-        <button type="button" onClick={onDuplicate}>
-          Duplicate
-        </button>
-        <button
-          type="button"
-          className="danger"
-          disabled={locked}
-          onClick={() => void onDelete()}
-        >
-          Delete
-        </button>
-      </div>
-    </div>
-  );
-}
-
 interface AddPropertyProps {
   readonly config: PropertiesConfig;
   readonly values: Readonly<Record<string, unknown>>;
@@ -775,6 +662,8 @@ function AddProperty({
   const [group, setGroup] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [pickingExisting, setPickingExisting] = useState(false);
+  const existingAnchor = useRef<HTMLButtonElement>(null);
   const groups = flattenPropertyDefinitions(config).filter(
     (entry) => entry.definition.type === "group",
   );
@@ -785,6 +674,13 @@ function AddProperty({
       !baseKeys.includes(definition.id) &&
       values[getPropertyPath(config, definition.id)[0]] === undefined,
   );
+  const existingItems = existing.map((definition) => ({
+    id: definition.id,
+    label: definition.label || definition.id,
+    sublabel: propertyTypeLabels[definition.type],
+    icon: propertyTypeIcon(definition.type),
+    keywords: [definition.id, definition.description ?? ""],
+  }));
   const close = () => {
     if (busy) return;
     setOpen(false);
@@ -796,24 +692,30 @@ function AddProperty({
       <button type="button" className="primary" onClick={() => setOpen(true)}>
         Add property
       </button>
-      <select
-        aria-label="Add existing"
-        value=""
-        onChange={(event) => {
+      <button
+        ref={existingAnchor}
+        type="button"
+        className="add-property-button"
+        aria-expanded={pickingExisting}
+        onClick={() => setPickingExisting(true)}
+      >
+        Add existing
+      </button>
+      <SearchablePicker
+        open={pickingExisting}
+        anchorRef={existingAnchor}
+        items={existingItems}
+        placeholder="Find a property…"
+        emptyLabel="No properties in schema"
+        onClose={() => setPickingExisting(false)}
+        onSelect={(item) => {
+          setPickingExisting(false);
           const chosen = existing.find(
-            (definition) => definition.id === event.target.value,
+            (definition) => definition.id === item.id,
           );
           if (chosen) onAddExisting(chosen);
         }}
-      >
-        <option value="">Add existing</option>
-        {existing.map((definition) => (
-          <option key={definition.id} value={definition.id}>
-            {definition.label || definition.id} ·{" "}
-            {propertyTypeLabels[definition.type]}
-          </option>
-        ))}
-      </select>
+      />
       {open && (
         <div
           className="hm-modal-backdrop"

@@ -9,6 +9,14 @@ import {
   rowOptions,
   toggleMultiValue,
 } from "./inspectorState";
+import {
+  EntityRefField,
+  EntityRefListField,
+  FileField,
+  ImageField,
+  type RequestImage,
+  type UniverseFiles,
+} from "./ReferenceFields";
 import { openSafeLink } from "./safeLinks";
 
 interface WidgetProps {
@@ -17,8 +25,11 @@ interface WidgetProps {
   readonly value: unknown;
   readonly readOnly: boolean;
   readonly entities: readonly VaultEntity[];
+  /** The open universe's files; without it reference, file and image values are typed as text. */
+  readonly universe?: UniverseFiles;
   readonly onChange: (value: unknown) => void;
   readonly onOpenEntity: (path: string) => void;
+  readonly onRequestImage?: RequestImage;
 }
 
 const textOf = (value: unknown): string =>
@@ -43,8 +54,10 @@ export function PropertyWidget({
   value,
   readOnly,
   entities,
+  universe,
   onChange,
   onOpenEntity,
+  onRequestImage,
 }: WidgetProps) {
   const disabled = readOnly || definition.readOnly === true;
   const required = definition.required === true;
@@ -139,6 +152,18 @@ export function PropertyWidget({
         </div>
       );
     case "entity-ref": {
+      if (universe)
+        return (
+          <EntityRefField
+            label={label}
+            value={text}
+            targetTypes={definition.targetTypes}
+            readOnly={disabled}
+            entities={entities}
+            onChange={onChange}
+            onOpenEntity={onOpenEntity}
+          />
+        );
       const linked = entities.find(
         (entity) => entity.id === text.split("@")[0],
       );
@@ -177,6 +202,24 @@ export function PropertyWidget({
       );
     }
     case "entity-ref-list":
+      if (universe)
+        return (
+          <EntityRefListField
+            label={label}
+            value={
+              Array.isArray(value)
+                ? value.map(String)
+                : text === ""
+                  ? []
+                  : [text]
+            }
+            targetTypes={definition.targetTypes}
+            readOnly={disabled}
+            entities={entities}
+            onChange={onChange}
+            onOpenEntity={onOpenEntity}
+          />
+        );
       return (
         <input
           {...common}
@@ -240,6 +283,27 @@ export function PropertyWidget({
     }
     case "file":
     case "image":
+      if (universe && definition.type === "file")
+        return (
+          <FileField
+            label={label}
+            value={text}
+            readOnly={disabled}
+            universe={universe}
+            onChange={onChange}
+          />
+        );
+      if (universe)
+        return (
+          <ImageField
+            label={label}
+            value={text}
+            readOnly={disabled}
+            universe={universe}
+            onChange={onChange}
+            onRequestImage={onRequestImage}
+          />
+        );
       return (
         <input
           {...common}

@@ -66,6 +66,7 @@ import { InspectorPanel } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDialog";
+import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
@@ -287,10 +288,13 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setNoteFrontmatter: saving.setNoteFrontmatter,
     scheduleMetadataSave: saving.scheduleMetadataSave,
     refreshVault: universe.refreshVault,
+    reloadVault: universe.reloadVault,
     showToast,
     confirm: (message, options) => dialogs.confirmDialog(message, options),
     openPath,
     openSettings: () => setUniverseSettingsOpen(true),
+    requestImage: explorerOps.requestImage,
+    moveSelection: (folder) => void explorerOps.moveSelection(folder),
   });
 
   const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
@@ -550,7 +554,10 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     />
                   </Suspense>
                 ) : tab.kind === "inspector" ? (
-                  <InspectorPanel {...inspector} selectionCount={1} />
+                  <InspectorPanel
+                    {...inspector}
+                    selectionCount={explorerOps.selection.length}
+                  />
                 ) : (
                   <p className="dock-empty">{tab.title}</p>
                 )
@@ -625,6 +632,10 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           )}
           saveConfig={inspector.onUpdatePropertiesConfig}
           refreshVault={universe.refreshVault}
+          reloadVault={universe.reloadVault}
+          openPath={openPath}
+          displayName={universeDisplayName(index)}
+          onReveal={revealUniverse(universe.targetRef.current, showToast)}
           showToast={showToast}
           confirm={(message, options) =>
             dialogs.confirmDialog(message, options)
