@@ -27,7 +27,9 @@ async function request(
   options: { dirty?: string[]; answer?: boolean } = {},
 ) {
   const folder = fakeFolder(files, options.dirty ?? []);
-  const confirm = vi.fn(async () => options.answer ?? true);
+  const confirm = vi.fn(
+    async (_message: string, _options: object) => options.answer ?? true,
+  );
   const saved: unknown[] = [];
   const toasts: string[] = [];
   await requestPropertyPathChange(
