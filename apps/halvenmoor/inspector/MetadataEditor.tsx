@@ -1,6 +1,17 @@
 // The property list of the active note: sections of typed rows, the schema issues, unconfigured keys and the
 // controls that add and edit properties. Every edit becomes new front-matter text or a new schema.
-import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type DragEvent,
+} from "react";
+import {
+  isMigrationRunning,
+  subscribeMigrationRunning,
+} from "../universeSettings/propertyMigration";
 import type { VaultEntity } from "../../universe/entity";
 import {
   deleteFrontmatterValue,
@@ -111,11 +122,16 @@ export function MetadataEditor(props: MetadataEditorProps) {
   const type = typeof data.type === "string" ? data.type : entity.type;
   const variantMode = activeVariantId !== BASE_VARIANT;
 
+  const migrating = useSyncExternalStore(
+    subscribeMigrationRunning,
+    isMigrationRunning,
+  );
   // Notes out of the schema's key order are put in order once shown; notes in order are never touched.
   useEffect(() => {
+    if (migrating) return;
     const next = keyOrderRewrite(rawYaml, config, type);
     if (next !== undefined) onUpdateRawYaml(next);
-  }, [rawYaml, config, type, onUpdateRawYaml]);
+  }, [rawYaml, config, type, onUpdateRawYaml, migrating]);
 
   const sections = useMemo(
     () =>

@@ -214,7 +214,6 @@ export function useInspector(
         {
           current: index.propertiesConfig,
           next,
-          files: index.files,
           dirtyPaths: dirtyPaths(),
           confirm: options.confirm,
         },

@@ -20,6 +20,7 @@ import {
   type NormalizationItem,
 } from "../model/maintenanceScans";
 import type { VaultIndex } from "../model/vaultIndex";
+import type { VaultFile } from "../model/vaultSnapshot";
 import { applyNormalization, type UtilityIo } from "./applyUtilities";
 import {
   addInventedLanguage,
@@ -599,10 +600,10 @@ function ToolsSection(props: UniverseSettingsProps) {
         scanLabel="Scan notes"
         emptyBefore="Run a scan to preview files that need frontmatter."
         emptyAfter="Run a scan to preview files that need frontmatter."
-        scan={() =>
+        scan={(files) =>
           scanFrontmatterRepairs({
             rootPath: index.rootPath,
-            files: index.files,
+            files,
             directories: index.directories,
             defaultType: "concept",
           })
@@ -623,10 +624,10 @@ function ToolsSection(props: UniverseSettingsProps) {
         }
         emptyBefore="Run a scan to preview notes whose properties drift from the schema."
         emptyAfter="Every note already matches the universe schema. ✓"
-        scan={() =>
+        scan={(files) =>
           index.propertiesConfig
             ? scanMetadataNormalization({
-                files: index.files,
+                files,
                 propertiesConfig: index.propertiesConfig,
               })
             : []
@@ -653,7 +654,7 @@ interface CardProps<T> extends UniverseSettingsProps {
   readonly disabledTitle?: string;
   readonly emptyBefore: string;
   readonly emptyAfter: string;
-  readonly scan: () => T[];
+  readonly scan: (files: readonly VaultFile[]) => T[];
   readonly describe: (item: T) => string;
 }
 
@@ -668,10 +669,12 @@ function UtilityCard<
   const [chosen, setChosen] = useState<ReadonlySet<string>>(() => new Set());
   const [busy, setBusy] = useState(false);
   const [errors, setErrors] = useState<readonly string[]>([]);
-  const runScan = () => {
+  // The files are read afresh: the index can predate a metadata save, and a stale time would make
+  // the apply skip a note as changed since the scan.
+  const runScan = async () => {
     setBusy(true);
     try {
-      const found = props.scan();
+      const found = props.scan(await props.io.readFiles());
       setItems(found);
       setChosen(new Set(found.map((item) => item.path)));
       setErrors([]);
@@ -712,7 +715,7 @@ function UtilityCard<
         type="button"
         disabled={busy || props.disabledTitle !== undefined}
         title={props.disabledTitle}
-        onClick={runScan}
+        onClick={() => void runScan()}
       >
         {busy ? "Scanning..." : props.scanLabel}
       </button>
@@ -788,13 +791,14 @@ function UpgradeCard(props: UniverseSettingsProps) {
   const [plan, setPlan] = useState<MigrationPlan | null>(null);
   const [busy, setBusy] = useState(false);
   const [errors, setErrors] = useState<readonly string[]>([]);
-  const preview = () => {
+  const preview = async () => {
     if (!index.propertiesConfig) return;
     setBusy(true);
     try {
+      // File times must be current: staging refuses any note that changed since the scan.
       setPlan(
         scanPropertyPathMigration(
-          index.files,
+          await props.io.readFiles(),
           index.propertiesConfig,
           props.io.dirtyPaths(),
         ),
@@ -831,7 +835,7 @@ function UpgradeCard(props: UniverseSettingsProps) {
         Preview the move from flat 2.0 keys to nested 3.0 group objects. Nothing
         changes until you confirm the preview.
       </p>
-      <button type="button" disabled={busy} onClick={preview}>
+      <button type="button" disabled={busy} onClick={() => void preview()}>
         {busy ? "Scanning..." : "Preview upgrade"}
       </button>
       {plan && (

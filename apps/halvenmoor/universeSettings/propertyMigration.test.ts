@@ -36,7 +36,6 @@ async function request(
     {
       current,
       next,
-      files: await folder.io.readFiles(),
       dirtyPaths: options.dirty ?? [],
       confirm,
     },

@@ -6,7 +6,6 @@ import {
   type MigrationPlan,
 } from "../model/maintenanceScans";
 import type { PropertiesConfig } from "../model/propertiesConfig";
-import type { VaultFile } from "../model/vaultSnapshot";
 import {
   applyPropertyStructureMigration,
   type MigrationResult,
@@ -65,6 +64,19 @@ export function migrationToast(
   };
 }
 
+// While a migration writes, open notes still hold their old text; views that rewrite a note by themselves
+// wait for it to end so that they cannot write that old text back over the migrated file.
+let running = 0;
+const listeners = new Set<() => void>();
+const notify = () => listeners.forEach((listener) => listener());
+
+export function subscribeMigrationRunning(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+export const isMigrationRunning = (): boolean => running > 0;
+
 export interface MigrationDeps {
   readonly io: UtilityIo;
   readonly saveConfig: (config: PropertiesConfig) => Promise<boolean>;
@@ -78,16 +90,24 @@ export async function runPropertyMigration(
   plan: MigrationPlan,
   deps: MigrationDeps,
 ): Promise<MigrationResult> {
-  const result = await applyPropertyStructureMigration(plan, {
-    ...deps.io,
-    saveConfig: deps.saveConfig,
-  });
-  if (result.configSaved) {
-    await deps.reloadVault(plan.items[0]?.path ?? null);
-    const toast = migrationToast(plan, result);
-    deps.showToast(toast.message, toast.kind);
+  running += 1;
+  notify();
+  try {
+    const result = await applyPropertyStructureMigration(plan, {
+      ...deps.io,
+      saveConfig: deps.saveConfig,
+    });
+    if (result.configSaved) {
+      await deps.reloadVault(plan.items[0]?.path ?? null);
+      const toast = migrationToast(plan, result);
+      deps.showToast(toast.message, toast.kind);
+    } else if (result.errors.length > 0)
+      deps.showToast(result.errors.join(" "), "error");
+    return result;
+  } finally {
+    running -= 1;
+    notify();
   }
-  return result;
 }
 
 /** The inspector moved a property so that its stored values change path: preview, confirm, then migrate. */
@@ -95,15 +115,15 @@ export async function requestPropertyPathChange(
   input: {
     readonly current: PropertiesConfig | undefined;
     readonly next: PropertiesConfig;
-    readonly files: readonly VaultFile[];
     readonly dirtyPaths: readonly string[];
     readonly confirm: Confirm;
   },
   deps: MigrationDeps,
 ): Promise<void> {
   if (!input.current) return;
+  // Read afresh: the index may predate the last metadata save, and every write below checks file times.
   const plan = scanPropertyMoves(
-    input.files,
+    await deps.io.readFiles(),
     input.current,
     input.next,
     input.dirtyPaths,
