@@ -12,6 +12,10 @@ import {
   isMigrationRunning,
   subscribeMigrationRunning,
 } from "../universeSettings/propertyMigration";
+import {
+  ContextMenu,
+  type ContextMenuEntry,
+} from "../../suite/web/ui/menus/ContextMenu";
 import type { VaultEntity } from "../../universe/entity";
 import {
   deleteFrontmatterValue,
@@ -28,6 +32,7 @@ import { getPropertyPath } from "../model/propertiesQueries";
 import {
   duplicatePropertyDefinition,
   removePropertyDefinition,
+  setPropertyEnabledForType,
   reorderPropertyDefinition,
   changePropertyType,
   upsertPropertyDefinition,
@@ -44,12 +49,14 @@ import {
 import { flattenPropertyDefinitions } from "../model/propertyTree";
 import {
   emptyValueForType,
+  getVisibleProperties,
   structuralPropertyIds,
 } from "../model/propertyVisibility";
 import {
   baseKeys,
   convertValueForType,
   describeExtraValue,
+  isProtectedProperty,
   keyOrderRewrite,
   missingFieldDefault,
   rowValue,
@@ -113,6 +120,11 @@ export function MetadataEditor(props: MetadataEditorProps) {
     setEditingState(id === null ? null : { id, anchor });
   const [dragged, setDragged] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
+  const [menu, setMenu] = useState<{
+    readonly x: number;
+    readonly y: number;
+    readonly propertyId: string | null;
+  } | null>(null);
   const [adaptChoice, setAdaptChoice] = useState<Record<string, string>>({});
   const data = useMemo(() => parseFrontmatter(rawYaml), [rawYaml]);
   const values = useMemo(
@@ -192,6 +204,109 @@ export function MetadataEditor(props: MetadataEditorProps) {
     if (rewritten !== undefined) onUpdateRawYaml(rewritten);
   };
 
+  useEffect(() => {
+    if (!menu) return;
+    const close = (event: PointerEvent) => {
+      const target = event.target as Element;
+      if (!target.closest?.(".vorne-context-menu, .property-editor-popover"))
+        setMenu(null);
+    };
+    document.addEventListener("pointerdown", close, true);
+    return () => document.removeEventListener("pointerdown", close, true);
+  }, [menu]);
+
+  const deleteFromUniverse = async (id: string) => {
+    const ok = await props.confirm(deletePropertyMessage(config, id), {
+      title: "Delete property",
+      confirmLabel: "Delete",
+      destructive: true,
+    });
+    if (!ok) return;
+    setEditing(null);
+    setMenu(null);
+    await saveSchema(removePropertyDefinition(config, id));
+  };
+
+  const menuEntries = (propertyId: string | null): ContextMenuEntry[] => {
+    const shown = new Set(
+      getVisibleProperties(config, type).map((listing) => listing.id),
+    );
+    const visibility: ContextMenuEntry[] = config.baseProperties
+      ? listEditableProperties(config).map((listing) => ({
+          kind: "item",
+          label: listing.label || listing.id,
+          icon: (
+            <span className="context-menu-check">
+              {shown.has(listing.id) ? "✓" : ""}
+            </span>
+          ),
+          onSelect: () =>
+            void saveSchema(
+              setPropertyEnabledForType(
+                config,
+                type,
+                listing.id,
+                !shown.has(listing.id),
+              ),
+            ),
+        }))
+      : [];
+    if (propertyId === null)
+      return [
+        {
+          kind: "item",
+          label: showHidden
+            ? "Hide hidden properties"
+            : "Show hidden properties",
+          onSelect: () => setShowHidden(!showHidden),
+        },
+        { kind: "separator" },
+        ...visibility,
+      ];
+    const definition = definitions.find((item) => item.id === propertyId);
+    const locked = !definition || isProtectedProperty(definition);
+    return [
+      {
+        kind: "item",
+        label: "Edit property",
+        onSelect: () =>
+          setEditing(
+            propertyId,
+            document.querySelector<HTMLElement>(
+              `.metadata-editor [data-edit-property="${CSS.escape(propertyId)}"]`,
+            ),
+          ),
+      },
+      {
+        kind: "item",
+        label: "Hide",
+        onSelect: () =>
+          void saveSchema(
+            setPropertyEnabledForType(config, type, propertyId, false),
+          ),
+      },
+      {
+        kind: "item",
+        label: "Remove from this note",
+        disabled: locked,
+        onSelect: () =>
+          onUpdateRawYaml(
+            deleteFrontmatterValue(rawYaml, propertyId, config, type),
+          ),
+      },
+      { kind: "separator" },
+      {
+        kind: "item",
+        label: "Delete from universe",
+        danger: true,
+        disabled: locked,
+        onSelect: () => void deleteFromUniverse(propertyId),
+      },
+      { kind: "separator" },
+      ...visibility,
+    ];
+  };
+
   const renderNode = (node: InspectorNode) => {
     const definition = node.property;
     const label = definition.label || definition.id;
@@ -206,6 +321,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
       <button
         type="button"
         aria-label={`Edit ${label}`}
+        data-edit-property={definition.id}
         title="Edit property"
         onClick={(event) =>
           setEditing(
@@ -219,7 +335,11 @@ export function MetadataEditor(props: MetadataEditorProps) {
     );
     if (!node.conditionActive) {
       return (
-        <div key={definition.id} className={`${rowClass} property-row-locked`}>
+        <div
+          key={definition.id}
+          className={`${rowClass} property-row-locked`}
+          data-property-id={definition.id}
+        >
           <span className="property-label">
             <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
           </span>
@@ -236,7 +356,11 @@ export function MetadataEditor(props: MetadataEditorProps) {
     if (definition.type === "group") {
       const open = !collapsed.has(definition.id);
       return (
-        <div key={definition.id} className={rowClass}>
+        <div
+          key={definition.id}
+          className={rowClass}
+          data-property-id={definition.id}
+        >
           <button
             type="button"
             aria-expanded={open}
@@ -365,15 +489,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
       if (converted !== current)
         setValues({ [definition.id]: converted }, next);
     },
-    onDelete: async () => {
-      const ok = await props.confirm(
-        deletePropertyMessage(config, definition.id),
-        { title: "Delete property", confirmLabel: "Delete", destructive: true },
-      );
-      if (!ok) return;
-      setEditing(null);
-      await saveSchema(removePropertyDefinition(config, definition.id));
-    },
+    onDelete: () => deleteFromUniverse(definition.id),
     onDuplicate: () =>
       void saveSchema(duplicatePropertyDefinition(config, type, definition.id)),
   });
@@ -393,7 +509,29 @@ export function MetadataEditor(props: MetadataEditorProps) {
     );
 
   return (
-    <div className="metadata-editor">
+    <div
+      className="metadata-editor"
+      onContextMenu={(event) => {
+        event.preventDefault();
+        const row = (event.target as Element).closest<HTMLElement>(
+          "[data-property-id]",
+        );
+        setMenu({
+          x: event.clientX,
+          y: event.clientY,
+          propertyId: row?.dataset.propertyId ?? null,
+        });
+      }}
+    >
+      {menu && (
+        <ContextMenu
+          x={menu.x}
+          y={menu.y}
+          label="Property menu"
+          entries={menuEntries(menu.propertyId)}
+          onClose={() => setMenu(null)}
+        />
+      )}
       <div className="metadata-toolbar">
         <span>Properties</span>
         <button
