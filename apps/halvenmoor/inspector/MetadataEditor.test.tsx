@@ -3,7 +3,10 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { entityFromNote } from "../../universe/entity";
 import { parseFrontmatter } from "../model/frontMatterEdits";
-import { createDefaultPropertiesConfig } from "../model/propertiesConfig";
+import {
+  createDefaultPropertiesConfig,
+  type PropertiesConfig,
+} from "../model/propertiesConfig";
 import {
   applyTaxonomyPreset,
   worldbuildingPreset,
@@ -32,7 +35,9 @@ const entity = entityFromNote(
 
 function renderEditor() {
   const onUpdateRawYaml = vi.fn();
-  const onUpdatePropertiesConfig = vi.fn(async () => true);
+  const onUpdatePropertiesConfig = vi.fn(
+    async (_config: PropertiesConfig) => true,
+  );
   render(
     <MetadataEditor
       entity={entity}
