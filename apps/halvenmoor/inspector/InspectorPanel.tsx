@@ -19,6 +19,7 @@ import type { VaultIndex } from "../model/vaultIndex";
 import type { DocumentTab } from "../workspace/model/documentTabs";
 import { inspectorPanelState } from "./inspectorState";
 import { MetadataEditor, type MetadataEditorProps } from "./MetadataEditor";
+import { PropertiesSetupCard } from "./PropertiesSetupCard";
 import { ImageField, type RequestImage } from "./ReferenceFields";
 import { VariantSelector } from "./VariantSelector";
 import { BASE_VARIANT, effectiveValues, setOverride } from "./variants";
@@ -91,6 +92,14 @@ export function InspectorPanel(props: InspectorPanelProps) {
         </div>
       );
     case "add-frontmatter":
+      if (index?.propertiesConfig && activeTab)
+        return (
+          <PropertiesSetupCard
+            fileName={activeTab.path.slice(activeTab.path.lastIndexOf("/") + 1)}
+            config={index.propertiesConfig}
+            onCreate={props.onChangeFrontmatter}
+          />
+        );
       return (
         <div className="inspector-panel inspector-message">
           <p>This note has no frontmatter.</p>
