@@ -33,7 +33,7 @@ const entity = entityFromNote(
   "",
 );
 
-function renderEditor() {
+function renderEditor(schema: PropertiesConfig = config) {
   const onUpdateRawYaml = vi.fn();
   const onUpdatePropertiesConfig = vi.fn(
     async (_config: PropertiesConfig) => true,
@@ -41,7 +41,7 @@ function renderEditor() {
   render(
     <MetadataEditor
       entity={entity}
-      config={config}
+      config={schema}
       rawYaml={rawYaml}
       entities={[entity]}
       activeVariantId="base"
@@ -86,5 +86,33 @@ describe("property context menu", () => {
       saved?.entityTypes.definitions.find((type) => type.id === "character")
         ?.hiddenProperties,
     ).toContain("lore-level");
+  });
+});
+
+describe("compact form of a schema without base properties", () => {
+  it("edits core and global custom fields through the note's front matter", () => {
+    const { baseProperties: _base, ...rest } = config;
+    const compact: PropertiesConfig = {
+      ...rest,
+      customFields: {
+        ...config.customFields,
+        definitions: [
+          { id: "motto", label: "Motto", type: "text", required: true },
+          { id: "secret", label: "Secret", type: "text" },
+        ],
+        globalFields: ["motto"],
+      },
+    };
+    const { onUpdateRawYaml } = renderEditor(compact);
+    expect(screen.getByText("Custom Fields")).toBeTruthy();
+    expect(screen.queryByLabelText("Secret")).toBeNull();
+    fireEvent.change(screen.getByPlaceholderText("Entity name"), {
+      target: { value: "Kela Ash" },
+    });
+    expect(onUpdateRawYaml.mock.calls.at(-1)?.[0]).toContain("name: Kela Ash");
+    fireEvent.change(screen.getByLabelText("Motto").querySelector("input")!, {
+      target: { value: "Hold" },
+    });
+    expect(onUpdateRawYaml.mock.calls.at(-1)?.[0]).toContain("motto: Hold");
   });
 });

@@ -62,6 +62,7 @@ import {
   rowValue,
   schemaIssues,
 } from "./inspectorState";
+import { CompactForm } from "./CompactForm";
 import { PropertyEditor, type PropertyEditorProps } from "./PropertyEditor";
 import { PropertyWidget } from "./PropertyWidget";
 import { InspectorIcon, propertyTypeIcon } from "./propertyIcons";
@@ -140,7 +141,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
   );
   // Notes out of the schema's key order are put in order once shown; notes in order are never touched.
   useEffect(() => {
-    if (migrating) return;
+    if (migrating || !config.baseProperties) return;
     const next = keyOrderRewrite(rawYaml, config, type);
     if (next !== undefined) onUpdateRawYaml(next);
   }, [rawYaml, config, type, onUpdateRawYaml, migrating]);
@@ -508,6 +509,17 @@ export function MetadataEditor(props: MetadataEditorProps) {
       ]),
     );
 
+  if (!config.baseProperties)
+    return (
+      <div className="metadata-editor">
+        <CompactForm
+          config={config}
+          values={values}
+          type={type}
+          onPatch={(patch) => setValues(patch)}
+        />
+      </div>
+    );
   return (
     <div
       className="metadata-editor"
