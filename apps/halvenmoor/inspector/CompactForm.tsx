@@ -4,14 +4,11 @@ import {
   type PropertyDefinition,
 } from "../model/propertiesConfig";
 import { findEntityType } from "../model/propertiesQueries";
-import { numberInputValue, toggleMultiValue } from "./inspectorState";
-
-const textOf = (value: unknown): string =>
-  value === undefined || value === null
-    ? ""
-    : Array.isArray(value)
-      ? value.map(String).join(", ")
-      : String(value);
+import {
+  numberInputValue,
+  toggleMultiValue,
+  valueText,
+} from "./inspectorState";
 
 /** Custom fields shown for a type: the global ones and the type's own. */
 export function compactCustomFields(
@@ -45,7 +42,7 @@ export function CompactForm({
       {label}
       <input
         placeholder={placeholder}
-        value={textOf(values[key])}
+        value={valueText(values[key])}
         onChange={(event) => onPatch({ [key]: event.target.value })}
       />
     </label>
@@ -60,7 +57,7 @@ export function CompactForm({
       <label className="metadata-field">
         {label}
         <select
-          value={textOf(values[key])}
+          value={valueText(values[key])}
           onChange={(event) => onPatch({ [key]: event.target.value })}
         >
           {options.map((option) => (
@@ -83,7 +80,7 @@ export function CompactForm({
         Aliases
         <input
           placeholder="Alternative names (comma-separated)"
-          value={textOf(values.aliases)}
+          value={valueText(values.aliases)}
           onChange={(event) =>
             onPatch({
               aliases: event.target.value
@@ -123,7 +120,7 @@ function CompactField({
         return (
           <input
             type="number"
-            value={textOf(value)}
+            value={valueText(value)}
             onChange={(event) => onChange(numberInputValue(event.target.value))}
           />
         );
@@ -139,14 +136,14 @@ function CompactField({
         return (
           <input
             type="date"
-            value={textOf(value)}
+            value={valueText(value)}
             onChange={(event) => onChange(event.target.value)}
           />
         );
       case "select":
         return (
           <select
-            value={textOf(value)}
+            value={valueText(value)}
             onChange={(event) => onChange(event.target.value || undefined)}
           >
             <option value="">Select...</option>
@@ -180,7 +177,7 @@ function CompactField({
       default:
         return (
           <input
-            value={textOf(value)}
+            value={valueText(value)}
             onChange={(event) => onChange(event.target.value)}
           />
         );

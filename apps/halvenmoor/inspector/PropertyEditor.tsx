@@ -6,7 +6,6 @@ import {
   FloatingPortal,
   offset,
   shift,
-  size,
   useFloating,
 } from "@floating-ui/react";
 import { useEffect, useLayoutEffect, useState } from "react";
@@ -32,6 +31,7 @@ import {
   inheritScope,
   yamlPreview,
 } from "./propertyEditorRules";
+import { heightWithin } from "./SearchablePicker";
 import {
   propertyTypeChoices,
   renameProperty,
@@ -70,12 +70,7 @@ export function PropertyEditor(props: PropertyEditorProps) {
       offset(6),
       flip({ padding: 8 }),
       shift({ padding: 8 }),
-      size({
-        padding: 8,
-        apply({ availableHeight, elements }) {
-          elements.floating.style.maxHeight = `${Math.min(520, Math.max(240, availableHeight))}px`;
-        },
-      }),
+      heightWithin(240, 520),
     ],
     whileElementsMounted: autoUpdate,
   });

@@ -5,6 +5,7 @@ import type {
   PropertyDefinition,
 } from "../model/propertiesConfig";
 import {
+  valueText,
   numberInputValue,
   rowOptions,
   toggleMultiValue,
@@ -14,6 +15,7 @@ import {
   EntityRefListField,
   FileField,
   ImageField,
+  targetsText,
   type RequestImage,
   type UniverseFiles,
 } from "./ReferenceFields";
@@ -32,22 +34,6 @@ interface WidgetProps {
   readonly onRequestImage?: RequestImage;
 }
 
-const textOf = (value: unknown): string =>
-  value === undefined || value === null
-    ? ""
-    : Array.isArray(value)
-      ? value.map(String).join(", ")
-      : String(value);
-
-const targetsText = (
-  definition: PropertyDefinition,
-  joiner: string,
-  fallback: string,
-) =>
-  definition.targetTypes && definition.targetTypes.length > 0
-    ? definition.targetTypes.join(joiner)
-    : fallback;
-
 export function PropertyWidget({
   definition,
   config,
@@ -63,7 +49,7 @@ export function PropertyWidget({
   const required = definition.required === true;
   const label = definition.label || definition.id;
   const common = { "aria-label": label, disabled, required };
-  const text = textOf(value);
+  const text = valueText(value);
   switch (definition.type) {
     case "text":
       return (
@@ -177,7 +163,7 @@ export function PropertyWidget({
               text !== "" && !linked ? "entity-ref-unresolved" : undefined
             }
             value={text}
-            placeholder={`Reference to ${targetsText(definition, ", ", "entity")}`}
+            placeholder={`Reference to ${targetsText(definition.targetTypes, ", ", "entity")}`}
             onChange={(event) => onChange(event.target.value)}
           />
           <datalist id={`entities-${definition.id}`}>
@@ -225,7 +211,7 @@ export function PropertyWidget({
           {...common}
           type="text"
           value={text}
-          placeholder={`References to ${targetsText(definition, ", ", "entities")} (comma-separated)`}
+          placeholder={`References to ${targetsText(definition.targetTypes, ", ", "entities")} (comma-separated)`}
           onChange={(event) =>
             onChange(
               event.target.value

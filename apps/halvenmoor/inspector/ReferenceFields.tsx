@@ -23,7 +23,8 @@ export type RequestImage = () => Promise<{
   readonly alt: string;
 } | null>;
 
-const targetsText = (
+/** A property's target types for field texts, or the word used when it names none. */
+export const targetsText = (
   targetTypes: readonly string[] | undefined,
   joiner: string,
   fallback: string,

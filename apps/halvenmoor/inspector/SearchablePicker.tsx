@@ -44,6 +44,15 @@ export interface SearchablePickerProps {
   readonly actions?: readonly PickerAction[];
 }
 
+/** Keeps a floating panel's height to the room left in the window, within the given bounds. */
+export const heightWithin = (min: number, max: number) =>
+  size({
+    padding: 8,
+    apply({ availableHeight, elements }) {
+      elements.floating.style.maxHeight = `${Math.min(max, Math.max(min, availableHeight))}px`;
+    },
+  });
+
 type Row =
   | { readonly kind: "action"; readonly action: PickerAction }
   | { readonly kind: "item"; readonly item: PickerItem }
@@ -71,16 +80,7 @@ export function SearchablePicker(props: SearchablePickerProps) {
     open,
     placement: "bottom-start",
     strategy: "fixed",
-    middleware: [
-      offset(4),
-      shift({ padding: 8 }),
-      size({
-        padding: 8,
-        apply({ availableHeight, elements }) {
-          elements.floating.style.maxHeight = `${Math.min(320, Math.max(160, availableHeight))}px`;
-        },
-      }),
-    ],
+    middleware: [offset(4), shift({ padding: 8 }), heightWithin(160, 320)],
     whileElementsMounted: autoUpdate,
   });
   useLayoutEffect(() => {

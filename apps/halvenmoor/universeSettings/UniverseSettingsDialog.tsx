@@ -33,7 +33,7 @@ import {
   type Localization,
   type ProfileDraft,
 } from "./profileDraft";
-import { movesText, runPropertyMigration } from "./propertyMigration";
+import { movesText, plural, runPropertyMigration } from "./propertyMigration";
 import {
   initializeUniverseProperties,
   openUniverseNote,
@@ -67,9 +67,6 @@ export interface UniverseSettingsProps {
   ) => Promise<string | null>;
   readonly onClose: () => void;
 }
-
-const plural = (count: number, word: string) =>
-  `${count} ${word}${count === 1 ? "" : "s"}`;
 
 export function UniverseSettingsDialog(props: UniverseSettingsProps) {
   const [section, setSection] = useState<Section>("overview");

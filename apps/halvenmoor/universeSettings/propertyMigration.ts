@@ -21,7 +21,7 @@ type Confirm = (
   options: { title: string; confirmLabel: string; destructive: boolean },
 ) => Promise<boolean>;
 
-const plural = (count: number, word: string) =>
+export const plural = (count: number, word: string) =>
   `${count} ${word}${count === 1 ? "" : "s"}`;
 
 export const movesText = (item: MigrationItem, joiner: string): string =>
