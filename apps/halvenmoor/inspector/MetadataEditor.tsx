@@ -28,7 +28,10 @@ import {
   type PropertiesConfig,
   type PropertyDefinition,
 } from "../model/propertiesConfig";
-import { getPropertyPath } from "../model/propertiesQueries";
+import {
+  getPropertyPath,
+  propertyAppliesToType,
+} from "../model/propertiesQueries";
 import {
   duplicatePropertyDefinition,
   removePropertyDefinition,
@@ -818,6 +821,7 @@ interface AddPropertyProps {
 function AddProperty({
   config,
   values,
+  noteType,
   open,
   setOpen,
   onCreate,
@@ -831,7 +835,9 @@ function AddProperty({
   const [pickingExisting, setPickingExisting] = useState(false);
   const existingAnchor = useRef<HTMLButtonElement>(null);
   const groups = flattenPropertyDefinitions(config).filter(
-    (entry) => entry.definition.type === "group",
+    (entry) =>
+      entry.definition.type === "group" &&
+      propertyAppliesToType(config, entry.definition.id, noteType),
   );
   const existing = listEditableProperties(config).filter(
     (definition) =>
