@@ -321,7 +321,11 @@ describe("property inspector in the desktop window", () => {
         (await run(
           `return document.querySelector("[role=alertdialog]")?.textContent ?? ""`,
         )).includes("people/kela.md: mood → lore.mood"),
-    );
+    ).catch(async () => {
+      throw new Error(
+        `no migration preview; page: ${(await run("return document.body.innerText")).slice(0, 3000)}`,
+      );
+    });
     await clickButton("Move property", "//*[@role='alertdialog']");
     // Staging writes both keys; the final write leaves only the nested one.
     await waitFor(
@@ -343,12 +347,14 @@ describe("property inspector in the desktop window", () => {
       lore.children.map((child) => child.id),
       ["era", "mood"],
     );
-    // The open note takes the migrated text: nothing writes the old key back.
+    // The toast follows the reload that gives the open note the migrated text; the inspector may then put
+    // the keys in schema order, and nothing writes the old key back.
     await waitFor(
       async () =>
         (await run(
-          `return document.querySelector(".metadata-editor") !== null && document.querySelector(".hm-save-chip")?.textContent !== "Unsaved"`,
+          `return [...document.querySelectorAll(".toast-message")].some((toast) => toast.textContent.includes("Property paths migrated."))`,
         )) === true,
+      { timeout: 15000 },
     );
     await settled("people/kela.md");
     assert.ok(/\nlore:\n {2}mood: stern\n/.test(disk("people/kela.md")));
