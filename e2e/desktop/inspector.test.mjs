@@ -268,6 +268,99 @@ describe("property inspector in the desktop window", () => {
     await settled("people/kela.md");
   });
 
+  it("links an entity through the searchable picker, adding only that line to the front matter", async () => {
+    const before = block(disk("people/kela.md"));
+    await click(".metadata-editor button[aria-label='Home']");
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.activeElement?.getAttribute("placeholder")`,
+        )) === "Search location…",
+    );
+    await setField(".picker-popover-input", "harbr");
+    await waitFor(
+      async () =>
+        (await run(
+          `return [...document.querySelectorAll(".picker-popover [role=option]")].map((row) => row.textContent).join("|")`,
+        )) === "Harborlocation",
+    );
+    await run(
+      `document.querySelector(".picker-popover-input").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }))`,
+    );
+    await waitFor(() => disk("people/kela.md").includes("\nhome: harbor\n"), {
+      timeout: 10000,
+    });
+    const after = block(disk("people/kela.md"));
+    assert.equal(after.replace("\nhome: harbor", ""), before);
+    assert.ok(disk("people/kela.md").endsWith("Kela keeps the ash gate.\n"));
+    assert.equal(
+      await run(
+        `return document.querySelector(".metadata-editor button[aria-label='Home']").textContent`,
+      ),
+      "Harbor",
+    );
+    await settled("people/kela.md");
+  });
+
+  it("moves a property into a group, migrating the note's value on disk", async () => {
+    await click(".metadata-editor button[aria-label='Edit Mood']");
+    await app.client.elementClick(
+      await find(
+        "xpath",
+        "//*[@role='dialog'][@aria-label='Edit Mood']//button[starts-with(normalize-space(), 'Parent section')]",
+      ),
+    );
+    await app.client.elementClick(
+      await find(
+        "xpath",
+        "//*[@role='dialog'][@aria-label='Edit Mood']//label[normalize-space()='lore']/input",
+      ),
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector("[role=alertdialog]")?.textContent ?? ""`,
+        )).includes("people/kela.md: mood → lore.mood"),
+    ).catch(async () => {
+      throw new Error(
+        `no migration preview; page: ${(await run("return document.body.innerText")).slice(0, 3000)}`,
+      );
+    });
+    await clickButton("Move property", "//*[@role='alertdialog']");
+    // Staging writes both keys; the final write leaves only the nested one.
+    await waitFor(
+      () =>
+        /\nlore:\n {2}mood: stern\n/.test(disk("people/kela.md")) &&
+        !/\nmood:/.test(block(disk("people/kela.md"))),
+      { timeout: 10000 },
+    ).catch(async () => {
+      throw new Error(
+        `note on disk:\n${disk("people/kela.md")}\npage: ${(await run("return document.body.innerText")).slice(0, 1500)}`,
+      );
+    });
+    assert.ok(disk("people/kela.md").endsWith("Kela keeps the ash gate.\n"));
+    const lore = [
+      ...schema().baseProperties.definitions,
+      ...schema().customFields.definitions,
+    ].find((definition) => definition.id === "lore");
+    assert.deepEqual(
+      lore.children.map((child) => child.id),
+      ["era", "mood"],
+    );
+    // The toast follows the reload that gives the open note the migrated text; the inspector may then put
+    // the keys in schema order, and nothing writes the old key back.
+    await waitFor(
+      async () =>
+        (await run(
+          `return [...document.querySelectorAll(".toast-message")].some((toast) => toast.textContent.includes("Property paths migrated."))`,
+        )) === true,
+      { timeout: 15000 },
+    );
+    await settled("people/kela.md");
+    assert.ok(/\nlore:\n {2}mood: stern\n/.test(disk("people/kela.md")));
+    assert.ok(!/\nmood:/.test(block(disk("people/kela.md"))));
+  });
+
   it("skips and reports a normalisation whose note changed on disk after the scan", async () => {
     await click(".hm-universe");
     await clickButton("Tools");
@@ -299,11 +392,48 @@ describe("property inspector in the desktop window", () => {
       { timeout: 10000 },
     );
     assert.equal(disk("places/harbor.md"), changed);
+    // Toasts show one at a time: the warning may wait behind an earlier one.
+    await waitFor(
+      async () =>
+        (await run(
+          `return [...document.querySelectorAll(".toast-warning")].some((toast) => toast.textContent.includes("during normalization."))`,
+        )) === true,
+      { timeout: 15000 },
+    );
     assert.equal(
       await run(
-        `return [...document.querySelectorAll(".toast-warning")].some((toast) => toast.textContent.includes("during normalization."))`,
+        `return document.querySelector(".hm-utility-errors")?.textContent`,
       ),
-      true,
+      "File changed since scan: places/harbor.md",
     );
+  });
+
+  it("saves the edited universe profile to its file", async () => {
+    await clickButton("Overview");
+    await setField(".universe-profile-fields input", "Ashen Reach Revised");
+    await setField(".locale-invented-language input", "Eldarin");
+    await clickButton("Add invented language");
+    await app.client.elementClick(
+      await find("css selector", "button[title='Use castle icon']"),
+    );
+    await clickButton("Save customization");
+    const profileFile = ".orvanel/universe.json";
+    await waitFor(
+      () => {
+        try {
+          return JSON.parse(disk(profileFile)).name === "Ashen Reach Revised";
+        } catch {
+          return false;
+        }
+      },
+      { timeout: 10000 },
+    );
+    const profile = JSON.parse(disk(profileFile));
+    assert.ok(disk(profileFile).endsWith("}\n"));
+    assert.deepEqual(profile.icon, { type: "preset", value: "castle" });
+    const { primaryLocale, locales, localeNames } = profile.localization;
+    assert.equal(primaryLocale, locales[0]);
+    assert.deepEqual(locales.slice(1), ["und-x-eldarin"]);
+    assert.deepEqual(localeNames, { "und-x-eldarin": "Eldarin" });
   });
 });

@@ -1,5 +1,6 @@
 // The inspector dock panel: which state it is in, the variant selector, and the Properties and Presentation tabs.
 import { useState } from "react";
+import { updateFrontmatterValues } from "../model/frontMatterEdits";
 import type { VaultEntity } from "../../universe/entity";
 import { splitFrontmatter } from "../model/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
@@ -10,6 +11,7 @@ import {
 } from "../model/propertiesQueries";
 import {
   getPresentationPropertyId,
+  getPresentationValue,
   setPresentationProperty,
   type PresentationRole,
 } from "../model/propertiesPresentation";
@@ -17,7 +19,10 @@ import type { VaultIndex } from "../model/vaultIndex";
 import type { DocumentTab } from "../workspace/model/documentTabs";
 import { inspectorPanelState } from "./inspectorState";
 import { MetadataEditor, type MetadataEditorProps } from "./MetadataEditor";
+import { PropertiesSetupCard } from "./PropertiesSetupCard";
+import { ImageField, type RequestImage } from "./ReferenceFields";
 import { VariantSelector } from "./VariantSelector";
+import { BASE_VARIANT, effectiveValues, setOverride } from "./variants";
 import "./inspector.css";
 
 export interface InspectorPanelProps {
@@ -40,6 +45,9 @@ export interface InspectorPanelProps {
   readonly onOpenPropertiesSettings: () => void;
   readonly onOpenEntity: (path: string) => void;
   readonly onConserveField: (key: string, value: unknown) => void;
+  readonly onRequestImage?: RequestImage;
+  readonly onRequestPropertyPathChange?: MetadataEditorProps["onRequestPropertyPathChange"];
+  readonly onMoveExplorerSelection?: (folderPath: string) => void;
   readonly confirm: MetadataEditorProps["confirm"];
 }
 
@@ -69,9 +77,11 @@ export function InspectorPanel(props: InspectorPanelProps) {
     case "no-index":
       return heading("Inspector", "Open a universe to inspect metadata.");
     case "bulk":
-      return heading(
-        "Bulk selection",
-        `${state.count} items selected. Use Ctrl/⌘-click to adjust.`,
+      return (
+        <BulkMove
+          count={state.count}
+          onMove={(folder) => props.onMoveExplorerSelection?.(folder)}
+        />
       );
     case "template":
       return (
@@ -82,6 +92,14 @@ export function InspectorPanel(props: InspectorPanelProps) {
         </div>
       );
     case "add-frontmatter":
+      if (index?.propertiesConfig && activeTab)
+        return (
+          <PropertiesSetupCard
+            fileName={activeTab.path.slice(activeTab.path.lastIndexOf("/") + 1)}
+            config={index.propertiesConfig}
+            onCreate={props.onChangeFrontmatter}
+          />
+        );
       return (
         <div className="inspector-panel inspector-message">
           <p>This note has no frontmatter.</p>
@@ -167,6 +185,9 @@ export function InspectorPanel(props: InspectorPanelProps) {
           onUpdatePropertiesConfig={props.onUpdatePropertiesConfig}
           onConserveField={props.onConserveField}
           onOpenEntity={props.onOpenEntity}
+          universe={index!}
+          onRequestImage={props.onRequestImage}
+          onRequestPropertyPathChange={props.onRequestPropertyPathChange}
           confirm={props.confirm}
         />
       ) : (
@@ -174,9 +195,44 @@ export function InspectorPanel(props: InspectorPanelProps) {
           config={config}
           rawYaml={rawYaml}
           fallbackType={entity!.type}
+          activeVariantId={props.activeVariantId}
+          index={index!}
           onSave={props.onUpdatePropertiesConfig}
+          onChangeFrontmatter={props.onChangeFrontmatter}
+          onRequestImage={props.onRequestImage}
         />
       )}
+    </div>
+  );
+}
+
+function BulkMove({
+  count,
+  onMove,
+}: {
+  count: number;
+  onMove: (folder: string) => void;
+}) {
+  const [folder, setFolder] = useState("");
+  return (
+    <div className="inspector-panel inspector-message">
+      <h2>Bulk selection</h2>
+      <p>{count} items selected. Use Ctrl/⌘-click to adjust.</p>
+      <label>
+        Move to folder path
+        <input
+          placeholder="Root"
+          value={folder}
+          onChange={(event) => setFolder(event.target.value)}
+        />
+      </label>
+      <button
+        type="button"
+        className="primary"
+        onClick={() => onMove(folder.trim().replace(/^\/+|\/+$/g, ""))}
+      >
+        Move {count} items
+      </button>
     </div>
   );
 }
@@ -185,12 +241,20 @@ function PresentationView({
   config,
   rawYaml,
   fallbackType,
+  activeVariantId,
+  index,
   onSave,
+  onChangeFrontmatter,
+  onRequestImage,
 }: {
   config: PropertiesConfig;
   rawYaml: string;
   fallbackType: string;
+  activeVariantId: string;
+  index: VaultIndex;
   onSave: (config: PropertiesConfig) => Promise<boolean>;
+  onChangeFrontmatter: (text: string) => void;
+  onRequestImage?: RequestImage;
 }) {
   const data = parseFrontmatter(rawYaml);
   const type = typeof data.type === "string" ? data.type : fallbackType;
@@ -216,39 +280,75 @@ function PresentationView({
         </p>
       </div>
     );
-  const role = (name: PresentationRole, title: string, text: string) => (
-    <div className="presentation-role" key={name}>
-      <h4>{title}</h4>
-      <p>{text}</p>
-      <label>
-        Image property
-        <select
-          value={getPresentationPropertyId(config, type, name) ?? ""}
-          onChange={(event) =>
-            void onSave(
-              setPresentationProperty(
-                config,
-                type,
-                name,
-                event.target.value || undefined,
-              ),
-            )
-          }
-        >
-          <option value="">Not enabled</option>
-          {images.map((image) => (
-            <option key={image.id} value={image.id}>
-              {image.label || image.id}
-            </option>
-          ))}
-        </select>
-      </label>
-    </div>
-  );
+  const values = effectiveValues(data, activeVariantId);
+  const setImage = (propertyId: string, value: string | undefined) => {
+    if (activeVariantId === BASE_VARIANT)
+      onChangeFrontmatter(
+        updateFrontmatterValues(rawYaml, { [propertyId]: value }, config, type),
+      );
+    else {
+      const result = setOverride(
+        rawYaml,
+        config,
+        activeVariantId,
+        propertyId,
+        value,
+      );
+      if (result.ok) onChangeFrontmatter(result.text);
+    }
+  };
+  const role = (name: PresentationRole, title: string, text: string) => {
+    const assigned = getPresentationPropertyId(config, type, name);
+    return (
+      <div className="presentation-role-card" key={name}>
+        <h4>{title}</h4>
+        <p>{text}</p>
+        <label>
+          Image property
+          <select
+            value={assigned ?? ""}
+            onChange={(event) =>
+              void onSave(
+                setPresentationProperty(
+                  config,
+                  type,
+                  name,
+                  event.target.value || undefined,
+                ),
+              )
+            }
+          >
+            <option value="">Not enabled</option>
+            {images.map((image) => (
+              <option key={image.id} value={image.id}>
+                {image.label || image.id}
+              </option>
+            ))}
+          </select>
+        </label>
+        {assigned && (
+          <div className="presentation-role-assignment">
+            <ImageField
+              label={title}
+              value={getPresentationValue(config, type, values, name) ?? ""}
+              readOnly={false}
+              universe={index}
+              onChange={(value) => setImage(assigned, value)}
+              onRequestImage={onRequestImage}
+            />
+          </div>
+        )}
+      </div>
+    );
+  };
   return (
-    <div className="presentation-view">
-      <p>{definition.label}</p>
-      <h3>Presentation</h3>
+    <div className="presentation-editor">
+      <p className="presentation-editor-eyebrow">{definition.label}</p>
+      <h3>
+        {activeVariantId === BASE_VARIANT
+          ? "Presentation"
+          : "Presentation variant"}
+      </h3>
       <p>
         Configure the visual roles for every {definition.label} note, then
         assign this note’s images.

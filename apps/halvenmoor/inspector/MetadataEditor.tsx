@@ -1,6 +1,21 @@
 // The property list of the active note: sections of typed rows, the schema issues, unconfigured keys and the
 // controls that add and edit properties. Every edit becomes new front-matter text or a new schema.
-import { useEffect, useMemo, useState, type DragEvent } from "react";
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type DragEvent,
+} from "react";
+import {
+  isMigrationRunning,
+  subscribeMigrationRunning,
+} from "../universeSettings/propertyMigration";
+import {
+  ContextMenu,
+  type ContextMenuEntry,
+} from "../../suite/web/ui/menus/ContextMenu";
 import type { VaultEntity } from "../../universe/entity";
 import {
   deleteFrontmatterValue,
@@ -13,10 +28,14 @@ import {
   type PropertiesConfig,
   type PropertyDefinition,
 } from "../model/propertiesConfig";
-import { getPropertyPath } from "../model/propertiesQueries";
+import {
+  getPropertyPath,
+  propertyAppliesToType,
+} from "../model/propertiesQueries";
 import {
   duplicatePropertyDefinition,
   removePropertyDefinition,
+  setPropertyEnabledForType,
   reorderPropertyDefinition,
   changePropertyType,
   upsertPropertyDefinition,
@@ -33,6 +52,7 @@ import {
 import { flattenPropertyDefinitions } from "../model/propertyTree";
 import {
   emptyValueForType,
+  getVisibleProperties,
   structuralPropertyIds,
 } from "../model/propertyVisibility";
 import {
@@ -45,14 +65,16 @@ import {
   rowValue,
   schemaIssues,
 } from "./inspectorState";
+import { CompactForm } from "./CompactForm";
+import { PropertyEditor, type PropertyEditorProps } from "./PropertyEditor";
 import { PropertyWidget } from "./PropertyWidget";
+import { InspectorIcon, propertyTypeIcon } from "./propertyIcons";
+import type { RequestImage, UniverseFiles } from "./ReferenceFields";
+import { SearchablePicker } from "./SearchablePicker";
 import {
   deletePropertyMessage,
   planNewProperty,
   propertyTypeChoices,
-  renameProperty,
-  setPropertyOptions,
-  updateDefinition,
 } from "./schemaEdits";
 import {
   BASE_VARIANT,
@@ -74,6 +96,12 @@ export interface MetadataEditorProps {
   ) => Promise<boolean>;
   readonly onConserveField: (key: string, value: unknown) => void;
   readonly onOpenEntity: (path: string) => void;
+  readonly universe?: UniverseFiles;
+  readonly onRequestImage?: RequestImage;
+  /** A schema that moves stored values: the workspace previews and applies the migration. */
+  readonly onRequestPropertyPathChange?: (
+    config: PropertiesConfig,
+  ) => Promise<void>;
   readonly confirm: (
     message: string,
     options: { title: string; confirmLabel: string; destructive: boolean },
@@ -88,9 +116,19 @@ export function MetadataEditor(props: MetadataEditorProps) {
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(
     () => new Set(),
   );
-  const [editing, setEditing] = useState<string | null>(null);
+  const [editing, setEditingState] = useState<{
+    readonly id: string;
+    readonly anchor: HTMLElement | null;
+  } | null>(null);
+  const setEditing = (id: string | null, anchor: HTMLElement | null = null) =>
+    setEditingState(id === null ? null : { id, anchor });
   const [dragged, setDragged] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
+  const [menu, setMenu] = useState<{
+    readonly x: number;
+    readonly y: number;
+    readonly propertyId: string | null;
+  } | null>(null);
   const [adaptChoice, setAdaptChoice] = useState<Record<string, string>>({});
   const data = useMemo(() => parseFrontmatter(rawYaml), [rawYaml]);
   const values = useMemo(
@@ -100,11 +138,16 @@ export function MetadataEditor(props: MetadataEditorProps) {
   const type = typeof data.type === "string" ? data.type : entity.type;
   const variantMode = activeVariantId !== BASE_VARIANT;
 
+  const migrating = useSyncExternalStore(
+    subscribeMigrationRunning,
+    isMigrationRunning,
+  );
   // Notes out of the schema's key order are put in order once shown; notes in order are never touched.
   useEffect(() => {
+    if (migrating || !config.baseProperties) return;
     const next = keyOrderRewrite(rawYaml, config, type);
     if (next !== undefined) onUpdateRawYaml(next);
-  }, [rawYaml, config, type, onUpdateRawYaml]);
+  }, [rawYaml, config, type, onUpdateRawYaml, migrating]);
 
   const sections = useMemo(
     () =>
@@ -165,6 +208,109 @@ export function MetadataEditor(props: MetadataEditorProps) {
     if (rewritten !== undefined) onUpdateRawYaml(rewritten);
   };
 
+  useEffect(() => {
+    if (!menu) return;
+    const close = (event: PointerEvent) => {
+      const target = event.target as Element;
+      if (!target.closest?.(".vorne-context-menu, .property-editor-popover"))
+        setMenu(null);
+    };
+    document.addEventListener("pointerdown", close, true);
+    return () => document.removeEventListener("pointerdown", close, true);
+  }, [menu]);
+
+  const deleteFromUniverse = async (id: string) => {
+    const ok = await props.confirm(deletePropertyMessage(config, id), {
+      title: "Delete property",
+      confirmLabel: "Delete",
+      destructive: true,
+    });
+    if (!ok) return;
+    setEditing(null);
+    setMenu(null);
+    await saveSchema(removePropertyDefinition(config, id));
+  };
+
+  const menuEntries = (propertyId: string | null): ContextMenuEntry[] => {
+    const shown = new Set(
+      getVisibleProperties(config, type).map((listing) => listing.id),
+    );
+    const visibility: ContextMenuEntry[] = config.baseProperties
+      ? listEditableProperties(config).map((listing) => ({
+          kind: "item",
+          label: listing.label || listing.id,
+          icon: (
+            <span className="context-menu-check">
+              {shown.has(listing.id) ? "✓" : ""}
+            </span>
+          ),
+          onSelect: () =>
+            void saveSchema(
+              setPropertyEnabledForType(
+                config,
+                type,
+                listing.id,
+                !shown.has(listing.id),
+              ),
+            ),
+        }))
+      : [];
+    if (propertyId === null)
+      return [
+        {
+          kind: "item",
+          label: showHidden
+            ? "Hide hidden properties"
+            : "Show hidden properties",
+          onSelect: () => setShowHidden(!showHidden),
+        },
+        { kind: "separator" },
+        ...visibility,
+      ];
+    const definition = definitions.find((item) => item.id === propertyId);
+    const locked = !definition || isProtectedProperty(definition);
+    return [
+      {
+        kind: "item",
+        label: "Edit property",
+        onSelect: () =>
+          setEditing(
+            propertyId,
+            document.querySelector<HTMLElement>(
+              `.metadata-editor [data-edit-property="${CSS.escape(propertyId)}"]`,
+            ),
+          ),
+      },
+      {
+        kind: "item",
+        label: "Hide",
+        onSelect: () =>
+          void saveSchema(
+            setPropertyEnabledForType(config, type, propertyId, false),
+          ),
+      },
+      {
+        kind: "item",
+        label: "Remove from this note",
+        disabled: locked,
+        onSelect: () =>
+          onUpdateRawYaml(
+            deleteFrontmatterValue(rawYaml, propertyId, config, type),
+          ),
+      },
+      { kind: "separator" },
+      {
+        kind: "item",
+        label: "Delete from universe",
+        danger: true,
+        disabled: locked,
+        onSelect: () => void deleteFromUniverse(propertyId),
+      },
+      { kind: "separator" },
+      ...visibility,
+    ];
+  };
+
   const renderNode = (node: InspectorNode) => {
     const definition = node.property;
     const label = definition.label || definition.id;
@@ -179,9 +325,13 @@ export function MetadataEditor(props: MetadataEditorProps) {
       <button
         type="button"
         aria-label={`Edit ${label}`}
+        data-edit-property={definition.id}
         title="Edit property"
-        onClick={() =>
-          setEditing(editing === definition.id ? null : definition.id)
+        onClick={(event) =>
+          setEditing(
+            editing?.id === definition.id ? null : definition.id,
+            event.currentTarget,
+          )
         }
       >
         ⋯
@@ -189,9 +339,20 @@ export function MetadataEditor(props: MetadataEditorProps) {
     );
     if (!node.conditionActive) {
       return (
-        <div key={definition.id} className={`${rowClass} property-row-locked`}>
-          <span className="property-label">{label}</span>
-          <span title={node.conditionLabel}>Conditional</span>
+        <div
+          key={definition.id}
+          className={`${rowClass} property-row-locked`}
+          data-property-id={definition.id}
+        >
+          <span className="property-label">
+            <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
+          </span>
+          <span
+            className="property-row-locked-hint"
+            title={node.conditionLabel}
+          >
+            Conditional
+          </span>
           {editButton}
         </div>
       );
@@ -199,7 +360,11 @@ export function MetadataEditor(props: MetadataEditorProps) {
     if (definition.type === "group") {
       const open = !collapsed.has(definition.id);
       return (
-        <div key={definition.id} className={rowClass}>
+        <div
+          key={definition.id}
+          className={rowClass}
+          data-property-id={definition.id}
+        >
           <button
             type="button"
             aria-expanded={open}
@@ -215,8 +380,8 @@ export function MetadataEditor(props: MetadataEditorProps) {
               {node.children.map(renderNode)}
             </div>
           )}
-          {editing === definition.id && (
-            <PropertyEditorPopover key="editor" {...editorProps(definition)} />
+          {editing?.id === definition.id && (
+            <PropertyEditor key="editor" {...editorProps(definition)} />
           )}
         </div>
       );
@@ -250,7 +415,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
           className="property-label"
           title={definition.description || definition.id}
         >
-          {label}
+          <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
           {definition.required ? " *" : ""}
         </span>
         <PropertyWidget
@@ -264,8 +429,10 @@ export function MetadataEditor(props: MetadataEditorProps) {
           )}
           readOnly={fixed}
           entities={props.entities}
+          universe={props.universe}
           onChange={(value) => changeValue(definition.id, value)}
           onOpenEntity={props.onOpenEntity}
+          onRequestImage={props.onRequestImage}
         />
         {variantMode && (
           <button
@@ -294,18 +461,28 @@ export function MetadataEditor(props: MetadataEditorProps) {
           </button>
         )}
         {editButton}
-        {editing === definition.id && (
-          <PropertyEditorPopover key="editor" {...editorProps(definition)} />
+        {editing?.id === definition.id && (
+          <PropertyEditor key="editor" {...editorProps(definition)} />
         )}
       </div>
     );
   };
 
-  const editorProps = (definition: PropertyDefinition): PopoverProps => ({
+  const editorProps = (
+    definition: PropertyDefinition,
+  ): PropertyEditorProps => ({
     definition,
     config,
+    noteType: type,
+    anchor: editing?.anchor ?? null,
     onClose: () => setEditing(null),
     onSave: (next) => void saveSchema(next),
+    onMove: (next) => {
+      setEditing(null);
+      if (props.onRequestPropertyPathChange)
+        void props.onRequestPropertyPathChange(next);
+      else void saveSchema(next);
+    },
     onRetype: async (nextType) => {
       const next = changePropertyType(config, definition.id, nextType);
       if (!(await saveSchema(next))) return;
@@ -316,15 +493,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
       if (converted !== current)
         setValues({ [definition.id]: converted }, next);
     },
-    onDelete: async () => {
-      const ok = await props.confirm(
-        deletePropertyMessage(config, definition.id),
-        { title: "Delete property", confirmLabel: "Delete", destructive: true },
-      );
-      if (!ok) return;
-      setEditing(null);
-      await saveSchema(removePropertyDefinition(config, definition.id));
-    },
+    onDelete: () => deleteFromUniverse(definition.id),
     onDuplicate: () =>
       void saveSchema(duplicatePropertyDefinition(config, type, definition.id)),
   });
@@ -343,8 +512,41 @@ export function MetadataEditor(props: MetadataEditorProps) {
       ]),
     );
 
+  if (!config.baseProperties)
+    return (
+      <div className="metadata-editor">
+        <CompactForm
+          config={config}
+          values={values}
+          type={type}
+          onPatch={(patch) => setValues(patch)}
+        />
+      </div>
+    );
   return (
-    <div className="metadata-editor">
+    <div
+      className="metadata-editor"
+      onContextMenu={(event) => {
+        event.preventDefault();
+        const row = (event.target as Element).closest<HTMLElement>(
+          "[data-property-id]",
+        );
+        setMenu({
+          x: event.clientX,
+          y: event.clientY,
+          propertyId: row?.dataset.propertyId ?? null,
+        });
+      }}
+    >
+      {menu && (
+        <ContextMenu
+          x={menu.x}
+          y={menu.y}
+          label="Property menu"
+          entries={menuEntries(menu.propertyId)}
+          onClose={() => setMenu(null)}
+        />
+      )}
       <div className="metadata-toolbar">
         <span>Properties</span>
         <button
@@ -602,152 +804,6 @@ function toggled(set: ReadonlySet<string>, id: string): ReadonlySet<string> {
   return next;
 }
 
-interface PopoverProps {
-  readonly definition: PropertyDefinition;
-  readonly config: PropertiesConfig;
-  readonly onClose: () => void;
-  readonly onSave: (config: PropertiesConfig) => void;
-  readonly onRetype: (type: PropertyDefinition["type"]) => Promise<void>;
-  readonly onDelete: () => Promise<void>;
-  readonly onDuplicate: () => void;
-}
-
-function PropertyEditorPopover({
-  definition,
-  config,
-  onClose,
-  onSave,
-  onRetype,
-  onDelete,
-  onDuplicate,
-}: PopoverProps) {
-  const label = definition.label || definition.id;
-  const locked = isProtectedProperty(definition);
-  const [name, setName] = useState(label);
-  const [description, setDescription] = useState(definition.description ?? "");
-  const hasOptions =
-    definition.type === "select" || definition.type === "multiselect";
-  const options =
-    definition.id === "type" || definition.id === "status"
-      ? undefined
-      : definition.options;
-  const commitName = () => {
-    if (name.trim() !== "" && name.trim() !== label)
-      onSave(renameProperty(config, definition.id, name));
-  };
-  return (
-    <div
-      role="dialog"
-      aria-label={`Edit ${label}`}
-      className="property-editor"
-      onKeyDown={(event) => {
-        if (event.key === "Escape") {
-          event.stopPropagation();
-          onClose();
-        }
-      }}
-    >
-      <div className="property-editor-header">
-        <input
-          aria-label="Property name"
-          value={name}
-          disabled={locked}
-          title={locked ? "Core fields cannot be renamed" : undefined}
-          autoFocus={!locked}
-          onChange={(event) => setName(event.target.value)}
-          onBlur={commitName}
-          onKeyDown={(event) => event.key === "Enter" && commitName()}
-        />
-        <button type="button" onClick={onClose}>
-          Close
-        </button>
-      </div>
-      <label>
-        Type
-        <select
-          value={definition.type}
-          disabled={locked || definition.type === "group"}
-          onChange={(event) =>
-            void onRetype(event.target.value as PropertyDefinition["type"])
-          }
-        >
-          {propertyTypeChoices
-            .filter(
-              (choice) =>
-                choice.type !== "group" || definition.type === "group",
-            )
-            .map((choice) => (
-              <option key={choice.type} value={choice.type}>
-                {choice.label}
-              </option>
-            ))}
-        </select>
-      </label>
-      <label>
-        Description
-        <textarea
-          rows={2}
-          placeholder="Optional helper text"
-          value={description}
-          onChange={(event) => setDescription(event.target.value)}
-          onBlur={() =>
-            description !== (definition.description ?? "") &&
-            onSave(updateDefinition(config, definition.id, { description }))
-          }
-        />
-      </label>
-      <label>
-        <input
-          type="checkbox"
-          checked={definition.required === true}
-          onChange={(event) =>
-            onSave(
-              updateDefinition(config, definition.id, {
-                required: event.target.checked,
-              }),
-            )
-          }
-        />
-        Required
-      </label>
-      {hasOptions && options && (
-        <div className="property-options">
-          <span>Options: {options.length} configured</span>
-          <button
-            type="button"
-            onClick={() =>
-              onSave(
-                setPropertyOptions(config, definition.id, [
-                  ...options,
-                  {
-                    value: `option-${options.length + 1}`,
-                    label: `Option ${options.length + 1}`,
-                  },
-                ]),
-              )
-            }
-          >
-            Add option
-          </button>
-        </div>
-      )}
-      <div className="property-editor-footer">
-        <button type="button" onClick={onDuplicate}>
-          Duplicate
-        </button>
-        <button
-          type="button"
-          className="danger"
-          disabled={locked}
-          onClick={() => void onDelete()}
-        >
-          Delete
-        </button>
-      </div>
-    </div>
-  );
-}
-
 interface AddPropertyProps {
   readonly config: PropertiesConfig;
   readonly values: Readonly<Record<string, unknown>>;
@@ -765,6 +821,7 @@ interface AddPropertyProps {
 function AddProperty({
   config,
   values,
+  noteType,
   open,
   setOpen,
   onCreate,
@@ -775,8 +832,12 @@ function AddProperty({
   const [group, setGroup] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [pickingExisting, setPickingExisting] = useState(false);
+  const existingAnchor = useRef<HTMLButtonElement>(null);
   const groups = flattenPropertyDefinitions(config).filter(
-    (entry) => entry.definition.type === "group",
+    (entry) =>
+      entry.definition.type === "group" &&
+      propertyAppliesToType(config, entry.definition.id, noteType),
   );
   const existing = listEditableProperties(config).filter(
     (definition) =>
@@ -785,6 +846,13 @@ function AddProperty({
       !baseKeys.includes(definition.id) &&
       values[getPropertyPath(config, definition.id)[0]] === undefined,
   );
+  const existingItems = existing.map((definition) => ({
+    id: definition.id,
+    label: definition.label || definition.id,
+    sublabel: propertyTypeLabels[definition.type],
+    icon: propertyTypeIcon(definition.type),
+    keywords: [definition.id, definition.description ?? ""],
+  }));
   const close = () => {
     if (busy) return;
     setOpen(false);
@@ -796,24 +864,30 @@ function AddProperty({
       <button type="button" className="primary" onClick={() => setOpen(true)}>
         Add property
       </button>
-      <select
-        aria-label="Add existing"
-        value=""
-        onChange={(event) => {
+      <button
+        ref={existingAnchor}
+        type="button"
+        className="add-property-button"
+        aria-expanded={pickingExisting}
+        onClick={() => setPickingExisting(true)}
+      >
+        Add existing
+      </button>
+      <SearchablePicker
+        open={pickingExisting}
+        anchorRef={existingAnchor}
+        items={existingItems}
+        placeholder="Find a property…"
+        emptyLabel="No properties in schema"
+        onClose={() => setPickingExisting(false)}
+        onSelect={(item) => {
+          setPickingExisting(false);
           const chosen = existing.find(
-            (definition) => definition.id === event.target.value,
+            (definition) => definition.id === item.id,
           );
           if (chosen) onAddExisting(chosen);
         }}
-      >
-        <option value="">Add existing</option>
-        {existing.map((definition) => (
-          <option key={definition.id} value={definition.id}>
-            {definition.label || definition.id} ·{" "}
-            {propertyTypeLabels[definition.type]}
-          </option>
-        ))}
-      </select>
+      />
       {open && (
         <div
           className="hm-modal-backdrop"

@@ -5,10 +5,20 @@ import type {
   PropertyDefinition,
 } from "../model/propertiesConfig";
 import {
+  valueText,
   numberInputValue,
   rowOptions,
   toggleMultiValue,
 } from "./inspectorState";
+import {
+  EntityRefField,
+  EntityRefListField,
+  FileField,
+  ImageField,
+  targetsText,
+  type RequestImage,
+  type UniverseFiles,
+} from "./ReferenceFields";
 import { openSafeLink } from "./safeLinks";
 
 interface WidgetProps {
@@ -17,25 +27,12 @@ interface WidgetProps {
   readonly value: unknown;
   readonly readOnly: boolean;
   readonly entities: readonly VaultEntity[];
+  /** The open universe's files; without it reference, file and image values are typed as text. */
+  readonly universe?: UniverseFiles;
   readonly onChange: (value: unknown) => void;
   readonly onOpenEntity: (path: string) => void;
+  readonly onRequestImage?: RequestImage;
 }
-
-const textOf = (value: unknown): string =>
-  value === undefined || value === null
-    ? ""
-    : Array.isArray(value)
-      ? value.map(String).join(", ")
-      : String(value);
-
-const targetsText = (
-  definition: PropertyDefinition,
-  joiner: string,
-  fallback: string,
-) =>
-  definition.targetTypes && definition.targetTypes.length > 0
-    ? definition.targetTypes.join(joiner)
-    : fallback;
 
 export function PropertyWidget({
   definition,
@@ -43,14 +40,16 @@ export function PropertyWidget({
   value,
   readOnly,
   entities,
+  universe,
   onChange,
   onOpenEntity,
+  onRequestImage,
 }: WidgetProps) {
   const disabled = readOnly || definition.readOnly === true;
   const required = definition.required === true;
   const label = definition.label || definition.id;
   const common = { "aria-label": label, disabled, required };
-  const text = textOf(value);
+  const text = valueText(value);
   switch (definition.type) {
     case "text":
       return (
@@ -139,6 +138,18 @@ export function PropertyWidget({
         </div>
       );
     case "entity-ref": {
+      if (universe)
+        return (
+          <EntityRefField
+            label={label}
+            value={text}
+            targetTypes={definition.targetTypes}
+            readOnly={disabled}
+            entities={entities}
+            onChange={onChange}
+            onOpenEntity={onOpenEntity}
+          />
+        );
       const linked = entities.find(
         (entity) => entity.id === text.split("@")[0],
       );
@@ -152,7 +163,7 @@ export function PropertyWidget({
               text !== "" && !linked ? "entity-ref-unresolved" : undefined
             }
             value={text}
-            placeholder={`Reference to ${targetsText(definition, ", ", "entity")}`}
+            placeholder={`Reference to ${targetsText(definition.targetTypes, ", ", "entity")}`}
             onChange={(event) => onChange(event.target.value)}
           />
           <datalist id={`entities-${definition.id}`}>
@@ -177,12 +188,30 @@ export function PropertyWidget({
       );
     }
     case "entity-ref-list":
+      if (universe)
+        return (
+          <EntityRefListField
+            label={label}
+            value={
+              Array.isArray(value)
+                ? value.map(String)
+                : text === ""
+                  ? []
+                  : [text]
+            }
+            targetTypes={definition.targetTypes}
+            readOnly={disabled}
+            entities={entities}
+            onChange={onChange}
+            onOpenEntity={onOpenEntity}
+          />
+        );
       return (
         <input
           {...common}
           type="text"
           value={text}
-          placeholder={`References to ${targetsText(definition, ", ", "entities")} (comma-separated)`}
+          placeholder={`References to ${targetsText(definition.targetTypes, ", ", "entities")} (comma-separated)`}
           onChange={(event) =>
             onChange(
               event.target.value
@@ -240,6 +269,27 @@ export function PropertyWidget({
     }
     case "file":
     case "image":
+      if (universe && definition.type === "file")
+        return (
+          <FileField
+            label={label}
+            value={text}
+            readOnly={disabled}
+            universe={universe}
+            onChange={onChange}
+          />
+        );
+      if (universe)
+        return (
+          <ImageField
+            label={label}
+            value={text}
+            readOnly={disabled}
+            universe={universe}
+            onChange={onChange}
+            onRequestImage={onRequestImage}
+          />
+        );
       return (
         <input
           {...common}

@@ -337,3 +337,11 @@ export function rowValue(
   if (baseKeys.includes(id)) return entity[id];
   return entity.customProperties[id];
 }
+
+/** A stored value as the text of an input: lists joined by ", ", nothing for an absent value. */
+export const valueText = (value: unknown): string =>
+  value === undefined || value === null
+    ? ""
+    : Array.isArray(value)
+      ? value.map(String).join(", ")
+      : String(value);

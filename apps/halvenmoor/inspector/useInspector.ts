@@ -27,7 +27,12 @@ import {
   writeRelative,
   type VaultTarget,
 } from "../workspace/storage/universeStorage";
+import { universeUtilityIo } from "../universeSettings/applyUtilities";
+import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
+import { initializeUniverseProperties } from "../universeSettings/universeFilesWrites";
+import { universeDisplayName } from "../workspace/model/workspaceSettings";
 import type { InspectorPanelProps } from "./InspectorPanel";
+import type { RequestImage } from "./ReferenceFields";
 import { BASE_VARIANT } from "./variants";
 
 export const propertiesConfigFile = ".orvanel/properties.json";
@@ -44,10 +49,13 @@ interface InspectorOptions {
   readonly setNoteFrontmatter: (frontmatter: string, persist?: boolean) => void;
   readonly scheduleMetadataSave: (path: string, text: string) => void;
   readonly refreshVault: () => Promise<void>;
+  readonly reloadVault: (preferredPath?: string | null) => Promise<unknown>;
   readonly showToast: Toast;
   readonly confirm: InspectorPanelProps["confirm"];
   readonly openPath: (path: string) => void;
   readonly openSettings: () => void;
+  readonly requestImage?: RequestImage;
+  readonly moveSelection?: (folderPath: string) => void;
 }
 
 const fieldTypeOf = (value: unknown): PropertyType =>
@@ -174,15 +182,49 @@ export function useInspector(
       );
     },
     onUpdatePropertiesConfig: savePropertiesConfig,
-    onApplyPropertiesTemplate: () =>
-      void savePropertiesConfig(
+    onApplyPropertiesTemplate: () => {
+      const target = options.targetRef.current;
+      if (!index || !target) return;
+      void initializeUniverseProperties(
         applyTaxonomyPreset(
           createDefaultPropertiesConfig(),
           worldbuildingPreset,
         ),
-      ),
+        {
+          index,
+          io: universeUtilityIo(target, () => []),
+          displayName: universeDisplayName(index),
+          saveConfig: savePropertiesConfig,
+          showToast: options.showToast,
+        },
+      );
+    },
     onOpenPropertiesSettings: options.openSettings,
     onOpenEntity: options.openPath,
+    onRequestImage: options.requestImage,
+    onMoveExplorerSelection: options.moveSelection,
+    onRequestPropertyPathChange: async (next) => {
+      const target = options.targetRef.current;
+      if (!index || !target) return;
+      const dirtyPaths = () =>
+        session.tabsRef.current
+          .filter((tab) => tab.dirty)
+          .map((tab) => tab.path);
+      await requestPropertyPathChange(
+        {
+          current: index.propertiesConfig,
+          next,
+          dirtyPaths: dirtyPaths(),
+          confirm: options.confirm,
+        },
+        {
+          io: universeUtilityIo(target, dirtyPaths),
+          saveConfig: savePropertiesConfig,
+          reloadVault: options.reloadVault,
+          showToast: options.showToast,
+        },
+      );
+    },
     onConserveField: (key, value) => {
       const config = index?.propertiesConfig;
       if (!config) return;

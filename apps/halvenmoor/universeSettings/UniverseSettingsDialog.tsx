@@ -1,5 +1,7 @@
 // The universe's settings: an overview, the tag taxonomy and the front-matter utilities, each previewed first.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
+import { UniverseIcon } from "../../suite/web/ui/UniverseIcon";
+import { getLocaleDisplayName } from "../../universe/locales";
 import {
   createDefaultPropertiesConfig,
   type PropertiesConfig,
@@ -12,11 +14,31 @@ import {
 import {
   scanFrontmatterRepairs,
   scanMetadataNormalization,
+  scanPropertyPathMigration,
   type FrontmatterRepairItem,
+  type MigrationPlan,
   type NormalizationItem,
 } from "../model/maintenanceScans";
 import type { VaultIndex } from "../model/vaultIndex";
+import type { VaultFile } from "../model/vaultSnapshot";
 import { applyNormalization, type UtilityIo } from "./applyUtilities";
+import {
+  addInventedLanguage,
+  addLanguage,
+  choosePrimaryLanguage,
+  draftFromProfile,
+  languageOptions,
+  presetIcons,
+  removeLanguage,
+  type Localization,
+  type ProfileDraft,
+} from "./profileDraft";
+import { movesText, plural, runPropertyMigration } from "./propertyMigration";
+import {
+  initializeUniverseProperties,
+  openUniverseNote,
+  saveUniverseProfile,
+} from "./universeFilesWrites";
 import { addChildTag, addRootTag, deleteTag, editTag } from "./tagTree";
 
 type Section = "overview" | "properties" | "utils";
@@ -26,6 +48,11 @@ export interface UniverseSettingsProps {
   readonly io: UtilityIo;
   readonly saveConfig: (config: PropertiesConfig) => Promise<boolean>;
   readonly refreshVault: () => Promise<void>;
+  readonly reloadVault: (preferredPath?: string | null) => Promise<unknown>;
+  readonly openPath: (path: string) => void;
+  readonly displayName: string;
+  readonly onReveal?: () => void;
+  readonly revealLabel?: string;
   readonly showToast: (
     message: string,
     kind?: "success" | "error" | "warning" | "info",
@@ -40,9 +67,6 @@ export interface UniverseSettingsProps {
   ) => Promise<string | null>;
   readonly onClose: () => void;
 }
-
-const plural = (count: number, word: string) =>
-  `${count} ${word}${count === 1 ? "" : "s"}`;
 
 export function UniverseSettingsDialog(props: UniverseSettingsProps) {
   const [section, setSection] = useState<Section>("overview");
@@ -84,7 +108,11 @@ export function UniverseSettingsDialog(props: UniverseSettingsProps) {
   );
 }
 
-function Overview({ index, saveConfig }: UniverseSettingsProps) {
+const browserLanguage = () =>
+  (typeof navigator !== "undefined" && navigator.language) || "en";
+
+function Overview(props: UniverseSettingsProps) {
+  const { index, saveConfig } = props;
   const [creating, setCreating] = useState(false);
   const figures: [string, string | number][] = [
     ["Entities", index.entities.length],
@@ -94,6 +122,7 @@ function Overview({ index, saveConfig }: UniverseSettingsProps) {
   ];
   return (
     <section>
+      <ProfileEditor {...props} />
       <h3>Universe</h3>
       <p>{index.rootPath}</p>
       <dl className="hm-universe-figures">
@@ -117,11 +146,18 @@ function Overview({ index, saveConfig }: UniverseSettingsProps) {
             disabled={creating}
             onClick={() => {
               setCreating(true);
-              void saveConfig(
+              void initializeUniverseProperties(
                 applyTaxonomyPreset(
                   createDefaultPropertiesConfig(),
                   worldbuildingPreset,
                 ),
+                {
+                  index,
+                  io: props.io,
+                  displayName: props.displayName,
+                  saveConfig,
+                  showToast: props.showToast,
+                },
               ).finally(() => setCreating(false));
             }}
           >
@@ -129,7 +165,224 @@ function Overview({ index, saveConfig }: UniverseSettingsProps) {
           </button>
         </div>
       )}
+      <div className="hm-universe-actions">
+        <button
+          type="button"
+          onClick={() =>
+            void openUniverseNote({
+              index,
+              io: props.io,
+              reloadVault: props.reloadVault,
+              openPath: props.openPath,
+              showToast: props.showToast,
+            }).then(props.onClose, (error: unknown) =>
+              props.showToast(
+                error instanceof Error
+                  ? error.message
+                  : "Could not create universe note.",
+                "error",
+              ),
+            )
+          }
+        >
+          Open universe note
+        </button>
+        {props.onReveal && (
+          <button type="button" onClick={props.onReveal}>
+            {props.revealLabel ?? "Reveal universe folder"}
+          </button>
+        )}
+      </div>
     </section>
+  );
+}
+
+function ProfileEditor(props: UniverseSettingsProps) {
+  const { index } = props;
+  const fresh = () =>
+    draftFromProfile(
+      index.universeProfile,
+      props.displayName,
+      browserLanguage(),
+    );
+  const [draft, setDraft] = useState<ProfileDraft>(fresh);
+  useEffect(() => setDraft(fresh()), [index.universeProfile, index.rootPath]);
+  const [saving, setSaving] = useState(false);
+  const [imageError, setImageError] = useState<string | null>(null);
+  const [invented, setInvented] = useState("");
+  const fileInput = useRef<HTMLInputElement>(null);
+  const localization = draft.localization;
+  const setLocalization = (next: Localization) =>
+    setDraft({ ...draft, localization: next });
+  const list = [
+    localization.primaryLocale,
+    ...localization.locales.filter((tag) => tag !== localization.primaryLocale),
+  ];
+  const options = languageOptions(localization);
+  const nameOf = (tag: string) =>
+    getLocaleDisplayName(tag, localization.localeNames);
+  return (
+    <div className="universe-profile-editor">
+      <UniverseIcon profile={draft} size={50} />
+      <div className="universe-profile-fields">
+        <label>
+          Universe name
+          <input
+            placeholder={props.displayName}
+            value={draft.name}
+            onChange={(event) =>
+              setDraft({ ...draft, name: event.target.value })
+            }
+          />
+        </label>
+        <div className="locale-settings-fields">
+          <label>
+            Primary language
+            <select
+              value={list[0]}
+              onChange={(event) =>
+                setLocalization(
+                  choosePrimaryLanguage(localization, event.target.value),
+                )
+              }
+            >
+              {options.map((option) => (
+                <option key={option.tag} value={option.tag}>
+                  {option.label}
+                </option>
+              ))}
+            </select>
+          </label>
+          <div>
+            <span>Additional languages</span>
+            {list.length <= 1 ? (
+              <p>None yet.</p>
+            ) : (
+              <ul className="locale-settings-list">
+                {list.slice(1).map((tag) => (
+                  <li key={tag}>
+                    {nameOf(tag)}{" "}
+                    <button
+                      type="button"
+                      onClick={() =>
+                        setLocalization(removeLanguage(localization, tag))
+                      }
+                    >
+                      Remove
+                    </button>
+                  </li>
+                ))}
+              </ul>
+            )}
+            <select
+              aria-label="Add a real language"
+              value=""
+              onChange={(event) =>
+                event.target.value &&
+                setLocalization(addLanguage(localization, event.target.value))
+              }
+            >
+              <option value="">Add a real language…</option>
+              {options
+                .filter((option) => !list.includes(option.tag))
+                .map((option) => (
+                  <option key={option.tag} value={option.tag}>
+                    {option.label}
+                  </option>
+                ))}
+            </select>
+          </div>
+          <div className="locale-invented-language">
+            <label>
+              Invented language
+              <input
+                placeholder="e.g. Eldarin"
+                value={invented}
+                onChange={(event) => setInvented(event.target.value)}
+              />
+            </label>
+            <button
+              type="button"
+              disabled={invented.trim() === ""}
+              onClick={() => {
+                setLocalization(addInventedLanguage(localization, invented));
+                setInvented("");
+              }}
+            >
+              Add invented language
+            </button>
+          </div>
+        </div>
+        <div className="icon-preset-row">
+          {presetIcons.map((preset) => (
+            <button
+              key={preset}
+              type="button"
+              title={`Use ${preset} icon`}
+              aria-pressed={
+                draft.icon.type === "preset" && draft.icon.value === preset
+              }
+              onClick={() =>
+                setDraft({ ...draft, icon: { type: "preset", value: preset } })
+              }
+            >
+              <UniverseIcon
+                profile={{ icon: { type: "preset", value: preset } }}
+                size={28}
+              />
+            </button>
+          ))}
+          <button
+            type="button"
+            title="Use PNG or JPG"
+            aria-pressed={draft.icon.type === "image"}
+            onClick={() => fileInput.current?.click()}
+          >
+            Image
+          </button>
+          <input
+            ref={fileInput}
+            type="file"
+            accept="image/png,image/jpeg"
+            hidden
+            onChange={(event) => {
+              const file = event.target.files?.[0];
+              event.target.value = "";
+              if (!file) return;
+              const reader = new FileReader();
+              reader.onload = () => {
+                setImageError(null);
+                setDraft((current) => ({
+                  ...current,
+                  icon: { type: "image", value: String(reader.result) },
+                }));
+              };
+              reader.onerror = () =>
+                setImageError("Could not read image file.");
+              reader.readAsDataURL(file);
+            }}
+          />
+        </div>
+        {imageError && <p role="alert">{imageError}</p>}
+        <button
+          type="button"
+          className="primary"
+          disabled={saving}
+          onClick={() => {
+            setSaving(true);
+            void saveUniverseProfile(draft, {
+              index,
+              io: props.io,
+              refreshVault: props.refreshVault,
+              showToast: props.showToast,
+              browserLanguage: browserLanguage(),
+            }).finally(() => setSaving(false));
+          }}
+        >
+          Save customization
+        </button>
+      </div>
+    </div>
   );
 }
 
@@ -334,6 +587,9 @@ function ToolsSection(props: UniverseSettingsProps) {
         complete, and consistently ordered. Changes are previewed first and
         applied only to the files you choose.
       </p>
+      {index.propertiesConfig && index.propertiesConfig.version !== "3.0" && (
+        <UpgradeCard {...props} />
+      )}
       <UtilityCard<FrontmatterRepairItem>
         {...props}
         title="Add missing frontmatter"
@@ -341,10 +597,10 @@ function ToolsSection(props: UniverseSettingsProps) {
         scanLabel="Scan notes"
         emptyBefore="Run a scan to preview files that need frontmatter."
         emptyAfter="Run a scan to preview files that need frontmatter."
-        scan={() =>
+        scan={(files) =>
           scanFrontmatterRepairs({
             rootPath: index.rootPath,
-            files: index.files,
+            files,
             directories: index.directories,
             defaultType: "concept",
           })
@@ -365,10 +621,10 @@ function ToolsSection(props: UniverseSettingsProps) {
         }
         emptyBefore="Run a scan to preview notes whose properties drift from the schema."
         emptyAfter="Every note already matches the universe schema. ✓"
-        scan={() =>
+        scan={(files) =>
           index.propertiesConfig
             ? scanMetadataNormalization({
-                files: index.files,
+                files,
                 propertiesConfig: index.propertiesConfig,
               })
             : []
@@ -395,7 +651,7 @@ interface CardProps<T> extends UniverseSettingsProps {
   readonly disabledTitle?: string;
   readonly emptyBefore: string;
   readonly emptyAfter: string;
-  readonly scan: () => T[];
+  readonly scan: (files: readonly VaultFile[]) => T[];
   readonly describe: (item: T) => string;
 }
 
@@ -410,10 +666,12 @@ function UtilityCard<
   const [chosen, setChosen] = useState<ReadonlySet<string>>(() => new Set());
   const [busy, setBusy] = useState(false);
   const [errors, setErrors] = useState<readonly string[]>([]);
-  const runScan = () => {
+  // The files are read afresh: the index can predate a metadata save, and a stale time would make
+  // the apply skip a note as changed since the scan.
+  const runScan = async () => {
     setBusy(true);
     try {
-      const found = props.scan();
+      const found = props.scan(await props.io.readFiles());
       setItems(found);
       setChosen(new Set(found.map((item) => item.path)));
       setErrors([]);
@@ -454,7 +712,7 @@ function UtilityCard<
         type="button"
         disabled={busy || props.disabledTitle !== undefined}
         title={props.disabledTitle}
-        onClick={runScan}
+        onClick={() => void runScan()}
       >
         {busy ? "Scanning..." : props.scanLabel}
       </button>
@@ -513,6 +771,99 @@ function UtilityCard<
             ))}
           </ul>
         </>
+      )}
+      {errors.length > 0 && (
+        <ul className="hm-utility-errors" role="alert">
+          {errors.map((error) => (
+            <li key={error}>{error}</li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+function UpgradeCard(props: UniverseSettingsProps) {
+  const { index } = props;
+  const [plan, setPlan] = useState<MigrationPlan | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [errors, setErrors] = useState<readonly string[]>([]);
+  const preview = async () => {
+    if (!index.propertiesConfig) return;
+    setBusy(true);
+    try {
+      // File times must be current: staging refuses any note that changed since the scan.
+      setPlan(
+        scanPropertyPathMigration(
+          await props.io.readFiles(),
+          index.propertiesConfig,
+          props.io.dirtyPaths(),
+        ),
+      );
+      setErrors([]);
+    } catch (error) {
+      setPlan(null);
+      setErrors([error instanceof Error ? error.message : String(error)]);
+    } finally {
+      setBusy(false);
+    }
+  };
+  const confirm = async (current: MigrationPlan) => {
+    setBusy(true);
+    const result = await runPropertyMigration(current, {
+      io: props.io,
+      saveConfig: props.saveConfig,
+      reloadVault: props.reloadVault,
+      showToast: props.showToast,
+    });
+    setErrors(result.errors);
+    if (result.errors.length === 0) setPlan(null);
+    setBusy(false);
+  };
+  const blocked = plan?.items.some((item) => item.status !== "ready") ?? false;
+  return (
+    <div
+      className="hm-card"
+      aria-label="Upgrade property structure"
+      role="region"
+    >
+      <h4>Upgrade property structure</h4>
+      <p>
+        Preview the move from flat 2.0 keys to nested 3.0 group objects. Nothing
+        changes until you confirm the preview.
+      </p>
+      <button type="button" disabled={busy} onClick={() => void preview()}>
+        {busy ? "Scanning..." : "Preview upgrade"}
+      </button>
+      {plan && (
+        <div>
+          <p>{plural(plan.items.length, "affected note")}</p>
+          <button
+            type="button"
+            className="primary"
+            disabled={busy || blocked}
+            onClick={() => void confirm(plan)}
+          >
+            Confirm upgrade to 3.0
+          </button>
+          {plan.items.length === 0 ? (
+            <p>No note values need moving; only the schema will be upgraded.</p>
+          ) : (
+            <ul>
+              {plan.items.map((item) => (
+                <li key={item.path}>
+                  <code>{item.path}</code>{" "}
+                  <small>
+                    {item.moves.length > 0
+                      ? movesText(item, " · ")
+                      : item.conflicts.join(" · ")}
+                  </small>{" "}
+                  <span>{item.status.replace("-", " ")}</span>
+                </li>
+              ))}
+            </ul>
+          )}
+        </div>
       )}
       {errors.length > 0 && (
         <ul className="hm-utility-errors" role="alert">

@@ -4,53 +4,12 @@ import {
   createDefaultPropertiesConfig,
   type TagNode,
 } from "../model/propertiesConfig";
-import type { VaultFile } from "../model/vaultSnapshot";
 import {
   applyNormalization,
   applyPropertyStructureMigration,
-  type UtilityIo,
 } from "./applyUtilities";
 import { addChildTag, addRootTag, deleteTag, editTag } from "./tagTree";
-
-// A folder of files with times; a write with a stale expected time is refused as the host refuses it.
-function fakeFolder(initial: Record<string, string>, dirty: string[] = []) {
-  const files = new Map(
-    Object.entries(initial).map(([path, content]) => [
-      path,
-      { content, modifiedMs: 100 },
-    ]),
-  );
-  let clock = 100;
-  const writes: { path: string; expected: number | null }[] = [];
-  const io: UtilityIo = {
-    dirtyPaths: () => dirty,
-    readFiles: async () =>
-      [...files].map(([relativePath, file]): VaultFile => ({
-        relativePath,
-        absolutePath: `/u/${relativePath}`,
-        content: file.content,
-        binary: false,
-        modifiedMs: file.modifiedMs,
-      })),
-    write: async (path, content, expected) => {
-      writes.push({ path, expected });
-      const current = files.get(path);
-      if (current && expected !== null && current.modifiedMs !== expected)
-        return {
-          ok: false,
-          path,
-          modifiedMs: null,
-          message: "File changed externally. Reload before saving.",
-        };
-      clock += 10;
-      files.set(path, { content, modifiedMs: clock });
-      return { ok: true, path, modifiedMs: clock, message: null };
-    },
-  };
-  const touch = (path: string, content: string) =>
-    files.set(path, { content, modifiedMs: (clock += 10) });
-  return { io, files, writes, touch };
-}
+import { fakeFolder } from "./testFolder";
 
 describe("applying normalisation items", () => {
   it("skips dirty, vanished and externally changed notes and writes the rest", async () => {

@@ -103,6 +103,8 @@ export async function applyNormalization(
 export interface MigrationResult extends ApplyResult {
   /** True when a final write failed after the configuration was saved: old keys remain beside the new ones. */
   readonly cleanupNeeded: boolean;
+  /** True once the upgraded configuration was written. */
+  readonly configSaved: boolean;
 }
 
 const sameJson = (left: unknown, right: unknown) =>
@@ -123,6 +125,7 @@ export async function applyPropertyStructureMigration(
         item.conflicts.map((conflict) => `${item.path}: ${conflict}`),
       ),
       cleanupNeeded: false,
+      configSaved: false,
     };
   const items = plan.items.filter(
     (item) => item.copyContent !== undefined && item.nextContent !== undefined,
@@ -132,6 +135,7 @@ export async function applyPropertyStructureMigration(
     skipped: items.length,
     errors,
     cleanupNeeded: false,
+    configSaved: false,
   });
   // Staging: both keys present; the time each write returns is what the final write must find.
   const staged = new Map<string, number | null>();
@@ -188,6 +192,7 @@ export async function applyPropertyStructureMigration(
     skipped: items.length - applied,
     errors,
     cleanupNeeded: errors.length > 0,
+    configSaved: true,
     ...(firstApplied ? { firstApplied } : {}),
   };
 }

@@ -77,6 +77,7 @@ import { InspectorPanel } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDialog";
+import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
@@ -347,10 +348,13 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setNoteFrontmatter: saving.setNoteFrontmatter,
     scheduleMetadataSave: saving.scheduleMetadataSave,
     refreshVault: universe.refreshVault,
+    reloadVault: universe.reloadVault,
     showToast,
     confirm: (message, options) => dialogs.confirmDialog(message, options),
     openPath,
     openSettings: () => openSettings("utils", "blank"),
+    requestImage: explorerOps.requestImage,
+    moveSelection: (folder) => void explorerOps.moveSelection(folder),
   });
 
   // Schema writes from the inspector go through the root's services.
@@ -664,7 +668,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   <InspectorPanel
                     {...inspector}
                     {...inspectorServices}
-                    selectionCount={1}
+                    selectionCount={explorerOps.selection.length}
                   />
                 ) : (
                   <p className="dock-empty">{tab.title}</p>
@@ -764,6 +768,10 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           )}
           saveConfig={inspectorServices.onUpdatePropertiesConfig}
           refreshVault={universe.refreshVault}
+          reloadVault={universe.reloadVault}
+          openPath={openPath}
+          displayName={universeDisplayName(index)}
+          onReveal={revealUniverse(universe.targetRef.current, showToast)}
           showToast={showToast}
           confirm={(message, options) =>
             dialogs.confirmDialog(message, options)
