@@ -81,7 +81,10 @@ export function readAppearanceSettings(
   };
 }
 
-export function serializeAppearanceSettings(settings: AppearanceCarrier): string {
+// Writes the look of a universe: the settings' own, or one read back from a universe's file.
+export function serializeAppearanceSettings(
+  settings: Omit<AppearanceCarrier, "explorer"> & { readonly explorer: AppearanceExplorerSettings },
+): string {
   return toJsonText({
     version: 1,
     theme: settings.theme,

@@ -70,9 +70,8 @@ export function withUniverseAppearance(
 
 /** The text remembered as the universe's appearance file when a snapshot opens it. */
 export function rememberedAppearance(index: VaultIndex): string | null {
-  return index.vaultAppearanceSettings
-    ? `${JSON.stringify(index.vaultAppearanceSettings, null, 2)}\n`
-    : null;
+  // Written by the same serialiser as `appearanceText`, so an unchanged look compares equal.
+  return index.vaultAppearanceSettings ? serializeAppearanceSettings(index.vaultAppearanceSettings) : null;
 }
 
 /** Recent desktop universes not marked missing: where a new universe may take its look from. */
