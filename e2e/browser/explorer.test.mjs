@@ -11,16 +11,21 @@ const folder = {
     "Brine.md": "# Brine\n",
     "people/kela.md": "---\nid: kela\nname: kela\n---\n\n# kela\n\nA pilot.\n",
     "places/port.md": "# Port\n",
+    // A universe already set up, so the first-setup settings do not open over the explorer.
+    ".orvanel/universe.json": '{ "name": "Brine" }\n',
   },
 };
 
-// Every file of the folder with its text.
+// Every file of the folder with its text, the universe's own data folder left out.
 const folderFiles = (page) =>
   page.evaluate(async () => {
     const files = {};
     const walk = async (folder, prefix) => {
       for await (const [name, entry] of folder.entries()) {
-        if (entry.kind === "directory") await walk(entry, `${prefix}${name}/`);
+        if (entry.kind === "directory") {
+          if (prefix === "" && name === ".orvanel") continue;
+          await walk(entry, `${prefix}${name}/`);
+        }
         else files[`${prefix}${name}`] = await (await entry.getFile()).text();
       }
     };

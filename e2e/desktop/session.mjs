@@ -158,13 +158,15 @@ export async function waitFor(check, { timeout = 15000, interval = 100 } = {}) {
   throw new Error(`timed out waiting${lastError ? `: ${lastError.message}` : ""}`);
 }
 
-// Makes `universe` the suite's shared universe (intro already seen) and reloads the page, as a user
-// reopening the suite on it would; resolves once the reloaded page has loaded.
+// Makes `universe` the suite's shared universe (intro already seen, the notes onboarding guide
+// dismissed so it floats over nothing a test clicks) and reloads the page, as a user reopening the
+// suite on it would; resolves once the reloaded page has loaded.
 export async function reloadWithSharedUniverse(app, universe) {
   const run = (script, ...args) => app.client.executeScript(script, args);
   await run(
     `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");
+     localStorage.setItem("halvenmoor.onboarding.v1:" + arguments[0], "dismissed");
      window.__beforeReload = true;
      setTimeout(() => location.reload(), 0);`,
     universe,
