@@ -1,0 +1,201 @@
+// Tables in Write mode: each detected table drawn as an HTML table whose cells are edited in place.
+// Block widgets must come from a state field; the scan reruns only when the text changes.
+import {
+  StateField,
+  type EditorState,
+  type Extension,
+  type Range,
+} from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  WidgetType,
+  type DecorationSet,
+} from "@codemirror/view";
+import {
+  addColumn,
+  addRow,
+  cellDisplayText,
+  commitCell,
+  detectTables,
+  moveFrom,
+  type CellKey,
+  type CellPosition,
+  type TableData,
+  type TextChange,
+} from "./tableModel";
+
+function selectionTouches(state: EditorState, from: number, to: number): boolean {
+  return state.selection.ranges.some((range) =>
+    range.empty
+      ? from <= range.head && range.head < to
+      : range.from < to && range.to > from,
+  );
+}
+
+function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void {
+  const cell = view.dom.querySelector<HTMLElement>(
+    `.cm-table-widget[data-table-from="${tableFrom}"] [data-row="${at.row}"][data-column="${at.column}"]`,
+  );
+  if (!cell) return;
+  cell.focus();
+  const selection = cell.ownerDocument.getSelection();
+  if (selection) {
+    selection.selectAllChildren(cell);
+    selection.collapseToEnd();
+  }
+}
+
+class TableWidget extends WidgetType {
+  private readonly key: string;
+  constructor(readonly table: TableData) {
+    super();
+    this.key = JSON.stringify(table);
+  }
+  eq(other: TableWidget) {
+    return other.key === this.key;
+  }
+  ignoreEvent() {
+    return true;
+  }
+  toDOM(view: EditorView): HTMLElement {
+    const table = this.table;
+    const wrap = document.createElement("div");
+    wrap.className = "cm-table-widget cm-table-editable";
+    wrap.dataset.tableFrom = String(table.from);
+    const element = document.createElement("table");
+    const committed = new Set<string>();
+
+    // Focus moves at once when nothing changed, else on the next tick into the redrawn widget.
+    const apply = (change: TextChange | null, then: CellPosition | null) => {
+      if (change) {
+        view.dispatch({
+          changes: change,
+          userEvent: "input",
+        });
+        if (then) setTimeout(() => focusCell(view, table.from, then), 0);
+      } else if (then) focusCell(view, table.from, then);
+    };
+    const commit = (cell: HTMLElement, at: CellPosition): TextChange | null => {
+      const id = `${at.row}:${at.column}`;
+      if (committed.has(id)) return null;
+      const change = commitCell(table, at, cell.textContent ?? "");
+      if (change) committed.add(id);
+      return change;
+    };
+    const makeCell = (tag: "th" | "td", row: number, column: number, text: string) => {
+      const cell = document.createElement(tag);
+      const at = { row, column };
+      cell.contentEditable = "true";
+      cell.spellcheck = false;
+      cell.textContent = text;
+      cell.dataset.row = String(row);
+      cell.dataset.column = String(column);
+      cell.style.textAlign = table.alignments[column] ?? "left";
+      cell.setAttribute("aria-label", `Table cell row ${row + 2}, column ${column + 1}`);
+      cell.addEventListener("keydown", (event) => {
+        const key: CellKey | "Escape" | null =
+          event.key === "Tab"
+            ? event.shiftKey
+              ? "Shift-Tab"
+              : "Tab"
+            : event.key === "Enter"
+              ? "Enter"
+              : event.key === "Escape"
+                ? "Escape"
+                : null;
+        if (!key) return;
+        event.preventDefault();
+        event.stopPropagation();
+        if (key === "Escape") {
+          cell.textContent = text;
+          committed.add(`${row}:${column}`);
+          cell.blur();
+          view.focus();
+          return;
+        }
+        apply(commit(cell, at), moveFrom(table, at, key));
+      });
+      cell.addEventListener("blur", () => apply(commit(cell, at), null));
+      return cell;
+    };
+
+    const head = element.createTHead().insertRow();
+    table.header.forEach((cell, column) =>
+      head.appendChild(makeCell("th", -1, column, cellDisplayText(cell))),
+    );
+    const body = element.createTBody();
+    table.rows.forEach((cells, row) => {
+      const tr = body.insertRow();
+      cells.forEach((cell, column) =>
+        tr.appendChild(makeCell("td", row, column, cellDisplayText(cell))),
+      );
+    });
+    wrap.appendChild(element);
+    const button = (
+      label: string,
+      name: string,
+      extra: string,
+      edit: (data: TableData) => { change: TextChange; focus: CellPosition },
+    ) => {
+      const add = document.createElement("button");
+      add.type = "button";
+      add.className = `cm-table-add ${extra}`;
+      add.textContent = label;
+      add.setAttribute("aria-label", name);
+      add.addEventListener("mousedown", (event) => {
+        event.preventDefault();
+        const { change, focus } = edit(table);
+        apply(change, focus);
+      });
+      wrap.appendChild(add);
+    };
+    button("+ Row", "Add table row", "cm-table-add-row", addRow);
+    button("+ Col", "Add table column", "cm-table-add-col", addColumn);
+    return wrap;
+  }
+}
+
+interface TableState {
+  readonly tables: readonly TableData[];
+  readonly decorations: DecorationSet;
+}
+
+function draw(
+  state: EditorState,
+  tables: readonly TableData[],
+  semi: boolean,
+): DecorationSet {
+  const ranges: Range<Decoration>[] = [];
+  for (const table of tables) {
+    if (semi && selectionTouches(state, table.from, table.to + 1)) continue;
+    ranges.push(
+      Decoration.replace({ widget: new TableWidget(table), block: true }).range(
+        table.from,
+        table.to,
+      ),
+    );
+  }
+  return Decoration.set(ranges);
+}
+
+/** The table widgets; `semi` shows a table's source while the selection touches it. */
+export function tableWidgets(semi: boolean): Extension {
+  const field = StateField.define<TableState>({
+    create(state) {
+      const tables = detectTables(state.doc);
+      return { tables, decorations: draw(state, tables, semi) };
+    },
+    update(value, tr) {
+      if (tr.docChanged) {
+        const tables = detectTables(tr.state.doc);
+        return { tables, decorations: draw(tr.state, tables, semi) };
+      }
+      if (semi && tr.selection)
+        return { ...value, decorations: draw(tr.state, value.tables, semi) };
+      return value;
+    },
+    provide: (f) => EditorView.decorations.from(f, (value) => value.decorations),
+  });
+  return field;
+}
