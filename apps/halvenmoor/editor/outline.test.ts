@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { buildOutline, currentOutlineHeading, headingSlug } from "./outline";
+import { buildOutline, currentOutlineHeading, headingSlug, type OutlineEntry } from "./outline";
 
 describe("outline", () => {
   const text = "# Ash Reach\nintro\n## The Gate!\n### Keepers\n## Roads_and  paths\n#NoBlank\n# Appendix";
   const outline = buildOutline(text);
 
   it("nests entries under the nearest smaller level and slugs their text", () => {
-    const shape = (entries: ReturnType<typeof buildOutline>): unknown =>
+    const shape = (entries: readonly OutlineEntry[]): unknown =>
       entries.map((entry) => [entry.id, entry.line, shape(entry.children)]);
     expect(shape(outline)).toEqual([
       ["ash-reach", 0, [["the-gate", 2, [["keepers", 3, []]]], ["roads-and-paths", 4, []]]],
