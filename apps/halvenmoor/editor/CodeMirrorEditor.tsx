@@ -68,6 +68,9 @@ import {
 } from "./noteSuggestions";
 import { NotePicker } from "./views/NotePicker";
 import { SlashMenu } from "./views/SlashMenu";
+import { FormatPanel } from "./views/FormatPanel";
+import { actionText, commitText, copyText, type PanelActionId, type PanelFields } from "./formatPanel";
+import type { MarkdownElement } from "./elementIndex";
 import { codeLanguages } from "./codeLanguages";
 import { documentHeader } from "./documentHeader";
 import { imageWidgets } from "./imageWidgets";
@@ -102,6 +105,7 @@ export interface CodeMirrorEditorProps {
   /** The bounding rectangle of a non-empty selection; undefined when the selection is empty. */
   onSelectionChange?(rect: DOMRect | undefined): void;
   readonly activeVariantId?: string;
+  onOpenSource?(): void;
   resolveWikilink?(target: string): WikilinkResolution;
   onOpenWikilink?(path: string, target: string): void;
   onMissingWikilink?(target: string): void;
@@ -154,7 +158,16 @@ interface SlashState extends SlashQuery {
   readonly y: number;
 }
 
+interface PanelState {
+  readonly element: MarkdownElement;
+  readonly parents: readonly MarkdownElement[];
+  readonly x: number;
+  readonly y: number;
+}
+
 interface Live {
+  panel: PanelState | null;
+  setPanel(next: PanelState | null): void;
   props: CodeMirrorEditorProps;
   suggestion: SuggestionState | null;
   highlight: number;
@@ -307,6 +320,10 @@ function inlineSuggestionKeys(live: Live) {
         // The format panel closes first (it holds the focus while open), then the suggestions, then the slash menu.
         key: "Escape",
         run: () => {
+          if (live.panel) {
+            live.setPanel(null);
+            return true;
+          }
           if (live.suggestion) {
             live.setSuggestion(null);
             return true;
@@ -525,6 +542,78 @@ async function storeImages(
   }
 }
 
+/** Opens the format panel for the innermost element at the pointer; a primary press also places the cursor in it. */
+function openPanelAt(
+  live: Live,
+  view: EditorView,
+  event: MouseEvent,
+  place: boolean,
+): boolean {
+  const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+  if (pos === null) return false;
+  const index = elementIndex(view.state);
+  const element = index.at(pos);
+  if (!element) return false;
+  event.preventDefault();
+  if (place) {
+    const visible = element.visibleRanges[0];
+    const at = visible
+      ? Math.min(Math.max(pos, visible.from), visible.to)
+      : pos;
+    view.dispatch({
+      selection: EditorSelection.cursor(at),
+      userEvent: "select.pointer",
+    });
+    view.focus();
+  }
+  live.setSuggestion(null);
+  live.setPanel({
+    element,
+    parents: index.parentsOf(element),
+    x: Math.max(12, Math.min(event.clientX, window.innerWidth - 332)),
+    y: Math.max(12, Math.min(event.clientY, window.innerHeight - 360)),
+  });
+  return true;
+}
+
+/** Runs a format-panel action; replacing ones write over the element's range with the cursor after it. */
+function runPanelAction(
+  live: Live,
+  view: EditorView,
+  element: MarkdownElement,
+  action: PanelActionId,
+  fields: PanelFields,
+): void {
+  const replace = (text: string) => {
+    view.dispatch({
+      changes: { from: element.from, to: element.to, insert: text },
+      selection: EditorSelection.cursor(element.from + text.length),
+      userEvent: "input",
+    });
+    view.focus();
+  };
+  live.setPanel(null);
+  if (action === "open-note") {
+    const target = element.target ?? "";
+    const resolution = live.props.resolveWikilink?.(target);
+    if (resolution?.status === "resolved" && resolution.targetPath)
+      live.props.onOpenWikilink?.(resolution.targetPath, target);
+    else live.props.onMissingWikilink?.(target);
+  } else if (action === "open-link") {
+    const url = fields.target.trim();
+    if (url) live.props.onOpenUrl?.(url);
+  } else if (action === "copy")
+    void navigator.clipboard?.writeText(copyText(element, fields));
+  else if (action === "open-source") {
+    const pending = commitText(element, fields);
+    if (pending !== null) replace(pending);
+    live.props.onOpenSource?.();
+  } else {
+    const text = actionText(element, action, fields);
+    if (text !== null) replace(text);
+  }
+}
+
 function mouseAndPaste(live: Live): Extension {
   return EditorView.domEventHandlers({
     mousedown(event, view) {
@@ -543,7 +632,13 @@ function mouseAndPaste(live: Live): Extension {
         event.preventDefault();
         return true;
       }
-      if (!(event.ctrlKey || event.metaKey)) return false;
+      if (!(event.ctrlKey || event.metaKey))
+        return (
+          event.button === 0 &&
+          (live.props.mode ?? "write") === "write" &&
+          (live.props.writingMode ?? "processed") === "processed" &&
+          openPanelAt(live, view, event, true)
+        );
       const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
       if (pos === null) return false;
       const element = elementIndex(view.state)
@@ -561,6 +656,10 @@ function mouseAndPaste(live: Live): Extension {
         else live.props.onMissingWikilink?.(target);
       }
       return true;
+    },
+    contextmenu(event, view) {
+      if ((live.props.mode ?? "write") !== "write") return false;
+      return openPanelAt(live, view, event, false);
     },
     paste(event, view) {
       const insert = live.props.onInsertImageFile;
@@ -628,7 +727,10 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   const [highlight, setHighlight] = useState(0);
   const [slash, setSlash] = useState<SlashState | null>(null);
   const [slashHighlight, setSlashHighlight] = useState(0);
+  const [panel, setPanel] = useState<PanelState | null>(null);
   const live = useRef<Live>({
+    panel: null,
+    setPanel,
     props,
     suggestion: null,
     highlight: 0,
@@ -640,6 +742,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     setSlashHighlight,
   });
   live.current.props = props;
+  live.current.panel = panel;
   live.current.suggestion = suggestion;
   live.current.highlight = highlight;
   live.current.slash = slash;
@@ -800,6 +903,48 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           onPick={pick}
           onClose={() => {
             setSuggestion(null);
+            viewRef.current?.focus();
+          }}
+        />
+      )}
+      {panel && mode === "write" && (
+        <FormatPanel
+          key={panel.element.id}
+          element={panel.element}
+          parents={panel.parents}
+          x={panel.x}
+          y={panel.y}
+          resolves={(target) =>
+            target !== "" &&
+            props.resolveWikilink?.(target).status === "resolved"
+          }
+          onReplace={(text) => {
+            const view = viewRef.current;
+            setPanel(null);
+            if (!view) return;
+            view.dispatch({
+              changes: { from: panel.element.from, to: panel.element.to, insert: text },
+              selection: EditorSelection.cursor(panel.element.from + text.length),
+              userEvent: "input",
+            });
+            view.focus();
+          }}
+          onAction={(action, fields) => {
+            const view = viewRef.current;
+            if (view) runPanelAction(live.current, view, panel.element, action, fields);
+          }}
+          onShowParent={(parent) => {
+            const index = viewRef.current
+              ? elementIndex(viewRef.current.state)
+              : null;
+            setPanel({
+              ...panel,
+              element: parent,
+              parents: index ? index.parentsOf(parent) : [],
+            });
+          }}
+          onClose={() => {
+            setPanel(null);
             viewRef.current?.focus();
           }}
         />

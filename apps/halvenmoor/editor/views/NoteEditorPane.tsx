@@ -194,6 +194,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               onInsertImageFile={editing.insertImageFile}
               onRequestImage={editing.requestImage}
               onRequestUrl={editing.requestUrl}
+              onOpenSource={() => props.onChooseMode(tab.path, "source")}
               activeVariantId={
                 props.active ? editing.variantOf(tab.path) : "base"
               }
