@@ -287,16 +287,25 @@ describe("notes workspace in the desktop window", () => {
     );
     await keys(`\uE010${ENTER}${ENTER}/tab`);
     // The slash menu offers the table; Enter writes it, and the table is drawn as a widget.
-    await find("css selector", '.hm-slash-menu [data-slash-item="table"]');
+    await waitFor(() =>
+      run(
+        `return document.querySelector('.hm-slash-menu [data-slash-item="table"]') !== null`,
+      ),
+    );
     await keys(ENTER);
+    await waitFor(() =>
+      run(
+        `return document.querySelector('.cm-table-widget [aria-label="Table cell row 2, column 1"]') !== null`,
+      ),
+    );
     const cell = await find(
       "css selector",
       '.cm-table-widget [aria-label="Table cell row 2, column 1"]',
     );
     await app.client.elementClick(cell);
-    await app.client.elementClear(cell);
-    // Tab commits the cell ("|" escaped so the row keeps its columns) and moves to the next one.
-    await app.client.elementSendKeys(cell, "x|y\uE004");
+    // Ctrl+A selects the cell's text; Tab commits the cell ("|" escaped so the row keeps its
+    // columns) and moves to the next one. (Clearing the field would leave it, and leaving commits.)
+    await app.client.elementSendKeys(cell, "\uE009a\uE009x|y\uE004");
     await waitFor(() =>
       run(
         `return document.activeElement?.getAttribute("aria-label") === "Table cell row 2, column 2"`,

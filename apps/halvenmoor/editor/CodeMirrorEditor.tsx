@@ -54,7 +54,7 @@ import {
   escapedTableInput,
   toggleInlineFormat,
 } from "./editing";
-import { elementIndex } from "./elementIndex";
+import { elementIndex, elementIndexAt } from "./elementIndex";
 import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
 import { livePreview, type WikilinkResolution } from "./livePreview";
 import { paragraphSpacingField } from "./paragraphSpacing";
@@ -551,7 +551,7 @@ function openPanelAt(
 ): boolean {
   const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
   if (pos === null) return false;
-  const index = elementIndex(view.state);
+  const index = elementIndexAt(view.state, pos);
   const element = index.at(pos);
   if (!element) return false;
   event.preventDefault();
@@ -641,7 +641,7 @@ function mouseAndPaste(live: Live): Extension {
         );
       const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
       if (pos === null) return false;
-      const element = elementIndex(view.state)
+      const element = elementIndexAt(view.state, pos)
         .containing(pos)
         .find((entry) => entry.kind === "wikilink" || entry.kind === "link");
       if (!element) return false;
@@ -935,7 +935,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           }}
           onShowParent={(parent) => {
             const index = viewRef.current
-              ? elementIndex(viewRef.current.state)
+              ? elementIndex(viewRef.current.state, parent)
               : null;
             setPanel({
               ...panel,

@@ -72,7 +72,9 @@ function touches(state: EditorState, from: number, to: number): boolean {
 function build(view: EditorView, semi: boolean, resolve: ImageResolver): DecorationSet {
   const state = view.state;
   const ranges: Range<Decoration>[] = [];
-  for (const element of elementIndex(state).elements) {
+  // Images of the lines in view: a long note's other images are drawn as they scroll in.
+  const window = { from: view.viewport.from, to: view.viewport.to };
+  for (const element of elementIndex(state, window).elements) {
     if (element.kind !== "image" || !element.target) continue;
     if (semi && touches(state, element.from, element.to)) {
       ranges.push(muted.range(element.from, element.to));
@@ -102,7 +104,11 @@ export function imageWidgets(semi: boolean, resolve: ImageResolver): Extension {
         this.decorations = build(view, semi, resolve);
       }
       update(update: ViewUpdate) {
-        if (update.docChanged || (semi && update.selectionSet))
+        if (
+          update.docChanged ||
+          update.viewportChanged ||
+          (semi && update.selectionSet)
+        )
           this.decorations = build(update.view, semi, resolve);
       }
     },

@@ -118,7 +118,12 @@ export function buildDecorations(
   options: LivePreviewOptions,
 ): { decorations: DecorationSet; atomic: DecorationSet } {
   const state = view.state;
-  const index = elementIndex(state);
+  // Only the lines in view are indexed: a long note is never walked whole per keystroke.
+  const shown = view.visibleRanges;
+  const index = elementIndex(state, {
+    from: shown[0]?.from ?? view.viewport.from,
+    to: shown[shown.length - 1]?.to ?? view.viewport.to,
+  });
   const doc = state.doc;
   const out: Range<Decoration>[] = [];
   const atomic: Range<Decoration>[] = [];

@@ -34,16 +34,12 @@ function selectionTouches(state: EditorState, from: number, to: number): boolean
 }
 
 function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void {
-  const cell = view.dom.querySelector<HTMLElement>(
-    `.cm-table-widget[data-table-from="${tableFrom}"] [data-row="${at.row}"][data-column="${at.column}"]`,
+  const cell = view.dom.querySelector<HTMLInputElement>(
+    `.cm-table-widget[data-table-from="${tableFrom}"] input[data-row="${at.row}"][data-column="${at.column}"]`,
   );
   if (!cell) return;
   cell.focus();
-  const selection = cell.ownerDocument.getSelection();
-  if (selection) {
-    selection.selectAllChildren(cell);
-    selection.collapseToEnd();
-  }
+  cell.setSelectionRange(cell.value.length, cell.value.length);
 }
 
 class TableWidget extends WidgetType {
@@ -76,19 +72,22 @@ class TableWidget extends WidgetType {
         if (then) setTimeout(() => focusCell(view, table.from, then), 0);
       } else if (then) focusCell(view, table.from, then);
     };
-    const commit = (cell: HTMLElement, at: CellPosition): TextChange | null => {
+    const commit = (cell: HTMLInputElement, at: CellPosition): TextChange | null => {
       const id = `${at.row}:${at.column}`;
       if (committed.has(id)) return null;
-      const change = commitCell(table, at, cell.textContent ?? "");
+      const change = commitCell(table, at, cell.value);
       if (change) committed.add(id);
       return change;
     };
+    // Each cell is a field of its own: the editor leaves the selection inside it alone.
     const makeCell = (tag: "th" | "td", row: number, column: number, text: string) => {
-      const cell = document.createElement(tag);
+      const box = document.createElement(tag);
+      const cell = document.createElement("input");
+      box.appendChild(cell);
       const at = { row, column };
-      cell.contentEditable = "true";
+      cell.type = "text";
       cell.spellcheck = false;
-      cell.textContent = text;
+      cell.value = text;
       cell.dataset.row = String(row);
       cell.dataset.column = String(column);
       cell.style.textAlign = table.alignments[column] ?? "left";
@@ -108,7 +107,7 @@ class TableWidget extends WidgetType {
         event.preventDefault();
         event.stopPropagation();
         if (key === "Escape") {
-          cell.textContent = text;
+          cell.value = text;
           committed.add(`${row}:${column}`);
           cell.blur();
           view.focus();
@@ -117,7 +116,7 @@ class TableWidget extends WidgetType {
         apply(commit(cell, at), moveFrom(table, at, key));
       });
       cell.addEventListener("blur", () => apply(commit(cell, at), null));
-      return cell;
+      return box;
     };
 
     const head = element.createTHead().insertRow();
