@@ -75,31 +75,63 @@ try {
       ),
     );
   }
+  // Where a keystroke's time goes: the new editor state alone (text, table and variant fields), the
+  // editor view's update (decorations, DOM, listeners), then the frame (the notes root re-rendering).
+  const parts = [];
+  for (let round = 0; round < 40; round += 1) {
+    parts.push(
+      await runAsync(
+        `const done = arguments[0];
+         const view = document.querySelector(".hm-document-text .cm-content").cmTile.root.view;
+         const at = view.state.selection.main.head;
+         const spec = { changes: { from: at, insert: "b" }, selection: { anchor: at + 1 }, userEvent: "input.type" };
+         let start = performance.now();
+         view.state.update(spec).state;
+         const state = performance.now() - start;
+         start = performance.now();
+         view.dispatch(spec);
+         const dispatch = performance.now() - start;
+         requestAnimationFrame(() => setTimeout(() => done({ state, dispatch, paint: performance.now() - start }), 0));`,
+      ),
+    );
+  }
+  const measuredParts = parts.slice(5);
   const typed = await run(`return document.querySelector(".hm-document-text .cm-content").textContent.includes("The kaaaa")`);
   const measuredKeys = keys.slice(10);
 
-  // Scrolling: 600 px a frame from the top to the end, every frame interval recorded.
-  const frames = await runAsync(
-    `const done = arguments[0];
-     const scroller = document.querySelector(".hm-document-text .cm-scroller")
-       ?? document.querySelector(".hm-document-text").closest(".editor-surface");
-     scroller.scrollTop = 0;
-     const intervals = [];
-     let last = 0;
-     const step = (time) => {
-       if (last) intervals.push(time - last);
-       last = time;
-       if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2) return done({ intervals, height: scroller.scrollHeight });
-       scroller.scrollTop += 600;
-       requestAnimationFrame(step);
-     };
-     requestAnimationFrame(() => requestAnimationFrame(step));`,
-  );
-
+  // Scrolling: one screen height a frame from the top to the end, every frame interval recorded;
+  // run in slices so no script outlasts the driver's timeout.
+  await run(`const scroller = document.querySelector(".hm-document-text .cm-scroller"); scroller.scrollTop = 0;`);
+  const frames = { intervals: [], height: 0 };
+  for (let slice = 0; slice < 400; slice += 1) {
+    const part = await runAsync(
+      `const done = arguments[0];
+       const scroller = document.querySelector(".hm-document-text .cm-scroller");
+       const intervals = [];
+       let last = 0;
+       let count = 0;
+       const step = (time) => {
+         if (last) intervals.push(time - last);
+         last = time;
+         const end = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
+         if (end || count === 40) return done({ intervals, height: scroller.scrollHeight, end });
+         count += 1;
+         scroller.scrollTop += scroller.clientHeight;
+         requestAnimationFrame(step);
+       };
+       requestAnimationFrame(() => requestAnimationFrame(step));`,
+    );
+    frames.intervals.push(...part.intervals);
+    frames.height = part.height;
+    if (part.end) break;
+  }
   console.log(`note: 1 MB, 20,000 lines; typed text reached the note: ${typed}`);
   console.log(`open to first paint: median ${ms(median(opens.slice(1)))} (first open, module load included: ${ms(opens[0])})`);
   console.log(
     `keystroke, processed mode: handled median ${ms(median(measuredKeys.map((k) => k.handled)))}, p95 ${ms(p95(measuredKeys.map((k) => k.handled)))}; to paint median ${ms(median(measuredKeys.map((k) => k.paint)))}, p95 ${ms(p95(measuredKeys.map((k) => k.paint)))}`,
+  );
+  console.log(
+    `  of which: new state median ${ms(median(measuredParts.map((p) => p.state)))}, view update median ${ms(median(measuredParts.map((p) => p.dispatch)))}, dispatch to paint median ${ms(median(measuredParts.map((p) => p.paint)))}`,
   );
   const over = frames.intervals.filter((value) => value > 16.7);
   console.log(

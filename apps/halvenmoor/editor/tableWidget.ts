@@ -2,7 +2,9 @@
 // Block widgets must come from a state field; the scan reruns only when the text changes.
 import {
   StateField,
+  type ChangeDesc,
   type EditorState,
+  type Transaction,
   type Extension,
   type Range,
 } from "@codemirror/state";
@@ -21,6 +23,7 @@ import {
   moveFrom,
   type CellKey,
   type CellPosition,
+  type TableCell,
   type TableData,
   type TextChange,
 } from "./tableModel";
@@ -34,8 +37,11 @@ function selectionTouches(state: EditorState, from: number, to: number): boolean
 }
 
 function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void {
-  const cell = view.dom.querySelector<HTMLInputElement>(
-    `.cm-table-widget[data-table-from="${tableFrom}"] input[data-row="${at.row}"][data-column="${at.column}"]`,
+  const widget = [...view.dom.querySelectorAll<HTMLElement>(".cm-table-widget")].find(
+    (element) => view.posAtDOM(element) === tableFrom,
+  );
+  const cell = widget?.querySelector<HTMLInputElement>(
+    `input[data-row="${at.row}"][data-column="${at.column}"]`,
   );
   if (!cell) return;
   cell.focus();
@@ -62,15 +68,29 @@ class TableWidget extends WidgetType {
     const element = document.createElement("table");
     const committed = new Set<string>();
 
+    // The widget may have moved with edits above it (its decoration is mapped, not redrawn):
+    // offsets are taken from where it stands now.
+    const offset = () => {
+      try {
+        return view.posAtDOM(wrap) - table.from;
+      } catch {
+        return 0;
+      }
+    };
     // Focus moves at once when nothing changed, else on the next tick into the redrawn widget.
     const apply = (change: TextChange | null, then: CellPosition | null) => {
+      const delta = offset();
       if (change) {
         view.dispatch({
-          changes: change,
+          changes: {
+            from: change.from + delta,
+            to: change.to + delta,
+            insert: change.insert,
+          },
           userEvent: "input",
         });
-        if (then) setTimeout(() => focusCell(view, table.from, then), 0);
-      } else if (then) focusCell(view, table.from, then);
+        if (then) setTimeout(() => focusCell(view, table.from + delta, then), 0);
+      } else if (then) focusCell(view, table.from + delta, then);
     };
     const commit = (cell: HTMLInputElement, at: CellPosition): TextChange | null => {
       const id = `${at.row}:${at.column}`;
@@ -178,6 +198,42 @@ function draw(
   return Decoration.set(ranges);
 }
 
+function touchesTables(tr: Transaction, tables: readonly TableData[]): boolean {
+  let touched = false;
+  tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    if (touched) return;
+    const before = tr.startState.doc;
+    const after = tr.state.doc;
+    // The lines around the edit, one more on each side, in the old and the new text.
+    const oldFrom = before.lineAt(fromA).number;
+    const oldTo = before.lineAt(toA).number;
+    const newFrom = after.lineAt(fromB).number;
+    const newTo = after.lineAt(toB).number;
+    const span = (doc: typeof before, first: number, last: number) =>
+      doc.sliceString(doc.line(Math.max(1, first - 1)).from, doc.line(Math.min(doc.lines, last + 1)).to);
+    touched =
+      span(before, oldFrom, oldTo).includes("|") ||
+      span(after, newFrom, newTo).includes("|") ||
+      tables.some((table) => table.from <= toA + 1 && fromA <= table.to + 1);
+  });
+  return touched;
+}
+
+function mapTable(table: TableData, changes: ChangeDesc): TableData {
+  const cell = (c: TableCell): TableCell => ({
+    ...c,
+    from: changes.mapPos(c.from),
+    to: changes.mapPos(c.to),
+  });
+  return {
+    ...table,
+    from: changes.mapPos(table.from),
+    to: changes.mapPos(table.to),
+    header: table.header.map(cell),
+    rows: table.rows.map((row) => row.map(cell)),
+  };
+}
+
 /** The table widgets; `semi` shows a table's source while the selection touches it. */
 export function tableWidgets(semi: boolean): Extension {
   const field = StateField.define<TableState>({
@@ -187,6 +243,13 @@ export function tableWidgets(semi: boolean): Extension {
     },
     update(value, tr) {
       if (tr.docChanged) {
+        // An edit away from every table and from any "|" moves the tables without a new scan.
+        if (!touchesTables(tr, value.tables)) {
+          const tables = value.tables.map((table) => mapTable(table, tr.changes));
+          return semi
+            ? { tables, decorations: draw(tr.state, tables, semi) }
+            : { tables, decorations: value.decorations.map(tr.changes) };
+        }
         const tables = detectTables(tr.state.doc);
         return { tables, decorations: draw(tr.state, tables, semi) };
       }

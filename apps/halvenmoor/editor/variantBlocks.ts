@@ -117,11 +117,29 @@ function compute(state: EditorState, activeId: string): VariantState {
   };
 }
 
+/** Does an edit write or remove text on a line that holds (or now holds) an HTML comment? */
+function touchesComment(tr: Transaction): boolean {
+  let found = false;
+  tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    if (found) return;
+    const before = tr.startState.doc;
+    const after = tr.state.doc;
+    const old = before.sliceString(before.lineAt(fromA).from, before.lineAt(toA).to);
+    const now = after.sliceString(after.lineAt(fromB).from, after.lineAt(toB).to);
+    found = old.includes("<!--") || now.includes("<!--");
+  });
+  return found;
+}
+
 export function variantBlocks(activeId: string): Extension {
   const field = StateField.define<VariantState>({
     create: (state) => compute(state, activeId),
-    update: (value, tr: Transaction) =>
-      tr.docChanged ? compute(tr.state, activeId) : value,
+    update: (value, tr: Transaction) => {
+      if (!tr.docChanged) return value;
+      // A note without blocks stays without them unless an edit writes a comment.
+      if (value.hidden.length === 0 && !touchesComment(tr)) return value;
+      return compute(tr.state, activeId);
+    },
     provide: (f) => [
       EditorView.decorations.from(f, (value) => value.decorations),
       EditorView.atomicRanges.from(f, (value) => () => value.atomic),
