@@ -118,12 +118,9 @@ export function buildDecorations(
   options: LivePreviewOptions,
 ): { decorations: DecorationSet; atomic: DecorationSet } {
   const state = view.state;
-  // Only the lines in view are indexed: a long note is never walked whole per keystroke.
-  const shown = view.visibleRanges;
-  const index = elementIndex(state, {
-    from: shown[0]?.from ?? view.viewport.from,
-    to: shown[shown.length - 1]?.to ?? view.viewport.to,
-  });
+  // Only the lines in view are indexed: a long note is never walked whole per keystroke. The
+  // image widgets ask for the same window, so one index serves both.
+  const index = elementIndex(state, view.viewport);
   const doc = state.doc;
   const out: Range<Decoration>[] = [];
   const atomic: Range<Decoration>[] = [];

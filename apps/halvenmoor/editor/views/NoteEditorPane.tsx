@@ -1,5 +1,13 @@
 // The editor shell of a document tab: mode control, source views, save button and the editor.
-import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
+import {
+  lazy,
+  Suspense,
+  useDeferredValue,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
 import type { EditorView } from "@codemirror/view";
 import type { EditorSettings } from "../../model/notesSettings";
 import { splitFrontmatter } from "../../model/frontMatter";
@@ -71,9 +79,11 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
     top: number;
   } | null>(null);
   const { fonts } = useAvailableFonts();
+  // The outline follows the text at a lower priority than the typing itself.
+  const outlineText = useDeferredValue(value);
   const outline = useMemo(
-    () => (settings.outlineGuideEnabled ? buildOutline(value) : []),
-    [settings.outlineGuideEnabled, value],
+    () => (settings.outlineGuideEnabled ? buildOutline(outlineText) : []),
+    [settings.outlineGuideEnabled, outlineText],
   );
   const current = currentOutlineHeading(outline, cursorLine);
   const writing = tab.mode === "write";
