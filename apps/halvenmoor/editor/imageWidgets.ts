@@ -1,6 +1,6 @@
 // Images in Write mode: each image element drawn inline through the resolver, or its source muted
 // in semi mode while the selection touches it.
-import type { EditorState, Extension, Range } from "@codemirror/state";
+import type { Extension, Range } from "@codemirror/state";
 import {
   Decoration,
   EditorView,
@@ -10,6 +10,7 @@ import {
   type ViewUpdate,
 } from "@codemirror/view";
 import { elementIndex } from "./elementIndex";
+import { touched } from "./livePreview";
 
 export type ImageResolver = (rawPath: string) => Promise<string | null>;
 
@@ -61,13 +62,6 @@ class ImageWidget extends WidgetType {
 
 const muted = Decoration.mark({ class: "cm-markdown-syntax-muted" });
 
-function touches(state: EditorState, from: number, to: number): boolean {
-  return state.selection.ranges.some((range) =>
-    range.empty
-      ? from <= range.head && range.head < to
-      : range.from < to && range.to > from,
-  );
-}
 
 function build(view: EditorView, semi: boolean, resolve: ImageResolver): DecorationSet {
   const state = view.state;
@@ -76,7 +70,7 @@ function build(view: EditorView, semi: boolean, resolve: ImageResolver): Decorat
   const window = { from: view.viewport.from, to: view.viewport.to };
   for (const element of elementIndex(state, window).elements) {
     if (element.kind !== "image" || !element.target) continue;
-    if (semi && touches(state, element.from, element.to)) {
+    if (semi && touched(state, element.from, element.to)) {
       ranges.push(muted.range(element.from, element.to));
       continue;
     }

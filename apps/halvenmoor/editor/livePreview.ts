@@ -99,7 +99,7 @@ const inlineClasses: Partial<Record<MarkdownElement["kind"], string>> = {
 };
 
 /** Does the selection touch [from, to)? A cursor touches from <= p < to; a range touches by overlap. */
-function touched(state: EditorState, from: number, to: number): boolean {
+export function touched(state: EditorState, from: number, to: number): boolean {
   return state.selection.ranges.some((range) =>
     range.empty
       ? from <= range.head && range.head < to

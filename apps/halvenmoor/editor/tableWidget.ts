@@ -27,14 +27,8 @@ import {
   type TableData,
   type TextChange,
 } from "./tableModel";
+import { touched } from "./livePreview";
 
-function selectionTouches(state: EditorState, from: number, to: number): boolean {
-  return state.selection.ranges.some((range) =>
-    range.empty
-      ? from <= range.head && range.head < to
-      : range.from < to && range.to > from,
-  );
-}
 
 function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void {
   const widget = [...view.dom.querySelectorAll<HTMLElement>(".cm-table-widget")].find(
@@ -187,7 +181,7 @@ function draw(
 ): DecorationSet {
   const ranges: Range<Decoration>[] = [];
   for (const table of tables) {
-    if (semi && selectionTouches(state, table.from, table.to + 1)) continue;
+    if (semi && touched(state, table.from, table.to + 1)) continue;
     ranges.push(
       Decoration.replace({ widget: new TableWidget(table), block: true }).range(
         table.from,
@@ -199,9 +193,9 @@ function draw(
 }
 
 function touchesTables(tr: Transaction, tables: readonly TableData[]): boolean {
-  let touched = false;
+  let found = false;
   tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
-    if (touched) return;
+    if (found) return;
     const before = tr.startState.doc;
     const after = tr.state.doc;
     // The lines around the edit, one more on each side, in the old and the new text.
@@ -211,12 +205,12 @@ function touchesTables(tr: Transaction, tables: readonly TableData[]): boolean {
     const newTo = after.lineAt(toB).number;
     const span = (doc: typeof before, first: number, last: number) =>
       doc.sliceString(doc.line(Math.max(1, first - 1)).from, doc.line(Math.min(doc.lines, last + 1)).to);
-    touched =
+    found =
       span(before, oldFrom, oldTo).includes("|") ||
       span(after, newFrom, newTo).includes("|") ||
       tables.some((table) => table.from <= toA + 1 && fromA <= table.to + 1);
   });
-  return touched;
+  return found;
 }
 
 function mapTable(table: TableData, changes: ChangeDesc): TableData {
