@@ -174,7 +174,8 @@ describe("notes workspace in a plain browser", () => {
     const content = page.locator(
       '.hm-document-text[data-document-path="people/kela.md"] .cm-content',
     );
-    await content.click();
+    // A click on the text (the document header above it is a field of its own).
+    await content.locator(".cm-line").last().click();
     await page.keyboard.press("Control+End");
     await page.keyboard.type("A ");
     await page.keyboard.press("Control+b");

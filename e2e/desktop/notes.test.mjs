@@ -120,9 +120,14 @@ describe("notes workspace in the desktop window", () => {
   const editorContent = () =>
     find("css selector", ".hm-document-text .cm-content");
 
-  // Keys reach the editor once it holds the focus; a click gives it the focus as a user would.
+  // Keys reach the editor once it holds the focus; a click on its text gives it the focus as a
+  // user would (the document header above the text is a field of its own).
   async function focusEditor() {
-    await app.client.elementClick(await editorContent());
+    const lines = await app.client.findElements(
+      "css selector",
+      ".hm-document-text .cm-content .cm-line",
+    );
+    await app.client.elementClick(lines[lines.length - 1][ELEMENT]);
     await waitFor(() =>
       run(
         `return document.activeElement?.classList.contains("cm-content") === true`,
@@ -238,7 +243,7 @@ describe("notes workspace in the desktop window", () => {
     assert.deepEqual(await dirtyTabs(), ["document:people/kela.md"]);
   });
 
-  it("writes Markdown in processed mode: bold once, a list continued, a table pipe escaped, one save", async () => {
+  it("writes Markdown in processed mode: bold once, a list continued, a table from the slash menu with a pipe escaped, one save", async () => {
     const ENTER = "\uE007";
     const keys = (text) =>
       editorContent().then((content) =>
@@ -280,9 +285,31 @@ describe("notes workspace in the desktop window", () => {
         `return document.querySelector(".hm-document-text .cm-wikilink")?.textContent === "Kela"`,
       ),
     );
-    await keys(`\uE010${ENTER}${ENTER}`);
-    await keys(
-      `| a | b |${ENTER}| --- | --- |${ENTER}| x | y |\uE011\uE014\uE014\uE014|`,
+    await keys(`\uE010${ENTER}${ENTER}/tab`);
+    // The slash menu offers the table; Enter writes it, and the table is drawn as a widget.
+    await waitFor(() =>
+      run(
+        `return document.querySelector('.hm-slash-menu [data-slash-item="table"]') !== null`,
+      ),
+    );
+    await keys(ENTER);
+    await waitFor(() =>
+      run(
+        `return document.querySelector('.cm-table-widget [aria-label="Table cell row 2, column 1"]') !== null`,
+      ),
+    );
+    const cell = await find(
+      "css selector",
+      '.cm-table-widget [aria-label="Table cell row 2, column 1"]',
+    );
+    await app.client.elementClick(cell);
+    // Ctrl+A selects the cell's text; Tab commits the cell ("|" escaped so the row keeps its
+    // columns) and moves to the next one. (Clearing the field would leave it, and leaving commits.)
+    await app.client.elementSendKeys(cell, "\uE009a\uE009x|y\uE004");
+    await waitFor(() =>
+      run(
+        `return document.activeElement?.getAttribute("aria-label") === "Table cell row 2, column 2"`,
+      ),
     );
     await waitFor(async () =>
       (await dirtyTabs()).includes("document:journal.md"),
@@ -307,7 +334,7 @@ describe("notes workspace in the desktop window", () => {
     );
     assert.equal(
       disk("journal.md"),
-      "# Journal\nThe **ash** gate.\n- one\n- two\nSee [[Kela|Kela]]\n\n| a | b |\n| --- | --- |\n| x\\| | y |",
+      "# Journal\nThe **ash** gate.\n- one\n- two\nSee [[Kela|Kela]]\n\n\n\n| Column 1 | Column 2 | Column 3 |\n| :---: | :---: | :---: |\n| x\\|y | Value | Value |\n| Value | Value | Value |\n\n",
     );
     // A bridge round trip later no second save has started.
     assert.equal((await app.invoke("plugin:app|name")).ok, true);

@@ -54,7 +54,7 @@ import {
   escapedTableInput,
   toggleInlineFormat,
 } from "./editing";
-import { elementIndex } from "./elementIndex";
+import { elementIndex, elementIndexAt } from "./elementIndex";
 import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
 import { livePreview, type WikilinkResolution } from "./livePreview";
 import { paragraphSpacingField } from "./paragraphSpacing";
@@ -67,6 +67,23 @@ import {
   type NoteSuggestion,
 } from "./noteSuggestions";
 import { NotePicker } from "./views/NotePicker";
+import { SlashMenu } from "./views/SlashMenu";
+import { FormatPanel } from "./views/FormatPanel";
+import { actionText, commitText, copyText, type PanelActionId, type PanelFields } from "./formatPanel";
+import type { MarkdownElement } from "./elementIndex";
+import { codeLanguages } from "./codeLanguages";
+import { documentHeader } from "./documentHeader";
+import { imageWidgets } from "./imageWidgets";
+import {
+  applySlashItem,
+  matchSlashItems,
+  slashQueryAt,
+  type SlashItem,
+  type SlashQuery,
+} from "./slashMenu";
+import { tableWidgets } from "./tableWidget";
+import { variantBlocks } from "./variantBlocks";
+import { buildImageMarkdown } from "../model/noteImages";
 
 export type { WikilinkResolution } from "./livePreview";
 
@@ -79,6 +96,16 @@ export interface CodeMirrorEditorProps {
   readonly settings: EditorSettings;
   readonly pluginSettings: PluginSettings;
   readonly documentName?: string;
+  readonly showDocumentHeader?: boolean;
+  readonly projectName?: string;
+  onDocumentNameChange?(name: string): Promise<void>;
+  resolveImage?(rawPath: string): Promise<string | null>;
+  onRequestImage?(): Promise<{ path: string; alt: string } | null>;
+  onRequestUrl?(): Promise<string | null>;
+  /** The bounding rectangle of a non-empty selection; undefined when the selection is empty. */
+  onSelectionChange?(rect: DOMRect | undefined): void;
+  readonly activeVariantId?: string;
+  onOpenSource?(): void;
   resolveWikilink?(target: string): WikilinkResolution;
   onOpenWikilink?(path: string, target: string): void;
   onMissingWikilink?(target: string): void;
@@ -126,13 +153,77 @@ interface SuggestionState {
   readonly y: number;
 }
 
+interface SlashState extends SlashQuery {
+  readonly x: number;
+  readonly y: number;
+}
+
+interface PanelState {
+  readonly element: MarkdownElement;
+  readonly parents: readonly MarkdownElement[];
+  readonly x: number;
+  readonly y: number;
+}
+
 interface Live {
+  panel: PanelState | null;
+  setPanel(next: PanelState | null): void;
   props: CodeMirrorEditorProps;
   suggestion: SuggestionState | null;
   highlight: number;
   setSuggestion(next: SuggestionState | null): void;
   setHighlight(index: number): void;
   timer?: ReturnType<typeof setTimeout>;
+  slash: SlashState | null;
+  slashHighlight: number;
+  setSlash(next: SlashState | null): void;
+  setSlashHighlight(index: number): void;
+  slashTimer?: ReturnType<typeof setTimeout>;
+}
+
+const tableToolsOn = (props: CodeMirrorEditorProps) =>
+  isPluginEnabled(
+    props.pluginSettings,
+    "table-tools",
+    pluginEditorCondition(props.settings, "table-tools"),
+  );
+
+const slashMatches = (live: Live): SlashItem[] =>
+  live.slash ? matchSlashItems(live.slash.query, tableToolsOn(live.props)) : [];
+
+/** After a change, and 100 ms of quiet, a "/word" at the cursor opens the menu; a failed check closes it at once. */
+function scheduleSlashCheck(live: Live, view: EditorView): void {
+  clearTimeout(live.slashTimer);
+  if ((live.props.mode ?? "write") !== "write" || !slashQueryAt(view.state)) {
+    if (live.slash) live.setSlash(null);
+    return;
+  }
+  live.slashTimer = setTimeout(() => {
+    const query = slashQueryAt(view.state);
+    if (!query) return live.setSlash(null);
+    const coords = view.coordsAtPos(query.to);
+    if (live.slash?.query !== query.query) live.setSlashHighlight(0);
+    live.setSlash({ ...query, x: coords?.left ?? 0, y: coords?.bottom ?? 0 });
+  }, 100);
+}
+
+/** Applies a slash item, asking first for a link's URL or an image; a cancelled ask changes nothing. */
+async function applySlash(live: Live, view: EditorView, item: SlashItem): Promise<void> {
+  const menu = live.slash;
+  if (!menu) return;
+  live.setSlash(null);
+  let inputs = {};
+  if (item.id === "link")
+    inputs = { url: (await live.props.onRequestUrl?.()) ?? null };
+  if (item.id === "image") {
+    const chosen = (await live.props.onRequestImage?.()) ?? null;
+    inputs = {
+      imageMarkdown: chosen ? buildImageMarkdown(chosen.path, chosen.alt) : null,
+    };
+  }
+  const spec = applySlashItem(view.state, menu, item.id, inputs);
+  if (spec) view.dispatch(spec);
+  view.focus();
 }
 
 function openPicker(
@@ -200,18 +291,49 @@ function inlineSuggestionKeys(live: Live) {
     live.setSuggestion(null);
     return true;
   };
+  const moveSlash = (step: number) => () => {
+    const list = slashMatches(live);
+    if (list.length === 0) return false;
+    live.setSlashHighlight(
+      (live.slashHighlight + step + list.length) % list.length,
+    );
+    return true;
+  };
+  const acceptSlash = (view: EditorView) => {
+    const list = slashMatches(live);
+    const chosen = list[Math.min(live.slashHighlight, list.length - 1)];
+    if (!chosen) return false;
+    void applySlash(live, view, chosen);
+    return true;
+  };
+  const either =
+    (first: (view: EditorView) => boolean, second: (view: EditorView) => boolean) =>
+    (view: EditorView) =>
+      first(view) || second(view);
   return Prec.highest(
     keymap.of([
-      { key: "ArrowDown", run: move(1) },
-      { key: "ArrowUp", run: move(-1) },
-      { key: "Enter", run: accept },
-      { key: "Tab", run: accept },
+      { key: "ArrowDown", run: either(move(1), moveSlash(1)) },
+      { key: "ArrowUp", run: either(move(-1), moveSlash(-1)) },
+      { key: "Enter", run: either(accept, acceptSlash) },
+      { key: "Tab", run: either(accept, acceptSlash) },
       {
+        // The format panel closes first (it holds the focus while open), then the suggestions, then the slash menu.
         key: "Escape",
         run: () => {
-          if (!live.suggestion) return false;
-          live.setSuggestion(null);
-          return true;
+          if (live.panel) {
+            live.setPanel(null);
+            return true;
+          }
+          if (live.suggestion) {
+            live.setSuggestion(null);
+            return true;
+          }
+          if (live.slash) {
+            clearTimeout(live.slashTimer);
+            live.setSlash(null);
+            return true;
+          }
+          return false;
         },
       },
     ]),
@@ -230,6 +352,23 @@ function modeExtensions(live: Live): Extension {
   const plugin = (id: string) =>
     isPluginEnabled(pluginSettings, id, pluginEditorCondition(settings, id));
   const extensions: Extension[] = [];
+  if (write && live.props.activeVariantId)
+    extensions.push(variantBlocks(live.props.activeVariantId));
+  if (
+    write &&
+    plugin("document-header") &&
+    settings.documentHeaderEnabled &&
+    live.props.documentName &&
+    live.props.showDocumentHeader !== false
+  )
+    extensions.push(
+      documentHeader({
+        name: live.props.documentName,
+        projectName: live.props.projectName,
+        showProjectName: settings.showProjectNameInHeader,
+        rename: live.props.onDocumentNameChange,
+      }),
+    );
   if (plugin("code-folding") && settings.codeFoldingEnabled)
     extensions.push(
       codeFolding(),
@@ -272,6 +411,7 @@ function modeExtensions(live: Live): Extension {
         return true;
       }),
     );
+  if (write && plugin("table-tools")) extensions.push(tableWidgets(!processed));
   if (write && plugin("table-tools") && processed)
     extensions.push(
       EditorView.inputHandler.of((view, from, to, text) =>
@@ -291,6 +431,15 @@ function modeExtensions(live: Live): Extension {
           },
       }),
       paragraphSpacingField,
+      ...(plugin("image-rendering") && live.props.resolveImage
+        ? [
+            imageWidgets(!processed, (path) =>
+              live.props.resolveImage
+                ? live.props.resolveImage(path)
+                : Promise.resolve(null),
+            ),
+          ]
+        : []),
       // Bold, italic and strikethrough belong to the editor in Write mode; the shared router makes
       // sure the window's shortcut handler and the native menu do not toggle them a second time.
       EditorView.domEventHandlers({
@@ -393,6 +542,78 @@ async function storeImages(
   }
 }
 
+/** Opens the format panel for the innermost element at the pointer; a primary press also places the cursor in it. */
+function openPanelAt(
+  live: Live,
+  view: EditorView,
+  event: MouseEvent,
+  place: boolean,
+): boolean {
+  const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+  if (pos === null) return false;
+  const index = elementIndexAt(view.state, pos);
+  const element = index.at(pos);
+  if (!element) return false;
+  event.preventDefault();
+  if (place) {
+    const visible = element.visibleRanges[0];
+    const at = visible
+      ? Math.min(Math.max(pos, visible.from), visible.to)
+      : pos;
+    view.dispatch({
+      selection: EditorSelection.cursor(at),
+      userEvent: "select.pointer",
+    });
+    view.focus();
+  }
+  live.setSuggestion(null);
+  live.setPanel({
+    element,
+    parents: index.parentsOf(element),
+    x: Math.max(12, Math.min(event.clientX, window.innerWidth - 332)),
+    y: Math.max(12, Math.min(event.clientY, window.innerHeight - 360)),
+  });
+  return true;
+}
+
+/** Runs a format-panel action; replacing ones write over the element's range with the cursor after it. */
+function runPanelAction(
+  live: Live,
+  view: EditorView,
+  element: MarkdownElement,
+  action: PanelActionId,
+  fields: PanelFields,
+): void {
+  const replace = (text: string) => {
+    view.dispatch({
+      changes: { from: element.from, to: element.to, insert: text },
+      selection: EditorSelection.cursor(element.from + text.length),
+      userEvent: "input",
+    });
+    view.focus();
+  };
+  live.setPanel(null);
+  if (action === "open-note") {
+    const target = element.target ?? "";
+    const resolution = live.props.resolveWikilink?.(target);
+    if (resolution?.status === "resolved" && resolution.targetPath)
+      live.props.onOpenWikilink?.(resolution.targetPath, target);
+    else live.props.onMissingWikilink?.(target);
+  } else if (action === "open-link") {
+    const url = fields.target.trim();
+    if (url) live.props.onOpenUrl?.(url);
+  } else if (action === "copy")
+    void navigator.clipboard?.writeText(copyText(element, fields));
+  else if (action === "open-source") {
+    const pending = commitText(element, fields);
+    if (pending !== null) replace(pending);
+    live.props.onOpenSource?.();
+  } else {
+    const text = actionText(element, action, fields);
+    if (text !== null) replace(text);
+  }
+}
+
 function mouseAndPaste(live: Live): Extension {
   return EditorView.domEventHandlers({
     mousedown(event, view) {
@@ -411,10 +632,16 @@ function mouseAndPaste(live: Live): Extension {
         event.preventDefault();
         return true;
       }
-      if (!(event.ctrlKey || event.metaKey)) return false;
+      if (!(event.ctrlKey || event.metaKey))
+        return (
+          event.button === 0 &&
+          (live.props.mode ?? "write") === "write" &&
+          (live.props.writingMode ?? "processed") === "processed" &&
+          openPanelAt(live, view, event, true)
+        );
       const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
       if (pos === null) return false;
-      const element = elementIndex(view.state)
+      const element = elementIndexAt(view.state, pos)
         .containing(pos)
         .find((entry) => entry.kind === "wikilink" || entry.kind === "link");
       if (!element) return false;
@@ -429,6 +656,10 @@ function mouseAndPaste(live: Live): Extension {
         else live.props.onMissingWikilink?.(target);
       }
       return true;
+    },
+    contextmenu(event, view) {
+      if ((live.props.mode ?? "write") !== "write") return false;
+      return openPanelAt(live, view, event, false);
     },
     paste(event, view) {
       const insert = live.props.onInsertImageFile;
@@ -494,16 +725,28 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   const viewRef = useRef<EditorView | null>(null);
   const [suggestion, setSuggestion] = useState<SuggestionState | null>(null);
   const [highlight, setHighlight] = useState(0);
+  const [slash, setSlash] = useState<SlashState | null>(null);
+  const [slashHighlight, setSlashHighlight] = useState(0);
+  const [panel, setPanel] = useState<PanelState | null>(null);
   const live = useRef<Live>({
+    panel: null,
+    setPanel,
     props,
     suggestion: null,
     highlight: 0,
     setSuggestion,
     setHighlight,
+    slash: null,
+    slashHighlight: 0,
+    setSlash,
+    setSlashHighlight,
   });
   live.current.props = props;
+  live.current.panel = panel;
   live.current.suggestion = suggestion;
   live.current.highlight = highlight;
+  live.current.slash = slash;
+  live.current.slashHighlight = slashHighlight;
   const configured = useRef(new Compartment());
   const {
     mode = "write",
@@ -519,7 +762,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     const state = EditorState.create({
       doc: props.value,
       extensions: [
-        markdown({ base: markdownLanguage }),
+        markdown({ base: markdownLanguage, codeLanguages: [...codeLanguages] }),
         configured.current.of(modeExtensions(live.current)),
         history(),
         drawSelection(),
@@ -539,8 +782,28 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           if (update.docChanged)
             live.current.props.onChange(update.state.doc.toString());
           if (update.docChanged || update.selectionSet) {
+            scheduleSlashCheck(live.current, update.view);
             scheduleSuggestionCheck(live.current, update.view);
             live.current.props.onCursorMove?.();
+          }
+          if (update.selectionSet) {
+            const range = update.state.selection.main;
+            if (range.empty) live.current.props.onSelectionChange?.(undefined);
+            else {
+              const start = update.view.coordsAtPos(range.from);
+              const end = update.view.coordsAtPos(range.to);
+              live.current.props.onSelectionChange?.(
+                start && end
+                  ? new DOMRect(
+                      Math.min(start.left, end.left),
+                      Math.min(start.top, end.top),
+                      Math.abs(end.right - start.left),
+                      Math.max(start.bottom, end.bottom) -
+                        Math.min(start.top, end.top),
+                    )
+                  : undefined,
+              );
+            }
           }
         }),
         look,
@@ -554,6 +817,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     live.current.props.onEditorReady?.(view);
     return () => {
       clearTimeout(live.current.timer);
+      clearTimeout(live.current.slashTimer);
       view.destroy();
       viewRef.current = null;
     };
@@ -565,7 +829,19 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     viewRef.current?.dispatch({
       effects: configured.current.reconfigure(modeExtensions(live.current)),
     });
-  }, [mode, writingMode, settings, pluginSettings, readOnly, keybindings]);
+  }, [
+    mode,
+    writingMode,
+    settings,
+    pluginSettings,
+    readOnly,
+    keybindings,
+    props.documentName,
+    props.projectName,
+    props.showDocumentHeader,
+    props.activeVariantId,
+    Boolean(props.resolveImage),
+  ]);
 
   // A new text from outside (a reload, a mode switch) replaces the document.
   useEffect(() => {
@@ -628,6 +904,64 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           onClose={() => {
             setSuggestion(null);
             viewRef.current?.focus();
+          }}
+        />
+      )}
+      {panel && mode === "write" && (
+        <FormatPanel
+          key={panel.element.id}
+          element={panel.element}
+          parents={panel.parents}
+          x={panel.x}
+          y={panel.y}
+          resolves={(target) =>
+            target !== "" &&
+            props.resolveWikilink?.(target).status === "resolved"
+          }
+          onReplace={(text) => {
+            const view = viewRef.current;
+            setPanel(null);
+            if (!view) return;
+            view.dispatch({
+              changes: { from: panel.element.from, to: panel.element.to, insert: text },
+              selection: EditorSelection.cursor(panel.element.from + text.length),
+              userEvent: "input",
+            });
+            view.focus();
+          }}
+          onAction={(action, fields) => {
+            const view = viewRef.current;
+            if (view) runPanelAction(live.current, view, panel.element, action, fields);
+          }}
+          onShowParent={(parent) => {
+            const index = viewRef.current
+              ? elementIndex(viewRef.current.state, parent)
+              : null;
+            setPanel({
+              ...panel,
+              element: parent,
+              parents: index ? index.parentsOf(parent) : [],
+            });
+          }}
+          onClose={() => {
+            setPanel(null);
+            viewRef.current?.focus();
+          }}
+        />
+      )}
+      {slash && mode === "write" && (
+        <SlashMenu
+          items={slashMatches(live.current)}
+          x={slash.x}
+          y={slash.y}
+          highlight={Math.min(
+            slashHighlight,
+            Math.max(0, slashMatches(live.current).length - 1),
+          )}
+          onHighlight={setSlashHighlight}
+          onApply={(item) => {
+            const view = viewRef.current;
+            if (view) void applySlash(live.current, view, item);
           }}
         />
       )}

@@ -147,12 +147,19 @@ export function splitTableRow(line: string): string[] {
   return cells;
 }
 
-function fromTree(state: EditorState, tree: Tree, text: string): Draft[] {
+function fromTree(
+  state: EditorState,
+  tree: Tree,
+  text: string,
+  window: Range,
+): Draft[] {
   const drafts: Draft[] = [];
   const doc = state.doc;
   const listLines = new Set<number>();
   const quoteLines = new Set<number>();
   tree.iterate({
+    from: window.from,
+    to: window.to,
     enter(ref) {
       const node = ref.node;
       const name = node.name;
@@ -469,26 +476,29 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
     seen.add(key);
     return !(
       entry.kind === "link" &&
+      images.length > 0 &&
       images.some((image) => image.from <= entry.from && entry.to <= image.to)
     );
   });
   unique.sort((a, b) => a.from - b.from || b.to - a.to);
   const ids = unique.map((entry) => `${entry.kind}:${entry.from}:${entry.to}`);
-  const parents: (number | undefined)[] = unique.map((entry, i) => {
-    let best: number | undefined;
-    for (let j = 0; j < unique.length; j++) {
-      if (j === i) continue;
-      const other = unique[j];
-      const contains = other.from <= entry.from && entry.to <= other.to;
-      const larger = other.from < entry.from || other.to > entry.to;
-      if (!contains || !larger) continue;
-      if (
-        best === undefined ||
-        other.to - other.from < unique[best].to - unique[best].from
-      )
-        best = j;
+  // Sorted by start, longest first, so the open elements form a stack of containers: one pass
+  // instead of comparing every pair (a long note holds tens of thousands of elements).
+  const parents: (number | undefined)[] = [];
+  const open: number[] = [];
+  unique.forEach((entry, i) => {
+    while (open.length > 0 && unique[open[open.length - 1]].to < entry.to)
+      open.pop();
+    let parent: number | undefined;
+    for (let k = open.length - 1; k >= 0; k--) {
+      const other = unique[open[k]];
+      if (other.from < entry.from || other.to > entry.to) {
+        parent = open[k];
+        break;
+      }
     }
-    return best;
+    parents.push(parent);
+    open.push(i);
   });
   const children: string[][] = unique.map(() => []);
   parents.forEach((parent, i) => {
@@ -540,20 +550,50 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
   };
 }
 
-const cache = new WeakMap<EditorState, ElementIndex>();
+const cache = new WeakMap<EditorState, Map<string, ElementIndex>>();
 
-/** The element index of a state, computed once per state. */
-export function elementIndex(state: EditorState): ElementIndex {
-  const cached = cache.get(state);
+const shifted = (range: Range, by: number): Range => ({
+  from: range.from + by,
+  to: range.to + by,
+});
+
+/**
+ * The element index of a state, computed once per state and window. Without a window it covers
+ * the whole note; with one, the elements that meet the window's lines (enclosing blocks included),
+ * which is all a view of the viewport or a question about one position needs on a long note.
+ */
+export function elementIndex(state: EditorState, window?: Range): ElementIndex {
+  const doc = state.doc;
+  const from = window ? doc.lineAt(Math.max(0, window.from)).from : 0;
+  const to = window ? doc.lineAt(Math.min(doc.length, window.to)).to : doc.length;
+  const key = from === 0 && to === doc.length ? "all" : `${from}:${to}`;
+  let perState = cache.get(state);
+  const cached = perState?.get(key);
   if (cached) return cached;
-  const text = state.doc.toString();
+  const text = doc.toString();
   // The parser keeps working in the background; a later state brings the rest of the tree.
-  const tree =
-    ensureSyntaxTree(state, state.doc.length, 50) ?? syntaxTree(state);
+  const tree = ensureSyntaxTree(state, to, 50) ?? syntaxTree(state);
+  const patterns = fromPatterns(text.slice(from, to)).map((entry) =>
+    from === 0
+      ? entry
+      : {
+          ...entry,
+          from: entry.from + from,
+          to: entry.to + from,
+          visibleRanges: entry.visibleRanges.map((range) => shifted(range, from)),
+          syntaxRanges: entry.syntaxRanges.map((range) => shifted(range, from)),
+        },
+  );
   const index = assemble(text, [
-    ...fromTree(state, tree, text),
-    ...fromPatterns(text),
+    ...fromTree(state, tree, text, { from, to }),
+    ...patterns,
   ]);
-  cache.set(state, index);
+  if (!perState) cache.set(state, (perState = new Map()));
+  perState.set(key, index);
   return index;
+}
+
+/** The index around one position: its line's elements and the blocks around them. */
+export function elementIndexAt(state: EditorState, pos: number): ElementIndex {
+  return elementIndex(state, { from: pos, to: pos });
 }

@@ -99,7 +99,7 @@ const inlineClasses: Partial<Record<MarkdownElement["kind"], string>> = {
 };
 
 /** Does the selection touch [from, to)? A cursor touches from <= p < to; a range touches by overlap. */
-function touched(state: EditorState, from: number, to: number): boolean {
+export function touched(state: EditorState, from: number, to: number): boolean {
   return state.selection.ranges.some((range) =>
     range.empty
       ? from <= range.head && range.head < to
@@ -118,7 +118,9 @@ export function buildDecorations(
   options: LivePreviewOptions,
 ): { decorations: DecorationSet; atomic: DecorationSet } {
   const state = view.state;
-  const index = elementIndex(state);
+  // Only the lines in view are indexed: a long note is never walked whole per keystroke. The
+  // image widgets ask for the same window, so one index serves both.
+  const index = elementIndex(state, view.viewport);
   const doc = state.doc;
   const out: Range<Decoration>[] = [];
   const atomic: Range<Decoration>[] = [];

@@ -4,7 +4,7 @@ import {
   type EditorState,
   type TransactionSpec,
 } from "@codemirror/state";
-import { elementIndex } from "./elementIndex";
+import { elementIndexAt } from "./elementIndex";
 
 export interface NoteSuggestion {
   readonly label: string;
@@ -50,7 +50,7 @@ export function openWikilinkQuery(
 ): { from: number; query: string } | null {
   const range = state.selection.main;
   if (!range.empty || inCodeContext(state, range.head)) return null;
-  const inside = elementIndex(state)
+  const inside = elementIndexAt(state, range.head)
     .containing(range.head)
     .some(
       (element) =>

@@ -4,7 +4,7 @@ import {
   type EditorState,
   type TransactionSpec,
 } from "@codemirror/state";
-import { elementIndex } from "./elementIndex";
+import { elementIndexAt } from "./elementIndex";
 
 /**
  * Backspace right after an element (or at the start of its text) and Delete right before it turn
@@ -17,7 +17,7 @@ export function deleteElementMarkup(
   const range = state.selection.main;
   if (!range.empty) return null;
   const pos = range.head;
-  const candidate = elementIndex(state)
+  const candidate = elementIndexAt(state, pos)
     .containing(pos)
     .find((element) => {
       const visible = element.visibleRanges[0];

@@ -22,6 +22,7 @@ import {
 } from "./keyRouting";
 import type { WikilinkResolution } from "./livePreview";
 import type { NoteSuggestion } from "./noteSuggestions";
+import { resolveImageUrl } from "../storage/imageLoader";
 
 export type WorkspaceActions = {
   [K in Extract<EditorAction, { on: "workspace" }>["action"]]: (
@@ -43,6 +44,14 @@ export interface NoteEditingOptions {
     kind?: "info" | "success" | "warning" | "error",
   ): void;
   requestUrl(): Promise<string | null>;
+  /** Stores a pasted or dropped image file; its universe-relative path, or null. */
+  insertImageFile?(file: File): Promise<string | null>;
+  /** The image chooser of the slash menu's Image item. */
+  requestImage?(): Promise<{ path: string; alt: string } | null>;
+  /** Renames a note from its document header; rejects with the reason. */
+  renameDocument?(path: string, name: string): Promise<unknown>;
+  /** The variant a note shows, `base` when none is chosen. */
+  variantOf?(path: string): string;
 }
 
 export interface NoteEditing {
@@ -57,6 +66,21 @@ export interface NoteEditing {
   runCommand(commandId: string): void;
   /** Handles a "halvenmoor-menu" id that stands for a command; false for other ids. */
   runMenu(id: string): boolean;
+  readonly projectName?: string;
+  resolveImage(notePath: string, reference: string): Promise<string | null>;
+  insertImageFile?(file: File): Promise<string | null>;
+  requestImage?(): Promise<{ path: string; alt: string } | null>;
+  requestUrl(): Promise<string | null>;
+  renameDocument(path: string, title: string, name: string): Promise<void>;
+  variantOf(path: string): string;
+}
+
+/** The name shown beside a note's title: the universe profile's name, else the folder's. */
+export function projectNameOf(index: VaultIndex | null): string | undefined {
+  if (!index) return undefined;
+  const name = index.universeProfile?.name;
+  if (typeof name === "string" && name.trim() !== "") return name;
+  return noteBaseName(index.rootPath) || undefined;
 }
 
 /** Every Markdown note, labelled with its entity's name (else its file name), for the wikilink picker. */
@@ -184,6 +208,31 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
       else editors.current.delete(path);
     },
     runCommand,
+    projectName: projectNameOf(options.index),
+    resolveImage: async (notePath, reference) => {
+      const index = optionsRef.current.index;
+      if (!index) return null;
+      return (await resolveImageUrl(index, notePath, reference)) ?? null;
+    },
+    insertImageFile: options.insertImageFile,
+    requestImage: options.requestImage,
+    requestUrl: () => optionsRef.current.requestUrl(),
+    renameDocument: async (path, title, name) => {
+      const current = optionsRef.current;
+      if (name === title || !current.index || !current.renameDocument) return;
+      try {
+        await current.renameDocument(path, name);
+        current.showToast(`Renamed to "${name}".`, "success");
+      } catch (error) {
+        const message = error instanceof Error ? error.message : String(error);
+        current.showToast(
+          `Could not rename "${title}" to "${name}": ${message}`,
+          "warning",
+        );
+        throw error;
+      }
+    },
+    variantOf: (path) => optionsRef.current.variantOf?.(path) ?? "base",
     runMenu: (id) => {
       const commandId = menuCommandIds[id];
       if (!commandId) return false;

@@ -257,12 +257,14 @@ function writeSession(root: string, session: unknown): unknown {
 export function serializeNotesSettings(settings: NotesAppSettings): string {
   const editor: Record<string, unknown> = { ...settings.editor };
   for (const key of legacyEditorKeys) delete editor[key];
-  const enabled: Record<string, unknown> = { ...settings.plugins.enabled };
+  const enabled: Record<string, unknown> = {
+    ...settings.plugins?.enabled,
+  };
   delete enabled["markdown-syntax-hiding"];
   const explorer: Record<string, unknown> = { ...settings.explorer };
   delete explorer.ignoreFolderNoteMetadata;
   const sessions = Object.fromEntries(
-    Object.entries(settings.sessions).map(([root, session]) => [
+    Object.entries(settings.sessions ?? {}).map(([root, session]) => [
       root,
       writeSession(root, session),
     ]),

@@ -386,6 +386,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showToast,
     requestUrl: () =>
       dialogs.promptDialog("Insert link", "https://example.com", "https://"),
+    insertImageFile: explorerOps.persistImageFile,
+    requestImage: explorerOps.requestImage,
+    renameDocument: explorerOps.renameDocument,
     workspace: {
       save: () => void saving.saveActiveTab(),
       openPanel: ({ panel }) => setPalette(panel),

@@ -1,5 +1,13 @@
 // The editor shell of a document tab: mode control, source views, save button and the editor.
-import { lazy, Suspense, useEffect, useRef } from "react";
+import {
+  lazy,
+  Suspense,
+  useDeferredValue,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
 import type { EditorView } from "@codemirror/view";
 import type { EditorSettings } from "../../model/notesSettings";
 import { splitFrontmatter } from "../../model/frontMatter";
@@ -12,6 +20,13 @@ import type { NoteEditing } from "../useNoteEditing";
 import { JsonReader } from "./JsonReader";
 import { ModeControl, type ModeChoice } from "./ModeControl";
 import { XmlReader } from "./XmlReader";
+import { FormatToolbars } from "./FormatToolbars";
+import { OutlineGuide } from "../../../suite/web/ui/OutlineGuide";
+import { isPluginEnabled } from "../../model/plugins";
+import { pluginEditorCondition } from "../../model/notesSettings";
+import { useAvailableFonts } from "../../settings/availableFonts";
+import { emptyFormatState, formatStateOf, type FormatState } from "../formatState";
+import { buildOutline, currentOutlineHeading } from "../outline";
 
 const CodeMirrorEditor = lazy(() => import("../CodeMirrorEditor"));
 
@@ -55,6 +70,28 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
     () => () => editing.registerEditor(tab.path, null),
     [editing, tab.path],
   );
+  const view = useRef<EditorView | null>(null);
+  const shell = useRef<HTMLDivElement | null>(null);
+  const [format, setFormat] = useState<FormatState>(emptyFormatState);
+  const [cursorLine, setCursorLine] = useState(0);
+  const [selectionBox, setSelectionBox] = useState<{
+    left: number;
+    top: number;
+  } | null>(null);
+  const { fonts } = useAvailableFonts();
+  // The outline follows the text at a lower priority than the typing itself.
+  const outlineText = useDeferredValue(value);
+  const outline = useMemo(
+    () => (settings.outlineGuideEnabled ? buildOutline(outlineText) : []),
+    [settings.outlineGuideEnabled, outlineText],
+  );
+  const current = currentOutlineHeading(outline, cursorLine);
+  const writing = tab.mode === "write";
+  const tableTools = isPluginEnabled(
+    editing.pluginSettings,
+    "table-tools",
+    pluginEditorCondition(settings, "table-tools"),
+  );
   const reader =
     tab.mode === "source" && tab.sourceView !== "raw" ? tab.sourceView : null;
   const surfaceClasses = [
@@ -66,10 +103,28 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
 
   return (
     <div
+      ref={shell}
       className="hm-editor-shell"
       onMouseDownCapture={() => props.onActivate(tab.path)}
       data-document-path={tab.path}
     >
+      {writing && props.active && (
+        <FormatToolbars
+          state={format}
+          fixed={settings.floatingToolbarEnabled}
+          tableTools={tableTools}
+          selection={selectionBox}
+          fonts={fonts}
+          onCommand={(id) => editing.runCommand(id)}
+          onFont={(family) => {
+            const editor = view.current;
+            if (editor)
+              void import("../editorActions").then(({ runFontSnippet }) =>
+                runFontSnippet(editor, family),
+              );
+          }}
+        />
+      )}
       <div className="hm-editor-controls">
         <ModeControl
           mode={tab.mode}
@@ -139,17 +194,72 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               keybindings={editing.keybindings}
               noteSuggestions={editing.noteSuggestions}
               documentName={tab.title}
+              projectName={editing.projectName}
+              onDocumentNameChange={(name) =>
+                editing.renameDocument(tab.path, tab.title, name)
+              }
+              resolveImage={(reference) =>
+                editing.resolveImage(tab.path, reference)
+              }
+              onInsertImageFile={editing.insertImageFile}
+              onRequestImage={editing.requestImage}
+              onRequestUrl={editing.requestUrl}
+              onOpenSource={() => props.onChooseMode(tab.path, "source")}
+              activeVariantId={
+                props.active ? editing.variantOf(tab.path) : "base"
+              }
+              onCursorMove={() => {
+                const editor = view.current;
+                if (!editor || !props.active) return;
+                setFormat(formatStateOf(editor.state));
+                setCursorLine(
+                  editor.state.doc.lineAt(editor.state.selection.main.head)
+                    .number - 1,
+                );
+              }}
+              onSelectionChange={(rect) => {
+                const pane = shell.current?.getBoundingClientRect();
+                setSelectionBox(
+                  rect && pane
+                    ? { left: rect.left - pane.left, top: rect.top - pane.top }
+                    : null,
+                );
+              }}
               resolveWikilink={editing.resolveWikilink}
               onOpenWikilink={(path) => editing.openWikilink(path)}
               onMissingWikilink={editing.missingWikilink}
               onOpenUrl={editing.openUrl}
-              onEditorReady={(view: EditorView) =>
-                editing.registerEditor(tab.path, view)
-              }
+              onEditorReady={(ready: EditorView) => {
+                view.current = ready;
+                editing.registerEditor(tab.path, ready);
+              }}
             />
           </Suspense>
         )}
       </div>
+      {settings.outlineGuideEnabled && (
+        <OutlineGuide
+          outline={outline}
+          currentHeader={current?.id ?? null}
+          position={settings.outlinePosition}
+          onNavigate={(line) => {
+            const editor = view.current;
+            if (!editor) return;
+            const at = editor.state.doc.line(
+              Math.min(line + 1, editor.state.doc.lines),
+            ).from;
+            // The view module is loaded with the editor already; importing it here keeps it out of the shell.
+            void import("@codemirror/view").then(({ EditorView: View }) => {
+              editor.dispatch({
+                selection: { anchor: at },
+                effects: View.scrollIntoView(at, { y: "center" }),
+              });
+              editor.focus();
+            });
+            setCursorLine(line);
+          }}
+        />
+      )}
     </div>
   );
 }

@@ -7,6 +7,11 @@ import {
   type ExplorerSettings,
 } from "../../model/notesSettings";
 import { getBaseName } from "../../model/notePath";
+import {
+  parseNotesSettings,
+  serializeNotesSettings,
+  type NotesAppSettings,
+} from "../../settings/notesSettingsStore";
 import type { VaultIndex } from "../../model/vaultIndex";
 import { recordAccess } from "./frecency";
 import {
@@ -72,7 +77,11 @@ export function parseWorkspaceSettings(text: string | null): WorkspaceSettings {
   } catch {
     stored = null;
   }
-  const record = isRecord(stored) ? stored : {};
+  // The notes settings store migrates older shapes; keys it does not know are kept as stored.
+  const record: Record<string, unknown> = {
+    ...(isRecord(stored) ? stored : {}),
+    ...parseNotesSettings(text),
+  };
   const {
     theme,
     editor,
@@ -112,7 +121,7 @@ export function serializeWorkspaceSettings(
   settings: WorkspaceSettings,
 ): string {
   const { rest, ...known } = settings;
-  return JSON.stringify({ ...rest, ...known });
+  return serializeNotesSettings({ ...rest, ...known } as NotesAppSettings);
 }
 
 export function loadWorkspaceSettings(

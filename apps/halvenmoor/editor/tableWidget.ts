@@ -1,0 +1,257 @@
+// Tables in Write mode: each detected table drawn as an HTML table whose cells are edited in place.
+// Block widgets must come from a state field; the scan reruns only when the text changes.
+import {
+  StateField,
+  type ChangeDesc,
+  type EditorState,
+  type Transaction,
+  type Extension,
+  type Range,
+} from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  WidgetType,
+  type DecorationSet,
+} from "@codemirror/view";
+import {
+  addColumn,
+  addRow,
+  cellDisplayText,
+  commitCell,
+  detectTables,
+  moveFrom,
+  type CellKey,
+  type CellPosition,
+  type TableCell,
+  type TableData,
+  type TextChange,
+} from "./tableModel";
+import { touched } from "./livePreview";
+
+
+function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void {
+  const widget = [...view.dom.querySelectorAll<HTMLElement>(".cm-table-widget")].find(
+    (element) => view.posAtDOM(element) === tableFrom,
+  );
+  const cell = widget?.querySelector<HTMLInputElement>(
+    `input[data-row="${at.row}"][data-column="${at.column}"]`,
+  );
+  if (!cell) return;
+  cell.focus();
+  cell.setSelectionRange(cell.value.length, cell.value.length);
+}
+
+class TableWidget extends WidgetType {
+  private readonly key: string;
+  constructor(readonly table: TableData) {
+    super();
+    this.key = JSON.stringify(table);
+  }
+  eq(other: TableWidget) {
+    return other.key === this.key;
+  }
+  ignoreEvent() {
+    return true;
+  }
+  toDOM(view: EditorView): HTMLElement {
+    const table = this.table;
+    const wrap = document.createElement("div");
+    wrap.className = "cm-table-widget cm-table-editable";
+    wrap.dataset.tableFrom = String(table.from);
+    const element = document.createElement("table");
+    const committed = new Set<string>();
+
+    // The widget may have moved with edits above it (its decoration is mapped, not redrawn):
+    // offsets are taken from where it stands now.
+    const offset = () => {
+      try {
+        return view.posAtDOM(wrap) - table.from;
+      } catch {
+        return 0;
+      }
+    };
+    // Focus moves at once when nothing changed, else on the next tick into the redrawn widget.
+    const apply = (change: TextChange | null, then: CellPosition | null) => {
+      const delta = offset();
+      if (change) {
+        view.dispatch({
+          changes: {
+            from: change.from + delta,
+            to: change.to + delta,
+            insert: change.insert,
+          },
+          userEvent: "input",
+        });
+        if (then) setTimeout(() => focusCell(view, table.from + delta, then), 0);
+      } else if (then) focusCell(view, table.from + delta, then);
+    };
+    const commit = (cell: HTMLInputElement, at: CellPosition): TextChange | null => {
+      const id = `${at.row}:${at.column}`;
+      if (committed.has(id)) return null;
+      const change = commitCell(table, at, cell.value);
+      if (change) committed.add(id);
+      return change;
+    };
+    // Each cell is a field of its own: the editor leaves the selection inside it alone.
+    const makeCell = (tag: "th" | "td", row: number, column: number, text: string) => {
+      const box = document.createElement(tag);
+      const cell = document.createElement("input");
+      box.appendChild(cell);
+      const at = { row, column };
+      cell.type = "text";
+      cell.spellcheck = false;
+      cell.value = text;
+      cell.dataset.row = String(row);
+      cell.dataset.column = String(column);
+      cell.style.textAlign = table.alignments[column] ?? "left";
+      cell.setAttribute("aria-label", `Table cell row ${row + 2}, column ${column + 1}`);
+      cell.addEventListener("keydown", (event) => {
+        const key: CellKey | "Escape" | null =
+          event.key === "Tab"
+            ? event.shiftKey
+              ? "Shift-Tab"
+              : "Tab"
+            : event.key === "Enter"
+              ? "Enter"
+              : event.key === "Escape"
+                ? "Escape"
+                : null;
+        if (!key) return;
+        event.preventDefault();
+        event.stopPropagation();
+        if (key === "Escape") {
+          cell.value = text;
+          committed.add(`${row}:${column}`);
+          cell.blur();
+          view.focus();
+          return;
+        }
+        apply(commit(cell, at), moveFrom(table, at, key));
+      });
+      cell.addEventListener("blur", () => apply(commit(cell, at), null));
+      return box;
+    };
+
+    const head = element.createTHead().insertRow();
+    table.header.forEach((cell, column) =>
+      head.appendChild(makeCell("th", -1, column, cellDisplayText(cell))),
+    );
+    const body = element.createTBody();
+    table.rows.forEach((cells, row) => {
+      const tr = body.insertRow();
+      cells.forEach((cell, column) =>
+        tr.appendChild(makeCell("td", row, column, cellDisplayText(cell))),
+      );
+    });
+    wrap.appendChild(element);
+    const button = (
+      label: string,
+      name: string,
+      extra: string,
+      edit: (data: TableData) => { change: TextChange; focus: CellPosition },
+    ) => {
+      const add = document.createElement("button");
+      add.type = "button";
+      add.className = `cm-table-add ${extra}`;
+      add.textContent = label;
+      add.setAttribute("aria-label", name);
+      add.addEventListener("mousedown", (event) => {
+        event.preventDefault();
+        const { change, focus } = edit(table);
+        apply(change, focus);
+      });
+      wrap.appendChild(add);
+    };
+    button("+ Row", "Add table row", "cm-table-add-row", addRow);
+    button("+ Col", "Add table column", "cm-table-add-col", addColumn);
+    return wrap;
+  }
+}
+
+interface TableState {
+  readonly tables: readonly TableData[];
+  readonly decorations: DecorationSet;
+}
+
+function draw(
+  state: EditorState,
+  tables: readonly TableData[],
+  semi: boolean,
+): DecorationSet {
+  const ranges: Range<Decoration>[] = [];
+  for (const table of tables) {
+    if (semi && touched(state, table.from, table.to + 1)) continue;
+    ranges.push(
+      Decoration.replace({ widget: new TableWidget(table), block: true }).range(
+        table.from,
+        table.to,
+      ),
+    );
+  }
+  return Decoration.set(ranges);
+}
+
+function touchesTables(tr: Transaction, tables: readonly TableData[]): boolean {
+  let found = false;
+  tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    if (found) return;
+    const before = tr.startState.doc;
+    const after = tr.state.doc;
+    // The lines around the edit, one more on each side, in the old and the new text.
+    const oldFrom = before.lineAt(fromA).number;
+    const oldTo = before.lineAt(toA).number;
+    const newFrom = after.lineAt(fromB).number;
+    const newTo = after.lineAt(toB).number;
+    const span = (doc: typeof before, first: number, last: number) =>
+      doc.sliceString(doc.line(Math.max(1, first - 1)).from, doc.line(Math.min(doc.lines, last + 1)).to);
+    found =
+      span(before, oldFrom, oldTo).includes("|") ||
+      span(after, newFrom, newTo).includes("|") ||
+      tables.some((table) => table.from <= toA + 1 && fromA <= table.to + 1);
+  });
+  return found;
+}
+
+function mapTable(table: TableData, changes: ChangeDesc): TableData {
+  const cell = (c: TableCell): TableCell => ({
+    ...c,
+    from: changes.mapPos(c.from),
+    to: changes.mapPos(c.to),
+  });
+  return {
+    ...table,
+    from: changes.mapPos(table.from),
+    to: changes.mapPos(table.to),
+    header: table.header.map(cell),
+    rows: table.rows.map((row) => row.map(cell)),
+  };
+}
+
+/** The table widgets; `semi` shows a table's source while the selection touches it. */
+export function tableWidgets(semi: boolean): Extension {
+  const field = StateField.define<TableState>({
+    create(state) {
+      const tables = detectTables(state.doc);
+      return { tables, decorations: draw(state, tables, semi) };
+    },
+    update(value, tr) {
+      if (tr.docChanged) {
+        // An edit away from every table and from any "|" moves the tables without a new scan.
+        if (!touchesTables(tr, value.tables)) {
+          const tables = value.tables.map((table) => mapTable(table, tr.changes));
+          return semi
+            ? { tables, decorations: draw(tr.state, tables, semi) }
+            : { tables, decorations: value.decorations.map(tr.changes) };
+        }
+        const tables = detectTables(tr.state.doc);
+        return { tables, decorations: draw(tr.state, tables, semi) };
+      }
+      if (semi && tr.selection)
+        return { ...value, decorations: draw(tr.state, value.tables, semi) };
+      return value;
+    },
+    provide: (f) => EditorView.decorations.from(f, (value) => value.decorations),
+  });
+  return field;
+}

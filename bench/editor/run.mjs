@@ -1,0 +1,142 @@
+// Times the note editor in the real window on a 1 MB note of 20,000 lines (bench/editor/generate.mjs):
+// opening it to the first painted frame, keystroke to paint in processed mode, and scrolling it end
+// to end, frame by frame.
+//
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/editor/run.mjs
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "../../e2e/desktop/session.mjs";
+import { writeUniverse } from "./generate.mjs";
+
+const universe = join(mkdtempSync(join(tmpdir(), "vorne-editor-bench-")), "Bench");
+writeUniverse(universe);
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const p95 = (values) => sorted(values)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+const app = await startApp({ home: makeHome() });
+const run = (script, ...args) => app.client.executeScript(script, args);
+const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
+try {
+  await reloadWithSharedUniverse(app, universe);
+  await waitFor(
+    async () => (await run(`return document.querySelector(".halvenmoor-app")?.dataset.status`)) === "ready",
+    { timeout: 60000 },
+  );
+  await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+
+  // Open: from the explorer click to the frame after the note's first lines are in the page.
+  const opens = [];
+  for (let round = 0; round < 6; round += 1) {
+    opens.push(
+      await runAsync(
+        `const done = arguments[0];
+         const start = performance.now();
+         document.querySelector('.hm-explorer-tree [data-explorer-path="big.md"]').click();
+         const check = () => document.querySelector('.hm-document-text[data-document-path="big.md"] .cm-line')
+           ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0))
+           : requestAnimationFrame(check);
+         check();`,
+      ),
+    );
+    if (round < 5) {
+      await run(`document.querySelector('[data-dock-tab-id="document:big.md"] .dock-tab-close').click()`);
+      await waitFor(async () => (await run(`return document.querySelector('[data-dock-tab-id="document:big.md"]') === null`)) === true);
+    }
+  }
+
+  // Keystrokes in processed mode: a character typed through the browser's editing into a paragraph
+  // in view; "handled" is the editor's own work, "to paint" runs to the frame that shows it.
+  await waitFor(() =>
+    run(`const line = [...document.querySelectorAll(".hm-document-text .cm-line")].find((l) => l.textContent.startsWith("The keepers"));
+         if (!line) return false;
+         const text = [...line.childNodes].find((n) => n.nodeType === 3);
+         document.querySelector(".hm-document-text .cm-content").focus();
+         const range = document.createRange();
+         range.setStart(text, 5);
+         range.collapse(true);
+         getSelection().removeAllRanges();
+         getSelection().addRange(range);
+         return true;`),
+  );
+  const keys = [];
+  for (let round = 0; round < 80; round += 1) {
+    keys.push(
+      await runAsync(
+        `const done = arguments[0];
+         const start = performance.now();
+         document.execCommand("insertText", false, "a");
+         Promise.resolve().then(() => {
+           const handled = performance.now() - start;
+           requestAnimationFrame(() => setTimeout(() => done({ handled, paint: performance.now() - start }), 0));
+         });`,
+      ),
+    );
+  }
+  // Where a keystroke's time goes: the new editor state alone (text, table and variant fields), the
+  // editor view's update (decorations, DOM, listeners), then the frame (the notes root re-rendering).
+  const parts = [];
+  for (let round = 0; round < 40; round += 1) {
+    parts.push(
+      await runAsync(
+        `const done = arguments[0];
+         const view = document.querySelector(".hm-document-text .cm-content").cmTile.root.view;
+         const at = view.state.selection.main.head;
+         const spec = { changes: { from: at, insert: "b" }, selection: { anchor: at + 1 }, userEvent: "input.type" };
+         let start = performance.now();
+         view.state.update(spec).state;
+         const state = performance.now() - start;
+         start = performance.now();
+         view.dispatch(spec);
+         const dispatch = performance.now() - start;
+         requestAnimationFrame(() => setTimeout(() => done({ state, dispatch, paint: performance.now() - start }), 0));`,
+      ),
+    );
+  }
+  const measuredParts = parts.slice(5);
+  const typed = await run(`return document.querySelector(".hm-document-text .cm-content").textContent.includes("The kaaaa")`);
+  const measuredKeys = keys.slice(10);
+
+  // Scrolling: one screen height a frame from the top to the end, every frame interval recorded;
+  // run in slices so no script outlasts the driver's timeout.
+  await run(`const scroller = document.querySelector(".hm-document-text .cm-scroller"); scroller.scrollTop = 0;`);
+  const frames = { intervals: [], height: 0 };
+  for (let slice = 0; slice < 400; slice += 1) {
+    const part = await runAsync(
+      `const done = arguments[0];
+       const scroller = document.querySelector(".hm-document-text .cm-scroller");
+       const intervals = [];
+       let last = 0;
+       let count = 0;
+       const step = (time) => {
+         if (last) intervals.push(time - last);
+         last = time;
+         const end = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
+         if (end || count === 40) return done({ intervals, height: scroller.scrollHeight, end });
+         count += 1;
+         scroller.scrollTop += scroller.clientHeight;
+         requestAnimationFrame(step);
+       };
+       requestAnimationFrame(() => requestAnimationFrame(step));`,
+    );
+    frames.intervals.push(...part.intervals);
+    frames.height = part.height;
+    if (part.end) break;
+  }
+  console.log(`note: 1 MB, 20,000 lines; typed text reached the note: ${typed}`);
+  console.log(`open to first paint: median ${ms(median(opens.slice(1)))} (first open, module load included: ${ms(opens[0])})`);
+  console.log(
+    `keystroke, processed mode: handled median ${ms(median(measuredKeys.map((k) => k.handled)))}, p95 ${ms(p95(measuredKeys.map((k) => k.handled)))}; to paint median ${ms(median(measuredKeys.map((k) => k.paint)))}, p95 ${ms(p95(measuredKeys.map((k) => k.paint)))}`,
+  );
+  console.log(
+    `  of which: new state median ${ms(median(measuredParts.map((p) => p.state)))}, view update median ${ms(median(measuredParts.map((p) => p.dispatch)))}, dispatch to paint median ${ms(median(measuredParts.map((p) => p.paint)))}`,
+  );
+  const over = frames.intervals.filter((value) => value > 16.7);
+  console.log(
+    `scroll end to end (${frames.height} px, ${frames.intervals.length} frames): median frame ${ms(median(frames.intervals))}, p95 ${ms(p95(frames.intervals))}, max ${ms(Math.max(...frames.intervals))}, frames over 16.7 ms: ${over.length}`,
+  );
+} finally {
+  await app.stop();
+}
