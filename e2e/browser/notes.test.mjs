@@ -17,9 +17,9 @@ const folder = {
 };
 
 async function closeFirstSetup(page) {
-  const settings = page.getByRole("dialog", { name: "Universe settings" });
+  const settings = page.getByRole("dialog", { name: "Settings" });
   await settings.waitFor();
-  await settings.getByRole("button", { name: "Close" }).click();
+  await settings.getByRole("button", { name: "Close settings" }).click();
 }
 
 const storedLayout = (page) =>

@@ -363,6 +363,8 @@ describe("property inspector in the desktop window", () => {
 
   it("skips and reports a normalisation whose note changed on disk after the scan", async () => {
     await click(".hm-universe");
+    // The settings dialog loads on first use.
+    await waitFor(async () => (await run(`return document.querySelector("[role='dialog'][aria-label='Settings']") !== null`)) === true);
     await clickButton("Tools");
     await clickButton("Scan properties");
     await waitFor(

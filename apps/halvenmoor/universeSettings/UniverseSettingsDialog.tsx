@@ -108,6 +108,16 @@ export function UniverseSettingsDialog(props: UniverseSettingsProps) {
   );
 }
 
+// One section of the universe settings, as the settings dialog hosts it.
+export function UniverseSettingsSection({
+  section,
+  ...props
+}: UniverseSettingsProps & { readonly section: Section }) {
+  if (section === "overview") return <Overview {...props} />;
+  if (section === "properties") return <TagsSection {...props} />;
+  return <ToolsSection {...props} />;
+}
+
 const browserLanguage = () =>
   (typeof navigator !== "undefined" && navigator.language) || "en";
 

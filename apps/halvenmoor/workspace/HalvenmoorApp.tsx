@@ -76,7 +76,15 @@ import { ExplorerPanel } from "../explorer/views/ExplorerPanel";
 import { InspectorPanel } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
-import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDialog";
+import { UniverseSettingsSection } from "../universeSettings/UniverseSettingsDialog";
+import { SuiteSettingsPanel } from "../../suite/web/shell/settings/SuiteSettingsPanel";
+import { UpdateSettingsPanel } from "../../suite/web/shell/settings/UpdateSettingsPanel";
+import type { SettingsSection } from "../settings/views/SettingsModal";
+import {
+  asNotesSettings,
+  settingsUniverseSummary,
+  withNotesSettings,
+} from "../settings/workspaceSettingsView";
 import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
@@ -84,7 +92,11 @@ import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
 import { onboardingSteps } from "../chrome/onboarding";
 import { OnboardingGuide } from "../chrome/OnboardingGuide";
 import { useOnboarding } from "../chrome/useOnboarding";
-import { normalizeAiAdvisorSettings } from "../model/aiAdvisorSettings";
+import {
+  editableAiAdvisorSettings,
+  normalizeAiAdvisorSettings,
+} from "../model/aiAdvisorSettings";
+import { AiAdvisorSettingsPanel } from "../panels/AiAdvisorSettingsPanel";
 import "../styles/notes.css";
 import "./workspace.css";
 
@@ -107,6 +119,11 @@ const BacklinksPanel = lazy(() =>
 const AiAdvisorPanel = lazy(() =>
   import("../panels/AiAdvisorPanel").then((module) => ({
     default: module.AiAdvisorPanel,
+  })),
+);
+const SettingsModal = lazy(() =>
+  import("../settings/views/SettingsModal").then((module) => ({
+    default: module.SettingsModal,
   })),
 );
 const FlowMapPanel = lazy(() =>
@@ -381,7 +398,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     activePath: session.activePath,
     storedSettings: settings.rest,
     // Without an open universe there is nothing to act on: keys stay with the native menu.
-    suspended: !universe.index || (suiteChrome ? !suiteChrome.active : false),
+    // No shortcut reaches the editor while the settings dialog is open.
+    suspended:
+      !universe.index ||
+      settingsRequest !== null ||
+      (suiteChrome ? !suiteChrome.active : false),
     openPath,
     showToast,
     requestUrl: () =>
@@ -761,29 +782,73 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         </Suspense>
       )}
       <InheritAppearanceDialog {...appearanceChooser.inheritAppearanceDialog} />
-      {settingsRequest && index && universe.targetRef.current && (
-        <UniverseSettingsDialog
-          index={index}
-          io={universeUtilityIo(universe.targetRef.current, () =>
-            session.tabsRef.current
-              .filter((tab) => tab.dirty)
-              .map((tab) => tab.path),
-          )}
-          saveConfig={inspectorServices.onUpdatePropertiesConfig}
-          refreshVault={universe.refreshVault}
-          reloadVault={universe.reloadVault}
-          openPath={openPath}
-          displayName={universeDisplayName(index)}
-          onReveal={revealUniverse(universe.targetRef.current, showToast)}
-          showToast={showToast}
-          confirm={(message, options) =>
-            dialogs.confirmDialog(message, options)
-          }
-          prompt={(title, placeholder) =>
-            dialogs.promptDialog(title, placeholder)
-          }
-          onClose={() => setSettingsRequest(null)}
-        />
+      {settingsRequest && (
+        <Suspense fallback={null}>
+          <SettingsModal
+            settings={asNotesSettings(settings)}
+            onChange={(next) =>
+              setSettings((current) => withNotesSettings(current, next))
+            }
+            initialSection={settingsRequest.section as SettingsSection}
+            universe={index ? settingsUniverseSummary(index) : null}
+            onResetOnboarding={onboarding.restart}
+            suiteSettings={suiteChrome?.suiteSettings}
+            renderSuiteSection={(section) =>
+              suiteChrome &&
+              (section === "suite" ? (
+                <SuiteSettingsPanel settings={suiteChrome.suiteSettings} />
+              ) : (
+                <UpdateSettingsPanel
+                  update={suiteChrome.suiteSettings.update}
+                  locale={suiteChrome.suiteSettings.locale}
+                />
+              ))
+            }
+            renderUniverseSection={(section) =>
+              index &&
+              universe.targetRef.current && (
+                <UniverseSettingsSection
+                  section={section}
+                  index={index}
+                  io={universeUtilityIo(universe.targetRef.current, () =>
+                    session.tabsRef.current
+                      .filter((tab) => tab.dirty)
+                      .map((tab) => tab.path),
+                  )}
+                  saveConfig={inspectorServices.onUpdatePropertiesConfig}
+                  refreshVault={universe.refreshVault}
+                  reloadVault={universe.reloadVault}
+                  openPath={openPath}
+                  displayName={universeDisplayName(index)}
+                  onReveal={revealUniverse(
+                    universe.targetRef.current,
+                    showToast,
+                  )}
+                  showToast={showToast}
+                  confirm={(message, options) =>
+                    dialogs.confirmDialog(message, options)
+                  }
+                  prompt={(title, placeholder) =>
+                    dialogs.promptDialog(title, placeholder)
+                  }
+                  onClose={() => setSettingsRequest(null)}
+                />
+              )
+            }
+            renderAiAdvisor={() => (
+              <AiAdvisorSettingsPanel
+                value={editableAiAdvisorSettings(settings.rest.aiAdvisor)}
+                onChange={(next) =>
+                  setSettings((current) => ({
+                    ...current,
+                    rest: { ...current.rest, aiAdvisor: next },
+                  }))
+                }
+              />
+            )}
+            onClose={() => setSettingsRequest(null)}
+          />
+        </Suspense>
       )}
       {canonOpen && index && (
         <CanonChangesDialog
