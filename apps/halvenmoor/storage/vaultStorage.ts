@@ -32,7 +32,7 @@ interface WriteResult {
 export const vaultRootPath = (target: VaultTarget): string =>
   target.kind === "browser" ? browserRootPath(target.root) : target.rootPath;
 
-/** An `ok` false answer: a refusal the user can act on (a file changed on disk), not a failure of the command. */
+/** An `ok` false answer: a refusal the user can act on (a file changed on disk, a name taken), not a failed command. */
 export class VaultWriteRefused extends Error {
   constructor(
     message: string,
