@@ -23,10 +23,8 @@ import {
 import type { VaultIndex } from "../model/vaultIndex";
 import { setTabText } from "../workspace/model/documentTabs";
 import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
-import {
-  writeRelative,
-  type VaultTarget,
-} from "../workspace/storage/universeStorage";
+import { saveCheckedFile } from "../workspace/storage/universeStorage";
+import type { VaultTarget } from "../storage/vaultStorage";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
 import { initializeUniverseProperties } from "../universeSettings/universeFilesWrites";
@@ -79,18 +77,14 @@ export async function writePropertiesConfig(
     (file) => file.relativePath === propertiesConfigFile,
   );
   try {
-    const result = await writeRelative(
+    await saveCheckedFile(
       target,
       propertiesConfigFile,
       serializePropertiesConfig(config),
       current?.modifiedMs ?? null,
+      "Could not save universe properties.",
     );
-    return result.ok
-      ? { ok: true }
-      : {
-          ok: false,
-          message: result.message || "Could not save universe properties.",
-        };
+    return { ok: true };
   } catch (error) {
     return {
       ok: false,

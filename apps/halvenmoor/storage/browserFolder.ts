@@ -6,6 +6,9 @@ import type { VaultFile, VaultReadError, VaultReadResult } from "../../universe/
 import type { ItemKind } from "../model/pathPlans";
 import type { BrowserDirectoryHandle, BrowserFileHandle } from "./browserHandles";
 
+/** A browser-opened universe is known (recent lists, sessions) by this prefix and its folder's name. */
+export const browserRootPrefix = "browser:";
+export const browserRootPath = (root: BrowserDirectoryHandle): string => `${browserRootPrefix}${root.name}`;
 
 const textExtensions = /\.(md|yaml|json)$/i;
 export const browserImageExtensions = /\.(png|jpe?g|gif|webp|svg|bmp|avif)$/i;
@@ -197,7 +200,7 @@ export async function scanBrowserUniverse(root: BrowserDirectoryHandle): Promise
           const binary = browserImageExtensions.test(name);
           files.push({
             relativePath,
-            absolutePath: `browser:${root.name}/${relativePath}`,
+            absolutePath: `${browserRootPath(root)}/${relativePath}`,
             content: binary ? "" : await file.text(),
             binary,
             modifiedMs: file.lastModified,
@@ -211,5 +214,5 @@ export async function scanBrowserUniverse(root: BrowserDirectoryHandle): Promise
   await walk(root, "", false);
   directories.sort(compareText);
   files.sort((left, right) => compareText(left.relativePath, right.relativePath));
-  return { rootPath: `browser:${root.name}`, files, directories, errors };
+  return { rootPath: browserRootPath(root), files, directories, errors };
 }

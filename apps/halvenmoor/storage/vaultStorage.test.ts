@@ -1,6 +1,13 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
-import { getVaultTarget, lostFolderAccessMessage, moveVaultPath, saveVaultFile, trashVaultPath } from "./vaultStorage";
+import {
+  getVaultTarget,
+  lostFolderAccessMessage,
+  moveVaultPath,
+  saveVaultFile,
+  trashVaultPath,
+  VaultWriteRefused,
+} from "./vaultStorage";
 
 function withBridge(answer: (command: string, args: Record<string, unknown>) => unknown) {
   const calls: [string, Record<string, unknown>][] = [];
@@ -27,9 +34,18 @@ describe("desktop storage facade", () => {
 
   it("rejects with the refusal's message, or the fallback when it has none", async () => {
     withBridge(() => ({ ok: false, path: "/u/W/a.md", modifiedMs: 9, message: "File changed externally. Reload before saving." }));
-    await expect(saveVaultFile(getVaultTarget("/u/W", undefined), "a.md", "x")).rejects.toThrow("File changed externally.");
+    const refusal = saveVaultFile(getVaultTarget("/u/W", undefined), "a.md", "x");
+    await expect(refusal).rejects.toThrow("File changed externally.");
+    await expect(refusal).rejects.toMatchObject({ name: "VaultWriteRefused", modifiedMs: 9 });
     withBridge(() => ({ ok: false, path: "", modifiedMs: null, message: null }));
     await expect(trashVaultPath(getVaultTarget("/u/W", undefined), "a.md")).rejects.toThrow("Could not move item to Trash.");
+  });
+
+  it("tells a command that failed from a refusal", async () => {
+    window.__VORNE_IPC__ = { invoke: () => Promise.reject(new Error("Permission denied")), listen: () => () => {} };
+    const failure = saveVaultFile(getVaultTarget("/u/W", undefined), "a.md", "x");
+    await expect(failure).rejects.toThrow("Permission denied");
+    await expect(failure).rejects.not.toBeInstanceOf(VaultWriteRefused);
   });
 
   it("answers a moved item's path relative to the universe", async () => {

@@ -4,6 +4,7 @@ import { invoke } from "../../suite/web/hostBridge";
 import { isDesktopApp } from "../../suite/web/ui/platform";
 import { toRelativePath } from "../../universe/notePath";
 import {
+  browserRootPath,
   copyBrowserPath,
   createBrowserFolder,
   deleteBrowserEntry,
@@ -27,6 +28,21 @@ interface WriteResult {
   readonly message?: string | null;
 }
 
+/** The root path the universe is known by: the folder's path, or the browser prefix and the folder's name. */
+export const vaultRootPath = (target: VaultTarget): string =>
+  target.kind === "browser" ? browserRootPath(target.root) : target.rootPath;
+
+/** An `ok` false answer: a refusal the user can act on (a file changed on disk, a name taken), not a failed command. */
+export class VaultWriteRefused extends Error {
+  constructor(
+    message: string,
+    readonly modifiedMs: number | null,
+  ) {
+    super(message);
+    this.name = "VaultWriteRefused";
+  }
+}
+
 export const lostFolderAccessMessage =
   "This browser-opened universe lost access to its folder. Reopen the universe to grant access again.";
 
@@ -38,11 +54,21 @@ export function getVaultTarget(rootPath: string, handle: BrowserDirectoryHandle 
 
 async function written(command: string, args: Record<string, unknown>, fallback: string): Promise<WriteResult> {
   const result = await invoke<WriteResult>(command, args);
-  if (!result.ok) throw new Error(result.message || fallback);
+  if (!result.ok) throw new VaultWriteRefused(result.message || fallback, result.modifiedMs);
   return result;
 }
 
 const joinRoot = (rootPath: string, relativePath: string): string => `${rootPath.replace(/[/\\]+$/, "")}/${relativePath}`;
+
+/** A desktop save of a file by its absolute path; answers its new modification time. */
+export async function saveFileAtPath(
+  path: string,
+  content: string,
+  fallback = "Could not save file.",
+  expectedModifiedMs: number | null = null,
+): Promise<number | null> {
+  return (await written("save_file", { path, content, expectedModifiedMs }, fallback)).modifiedMs;
+}
 
 /** Writes the note's text; answers its new modification time. A desktop save refuses a file changed meanwhile. */
 export async function saveVaultFile(
@@ -53,12 +79,7 @@ export async function saveVaultFile(
   expectedModifiedMs: number | null = null,
 ): Promise<number | null> {
   if (target.kind === "browser") return writeBrowserFile(target.root, relativePath, content);
-  const result = await written(
-    "save_file",
-    { path: joinRoot(target.rootPath, relativePath), content, expectedModifiedMs },
-    fallback,
-  );
-  return result.modifiedMs;
+  return saveFileAtPath(joinRoot(target.rootPath, relativePath), content, fallback, expectedModifiedMs);
 }
 
 export interface NewEntity {

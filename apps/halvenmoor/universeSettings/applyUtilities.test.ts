@@ -44,12 +44,9 @@ describe("applying normalisation items", () => {
     const folder = fakeFolder({ "a.md": "a" });
     const io = {
       ...folder.io,
-      write: async () => ({
-        ok: false,
-        path: null,
-        modifiedMs: null,
-        message: "Disk full.",
-      }),
+      write: async () => {
+        throw new Error("Disk full.");
+      },
     };
     expect(
       await applyNormalization(

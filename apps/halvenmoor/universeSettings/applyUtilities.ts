@@ -9,21 +9,21 @@ import { checkScanStale, type MigrationPlan } from "../model/maintenanceScans";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import { getValueAtPath } from "../model/propertiesQueries";
 import type { VaultFile } from "../model/vaultSnapshot";
+import type { VaultTarget } from "../storage/vaultStorage";
 import {
-  readTarget,
-  writeRelative,
-  type VaultTarget,
-  type WriteResult,
+  readUniverse,
+  saveCheckedFile,
 } from "../workspace/storage/universeStorage";
 
 export interface UtilityIo {
   readonly dirtyPaths: () => readonly string[];
   readonly readFiles: () => Promise<readonly VaultFile[]>;
+  /** Answers the file's new modification time; rejects when the write is refused (changed on disk) or fails. */
   readonly write: (
     path: string,
     content: string,
     expectedModifiedMs: number | null,
-  ) => Promise<WriteResult>;
+  ) => Promise<number | null>;
 }
 
 export interface ApplyResult {
@@ -42,10 +42,9 @@ async function tryWrite(
   content: string,
   expected: number | null,
   fallback: string,
-): Promise<WriteResult | string> {
+): Promise<{ readonly modifiedMs: number | null } | string> {
   try {
-    const result = await io.write(path, content, expected);
-    return result.ok ? result : result.message || fallback;
+    return { modifiedMs: await io.write(path, content, expected) };
   } catch (error) {
     return messageOf(error, fallback);
   }
@@ -204,8 +203,8 @@ export function universeUtilityIo(
 ): UtilityIo {
   return {
     dirtyPaths,
-    readFiles: async () => (await readTarget(target)).files,
+    readFiles: async () => (await readUniverse(target)).files,
     write: (path, content, expected) =>
-      writeRelative(target, path, content, expected),
+      saveCheckedFile(target, path, content, expected),
   };
 }

@@ -29,15 +29,10 @@ export function fakeFolder(
       writes.push({ path, expected });
       const current = files.get(path);
       if (current && expected !== null && current.modifiedMs !== expected)
-        return {
-          ok: false,
-          path,
-          modifiedMs: null,
-          message: "File changed externally. Reload before saving.",
-        };
+        throw new Error("File changed externally. Reload before saving.");
       clock += 10;
       files.set(path, { content, modifiedMs: clock });
-      return { ok: true, path, modifiedMs: clock, message: null };
+      return clock;
     },
   };
   const touch = (path: string, content: string) =>

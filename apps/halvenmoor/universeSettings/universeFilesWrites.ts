@@ -3,7 +3,7 @@ import { isDesktopApp } from "../../suite/web/ui/platform";
 import { universeProfilePath } from "../../universe/universeFiles";
 import { revealPath } from "../explorer/storage/explorerStorage";
 import type { PropertiesConfig } from "../model/propertiesConfig";
-import type { VaultTarget } from "../workspace/storage/universeStorage";
+import type { VaultTarget } from "../storage/vaultStorage";
 import { buildUniverseNoteContent } from "../model/newNotes";
 import type { VaultIndex } from "../model/vaultIndex";
 import type { UtilityIo } from "./applyUtilities";
@@ -31,13 +31,11 @@ export async function saveUniverseProfile(
     (file) => file.relativePath === universeProfilePath,
   );
   try {
-    const result = await deps.io.write(
+    await deps.io.write(
       universeProfilePath,
       universeProfileFileText(draft, deps.browserLanguage),
       current?.modifiedMs ?? null,
     );
-    if (!result.ok)
-      throw new Error(result.message || "Could not save universe profile.");
   } catch (error) {
     deps.showToast(
       messageOf(error, "Could not save universe profile."),
@@ -65,13 +63,11 @@ export async function openUniverseNote(deps: {
 }): Promise<void> {
   const path = universeNotePath(deps.index.rootPath);
   if (!deps.index.files.some((file) => file.relativePath === path)) {
-    const result = await deps.io.write(
+    await deps.io.write(
       path,
       buildUniverseNoteContent(path.replace(/\.md$/, "")),
       null,
     );
-    if (!result.ok)
-      throw new Error(result.message || "Could not create universe note.");
   }
   await deps.reloadVault(path);
   deps.openPath(path);
@@ -103,7 +99,7 @@ export async function initializeUniverseProperties(
 ): Promise<boolean> {
   try {
     if (!deps.index.universeProfile) {
-      const result = await deps.io.write(
+      await deps.io.write(
         universeProfilePath,
         universeProfileFileText(
           { name: deps.displayName, icon: { type: "preset", value: "book" } },
@@ -111,8 +107,6 @@ export async function initializeUniverseProperties(
         ),
         null,
       );
-      if (!result.ok)
-        throw new Error(result.message || "Could not save universe profile.");
     }
   } catch (error) {
     console.error("[initializeUniverseProperties] Error:", error);

@@ -19,7 +19,7 @@ import {
   type PathChange,
 } from "../../workspace/model/pathChange";
 import type { WorkspaceSettings } from "../../workspace/model/workspaceSettings";
-import type { VaultTarget } from "../../workspace/storage/universeStorage";
+import { vaultRootPath, type VaultTarget } from "../../storage/vaultStorage";
 import type { WorkspaceSessionState } from "../../workspace/hooks/useWorkspaceSession";
 import {
   duplicateName,
@@ -63,7 +63,6 @@ import {
 } from "../../model/pathPlans";
 import * as storage from "../storage/explorerStorage";
 import { resetImageCache } from "../../storage/imageLoader";
-import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
 
 export type ExplorerActionId =
   | "preview"
@@ -1021,16 +1020,13 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
   }, []);
 
   // The universe's stored icons replace the setting when there are any.
-  const rootPath = options.targetRef.current?.rootPath ?? null;
+  const rootTarget = options.targetRef.current;
+  const rootPath = rootTarget ? vaultRootPath(rootTarget) : null;
   useEffect(() => {
     const vault = target();
     if (!vault) return;
     let current = true;
-    resetImageCache(
-      vault.kind === "browser"
-        ? (vault.handle as unknown as BrowserDirectoryHandle)
-        : undefined,
-    );
+    resetImageCache(vault.kind === "browser" ? vault.root : undefined);
     void storage.readExplorerIcons(vault).then((map) => {
       if (current && Object.keys(map).length > 0)
         ref.current.setSettings((settings) => ({

@@ -11,16 +11,14 @@ import {
   saveVaultFile,
   trashVaultPath,
   type NewEntity,
-  type VaultTarget as FacadeTarget,
+  type VaultTarget,
 } from "../../storage/vaultStorage";
 import {
   getBrowserFileHandle,
   writeBrowserBinaryFile,
   writeBrowserFile,
 } from "../../storage/browserFolder";
-import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
 import { fileToBase64 } from "../../storage/imageLoader";
-import type { VaultTarget } from "../../workspace/storage/universeStorage";
 import {
   parseIconMap,
   serializeIconMap,
@@ -33,18 +31,8 @@ interface CommandAnswer {
   readonly message?: string | null;
 }
 
-/** The workspace's target as the storage facade names it. */
-export function facadeTarget(target: VaultTarget): FacadeTarget {
-  return target.kind === "browser"
-    ? {
-        kind: "browser",
-        root: target.handle as unknown as BrowserDirectoryHandle,
-      }
-    : { kind: "desktop", rootPath: target.rootPath };
-}
-
 export const createFolder = (target: VaultTarget, relativePath: string) =>
-  createVaultFolder(facadeTarget(target), relativePath);
+  createVaultFolder(target, relativePath);
 
 /** Writes a whole file without a conflict check (callers check first that a new file's path is free). */
 export async function writeFile(
@@ -53,7 +41,7 @@ export async function writeFile(
   content: string,
   failure: string,
 ): Promise<void> {
-  await saveVaultFile(facadeTarget(target), relativePath, content, failure);
+  await saveVaultFile(target, relativePath, content, failure);
 }
 
 /** Renames in place; answers the new universe-relative path. */
@@ -63,7 +51,7 @@ export async function renamePath(
   newName: string,
   kind: ItemKind,
 ): Promise<string> {
-  await renameVaultPath(facadeTarget(target), relativePath, newName, kind);
+  await renameVaultPath(target, relativePath, newName, kind);
   return siblingPath(relativePath, newName);
 }
 
@@ -72,8 +60,7 @@ export const movePath = (
   relativePath: string,
   folder: string,
   kind: ItemKind,
-): Promise<string> =>
-  moveVaultPath(facadeTarget(target), relativePath, folder, kind);
+): Promise<string> => moveVaultPath(target, relativePath, folder, kind);
 
 /** The copy's path: the desktop picks the free name itself, a browser folder takes `newPath`. */
 export const duplicatePath = (
@@ -81,19 +68,17 @@ export const duplicatePath = (
   relativePath: string,
   kind: ItemKind,
   newPath: string,
-): Promise<string> =>
-  duplicateVaultPath(facadeTarget(target), relativePath, kind, newPath);
+): Promise<string> => duplicateVaultPath(target, relativePath, kind, newPath);
 
 /** The system Trash on the desktop; a browser folder has none, so the entry is deleted there. */
 export const trashPath = (
   target: VaultTarget,
   relativePath: string,
   requireEmpty: boolean,
-): Promise<void> =>
-  trashVaultPath(facadeTarget(target), relativePath, { requireEmpty });
+): Promise<void> => trashVaultPath(target, relativePath, { requireEmpty });
 
 export async function revealPath(
-  target: VaultTarget,
+  target: Extract<VaultTarget, { kind: "desktop" }>,
   absolutePath: string | null,
 ): Promise<void> {
   const result = absolutePath
@@ -105,7 +90,7 @@ export async function revealPath(
 }
 
 export const createEntity = (target: VaultTarget, entity: NewEntity) =>
-  createVaultEntity(facadeTarget(target), entity);
+  createVaultEntity(target, entity);
 
 /** Stores a picked image: by its bytes in a browser folder, as Base64 through the back end on the desktop. */
 export async function saveImageFile(
@@ -113,17 +98,16 @@ export async function saveImageFile(
   relativePath: string,
   file: { arrayBuffer(): Promise<ArrayBuffer> },
 ): Promise<void> {
-  const facade = facadeTarget(target);
-  if (facade.kind === "browser") {
+  if (target.kind === "browser") {
     await writeBrowserBinaryFile(
-      facade.root,
+      target.root,
       relativePath,
       await file.arrayBuffer(),
     );
     return;
   }
   const result = await invoke<CommandAnswer>("save_binary_file", {
-    vaultPath: facade.rootPath,
+    vaultPath: target.rootPath,
     relativePath,
     base64Content: await fileToBase64(file),
   });
@@ -134,15 +118,14 @@ const ICONS_PATH = ".orvanel/.halvenmoor/explorer-icons.json";
 
 export async function readExplorerIcons(target: VaultTarget): Promise<IconMap> {
   try {
-    const facade = facadeTarget(target);
-    if (facade.kind === "browser") {
+    if (target.kind === "browser") {
       const file = await (
-        await getBrowserFileHandle(facade.root, ICONS_PATH, false)
+        await getBrowserFileHandle(target.root, ICONS_PATH, false)
       ).getFile();
       return parseIconMap(await file.text());
     }
     const response = await invoke<CommandAnswer>("read_explorer_icons", {
-      vaultPath: facade.rootPath,
+      vaultPath: target.rootPath,
     });
     return response.ok ? parseIconMap(response.content ?? null) : {};
   } catch {
@@ -156,13 +139,12 @@ export async function saveExplorerIcons(
 ): Promise<void> {
   const content = serializeIconMap(map);
   try {
-    const facade = facadeTarget(target);
-    if (facade.kind === "browser") {
-      await writeBrowserFile(facade.root, ICONS_PATH, content);
+    if (target.kind === "browser") {
+      await writeBrowserFile(target.root, ICONS_PATH, content);
       return;
     }
     const response = await invoke<CommandAnswer>("save_explorer_icons", {
-      vaultPath: facade.rootPath,
+      vaultPath: target.rootPath,
       content,
     });
     if (!response.ok)

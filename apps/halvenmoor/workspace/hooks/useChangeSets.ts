@@ -11,7 +11,8 @@ import {
   changeSetRecord,
   decideApply,
 } from "../model/changeSets";
-import { writeRelative, type VaultTarget } from "../storage/universeStorage";
+import { saveCheckedFile } from "../storage/universeStorage";
+import type { VaultTarget } from "../../storage/vaultStorage";
 
 const errorText = (error: unknown): string | null =>
   error instanceof Error ? error.message : error ? String(error) : null;
@@ -41,14 +42,13 @@ export function useChangeSets(options: ChangeSetOptions) {
       const target = optionsRef.current.targetRef.current;
       if (!target) return;
       const text = toJsonText(changeSetRecord(set, patch, new Date()));
-      const result = await writeRelative(
+      await saveCheckedFile(
         target,
         set.path,
         text,
         set.modifiedMs ?? null,
+        "Could not save Canon change set.",
       );
-      if (!result.ok)
-        throw new Error(result.message || "Could not save Canon change set.");
     },
     [],
   );
@@ -74,14 +74,13 @@ export function useChangeSets(options: ChangeSetOptions) {
           showToast(APPLY_CONFLICT, "warning");
           return;
         }
-        const written = await writeRelative(
+        await saveCheckedFile(
           target,
           set.target.path,
           set.proposed.content,
           decision.target.modifiedMs ?? null,
+          "Could not apply Canon change.",
         );
-        if (!written.ok)
-          throw new Error(written.message || "Could not apply Canon change.");
         await writeChangeSet(set, {
           status: "applied",
           appliedAt: new Date().toISOString(),

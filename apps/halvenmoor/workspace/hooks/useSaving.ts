@@ -24,11 +24,12 @@ import {
   type CloseQueue,
 } from "../model/saveRules";
 import { pruneTabGroups } from "../model/tabGroups";
+import { saveCheckedFile } from "../storage/universeStorage";
 import {
-  saveBrowserFile,
-  saveDesktopFile,
+  saveFileAtPath,
+  VaultWriteRefused,
   type VaultTarget,
-} from "../storage/universeStorage";
+} from "../../storage/vaultStorage";
 import type { WorkspaceSessionState } from "./useWorkspaceSession";
 
 const errorText = (error: unknown): string =>
@@ -82,30 +83,28 @@ export function useSaving(options: SavingOptions) {
     performance.mark("hm:save:start");
     try {
       const target = targetRef.current;
-      const result =
+      const modifiedMs =
         target?.kind === "browser"
-          ? await saveBrowserFile(
-              target.handle,
+          ? await saveCheckedFile(
+              target,
               tab.path,
               written,
               tab.modifiedMs,
+              "Save failed.",
             )
           : await (async () => {
               const request = saveRequest(tab);
-              return saveDesktopFile(
+              return saveFileAtPath(
                 request.path,
                 request.content,
+                "Save failed.",
                 request.expectedModifiedMs,
               );
             })();
-      if (!result.ok) {
-        showToast(result.message || "Save failed.", "error");
-        return false;
-      }
       session.setTabs((tabs) =>
         tabs.map((candidate) =>
           candidate.path === path
-            ? markTabSaved(candidate, written, result.modifiedMs)
+            ? markTabSaved(candidate, written, modifiedMs)
             : candidate,
         ),
       );
@@ -114,7 +113,9 @@ export function useSaving(options: SavingOptions) {
       await refreshVault().catch((error: unknown) => fail(errorText(error)));
       return true;
     } catch (error) {
-      fail(errorText(error));
+      // A refusal (the file changed on disk) is a toast; anything else is the workspace's error.
+      if (error instanceof VaultWriteRefused) showToast(error.message, "error");
+      else fail(errorText(error));
       return false;
     }
   }, []);
@@ -260,27 +261,27 @@ export function useSaving(options: SavingOptions) {
     const target = targetRef.current;
     if (target?.kind !== "browser" && !tab.absolutePath) return;
     try {
-      const result =
+      const modifiedMs =
         target?.kind === "browser"
-          ? await saveBrowserFile(
-              target.handle,
+          ? await saveCheckedFile(
+              target,
               path,
               text,
               tab.modifiedMs,
+              "Could not save metadata.",
               CHANGED_EXTERNALLY_METADATA,
             )
-          : await saveDesktopFile(
+          : await saveFileAtPath(
               tab.absolutePath as string,
               text,
+              "Could not save metadata.",
               tab.modifiedMs ?? null,
             );
-      if (!result.ok)
-        throw new Error(result.message || "Could not save metadata.");
       // The new time is recorded even when the text moved on, so the next save is not refused.
       session.setTabs((tabs) =>
         tabs.map((candidate) =>
           candidate.path === path
-            ? markTabSaved(candidate, text, result.modifiedMs)
+            ? markTabSaved(candidate, text, modifiedMs)
             : candidate,
         ),
       );

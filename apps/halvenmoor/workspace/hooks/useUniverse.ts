@@ -21,17 +21,17 @@ import {
   type WorkspaceSettings,
 } from "../model/workspaceSettings";
 import {
-  BROWSER_ROOT_PREFIX,
   createDesktopUniverse,
   FOLDER_ACCESS_EXPIRED,
   pickBrowserFolder,
   pickDesktopFolder,
-  readDesktopUniverse,
-  readTarget,
-  saveDesktopFile,
-  scanBrowserFolder,
-  type VaultTarget,
+  readUniverse,
 } from "../storage/universeStorage";
+import {
+  saveVaultFile,
+  vaultRootPath,
+  type VaultTarget,
+} from "../../storage/vaultStorage";
 import type { WorkspaceSessionState } from "./useWorkspaceSession";
 import { ensureBrowserWritePermission } from "../../storage/browserFolder";
 import type {
@@ -39,6 +39,7 @@ import type {
   AppearanceSourceOption,
 } from "../../../suite/web/ui/dialogs/InheritAppearanceDialog";
 import {
+  BROWSER_ROOT_PREFIX,
   inheritanceCandidates,
   needsFirstSetup,
   notesAppearancePath,
@@ -86,18 +87,17 @@ interface UniverseOptions {
 /** The source universe's appearance file, when it has one, written into the new universe; best effort. */
 async function copyAppearance(source: string, root: string): Promise<void> {
   try {
-    const snapshot = await readDesktopUniverse(source);
+    const snapshot = await readUniverse({ kind: "desktop", rootPath: source });
     const file = snapshot.files.find(
       (candidate) => candidate.relativePath === notesAppearancePath,
     );
     if (!file) return;
-    const written = await saveDesktopFile(
-      `${root.replace(/[/\\]+$/, "")}/${notesAppearancePath}`,
+    await saveVaultFile(
+      { kind: "desktop", rootPath: root },
+      notesAppearancePath,
       file.content,
-      null,
+      "Could not copy universe appearance.",
     );
-    if (!written.ok)
-      throw new Error(written.message || "Could not copy universe appearance.");
   } catch (error) {
     // The new universe simply starts with the default look.
     console.warn("Could not copy universe appearance:", error);
@@ -231,7 +231,7 @@ export function useUniverse(options: UniverseOptions) {
     ): Promise<boolean> => {
       if (
         indexRef.current &&
-        indexRef.current.rootPath !== nextTarget.rootPath &&
+        indexRef.current.rootPath !== vaultRootPath(nextTarget) &&
         !(await optionsRef.current.settleUnsaved())
       ) {
         statusBack();
@@ -241,7 +241,7 @@ export function useUniverse(options: UniverseOptions) {
       setErrorMessage(null);
       // Marks for the opening benchmark: read, index, workspace usable.
       performance.mark("hm:open:start");
-      const snapshot = await readTarget(nextTarget);
+      const snapshot = await readUniverse(nextTarget);
       performance.mark("hm:open:read");
       if (!alive.current) return false;
       applyVaultSnapshot(snapshot, nextTarget, preferredPath);
@@ -267,11 +267,7 @@ export function useUniverse(options: UniverseOptions) {
         const handle = await pickBrowserFolder();
         if (!handle) return statusBack();
         await ensureBrowserWritePermission(handle);
-        await openTarget({
-          kind: "browser",
-          rootPath: BROWSER_ROOT_PREFIX + handle.name,
-          handle,
-        });
+        await openTarget({ kind: "browser", root: handle });
       }
     } catch (error) {
       console.error("[openUniverse] Error:", error);
@@ -301,10 +297,7 @@ export function useUniverse(options: UniverseOptions) {
         if (choice.type === "inherit") source = choice.path;
       }
       setStatus("loading");
-      const created = await createDesktopUniverse(parent, name);
-      if (!created.ok || !created.path)
-        throw new Error(created.message || "Could not create universe.");
-      const root = created.path;
+      const root = await createDesktopUniverse(parent, name);
       if (source) await copyAppearance(source, root);
       const rootNote = `${root.split(/[/\\]/).filter(Boolean).pop() ?? ""}.md`;
       if (await openTarget({ kind: "desktop", rootPath: root }, rootNote))
@@ -370,9 +363,9 @@ export function useUniverse(options: UniverseOptions) {
     useCallback(async (): Promise<VaultReadResult | null> => {
       const current = targetRef.current;
       if (!current) return null;
-      if (current.kind === "browser") return scanBrowserFolder(current.handle);
-      if (!isDesktopApp()) throw new Error(FOLDER_ACCESS_EXPIRED);
-      return readDesktopUniverse(current.rootPath);
+      if (current.kind === "desktop" && !isDesktopApp())
+        throw new Error(FOLDER_ACCESS_EXPIRED);
+      return readUniverse(current);
     }, []);
 
   const reloadVault = useCallback(

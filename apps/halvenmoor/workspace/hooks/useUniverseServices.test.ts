@@ -5,7 +5,7 @@ import { snapshotFromFiles } from "../../model/fixtures/snapshotBuilder";
 import { buildVaultIndex, type VaultIndex } from "../../model/vaultIndex";
 import { addGlobalCustomField } from "../../model/propertiesCustomField";
 import { worldbuildingConfig } from "../model/universeLifecycle";
-import type { VaultTarget } from "../storage/universeStorage";
+import type { VaultTarget } from "../../storage/vaultStorage";
 import { useUniverseServices } from "./useUniverseServices";
 
 const writes = vi.hoisted(() => ({
@@ -13,10 +13,11 @@ const writes = vi.hoisted(() => ({
   answers: [] as { ok: boolean; message: string | null }[],
 }));
 vi.mock("../storage/universeStorage", () => ({
-  writeRelative: async (_target: unknown, path: string, text: string) => {
+  saveCheckedFile: async (_target: unknown, path: string, text: string) => {
     writes.calls.push({ path, text });
     const answer = writes.answers.shift() ?? { ok: true, message: null };
-    return { ...answer, path, modifiedMs: 2 };
+    if (!answer.ok) throw new Error(answer.message ?? "refused");
+    return 2;
   },
 }));
 

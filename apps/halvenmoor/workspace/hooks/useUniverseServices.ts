@@ -17,7 +17,8 @@ import {
   startingProfile,
 } from "../model/universeLifecycle";
 import type { WorkspaceSettings } from "../model/workspaceSettings";
-import { writeRelative, type VaultTarget } from "../storage/universeStorage";
+import { saveCheckedFile } from "../storage/universeStorage";
+import type { VaultTarget } from "../../storage/vaultStorage";
 
 type Toast = (
   message: string,
@@ -45,13 +46,13 @@ async function write(
   fallback: string,
 ): Promise<void> {
   const current = index.files.find((file) => file.relativePath === relativePath);
-  const written = await writeRelative(
+  await saveCheckedFile(
     target,
     relativePath,
     text,
     current?.modifiedMs ?? null,
+    fallback,
   );
-  if (!written.ok) throw new Error(written.message || fallback);
 }
 
 export function useUniverseServices(options: ServicesOptions) {
@@ -204,12 +205,7 @@ export function useAppearanceSync(
       const forget = () => {
         if (appearanceRef.current === text) appearanceRef.current = null;
       };
-      writeRelative(target, notesAppearancePath, text, null).then(
-        (written) => {
-          if (!written.ok) forget();
-        },
-        forget,
-      );
+      saveCheckedFile(target, notesAppearancePath, text, null).catch(forget);
     }, 500);
     return () => window.clearTimeout(timer);
     // Only the parts of the settings that make up the look start a write.

@@ -3,6 +3,7 @@ import { noteBaseName } from "../../model/notePath";
 import { replaceBodyKeepingFrontmatter } from "../../model/frontMatter";
 import { templatesFolderPrefix } from "../../model/templates";
 import type { VaultFile } from "../../model/vaultSnapshot";
+import { browserRootPrefix } from "../../storage/browserFolder";
 
 export type TabMode = "write" | "source";
 export type WritingMode = "processed" | "semi";
@@ -32,6 +33,12 @@ const extensionView = (path: string): SourceView | null => {
       : null;
 };
 
+/** The path a desktop save writes to; a browser-opened universe's files are written through its folder, so none. */
+const writablePath = (file: VaultFile): string | undefined =>
+  file.absolutePath && !file.absolutePath.startsWith(browserRootPrefix)
+    ? file.absolutePath
+    : undefined;
+
 export const tabTitle = (path: string): string =>
   noteBaseName(path).replace(/\.md$/i, "");
 
@@ -51,7 +58,7 @@ export function createTab(
   return {
     path: file.relativePath,
     title: tabTitle(file.relativePath),
-    absolutePath: file.absolutePath || undefined,
+    absolutePath: writablePath(file),
     rawMarkdown: file.content,
     savedMarkdown: file.content,
     modifiedMs: file.modifiedMs,
@@ -100,7 +107,7 @@ export function reloadTab(tab: DocumentTab, file: VaultFile): DocumentTab {
     ...tab,
     path: file.relativePath,
     title: tabTitle(file.relativePath),
-    absolutePath: file.absolutePath || undefined,
+    absolutePath: writablePath(file),
   };
   if (!tab.dirty)
     return {

@@ -34,6 +34,15 @@ describe("saving a tab", () => {
     );
   });
 
+  it("gives a note of a browser-opened folder no desktop path to save to", () => {
+    const browserTab = createTab(
+      { ...file, absolutePath: "browser:Realm/a.md" },
+      "source",
+    );
+    expect(browserTab.absolutePath).toBeUndefined();
+    expect(() => saveRequest(browserTab)).toThrow(NO_WRITABLE_PATH);
+  });
+
   it.each([
     [
       "the written text is still there: clean, new time",

@@ -25,6 +25,7 @@ import {
   worldbuildingPreset,
 } from "../../model/propertyPresets";
 import type { UniverseProfile } from "../../model/universeProfile";
+import { browserRootPrefix } from "../../storage/browserFolder";
 import type { VaultIndex } from "../../model/vaultIndex";
 import { parseNotesSettings } from "../../settings/notesSettingsStore";
 import {
@@ -34,7 +35,7 @@ import {
 } from "./workspaceSettings";
 
 export { notesAppearancePath };
-export const BROWSER_ROOT_PREFIX = "browser:";
+export const BROWSER_ROOT_PREFIX = browserRootPrefix;
 
 // The settings store's reading gives the other panels' keys (graph, plugins, advisor, keys) their
 // defaults; the sessions play no part in the look and are left out of the round trip.

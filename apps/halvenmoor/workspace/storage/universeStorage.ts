@@ -1,128 +1,87 @@
-// The workspace's reads and writes of a universe: the desktop bridge commands, or a browser folder
-// handle. A narrow stand-in for the shared storage facade; the workspace calls only these.
+// What the workspace adds to the storage facade: reading, picking and creating a universe, and a write
+// that refuses a file changed since it was read in a browser folder too (the desktop back end checks itself).
 import { invoke } from "../../../suite/web/hostBridge";
-import type { VaultFile, VaultReadResult } from "../../model/vaultSnapshot";
+import type { VaultReadResult } from "../../model/vaultSnapshot";
 import { CHANGED_EXTERNALLY, changedOnDisk } from "../model/saveRules";
 import {
   getBrowserFileHandle,
-  writeBrowserFile,
+  scanBrowserUniverse,
 } from "../../storage/browserFolder";
 import type { BrowserDirectoryHandle } from "../../storage/browserHandles";
+import {
+  saveVaultFile,
+  VaultWriteRefused,
+  type VaultTarget,
+} from "../../storage/vaultStorage";
 
-export interface WriteResult {
-  readonly ok: boolean;
-  readonly path: string | null;
-  readonly modifiedMs: number | null;
-  readonly message: string | null;
-}
-
-export const BROWSER_ROOT_PREFIX = "browser:";
 export const FOLDER_ACCESS_EXPIRED =
   "Folder access expired. Reopen this universe from the Home screen.";
 
-export const readDesktopUniverse = (path: string): Promise<VaultReadResult> =>
-  invoke<VaultReadResult>("index_vault", { path });
+interface CreatedUniverse {
+  readonly ok: boolean;
+  readonly path: string | null;
+  readonly message: string | null;
+}
 
 export const pickDesktopFolder = (): Promise<string | null> =>
   invoke<string | null>("open_vault_dialog");
 
-export const createDesktopUniverse = (
+/** The new universe's folder path. */
+export async function createDesktopUniverse(
   vaultPath: string,
   name: string,
-): Promise<WriteResult> =>
-  invoke<WriteResult>("create_universe", { vaultPath, name });
-
-export const saveDesktopFile = (
-  path: string,
-  content: string,
-  expectedModifiedMs: number | null,
-): Promise<WriteResult> =>
-  invoke<WriteResult>("save_file", { path, content, expectedModifiedMs });
-
-// ---- browser folders (File System Access)
-
-const textExtensions = new Set(["md", "json", "yaml"]);
-
-function isTextPath(path: string): boolean {
-  const dot = path.lastIndexOf(".");
-  return (
-    dot > path.lastIndexOf("/") &&
-    textExtensions.has(path.slice(dot + 1).toLowerCase())
-  );
+): Promise<string> {
+  const created = await invoke<CreatedUniverse>("create_universe", {
+    vaultPath,
+    name,
+  });
+  if (!created.ok || !created.path)
+    throw new Error(created.message || "Could not create universe.");
+  return created.path;
 }
 
-export async function scanBrowserFolder(
-  handle: BrowserDirectoryHandle,
-): Promise<VaultReadResult> {
-  const rootPath = BROWSER_ROOT_PREFIX + handle.name;
-  const files: VaultFile[] = [];
-  const directories: string[] = [];
-  const errors: { relativePath: string; message: string }[] = [];
-  const walk = async (
-    folder: BrowserDirectoryHandle,
-    prefix: string,
-  ): Promise<void> => {
-    for await (const [name, entry] of folder.entries()) {
-      const relativePath = prefix + name;
-      if (name === ".git") continue;
-      if (entry.kind === "directory") {
-        directories.push(relativePath);
-        await walk(entry, `${relativePath}/`);
-        continue;
-      }
-      try {
-        const file = await entry.getFile();
-        const text = isTextPath(relativePath);
-        files.push({
-          relativePath,
-          absolutePath: "",
-          content: text ? await file.text() : "",
-          binary: !text,
-          modifiedMs: file.lastModified,
-        });
-      } catch (error) {
-        errors.push({
-          relativePath,
-          message: error instanceof Error ? error.message : String(error),
-        });
-      }
-    }
-  };
-  await walk(handle, "");
-  const byPath = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
-  files.sort((a, b) => byPath(a.relativePath, b.relativePath));
-  directories.sort(byPath);
-  return { rootPath, files, directories, errors };
-}
+export const readUniverse = (target: VaultTarget): Promise<VaultReadResult> =>
+  target.kind === "browser"
+    ? scanBrowserUniverse(target.root)
+    : invoke<VaultReadResult>("index_vault", { path: target.rootPath });
 
-/** Writes unless the file changed since `expectedModifiedMs`; answers like the desktop command. */
-export async function saveBrowserFile(
+async function browserModifiedMs(
   root: BrowserDirectoryHandle,
+  relativePath: string,
+): Promise<number | null> {
+  try {
+    return (
+      await (await getBrowserFileHandle(root, relativePath, false)).getFile()
+    ).lastModified;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Writes a universe file unless it changed on disk since `expectedModifiedMs` (null: no check); answers the
+ * new modification time. A refusal rejects with `VaultWriteRefused`, any other failure with its own error.
+ */
+export async function saveCheckedFile(
+  target: VaultTarget,
   relativePath: string,
   content: string,
   expectedModifiedMs: number | null,
+  fallback = "Could not save file.",
   conflictMessage = CHANGED_EXTERNALLY,
-): Promise<WriteResult> {
-  let current: number | null = null;
-  try {
-    current = (await (await getBrowserFileHandle(root, relativePath, false)).getFile())
-      .lastModified;
-  } catch {
-    current = null;
+): Promise<number | null> {
+  if (target.kind === "browser") {
+    const current = await browserModifiedMs(target.root, relativePath);
+    if (changedOnDisk(expectedModifiedMs, current))
+      throw new VaultWriteRefused(conflictMessage, current);
   }
-  if (changedOnDisk(expectedModifiedMs, current))
-    return {
-      ok: false,
-      path: relativePath,
-      modifiedMs: current,
-      message: conflictMessage,
-    };
-  return {
-    ok: true,
-    path: relativePath,
-    modifiedMs: await writeBrowserFile(root, relativePath, content),
-    message: null,
-  };
+  return saveVaultFile(
+    target,
+    relativePath,
+    content,
+    fallback,
+    expectedModifiedMs,
+  );
 }
 
 export async function pickBrowserFolder(): Promise<BrowserDirectoryHandle | null> {
@@ -156,46 +115,4 @@ export async function pickBrowserFolder(): Promise<BrowserDirectoryHandle | null
     if (isAbort(error)) return null;
     throw error;
   }
-}
-
-// ---- one target for either kind
-
-export type VaultTarget =
-  | { readonly kind: "desktop"; readonly rootPath: string }
-  | {
-      readonly kind: "browser";
-      readonly rootPath: string;
-      readonly handle: BrowserDirectoryHandle;
-    };
-
-export function readTarget(target: VaultTarget): Promise<VaultReadResult> {
-  return target.kind === "browser"
-    ? scanBrowserFolder(target.handle)
-    : readDesktopUniverse(target.rootPath);
-}
-
-const joinRoot = (root: string, relativePath: string) =>
-  `${root.replace(/[/\\]+$/, "")}/${relativePath}`;
-
-/** A conflict-checked write of a universe-relative path. */
-export function writeRelative(
-  target: VaultTarget,
-  relativePath: string,
-  content: string,
-  expectedModifiedMs: number | null,
-  conflictMessage?: string,
-): Promise<WriteResult> {
-  if (target.kind === "browser")
-    return saveBrowserFile(
-      target.handle,
-      relativePath,
-      content,
-      expectedModifiedMs,
-      conflictMessage,
-    );
-  return saveDesktopFile(
-    joinRoot(target.rootPath, relativePath),
-    content,
-    expectedModifiedMs,
-  );
 }

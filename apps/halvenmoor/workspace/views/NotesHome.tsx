@@ -1,7 +1,7 @@
 // The application's own start screen: open, create or reopen a universe.
 import { AlertTriangle, ChevronRight } from "lucide-react";
 import { ThemeToggle } from "./ThemeToggle";
-import { BROWSER_ROOT_PREFIX } from "../storage/universeStorage";
+import { BROWSER_ROOT_PREFIX } from "../model/universeLifecycle";
 import type { UniverseSummaryRecord } from "../model/workspaceSettings";
 import type { ReactNode } from "react";
 
