@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clipSegment } from "./graphDrawing";
+import { clipSegment } from "./canvasFrames";
 import {
   createLayout,
   initialPositions,
