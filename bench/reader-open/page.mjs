@@ -91,6 +91,14 @@ try {
     { timeout: 60000 },
   );
 
+  if (process.env.GRAPH_ONLY) await timeGraph();
+  else await timeSteps();
+} finally {
+  await app.stop();
+  if (prepared) rmSync(prepared.copy, { recursive: true, force: true });
+}
+
+async function timeSteps() {
   // Where the time goes: the same steps as the reader's open, timed one by one in the page.
   const bundleDir = mkdtempSync(join(tmpdir(), "reader-open-steps-"));
   await build({
@@ -116,9 +124,6 @@ try {
       `one body rendered and sanitised ${perBody.toFixed(1)} ms (every body up front: about ${((perBody * entities) / 1000).toFixed(1)} s)`,
   );
   if (!process.env.STEPS_ONLY) await timeOpensAndGraph();
-} finally {
-  await app.stop();
-  if (prepared) rmSync(prepared.copy, { recursive: true, force: true });
 }
 
 async function timeOpensAndGraph() {
@@ -176,8 +181,12 @@ async function timeOpensAndGraph() {
     `open to contents painted: median ${open.toFixed(0)} ms; index_vault alone: median ${indexOnly.toFixed(0)} ms; ratio ${(open / indexOnly).toFixed(2)}`,
   );
 
-  // The graph: open the universe once more, go to the graph, time its settling and its frames while it settles,
-  // then pan and zoom it after it settled, a frame's worth of input per frame.
+  await timeGraph();
+}
+
+// The graph: open the universe once more, go to the graph, time its settling and its frames while it settles,
+// then pan and zoom it after it settled, a frame's worth of input per frame.
+async function timeGraph() {
   writeFileSync(answers, JSON.stringify([{ path: universe }]));
   await run(
     `document.querySelector(".tessarium-app .home-actions .primary-action").click()`,
