@@ -222,6 +222,19 @@ async function timeGraph() {
   console.log(
     `graph ${settle.unsettled ? "still moving" : "settled"} after ${settle.ms.toFixed(0)} ms over ${settle.gaps.length} frames; frame while settling: median ${median(settle.gaps).toFixed(1)} ms, p95 ${quantile(settle.gaps, 0.95).toFixed(1)} ms, max ${Math.max(...settle.gaps).toFixed(1)} ms`,
   );
+  // A look at the settled graph, once its full frame is drawn.
+  if (process.env.GRAPH_SCREENSHOT)
+    writeFileSync(
+      process.env.GRAPH_SCREENSHOT,
+      Buffer.from(
+        (
+          await run(
+            `return document.querySelector('canvas[aria-label="Relationship graph"]').toDataURL("image/png")`,
+          )
+        ).split(",")[1],
+        "base64",
+      ),
+    );
   const interaction = await app.client.executeAsyncScript(
     `const done = arguments[0];
      const canvas = document.querySelector('canvas[aria-label="Relationship graph"]');

@@ -122,19 +122,25 @@ function GraphCanvas({
       const { width, height } = size();
       return { x: width / 2 + view.x, y: height / 2 + view.y, k: view.k };
     };
+    // The background over the whole canvas at `alpha`, then the graph's own coordinates for what follows.
+    const coverAndEnterGraph = (alpha: number) => {
+      const { ratio, width, height } = size();
+      const { x, y, k } = transformNow();
+      context.setTransform(ratio, 0, 0, ratio, 0, 0);
+      context.globalAlpha = alpha;
+      context.fillStyle = colors.background;
+      context.fillRect(0, 0, width, height);
+      context.globalAlpha = 1;
+      context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
+      return { x, y, k, width, height };
+    };
 
     // The graph in a few paths: per link kind and per node colour, at most a few hundred shapes each, with
     // what lies outside the view left out and links cut to it. Dashes cost the canvas's rasteriser ten times a
     // solid line: a large graph tells shared scenes by their colour alone. A large graph's scene is drawn
     // without the hover, which goes on top, so that the kept bitmap serves every later hover and gesture.
     const drawScene = (withHover: SimNode | undefined) => {
-      const { ratio, width, height } = size();
-      const { x, y, k } = transformNow();
-      context.setTransform(ratio, 0, 0, ratio, 0, 0);
-      context.globalAlpha = 1;
-      context.fillStyle = colors.background;
-      context.fillRect(0, 0, width, height);
-      context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
+      const { x, y, k, width, height } = coverAndEnterGraph(1);
       const box = {
         left: -x / k,
         top: -y / k,
@@ -237,14 +243,7 @@ function GraphCanvas({
     // A large graph's hover over the kept frame: the frame dimmed by a veil of the background, the node on top.
     const drawHoverOverKept = () => {
       if (!snapshot || !hovered) return;
-      const { ratio, width, height } = size();
-      const { x, y, k } = transformNow();
-      context.setTransform(ratio, 0, 0, ratio, 0, 0);
-      context.globalAlpha = 0.45;
-      context.fillStyle = colors.background;
-      context.fillRect(0, 0, width, height);
-      context.globalAlpha = 1;
-      context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
+      coverAndEnterGraph(0.45);
       drawHover(hovered);
     };
     const draw = () => {
@@ -284,8 +283,9 @@ function GraphCanvas({
         drawHoverOverKept();
         return;
       }
+      // A drag waits for its release: on a loaded machine a slow frame would pass for a pause.
       clearTimeout(fullFrameTimer);
-      fullFrameTimer = setTimeout(draw, fullFramePauseMs);
+      if (!drag) fullFrameTimer = setTimeout(draw, fullFramePauseMs);
     };
     // Pointer and wheel events can come several times a frame: they ask for one drawing at the next frame.
     let frame = 0;
@@ -386,7 +386,13 @@ function GraphCanvas({
       drag = undefined;
       if (canvas.hasPointerCapture(event.pointerId))
         canvas.releasePointerCapture(event.pointerId);
-      if (wasDrag) return;
+      if (wasDrag) {
+        if (large) {
+          clearTimeout(fullFrameTimer);
+          fullFrameTimer = setTimeout(draw, fullFramePauseMs);
+        }
+        return;
+      }
       const node = nodeAt(event);
       if (node) navigateRef.current(node.route);
     };
