@@ -212,7 +212,7 @@ function GraphCanvas({
           shown.filter((node) => node !== withHover),
           (node) => ({ x: node.x ?? 0, y: node.y ?? 0 }),
           (node) => node.degree,
-          { width: 90, height: 16 },
+          { width: 130, height: 18 },
         );
         for (const node of labelled)
           context.fillText(
