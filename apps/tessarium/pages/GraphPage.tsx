@@ -447,7 +447,10 @@ export function GraphPage({
           <i className="legend-line" /> Wikilink
         </span>
         <span>
-          <i className="legend-line dashed" /> Shared scene
+          <i
+            className={`legend-line ${site.entities.length > smallGraphNodes ? "accent" : "dashed"}`}
+          />{" "}
+          Shared scene
         </span>
       </div>
     </div>
