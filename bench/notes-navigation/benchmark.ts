@@ -5,7 +5,7 @@ import {
   createLayout,
   initialPositions,
   tickLayoutSlice,
-} from "../../apps/halvenmoor/flowMap/forceLayout";
+} from "../../apps/suite/web/ui/forceGraph/forceLayout";
 import { nodeRadius } from "../../apps/halvenmoor/flowMap/graphDrawing";
 import { defaultGraphSettings } from "../../apps/halvenmoor/model/notesSettings";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";

@@ -4,16 +4,18 @@ import {
   createLayout,
   initialPositions,
   tickLayoutSlice,
-} from "../../apps/halvenmoor/flowMap/forceLayout";
+} from "../../apps/suite/web/ui/forceGraph/forceLayout";
 import {
   drawGraph,
-  drawSnapshot,
   fitTransform,
-  takeSnapshot,
   nodeRadius,
   type DrawLink,
   type DrawNode,
 } from "../../apps/halvenmoor/flowMap/graphDrawing";
+import {
+  drawSnapshot,
+  takeSnapshot,
+} from "../../apps/suite/web/ui/forceGraph/canvasFrames";
 import { defaultGraphSettings as settings } from "../../apps/halvenmoor/model/notesSettings";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
 import { generateUniverse } from "../notes-index/generateUniverse";

@@ -91,6 +91,14 @@ try {
     { timeout: 60000 },
   );
 
+  if (process.env.GRAPH_ONLY) await timeGraph();
+  else await timeSteps();
+} finally {
+  await app.stop();
+  if (prepared) rmSync(prepared.copy, { recursive: true, force: true });
+}
+
+async function timeSteps() {
   // Where the time goes: the same steps as the reader's open, timed one by one in the page.
   const bundleDir = mkdtempSync(join(tmpdir(), "reader-open-steps-"));
   await build({
@@ -116,9 +124,6 @@ try {
       `one body rendered and sanitised ${perBody.toFixed(1)} ms (every body up front: about ${((perBody * entities) / 1000).toFixed(1)} s)`,
   );
   if (!process.env.STEPS_ONLY) await timeOpensAndGraph();
-} finally {
-  await app.stop();
-  if (prepared) rmSync(prepared.copy, { recursive: true, force: true });
 }
 
 async function timeOpensAndGraph() {
@@ -176,8 +181,12 @@ async function timeOpensAndGraph() {
     `open to contents painted: median ${open.toFixed(0)} ms; index_vault alone: median ${indexOnly.toFixed(0)} ms; ratio ${(open / indexOnly).toFixed(2)}`,
   );
 
-  // The graph: open the universe once more, go to the graph, time its settling and its frames while it settles,
-  // then pan and zoom it after it settled, a frame's worth of input per frame.
+  await timeGraph();
+}
+
+// The graph: open the universe once more, go to the graph, time its settling and its frames while it settles,
+// then pan and zoom it after it settled, a frame's worth of input per frame.
+async function timeGraph() {
   writeFileSync(answers, JSON.stringify([{ path: universe }]));
   await run(
     `document.querySelector(".tessarium-app .home-actions .primary-action").click()`,
@@ -213,6 +222,19 @@ async function timeOpensAndGraph() {
   console.log(
     `graph ${settle.unsettled ? "still moving" : "settled"} after ${settle.ms.toFixed(0)} ms over ${settle.gaps.length} frames; frame while settling: median ${median(settle.gaps).toFixed(1)} ms, p95 ${quantile(settle.gaps, 0.95).toFixed(1)} ms, max ${Math.max(...settle.gaps).toFixed(1)} ms`,
   );
+  // A look at the settled graph, once its full frame is drawn.
+  if (process.env.GRAPH_SCREENSHOT)
+    writeFileSync(
+      process.env.GRAPH_SCREENSHOT,
+      Buffer.from(
+        (
+          await run(
+            `return document.querySelector('canvas[aria-label="Relationship graph"]').toDataURL("image/png")`,
+          )
+        ).split(",")[1],
+        "base64",
+      ),
+    );
   const interaction = await app.client.executeAsyncScript(
     `const done = arguments[0];
      const canvas = document.querySelector('canvas[aria-label="Relationship graph"]');

@@ -11,19 +11,26 @@ import {
   type WheelEvent,
 } from "react";
 import type { GraphSettings } from "../model/notesSettings";
-import { createLayout, initialPositions, smallGraphNodes } from "./forceLayout";
+import {
+  createLayout,
+  initialPositions,
+  smallGraphNodes,
+} from "../../suite/web/ui/forceGraph/forceLayout";
 import {
   drawGraph,
   fitTransform,
   nodeRadius,
   type DrawLink,
   type DrawNode,
+} from "./graphDrawing";
+import {
   drawSnapshot,
+  fullFramePauseMs,
   takeSnapshot,
   type GraphSnapshot,
   type Transform,
-} from "./graphDrawing";
-import { runLargeLayout } from "./largeLayout";
+} from "../../suite/web/ui/forceGraph/canvasFrames";
+import { runLargeLayout } from "../../suite/web/ui/forceGraph/largeLayout";
 import type { FlowMap, FlowNode } from "./flowMapModel";
 
 type SimNode = DrawNode;
@@ -150,7 +157,10 @@ export function GraphView({
       size.height,
     );
     clearTimeout(fullFrameTimer.current);
-    fullFrameTimer.current = setTimeout(() => drawRef.current(), 150);
+    fullFrameTimer.current = setTimeout(
+      () => drawRef.current(),
+      fullFramePauseMs,
+    );
   };
   useEffect(() => () => clearTimeout(fullFrameTimer.current), []);
 

@@ -3,7 +3,15 @@
 // the universe is.
 import type { SimulationLinkDatum } from "d3";
 import type { GraphSettings } from "../model/notesSettings";
-import type { LayoutNode } from "./forceLayout";
+import type { LayoutNode } from "../../suite/web/ui/forceGraph/forceLayout";
+import {
+  batchFor,
+  clipSegment,
+  paintBatches,
+  thinLabels,
+  type Batch,
+  type Transform,
+} from "../../suite/web/ui/forceGraph/canvasFrames";
 import { linkColors, type FlowLink, type FlowNode } from "./flowMapModel";
 
 export interface DrawNode extends LayoutNode {
@@ -30,12 +38,6 @@ export interface GraphFrame {
   readonly highlightedNodes?: ReadonlySet<string>;
   readonly accent: string;
   readonly textColor: string;
-}
-
-export interface Transform {
-  x: number;
-  y: number;
-  k: number;
 }
 
 export function nodeRadius(node: FlowNode, nodeSize: number): number {
@@ -77,71 +79,6 @@ export function fitTransform(
     y: height / 2 - ((minY + maxY) / 2) * k,
     k,
   };
-}
-
-/** More labels than this in view are thinned so that none overlaps another; fewer are all drawn. */
-export const labelThinningFrom = 400;
-
-interface Batch {
-  paths: Path2D[];
-  count: number;
-  color: string;
-  alpha: number;
-}
-
-/** Shapes per path: the rasteriser's cost grows faster than the shape count in one very large path. */
-const shapesPerPath = 512;
-
-function batchFor(
-  batches: Map<string, Batch>,
-  color: string,
-  alpha: number,
-): Path2D {
-  const key = `${color}|${alpha}`;
-  let batch = batches.get(key);
-  if (!batch) {
-    batch = { paths: [new Path2D()], count: 0, color, alpha };
-    batches.set(key, batch);
-  }
-  if (batch.count++ >= shapesPerPath) {
-    batch.paths.push(new Path2D());
-    batch.count = 1;
-  }
-  return batch.paths[batch.paths.length - 1]!;
-}
-
-/** The part of a segment inside a rectangle (Liang-Barsky), or null when none is. */
-export function clipSegment(
-  x0: number,
-  y0: number,
-  x1: number,
-  y1: number,
-  box: { left: number; top: number; right: number; bottom: number },
-): [number, number, number, number] | null {
-  const dx = x1 - x0;
-  const dy = y1 - y0;
-  let low = 0;
-  let high = 1;
-  for (const [p, q] of [
-    [-dx, x0 - box.left],
-    [dx, box.right - x0],
-    [-dy, y0 - box.top],
-    [dy, box.bottom - y0],
-  ] as const) {
-    if (p === 0) {
-      if (q < 0) return null;
-      continue;
-    }
-    const t = q / p;
-    if (p < 0) {
-      if (t > high) return null;
-      if (t > low) low = t;
-    } else {
-      if (t < low) return null;
-      if (t < high) high = t;
-    }
-  }
-  return [x0 + low * dx, y0 + low * dy, x0 + high * dx, y0 + high * dy];
 }
 
 export function drawGraph(
@@ -230,18 +167,10 @@ export function drawGraph(
     [dashed, [6 / k, 6 / k]],
   ] as const) {
     context.setLineDash(dash);
-    for (const batch of batches.values()) {
-      context.globalAlpha = batch.alpha;
-      context.strokeStyle = batch.color;
-      for (const path of batch.paths) context.stroke(path);
-    }
+    paintBatches(context, batches, "stroke");
   }
   context.setLineDash([]);
-  for (const batch of heads.values()) {
-    context.globalAlpha = batch.alpha;
-    context.fillStyle = batch.color;
-    for (const path of batch.paths) context.fill(path);
-  }
+  paintBatches(context, heads, "fill");
 
   // Nodes: one fill per colour and opacity, then the outlines of the active and marked nodes.
   const fills = new Map<string, Batch>();
@@ -258,11 +187,7 @@ export function drawGraph(
     path.moveTo((node.x ?? 0) + node.radius, node.y ?? 0);
     path.arc(node.x ?? 0, node.y ?? 0, node.radius, 0, Math.PI * 2);
   }
-  for (const batch of fills.values()) {
-    context.globalAlpha = batch.alpha;
-    context.fillStyle = batch.color;
-    for (const path of batch.paths) context.fill(path);
-  }
+  paintBatches(context, fills, "fill");
   const isMarked = (node: DrawNode) =>
     node.id === frame.hoveredId || (highlightedNodes?.has(node.id) ?? false);
   for (const node of shown) {
@@ -289,25 +214,14 @@ export function drawGraph(
     else if (k >= settings.textFadeThreshold || node.node.degree >= 3)
       others.push(node);
   }
-  let labelled = others;
-  if (others.length > labelThinningFrom) {
-    // A screen grid of label-sized cells: a label whose cell is taken would overlap one already drawn.
-    const cellWidth = fontSize * 8;
-    const cellHeight = fontSize * 1.4;
-    const taken = new Set<number>();
-    const cell = (node: DrawNode) =>
-      Math.floor((node.x ?? 0) / cellWidth) * 1_000_003 +
-      Math.floor((node.y ?? 0) / cellHeight);
-    for (const node of marked) taken.add(cell(node));
-    labelled = [...others]
-      .sort((a, b) => b.node.degree - a.node.degree)
-      .filter((node) => {
-        const at = cell(node);
-        if (taken.has(at)) return false;
-        taken.add(at);
-        return true;
-      });
-  }
+  // Label-sized cells: a label whose cell is taken would overlap one already drawn.
+  const labelled = thinLabels(
+    others,
+    (node) => ({ x: node.x ?? 0, y: node.y ?? 0 }),
+    (node) => node.node.degree,
+    { width: fontSize * 8, height: fontSize * 1.4 },
+    marked,
+  );
   for (const node of [...labelled, ...marked]) {
     context.globalAlpha = dimming && !focus.has(node.id) ? 0.35 : 0.88;
     context.fillText(
@@ -317,59 +231,4 @@ export function drawGraph(
     );
   }
   context.globalAlpha = 1;
-}
-
-/** A finished frame kept as a bitmap, with the view transform it was drawn at. */
-export interface GraphSnapshot {
-  readonly image: HTMLCanvasElement;
-  readonly transform: Transform;
-}
-
-export function takeSnapshot(
-  canvas: HTMLCanvasElement,
-  transform: Transform,
-  previous?: GraphSnapshot,
-): GraphSnapshot {
-  const image = previous?.image ?? document.createElement("canvas");
-  if (image.width !== canvas.width) image.width = canvas.width;
-  if (image.height !== canvas.height) image.height = canvas.height;
-  const context = image.getContext("2d");
-  context?.clearRect(0, 0, image.width, image.height);
-  context?.drawImage(canvas, 0, 0);
-  return { image, transform: { ...transform } };
-}
-
-/**
- * A pan or zoom frame of a large graph: the last full frame moved and scaled to the new view, which costs one
- * bitmap copy whatever the graph's size; the full frame follows once the gesture pauses.
- */
-export function drawSnapshot(
-  context: CanvasRenderingContext2D,
-  snapshot: GraphSnapshot,
-  transform: Transform,
-  ratio: number,
-  background: string,
-  width: number,
-  height: number,
-): void {
-  const scale = transform.k / snapshot.transform.k;
-  context.setTransform(ratio, 0, 0, ratio, 0, 0);
-  context.fillStyle = background;
-  context.fillRect(0, 0, width, height);
-  context.setTransform(
-    ratio * scale,
-    0,
-    0,
-    ratio * scale,
-    ratio * (transform.x - snapshot.transform.x * scale),
-    ratio * (transform.y - snapshot.transform.y * scale),
-  );
-  context.drawImage(
-    snapshot.image,
-    0,
-    0,
-    snapshot.image.width / ratio,
-    snapshot.image.height / ratio,
-  );
-  context.setTransform(ratio, 0, 0, ratio, 0, 0);
 }

@@ -1,14 +1,24 @@
-import {
-  forceCollide,
-  forceLink,
-  forceManyBody,
-  forceSimulation,
-  forceX,
-  forceY,
-  type SimulationLinkDatum,
-  type SimulationNodeDatum,
-} from "d3";
+import type { SimulationLinkDatum } from "d3";
 import { useEffect, useMemo, useRef } from "react";
+import {
+  batchFor,
+  clipSegment,
+  drawSnapshot,
+  fullFramePauseMs,
+  paintBatches,
+  takeSnapshot,
+  thinLabels,
+  type Batch,
+  type GraphSnapshot,
+  type Transform,
+} from "../../suite/web/ui/forceGraph/canvasFrames";
+import {
+  createLayout,
+  initialPositions,
+  smallGraphNodes,
+  type LayoutNode,
+} from "../../suite/web/ui/forceGraph/forceLayout";
+import { runLargeLayout } from "../../suite/web/ui/forceGraph/largeLayout";
 import {
   buildReaderGraph,
   type ReaderGraphLinkKind,
@@ -16,11 +26,18 @@ import {
 } from "../model/readerGraph";
 import type { ReaderSite } from "../model/readerSite";
 
-type SimNode = ReaderGraphNode &
-  SimulationNodeDatum & { radius: number; color: string };
+type SimNode = ReaderGraphNode & LayoutNode & { color: string };
 type SimLink = SimulationLinkDatum<SimNode> & { kind: ReaderGraphLinkKind };
 
 const nodeRadius = (degree: number) => 5 + Math.min(9, degree * 1.4);
+
+const forces = {
+  linkDistance: 70,
+  linkForce: 0.5,
+  repelForce: 160,
+  centerForce: 0.06,
+  collidePadding: 4,
+};
 
 function typeColor(type: string, palette: readonly string[]): string {
   let hash = 0;
@@ -66,8 +83,21 @@ function GraphCanvas({
     const context = canvas?.getContext("2d");
     if (!canvas || !context) return;
     const colors = readColors();
-    const nodes: SimNode[] = graph.nodes.map((node) => ({
+    const large = graph.nodes.length > smallGraphNodes;
+    // A large graph starts on a spiral, near its settled spacing; a small one where the simulation puts it.
+    const starts = large
+      ? initialPositions(
+          graph.nodes.map((node) => node.id),
+          graph.links,
+          new Map(),
+          0,
+          0,
+          forces.linkDistance,
+        )
+      : [];
+    const nodes: SimNode[] = graph.nodes.map((node, at) => ({
       ...node,
+      ...starts[at],
       radius: nodeRadius(node.degree),
       color: typeColor(node.type, colors.palette),
     }));
@@ -80,105 +110,182 @@ function GraphCanvas({
 
     const storyStroke = `${colors.accent}55`;
     const wikilinkStroke = `${colors.muted}44`;
-    const colorsInUse = [...new Set(nodes.map((node) => node.color))];
-
-    // The whole canvas each time, in a few paths: one per link kind and one per node colour, with what lies
-    // outside the visible area left out. Two thousand separate strokes and fills made each frame too slow.
-    const draw = () => {
+    const size = () => {
       const ratio = window.devicePixelRatio || 1;
-      const width = canvas.width / ratio;
-      const height = canvas.height / ratio;
+      return {
+        ratio,
+        width: canvas.width / ratio,
+        height: canvas.height / ratio,
+      };
+    };
+    const transformNow = (): Transform => {
+      const { width, height } = size();
+      return { x: width / 2 + view.x, y: height / 2 + view.y, k: view.k };
+    };
+    // The background over the whole canvas at `alpha`, then the graph's own coordinates for what follows.
+    const coverAndEnterGraph = (alpha: number) => {
+      const { ratio, width, height } = size();
+      const { x, y, k } = transformNow();
       context.setTransform(ratio, 0, 0, ratio, 0, 0);
+      context.globalAlpha = alpha;
       context.fillStyle = colors.background;
       context.fillRect(0, 0, width, height);
-      context.translate(width / 2 + view.x, height / 2 + view.y);
-      context.scale(view.k, view.k);
-      // The visible area in graph units, with room for the widest label.
-      const margin = 80;
-      const left = (-width / 2 - view.x) / view.k - margin;
-      const right = (width / 2 - view.x) / view.k + margin;
-      const top = (-height / 2 - view.y) / view.k - margin;
-      const bottom = (height / 2 - view.y) / view.k + margin;
-      const visible = (node: SimNode) => {
-        const x = node.x ?? 0;
-        const y = node.y ?? 0;
-        return x >= left && x <= right && y >= top && y <= bottom;
+      context.globalAlpha = 1;
+      context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
+      return { x, y, k, width, height };
+    };
+
+    // The graph in a few paths: per link kind and per node colour, at most a few hundred shapes each, with
+    // what lies outside the view left out and links cut to it. Dashes cost the canvas's rasteriser ten times a
+    // solid line: a large graph tells shared scenes by their colour alone. A large graph's scene is drawn
+    // without the hover, which goes on top, so that the kept bitmap serves every later hover and gesture.
+    const drawScene = (withHover: SimNode | undefined) => {
+      const { x, y, k, width, height } = coverAndEnterGraph(1);
+      const box = {
+        left: -x / k,
+        top: -y / k,
+        right: (width - x) / k,
+        bottom: (height - y) / k,
       };
-      for (const kind of ["wikilink", "story"] as const) {
-        context.beginPath();
-        for (const link of links) {
-          if (link.kind !== kind) continue;
-          const source = link.source as SimNode;
-          const target = link.target as SimNode;
-          const x1 = source.x ?? 0;
-          const y1 = source.y ?? 0;
-          const x2 = target.x ?? 0;
-          const y2 = target.y ?? 0;
-          if (
-            Math.max(x1, x2) < left ||
-            Math.min(x1, x2) > right ||
-            Math.max(y1, y2) < top ||
-            Math.min(y1, y2) > bottom
-          )
-            continue;
-          context.moveTo(x1, y1);
-          context.lineTo(x2, y2);
-        }
-        if (kind === "story") {
-          context.setLineDash([4, 3]);
-          context.lineWidth = 1.4;
-          context.strokeStyle = storyStroke;
-        } else {
-          context.setLineDash([]);
-          context.lineWidth = 1;
-          context.strokeStyle = wikilinkStroke;
-        }
-        context.stroke();
+      // Room for the widest label beside a node in view.
+      const margin = 80;
+      const visible = (node: SimNode) =>
+        (node.x ?? 0) >= box.left - margin &&
+        (node.x ?? 0) <= box.right + margin &&
+        (node.y ?? 0) >= box.top - margin &&
+        (node.y ?? 0) <= box.bottom + margin;
+      const clip = {
+        left: box.left - 2,
+        top: box.top - 2,
+        right: box.right + 2,
+        bottom: box.bottom + 2,
+      };
+      const strokes: Record<ReaderGraphLinkKind, Map<string, Batch>> = {
+        wikilink: new Map(),
+        story: new Map(),
+      };
+      for (const link of links) {
+        const source = link.source as SimNode;
+        const target = link.target as SimNode;
+        const shown = clipSegment(
+          source.x ?? 0,
+          source.y ?? 0,
+          target.x ?? 0,
+          target.y ?? 0,
+          clip,
+        );
+        if (!shown) continue;
+        const path = batchFor(
+          strokes[link.kind],
+          link.kind === "story" ? storyStroke : wikilinkStroke,
+          1,
+        );
+        path.moveTo(shown[0], shown[1]);
+        path.lineTo(shown[2], shown[3]);
       }
+      context.lineWidth = 1;
+      paintBatches(context, strokes.wikilink, "stroke");
+      if (!large) {
+        context.setLineDash([4, 3]);
+        context.lineWidth = 1.4;
+      }
+      paintBatches(context, strokes.story, "stroke");
       context.setLineDash([]);
+
       const shown = nodes.filter(visible);
-      context.globalAlpha = hovered ? 0.55 : 1;
-      for (const color of colorsInUse) {
-        context.beginPath();
-        for (const node of shown) {
-          if (node.color !== color || node === hovered) continue;
-          const x = node.x ?? 0;
-          const y = node.y ?? 0;
-          context.moveTo(x + node.radius, y);
-          context.arc(x, y, node.radius, 0, Math.PI * 2);
-        }
-        context.fillStyle = color;
-        context.fill();
+      const fills = new Map<string, Batch>();
+      for (const node of shown) {
+        if (node === withHover) continue;
+        const path = batchFor(fills, node.color, withHover ? 0.55 : 1);
+        path.moveTo((node.x ?? 0) + node.radius, node.y ?? 0);
+        path.arc(node.x ?? 0, node.y ?? 0, node.radius, 0, Math.PI * 2);
       }
-      if (view.k > 0.7) {
+      paintBatches(context, fills, "fill");
+      if (k > 0.7) {
         context.font = "11px Georgia, serif";
         context.textAlign = "center";
         context.fillStyle = colors.muted;
-        for (const node of shown) {
-          if (node !== hovered)
-            context.fillText(
-              node.name,
-              node.x ?? 0,
-              (node.y ?? 0) + node.radius + 12,
-            );
-        }
+        context.globalAlpha = withHover ? 0.55 : 1;
+        // Hundreds of labels in view overlap into noise and cost more than the nodes: the best linked of each
+        // label-sized patch is named.
+        const labelled = thinLabels(
+          shown.filter((node) => node !== withHover),
+          (node) => ({ x: node.x ?? 0, y: node.y ?? 0 }),
+          (node) => node.degree,
+          { width: 130, height: 18 },
+        );
+        for (const node of labelled)
+          context.fillText(
+            node.name,
+            node.x ?? 0,
+            (node.y ?? 0) + node.radius + 12,
+          );
       }
       context.globalAlpha = 1;
-      if (hovered) {
-        const x = hovered.x ?? 0;
-        const y = hovered.y ?? 0;
-        context.beginPath();
-        context.arc(x, y, hovered.radius, 0, Math.PI * 2);
-        context.fillStyle = hovered.color;
-        context.fill();
-        context.lineWidth = 1.6;
-        context.strokeStyle = colors.text;
-        context.stroke();
-        context.font = "11px Georgia, serif";
-        context.textAlign = "center";
-        context.fillStyle = colors.text;
-        context.fillText(hovered.name, x, y + hovered.radius + 12);
+    };
+    const drawHover = (node: SimNode) => {
+      const x = node.x ?? 0;
+      const y = node.y ?? 0;
+      context.beginPath();
+      context.arc(x, y, node.radius, 0, Math.PI * 2);
+      context.fillStyle = node.color;
+      context.fill();
+      context.lineWidth = 1.6;
+      context.strokeStyle = colors.text;
+      context.stroke();
+      context.font = "11px Georgia, serif";
+      context.textAlign = "center";
+      context.fillStyle = colors.text;
+      context.fillText(node.name, x, y + node.radius + 12);
+    };
+
+    let snapshot: GraphSnapshot | undefined;
+    // A large graph's hover over the kept frame: the frame dimmed by a veil of the background, the node on top.
+    const drawHoverOverKept = () => {
+      if (!snapshot || !hovered) return;
+      coverAndEnterGraph(0.45);
+      drawHover(hovered);
+    };
+    const draw = () => {
+      clearTimeout(fullFrameTimer);
+      if (!large) {
+        drawScene(hovered);
+        if (hovered) drawHover(hovered);
+        return;
       }
+      drawScene(undefined);
+      snapshot = takeSnapshot(canvas, transformNow(), snapshot);
+      drawHoverOverKept();
+    };
+    // Pan, zoom and hover of a large graph move the kept frame; the full frame follows once the gesture pauses.
+    let fullFrameTimer: ReturnType<typeof setTimeout> | undefined;
+    const drawMoved = () => {
+      if (!large || !snapshot) {
+        draw();
+        return;
+      }
+      const { ratio, width, height } = size();
+      const transform = transformNow();
+      drawSnapshot(
+        context,
+        snapshot,
+        transform,
+        ratio,
+        colors.background,
+        width,
+        height,
+      );
+      const moved =
+        transform.x !== snapshot.transform.x ||
+        transform.y !== snapshot.transform.y ||
+        transform.k !== snapshot.transform.k;
+      if (!moved) {
+        drawHoverOverKept();
+        return;
+      }
+      // A drag waits for its release: on a loaded machine a slow frame would pass for a pause.
+      clearTimeout(fullFrameTimer);
+      if (!drag) fullFrameTimer = setTimeout(draw, fullFramePauseMs);
     };
     // Pointer and wheel events can come several times a frame: they ask for one drawing at the next frame.
     let frame = 0;
@@ -186,31 +293,30 @@ function GraphCanvas({
       if (frame === 0)
         frame = requestAnimationFrame(() => {
           frame = 0;
-          draw();
+          drawMoved();
         });
     };
 
-    const simulation = forceSimulation<SimNode>(nodes)
-      .force(
-        "link",
-        forceLink<SimNode, SimLink>(links)
-          .id((node) => node.id)
-          .distance(70)
-          .strength(0.5),
-      )
-      .force("charge", forceManyBody<SimNode>().strength(-160))
-      .force("x", forceX<SimNode>(0).strength(0.06))
-      .force("y", forceY<SimNode>(0).strength(0.06))
-      .force(
-        "collide",
-        forceCollide<SimNode>((node) => node.radius + 4),
-      )
-      .on("tick", draw)
-      // Reported on the canvas, for whoever waits for the layout to come to rest.
-      .on("end", () => {
-        canvas.dataset.settled = "true";
-      });
+    const simulation = createLayout<SimNode, SimLink>(nodes, links, forces);
+    // Reported on the canvas, for whoever waits for the layout to come to rest.
+    const settled = () => {
+      canvas.dataset.settled = "true";
+      draw();
+    };
     delete canvas.dataset.settled;
+    let stopLarge = () => {};
+    if (!large) simulation.on("tick", draw).on("end", settled).restart();
+    else {
+      // Laid out off the window's thread within a tick and time budget; while it moves, a full frame a second.
+      let lastFrame = 0;
+      stopLarge = runLargeLayout(simulation, links, forces, (done) => {
+        if (done) settled();
+        else if (performance.now() - lastFrame > 1000) {
+          draw();
+          lastFrame = performance.now();
+        }
+      });
+    }
 
     const resize = () => {
       const ratio = window.devicePixelRatio || 1;
@@ -280,7 +386,13 @@ function GraphCanvas({
       drag = undefined;
       if (canvas.hasPointerCapture(event.pointerId))
         canvas.releasePointerCapture(event.pointerId);
-      if (wasDrag) return;
+      if (wasDrag) {
+        if (large) {
+          clearTimeout(fullFrameTimer);
+          fullFrameTimer = setTimeout(draw, fullFramePauseMs);
+        }
+        return;
+      }
       const node = nodeAt(event);
       if (node) navigateRef.current(node.route);
     };
@@ -297,8 +409,10 @@ function GraphCanvas({
     canvas.addEventListener("pointerup", onUp);
     canvas.addEventListener("wheel", onWheel, { passive: false });
     return () => {
+      stopLarge();
       simulation.stop();
       cancelAnimationFrame(frame);
+      clearTimeout(fullFrameTimer);
       observer.disconnect();
       canvas.removeEventListener("pointerdown", onDown);
       canvas.removeEventListener("pointermove", onMove);
@@ -333,7 +447,10 @@ export function GraphPage({
           <i className="legend-line" /> Wikilink
         </span>
         <span>
-          <i className="legend-line dashed" /> Shared scene
+          <i
+            className={`legend-line ${site.entities.length > smallGraphNodes ? "accent" : "dashed"}`}
+          />{" "}
+          Shared scene
         </span>
       </div>
     </div>

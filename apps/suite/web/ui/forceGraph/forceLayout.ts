@@ -1,5 +1,5 @@
-// The Flow Map's force layout without any drawing: starting positions, the forces, and the budget that bounds
-// how long a large graph is simulated. Shared by the canvas view, its layout worker and the benchmark.
+// A force layout without any drawing: starting positions, the forces, and the budget that bounds how long a
+// large graph is simulated. Shared by the graph canvases of the applications, the layout worker and the benchmarks.
 import {
   forceCollide,
   forceLink,
@@ -21,9 +21,11 @@ export interface LayoutForces {
   readonly linkForce: number;
   readonly repelForce: number;
   readonly centerForce: number;
+  /** Room kept around each node's radius by the collision force (8 when not given). */
+  readonly collidePadding?: number;
 }
 
-/** Up to this many nodes the layout runs as drawn in the interactive view: every tick, no budget. */
+/** Up to this many nodes the layout runs as drawn in an interactive view: every tick, no budget. */
 export const smallGraphNodes = 1500;
 /** Ticks a large graph may take; with the alpha decay scaled to reach the end within them. */
 export const largeGraphTicks = 60;
@@ -145,9 +147,9 @@ export function createLayout<
       "collide",
       // In a large graph collisions cost more than all other forces together and are not seen at its zoom.
       plan.collideIterations > 0
-        ? forceCollide<Node>((node) => node.radius + 8).iterations(
-            plan.collideIterations,
-          )
+        ? forceCollide<Node>(
+            (node) => node.radius + (forces.collidePadding ?? 8),
+          ).iterations(plan.collideIterations)
         : null,
     )
     .alpha(startAlpha)

@@ -1,4 +1,4 @@
-// Runs a large Flow Map's layout off the window's thread and reports positions while it moves.
+// Runs a large graph's layout off the window's thread and reports positions while it moves.
 import {
   createLayout,
   tickLayoutSlice,

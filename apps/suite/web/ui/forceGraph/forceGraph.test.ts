@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clipSegment } from "./graphDrawing";
+import { clipSegment, labelThinningFrom, thinLabels } from "./canvasFrames";
 import {
   createLayout,
   initialPositions,
@@ -76,5 +76,41 @@ describe("segments cut to the view", () => {
     ["passing a corner", [-5, 6, 6, 17], null],
   ] as const)("%s", (_, [x0, y0, x1, y1], expected) => {
     expect(clipSegment(x0, y0, x1, y1, box)).toEqual(expected);
+  });
+});
+
+describe("label thinning", () => {
+  const place = (item: { x: number; y: number }) => item;
+  const weight = (item: { weight: number }) => item.weight;
+  const cell = { width: 10, height: 10 };
+
+  it("keeps every label up to the threshold, even overlapping ones", () => {
+    const items = Array.from({ length: labelThinningFrom }, () => ({
+      x: 1,
+      y: 1,
+      weight: 0,
+    }));
+    expect(thinLabels(items, place, weight, cell)).toHaveLength(
+      labelThinningFrom,
+    );
+  });
+
+  it("beyond it keeps the heaviest label of each cell and none in a reserved one", () => {
+    const crowd = Array.from({ length: labelThinningFrom }, (_, at) => ({
+      x: 5 + (at % 3),
+      y: 5,
+      weight: at,
+    }));
+    const apart = { x: 25, y: 5, weight: -1 };
+    const reservedCell = { x: 45, y: 5, weight: 99 };
+    const reserved = { x: 41, y: 9, weight: 0 };
+    const kept = thinLabels(
+      [...crowd, apart, reservedCell],
+      place,
+      weight,
+      cell,
+      [reserved],
+    );
+    expect(kept).toEqual([crowd[labelThinningFrom - 1], apart]);
   });
 });

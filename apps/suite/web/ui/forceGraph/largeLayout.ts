@@ -1,4 +1,4 @@
-// Lays out a large Flow Map in a worker, copying its positions into the drawn nodes as they arrive; where no
+// Lays out a large graph in a worker, copying its positions into the drawn nodes as they arrive; where no
 // worker can start, the same budgeted run goes in short slices between the window's frames.
 import type { Simulation, SimulationLinkDatum } from "d3";
 import {
