@@ -319,6 +319,12 @@ TEST_F(VcsStatus, AKeptRepositorySeesChangesMadeByOtherCommands) {
   Json status = call_ok("vcs_status", path_args(universe));
   EXPECT_TRUE(status["files"].empty());
   EXPECT_EQ(status["remote"], "origin");
+  // An index removed from disk is not read from memory.
+  write_text(universe / "c.md", "three\n");
+  git(universe, "add c.md");
+  EXPECT_EQ(testing::file_rows(call_ok("vcs_status", path_args(universe))), witness_rows(universe));
+  std::filesystem::remove(universe / ".git/index");
+  EXPECT_EQ(testing::file_rows(call_ok("vcs_status", path_args(universe))), witness_rows(universe));
   // The repository made again in the same place is a new one.
   std::filesystem::remove_all(universe / ".git");
   init_universe(universe);

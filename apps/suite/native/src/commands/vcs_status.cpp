@@ -219,6 +219,10 @@ Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
   if (!kept) return fail(kept.error());
   StatusHandles& handles = **kept;
   std::lock_guard busy(handles.busy);
+  // libgit2 keeps a kept index as it was when its file is gone (a new repository, or one whose
+  // index was removed), so handles without an index file on disk are opened afresh.
+  struct stat index_file {};
+  if (::stat((std::filesystem::path(handles.git_dir) / "index").c_str(), &index_file) != 0) handles.handles.clear();
   if (auto opened = handles.reserve(1); !opened) return fail(opened.error());
 
   git::Index opened_index;
