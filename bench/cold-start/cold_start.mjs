@@ -21,6 +21,8 @@ const programs = {
   // SUITE_BINARY: another build of the suite to compare (it must log its answers the same way).
   suite: { binary: process.env.SUITE_BINARY ?? join(buildDir, "orvanel-vorne"), env: { G_MESSAGES_DEBUG: "vorne-bridge" } },
 };
+// BEFORE_BINARY: an earlier build of the suite, started in the same rounds, to measure a change against.
+if (process.env.BEFORE_BINARY) programs.before = { binary: process.env.BEFORE_BINARY, env: { G_MESSAGES_DEBUG: "vorne-bridge" } };
 const wait = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function coldStart({ binary, env }) {
@@ -74,8 +76,10 @@ for (let round = 0; round < rounds; round += 1) {
 }
 const figure = (name, key) => median(results[name].map((result) => result[key]));
 const floor = { ms: figure("empty window", "answeredMs"), kib: figure("empty window", "webKiB") };
-const suite = { ms: figure("suite", "answeredMs"), kib: figure("suite", "webKiB") };
 console.log(`\nmedians of ${rounds}:`);
-console.log(`  empty window: first answer ${floor.ms.toFixed(0)} ms, web process ${(floor.kib / 1024).toFixed(0)} MiB`);
-console.log(`  suite:        first answer ${suite.ms.toFixed(0)} ms, web process ${(suite.kib / 1024).toFixed(0)} MiB`);
-console.log(`ratios: start ${(suite.ms / floor.ms).toFixed(2)}, memory ${(suite.kib / floor.kib).toFixed(2)}`);
+for (const name of Object.keys(programs)) {
+  const ms = figure(name, "answeredMs");
+  const kib = figure(name, "webKiB");
+  const ratios = name === "empty window" ? "" : `; ratios: start ${(ms / floor.ms).toFixed(2)}, memory ${(kib / floor.kib).toFixed(2)}`;
+  console.log(`  ${name}: first answer ${ms.toFixed(0)} ms, web process ${(kib / 1024).toFixed(0)} MiB${ratios}`);
+}

@@ -104,8 +104,11 @@ describe("keyboard and focus in the suite shell", () => {
     const feedback = page.locator(".suite-home-actions").getByRole("button", { name: "Enviar feedback" });
     await feedback.focus();
     await page.keyboard.press("Enter");
+    // Its code loads when it is first opened: focus moves in once it has mounted.
     await page.locator(".feedback-modal").waitFor();
-    assert.ok((await focused(page, ".feedback-modal")).inside, "focus moved into the feedback dialog");
+    await page
+      .waitForFunction(() => document.activeElement?.closest(".feedback-modal") != null, null, { timeout: 5000 })
+      .catch(() => assert.fail("focus moved into the feedback dialog"));
     await tabStaysInside(page, ".feedback-modal", 5);
     await page.keyboard.press("Escape");
     await page.locator(".feedback-modal").waitFor({ state: "detached" });

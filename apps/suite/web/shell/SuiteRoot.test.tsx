@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import type { SuiteChrome } from "./suiteChrome";
@@ -70,11 +70,19 @@ function frame(app: string): HTMLElement {
   return document.querySelector(`section.suite-${app}`) as HTMLElement;
 }
 
+// Settles pending work, including the loading of the shell's parts that load when first shown.
 async function flush() {
   await act(async () => {
     await vi.advanceTimersByTimeAsync(0);
+    await vi.dynamicImportSettled();
+    await vi.advanceTimersByTimeAsync(0);
   });
 }
+
+// Loaded once before the tests, so that their first showing does not wait on the test runner's transform.
+beforeAll(async () => {
+  await Promise.all([import("./update/UpdatePopup"), import("./SuiteAppSwitcher"), import("../versionControl/VersionControlDialog"), import("./home/FeedbackDialog")]);
+});
 
 // The reader's code is loaded when it is first shown: resolves once it is in and rendered.
 async function readerLoaded() {
@@ -127,6 +135,7 @@ describe("suite shell", () => {
 
   it("switches through the corner switcher with a transition and keeps the first application mounted", async () => {
     start("/halvenmoor", withUniverse());
+    await flush();
     act(() => vi.advanceTimersByTime(1100));
     const corner = screen.getByRole("button", { name: "Open Orvanel Vorne app selector" });
     expect(corner.getAttribute("title")).toBe("Orvanel Vorne: Halvenmoor");
@@ -210,6 +219,7 @@ describe("suite shell in the desktop host", () => {
     expect(document.documentElement.getAttribute("data-theme")).toBe("light-owl");
 
     host.emit("suite-menu", "suite:version-control:open");
+    await flush();
     expect(screen.getByRole("dialog", { name: "Version control" })).toBeTruthy();
 
     fireEvent.keyDown(document, { key: "Escape" });

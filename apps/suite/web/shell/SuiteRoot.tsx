@@ -8,7 +8,6 @@ import { isDesktopApp } from "../ui/platform";
 import { ToastProvider, useToast } from "../ui/toasts/ToastProvider";
 import type { ToastKind } from "../ui/toasts/toastQueue";
 import { TessariumMount } from "./mounts/TessariumMount";
-import { FeedbackDialog } from "./home/FeedbackDialog";
 import { SuiteHomeLayer } from "./home/SuiteHomeLayer";
 import { useBrowserReloadKeys, useHostInfo } from "./hooks/useHostInfo";
 import { useOverlayLifetime } from "./hooks/useOverlayLifetime";
@@ -33,7 +32,6 @@ import {
   showHome,
   type ShellState,
 } from "./shellState";
-import { SuiteAppSwitcher } from "./SuiteAppSwitcher";
 import { appIds, type AppId } from "./suiteApps";
 import type { SuiteChrome, SuiteSettings, UnsavedWorkCheck } from "./suiteChrome";
 import { SuiteIntro } from "./SuiteIntro";
@@ -41,10 +39,14 @@ import type { SuiteMenuAction } from "./suiteMenu";
 import { pageLocalStorage } from "./suiteStorage";
 import { SuiteTransition } from "./SuiteTransition";
 import { typefaceStack } from "./typefaces";
-import { updatePopupVisible, UpdatePopup } from "./update/UpdatePopup";
-import { errorText, updatePlatform } from "./updateState";
-import { VersionControlDialog } from "../versionControl/VersionControlDialog";
+import { errorText, updatePlatform, updatePopupVisible } from "./updateState";
 
+// Rarely shown parts of the shell load when first shown, so the first script holds only what the
+// first screen needs. The app switcher comes with an application, whose own code loads then too.
+const VersionControlDialog = lazy(() => import("../versionControl/VersionControlDialog").then((module) => ({ default: module.VersionControlDialog })));
+const FeedbackDialog = lazy(() => import("./home/FeedbackDialog").then((module) => ({ default: module.FeedbackDialog })));
+const UpdatePopup = lazy(() => import("./update/UpdatePopup").then((module) => ({ default: module.UpdatePopup })));
+const SuiteAppSwitcher = lazy(() => import("./SuiteAppSwitcher").then((module) => ({ default: module.SuiteAppSwitcher })));
 const HalvenmoorApp = lazy(() => import("../../../halvenmoor/workspace/HalvenmoorApp").then((module) => ({ default: module.HalvenmoorApp })));
 
 // The suite's own toasts tell the outcome of what the user started from inside an application.
@@ -151,7 +153,9 @@ function SuiteShell() {
       },
       onUniverseOpened: (path) => setShell((state) => adoptUniverse(state, path)),
       renderAppSwitcher: () => (
-        <SuiteAppSwitcher activeApp={activeApp} dark={isDarkTheme(style)} onSelectApp={select} onUpdate={() => checkUpdates(true, true)} />
+        <Suspense fallback={null}>
+          <SuiteAppSwitcher activeApp={activeApp} dark={isDarkTheme(style)} onSelectApp={select} onUpdate={() => checkUpdates(true, true)} />
+        </Suspense>
       ),
       suiteSettings,
     });
@@ -169,9 +173,15 @@ function SuiteShell() {
     // The update status is on the container so that tests can wait for a check to end.
     <div className="suite-shell" style={shellStyle} data-update-status={update.status}>
       {versionControl.dialogOpen && (
-        <VersionControlDialog rootPath={sharedUniversePath} onClose={versionControl.closeDialog} onStatusChange={versionControl.onStatusChange} />
+        <Suspense fallback={<div className="suite-vcs-backdrop" aria-busy="true" />}>
+          <VersionControlDialog rootPath={sharedUniversePath} onClose={versionControl.closeDialog} onStatusChange={versionControl.onStatusChange} />
+        </Suspense>
       )}
-      {popupVisible && <UpdatePopup update={suiteSettings.update} installFailure={updates.installFailure} onDismiss={updates.dismissPopup} />}
+      {popupVisible && (
+        <Suspense fallback={null}>
+          <UpdatePopup update={suiteSettings.update} installFailure={updates.installFailure} onDismiss={updates.dismissPopup} />
+        </Suspense>
+      )}
       {homeVisible && (
         <UiLanguageProvider language={settings.locale}>
           <DialogProvider>
@@ -230,13 +240,15 @@ function SuiteShell() {
       {overlay?.boot && <SuiteIntro app={overlay.app} />}
       {overlay && !overlay.boot && overlay.app && <SuiteTransition app={overlay.app} />}
       {feedbackOpen && (
-        <FeedbackDialog
-          appId={activeApp}
-          screen="suite-home"
-          version={host.version}
-          onClose={() => setFeedbackOpen(false)}
-          onOpenExternal={(url) => void openExternalUrl(url).catch((error: unknown) => homeMessage(errorText(error)))}
-        />
+        <Suspense fallback={<div className="feedback-modal-backdrop" aria-busy="true" />}>
+          <FeedbackDialog
+            appId={activeApp}
+            screen="suite-home"
+            version={host.version}
+            onClose={() => setFeedbackOpen(false)}
+            onOpenExternal={(url) => void openExternalUrl(url).catch((error: unknown) => homeMessage(errorText(error)))}
+          />
+        </Suspense>
       )}
     </div>
   );

@@ -34,10 +34,15 @@ describe("an application that never reports ready", () => {
     expect(localStorage.getItem("orvanel-vorne-suite.introSeen")).toBe("true");
   });
 
-  it("lets Escape end the intro and a transition at once", () => {
+  it("lets Escape end the intro and a transition at once", async () => {
     render(<SuiteRoot />);
     fireEvent.keyDown(window, { key: "Escape" });
     expect(overlay()).toBeNull();
+    // The app switcher loads with the application's frame.
+    await act(async () => {
+      await vi.dynamicImportSettled();
+      await vi.advanceTimersByTimeAsync(0);
+    });
     fireEvent.click(screen.getByRole("button", { name: "Open Orvanel Vorne app selector" }));
     fireEvent.click(screen.getByRole("menuitem", { name: "Tessarium" }));
     expect(overlay()?.className).toContain("suite-transition");

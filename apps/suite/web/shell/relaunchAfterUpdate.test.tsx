@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useEffect } from "react";
 import type { SuiteChrome } from "./suiteChrome";
@@ -43,11 +43,19 @@ function fakeHost() {
   return invoke;
 }
 
+// Settles pending work, including the loading of the shell's parts that load when first shown.
 async function flush() {
   await act(async () => {
     await vi.advanceTimersByTimeAsync(0);
+    await vi.dynamicImportSettled();
+    await vi.advanceTimersByTimeAsync(0);
   });
 }
+
+// Loaded once before the tests, so that their first showing does not wait on the test runner's transform.
+beforeAll(async () => {
+  await Promise.all([import("./update/UpdatePopup"), import("./SuiteAppSwitcher"), import("../versionControl/VersionControlDialog"), import("./home/FeedbackDialog")]);
+});
 
 beforeEach(() => {
   vi.useFakeTimers();

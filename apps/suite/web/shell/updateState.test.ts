@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { updatePopupVisible } from "./update/UpdatePopup";
-import { initialUpdateState, installFailureMessage, installFailureSummary, updateCheckFailed, updateChecking, type UpdateTrigger } from "./updateState";
+import { initialUpdateState, installFailureMessage, installFailureSummary, updateCheckFailed, updateChecking, updatePopupVisible, type UpdateTrigger } from "./updateState";
 
 const NOW = new Date("2026-05-01T10:00:00Z");
 

@@ -50,13 +50,3 @@ export function UpdatePopup({ update, installFailure, onDismiss }: UpdatePopupPr
     </aside>
   );
 }
-
-// Shown while a newer release is pending and the notice was not dismissed: while it is available,
-// downloading, or after its install failed (to offer another try).
-export function updatePopupVisible(
-  update: { status: string },
-  pending: { hasPendingUpdate: boolean; dismissed: boolean; installFailed: boolean },
-): boolean {
-  if (!pending.hasPendingUpdate || pending.dismissed) return false;
-  return update.status === "available" || update.status === "downloading" || (update.status === "error" && pending.installFailed);
-}
