@@ -41,6 +41,7 @@ import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
 import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
+import { useStableHandlers, withStableHandlers } from "./hooks/stableHandlers";
 import {
   useAppearanceSync,
   useUniverseServices,
@@ -69,11 +70,11 @@ import { universeDisplayName } from "./model/workspaceSettings";
 import { worldbuildingConfig } from "./model/universeLifecycle";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
-import { DocumentPane } from "./views/DocumentPane";
+import { DocumentPane as DocumentPaneView } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
 import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
-import { ExplorerPanel } from "../explorer/views/ExplorerPanel";
-import { InspectorPanel } from "../inspector/InspectorPanel";
+import { ExplorerPanel as ExplorerPanelView } from "../explorer/views/ExplorerPanel";
+import { InspectorPanel as InspectorPanelView } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { UniverseSettingsDialog } from "../universeSettings/UniverseSettingsDialog";
@@ -114,6 +115,11 @@ const FlowMapPanel = lazy(() =>
     default: module.FlowMapPanel,
   })),
 );
+
+// The panels redraw only when their data changes, not on every change of the workspace's state.
+const DocumentPane = withStableHandlers(DocumentPaneView);
+const ExplorerPanel = withStableHandlers(ExplorerPanelView);
+const InspectorPanel = withStableHandlers(InspectorPanelView);
 
 const runnableCommands = new Set([
   "save",
@@ -326,7 +332,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     x: number;
     y: number;
   } | null>(null);
-  const explorerOps = useExplorerOperations({
+  const liveExplorerOps = useExplorerOperations({
     indexRef: universe.indexRef,
     targetRef: universe.targetRef,
     reloadVault: universe.reloadVault,
@@ -340,6 +346,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setSettings,
     session,
   });
+  const explorerOps = useStableHandlers(liveExplorerOps);
 
   const inspector = useInspector({
     index: universe.index,
@@ -376,7 +383,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session.setTabs((tabs) =>
       tabs.map((tab) => (tab.path === path ? change(tab) : tab)),
     );
-  const editing = useNoteEditing({
+  const liveEditing = useNoteEditing({
     index: universe.index,
     activePath: session.activePath,
     storedSettings: settings.rest,
@@ -416,6 +423,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       },
     },
   });
+  // The resolver's identity marks a new index: the editors redecorate their links on it.
+  const editing = useStableHandlers(liveEditing, ["resolveWikilink"]);
 
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
