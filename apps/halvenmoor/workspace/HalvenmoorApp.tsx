@@ -467,6 +467,19 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       ),
     [session.tabs],
   );
+  // The guide's steps scan every note: computed again only for a new index or active note.
+  const guideSteps = useMemo(
+    () =>
+      index && !onboarding.dismissed
+        ? onboardingSteps({
+            universeOpen: true,
+            directories: index.directories,
+            markdownPaths: index.markdownFiles.map((file) => file.relativePath),
+            activePath: session.activePath,
+          })
+        : [],
+    [index, onboarding.dismissed, session.activePath],
+  );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -724,12 +737,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       )}
       {inWorkspace && !onboarding.dismissed && (
         <OnboardingGuide
-          steps={onboardingSteps({
-            universeOpen: true,
-            directories: index.directories,
-            markdownPaths: index.markdownFiles.map((file) => file.relativePath),
-            activePath: session.activePath,
-          })}
+          steps={guideSteps}
           onDismiss={onboarding.dismiss}
           onRestart={onboarding.restart}
         />
