@@ -41,6 +41,7 @@ import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
 import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
+import { useStableHandlers, withStableHandlers } from "./hooks/stableHandlers";
 import {
   useAppearanceSync,
   useUniverseServices,
@@ -69,11 +70,11 @@ import { universeDisplayName } from "./model/workspaceSettings";
 import { worldbuildingConfig } from "./model/universeLifecycle";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
-import { DocumentPane } from "./views/DocumentPane";
+import { DocumentPane as DocumentPaneView } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
 import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
-import { ExplorerPanel } from "../explorer/views/ExplorerPanel";
-import { InspectorPanel } from "../inspector/InspectorPanel";
+import { ExplorerPanel as ExplorerPanelView } from "../explorer/views/ExplorerPanel";
+import { InspectorPanel as InspectorPanelView } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { UniverseSettingsSection } from "../universeSettings/UniverseSettingsDialog";
@@ -131,6 +132,11 @@ const FlowMapPanel = lazy(() =>
     default: module.FlowMapPanel,
   })),
 );
+
+// The panels redraw only when their data changes, not on every change of the workspace's state.
+const DocumentPane = withStableHandlers(DocumentPaneView);
+const ExplorerPanel = withStableHandlers(ExplorerPanelView);
+const InspectorPanel = withStableHandlers(InspectorPanelView);
 
 const runnableCommands = new Set([
   "save",
@@ -343,7 +349,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     x: number;
     y: number;
   } | null>(null);
-  const explorerOps = useExplorerOperations({
+  const liveExplorerOps = useExplorerOperations({
     indexRef: universe.indexRef,
     targetRef: universe.targetRef,
     reloadVault: universe.reloadVault,
@@ -357,6 +363,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setSettings,
     session,
   });
+  const explorerOps = useStableHandlers(liveExplorerOps);
 
   const inspector = useInspector({
     index: universe.index,
@@ -393,7 +400,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session.setTabs((tabs) =>
       tabs.map((tab) => (tab.path === path ? change(tab) : tab)),
     );
-  const editing = useNoteEditing({
+  const liveEditing = useNoteEditing({
     index: universe.index,
     activePath: session.activePath,
     storedSettings: settings.rest,
@@ -440,6 +447,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       },
     },
   });
+  // The resolver's identity marks a new index: the editors redecorate their links on it.
+  const editing = useStableHandlers(liveEditing, ["resolveWikilink"]);
 
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
@@ -481,6 +490,19 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         session.tabs.filter((open) => open.dirty).map((open) => open.path),
       ),
     [session.tabs],
+  );
+  // The guide's steps scan every note: computed again only for a new index or active note.
+  const guideSteps = useMemo(
+    () =>
+      index && !onboarding.dismissed
+        ? onboardingSteps({
+            universeOpen: true,
+            directories: index.directories,
+            markdownPaths: index.markdownFiles.map((file) => file.relativePath),
+            activePath: session.activePath,
+          })
+        : [],
+    [index, onboarding.dismissed, session.activePath],
   );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
@@ -739,12 +761,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       )}
       {inWorkspace && !onboarding.dismissed && (
         <OnboardingGuide
-          steps={onboardingSteps({
-            universeOpen: true,
-            directories: index.directories,
-            markdownPaths: index.markdownFiles.map((file) => file.relativePath),
-            activePath: session.activePath,
-          })}
+          steps={guideSteps}
           onDismiss={onboarding.dismiss}
           onRestart={onboarding.restart}
         />
