@@ -84,6 +84,14 @@ import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
 import { onboardingSteps } from "../chrome/onboarding";
 import { OnboardingGuide } from "../chrome/OnboardingGuide";
 import { useOnboarding } from "../chrome/useOnboarding";
+import { CornerMenu } from "../chrome/CornerMenu";
+import { EmptyDocuments } from "../chrome/EmptyDocuments";
+import { emptyDocumentsState } from "../chrome/emptyDocuments";
+import { homeMetrics } from "../chrome/homeModel";
+import { LoadingScreen } from "../chrome/LoadingScreen";
+import { NotesFeedbackDialog } from "../chrome/NotesFeedbackDialog";
+import { openExternalUrl } from "../../suite/web/hostServices";
+import { isPluginEnabled, normalizePluginSettings } from "../model/plugins";
 import { normalizeAiAdvisorSettings } from "../model/aiAdvisorSettings";
 import "../styles/notes.css";
 import "./workspace.css";
@@ -132,6 +140,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [preset, setPreset] = useState<LayoutPreset>("default");
   const [selectedPath, setSelectedPathState] = useState<string | null>(null);
   const [canonOpen, setCanonOpen] = useState(false);
+  const [feedbackOpen, setFeedbackOpen] = useState(false);
   const [palette, setPalette] = useState<OpenPalette>(null);
   const [graphSettings, setGraphSettings] = useState(defaultGraphSettings);
   const [tabMenu, setTabMenu] = useState<{
@@ -470,13 +479,13 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     >
       <ErrorBoundary onReset={() => universe.setScreen("home")}>
         {!splashDone ? (
-          <div className="brand-loading" role="status">
-            <p>
-              {universe.status === "loading"
+          <LoadingScreen
+            message={
+              universe.status === "loading"
                 ? "Opening your universe…"
-                : "Preparing your workspace…"}
-            </p>
-          </div>
+                : "Preparing your workspace…"
+            }
+          />
         ) : universe.screen === "home" || !index ? (
           <NotesHome
             switcher={switcher}
@@ -487,11 +496,22 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             recentUniverses={settings.recentUniverses}
             profiles={settings.recentUniverseProfiles}
             missing={universe.missing}
-            openUniverseName={index ? universeDisplayName(index) : null}
+            openUniverse={
+              index && {
+                name: universeDisplayName(index),
+                folder: getBaseName(index.rootPath),
+                profile:
+                  settings.recentUniverseProfiles[index.rootPath] ?? null,
+              }
+            }
+            metrics={homeMetrics(settings.recentUniverses, index)}
             onReturn={() => universe.setScreen("workspace")}
             onOpen={() => void universe.openUniverse()}
             onCreate={() => void universe.createUniverse()}
+            onDemo={() => void universe.openDemoUniverse()}
             onOpenRecent={(path) => void universe.openRecentUniverse(path)}
+            onRemoveRecent={universe.removeRecent}
+            onFeedback={() => setFeedbackOpen(true)}
             onToggleTheme={toggleLightDark}
           />
         ) : (
@@ -504,8 +524,29 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             }
           >
             <WorkspaceTopBar
-              switcher={switcher}
+              switcher={
+                switcher ?? (
+                  <CornerMenu
+                    onOpenExternal={(url) => void openExternalUrl(url)}
+                    onFeedback={() => setFeedbackOpen(true)}
+                  />
+                )
+              }
               universeName={universeDisplayName(index)}
+              universeProfile={
+                settings.recentUniverseProfiles[index.rootPath] ?? null
+              }
+              onReveal={
+                universe.targetRef.current
+                  ? revealUniverse(universe.targetRef.current, showToast)
+                  : undefined
+              }
+              showAiAdvisor={isPluginEnabled(
+                normalizePluginSettings(settings.rest.plugins),
+                "ai-advisor",
+              )}
+              onAppSettings={() => openSettings("appearance-behavior")}
+              onFeedback={() => setFeedbackOpen(true)}
               universeFolder={getBaseName(index.rootPath)}
               activePath={session.activePath}
               activeDirty={activeTab?.dirty ?? false}
@@ -675,10 +716,28 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 )
               }
               renderEmptyDocuments={() => (
-                <div className="hm-empty-documents">
-                  <h2>No document selected</h2>
-                  <p>Select a file from the explorer or start a new note.</p>
-                </div>
+                <EmptyDocuments
+                  universeName={universeDisplayName(index)}
+                  state={emptyDocumentsState(
+                    index,
+                    selectedPath,
+                    settings.explorer.folderNotesEnabled,
+                  )}
+                  onSearch={() => setPalette("commandPalette")}
+                  onOpenFolderNote={openPath}
+                  onCreateFolderNote={(folder) =>
+                    void explorerOps.explorerAction(
+                      "editFolderDescription",
+                      folder,
+                      "folder",
+                    )
+                  }
+                  onNewNote={() => void explorerOps.createNote()}
+                  onNewFolder={() =>
+                    void explorerOps.explorerAction("newFolder", "", "empty")
+                  }
+                  onOpenUniverse={() => void universe.openUniverse()}
+                />
               )}
             />
           </main>
@@ -780,6 +839,13 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             dialogs.promptDialog(title, placeholder)
           }
           onClose={() => setSettingsRequest(null)}
+        />
+      )}
+      {feedbackOpen && (
+        <NotesFeedbackDialog
+          screen={inWorkspace ? "workspace" : "home"}
+          onClose={() => setFeedbackOpen(false)}
+          onOpenExternal={(url) => void openExternalUrl(url)}
         />
       )}
       {canonOpen && index && (
