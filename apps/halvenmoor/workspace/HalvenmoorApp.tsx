@@ -527,7 +527,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               switcher={
                 switcher ?? (
                   <CornerMenu
-                    onOpenExternal={(url) => void openExternalUrl(url)}
+                    onOpenExternal={(url) =>
+                      void openExternalUrl(url).catch(() =>
+                        showToast("Could not open the link.", "error"),
+                      )
+                    }
                     onFeedback={() => setFeedbackOpen(true)}
                   />
                 )
@@ -845,7 +849,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         <NotesFeedbackDialog
           screen={inWorkspace ? "workspace" : "home"}
           onClose={() => setFeedbackOpen(false)}
-          onOpenExternal={(url) => void openExternalUrl(url)}
+          onOpenExternal={(url) =>
+            void openExternalUrl(url).catch(() =>
+              showToast("Could not open the link.", "error"),
+            )
+          }
         />
       )}
       {canonOpen && index && (
