@@ -51,6 +51,7 @@ describe("notes home and workspace chrome in the desktop window", () => {
       "return [...document.querySelectorAll('.hm-recent')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim())",
     );
     assert.deepEqual(rows, [`Ashen Reach ${universe}`]);
+    await waitFor(async () => (await run("return document.querySelector('.suite-intro, .suite-transition') === null")) === true);
     await app.screenshot("notes-home-light");
     await run("document.querySelector('.hm-recent').click()");
     await waitFor(async () => (await run("return document.querySelector('.hm-workspace') !== null")) === true, {
@@ -59,6 +60,12 @@ describe("notes home and workspace chrome in the desktop window", () => {
   });
 
   it("acts on the top bar's buttons", async () => {
+    // A universe without a profile opens on its first setup.
+    const settingsOpen = () => run("return document.querySelector('[role=dialog][aria-label=\"Universe settings\"]') !== null");
+    await waitFor(settingsOpen);
+    await press("Close", "[role=dialog][aria-label='Universe settings']");
+    await waitFor(async () => (await settingsOpen()) === false);
+
     // Feedback opens this application's dialog, which Escape closes.
     await press("Enviar feedback", ".hm-topbar");
     await waitFor(async () => (await run("return document.body.innerText")).includes("Ayúdanos a mejorar esta app."));
@@ -84,7 +91,7 @@ describe("notes home and workspace chrome in the desktop window", () => {
 
     // The universe button opens the universe settings.
     await press("Universe settings", ".hm-topbar");
-    await waitFor(async () => (await run("return document.querySelector('[role=dialog][aria-label=\"Universe settings\"]') !== null")) === true);
+    await waitFor(settingsOpen);
     await press("Close", "[role=dialog][aria-label='Universe settings']");
 
     // Home goes back to the suite home.
