@@ -52,7 +52,14 @@ describe("notes home and workspace chrome in the desktop window", () => {
     );
     assert.deepEqual(rows, [`Ashen Reach ${universe}`]);
     await waitFor(async () => (await run("return document.querySelector('.suite-intro, .suite-transition') === null")) === true);
-    await app.screenshot("notes-home-light");
+    const mode = () => run("return document.querySelector('.halvenmoor-app').dataset.themeMode");
+    await app.screenshot(`notes-home-${await mode()}`);
+    const shown = await mode();
+    await press("Toggle theme", ".hm-topbar");
+    await waitFor(async () => (await mode()) !== shown);
+    await app.screenshot(`notes-home-${await mode()}`);
+    await press("Toggle theme", ".hm-topbar");
+    await waitFor(async () => (await mode()) === shown);
     await run("document.querySelector('.hm-recent').click()");
     await waitFor(async () => (await run("return document.querySelector('.hm-workspace') !== null")) === true, {
       timeout: 30000,
