@@ -62,7 +62,7 @@ describe("suite home in a plain browser", () => {
     assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), "halvenmoor-dark");
     await screenshot(page, "home-dark");
     await page.getByRole("button", { name: "Cerrar mensaje de primeros pasos" }).click();
-    assert.equal(await page.getByText("Primeros pasos").count(), 0);
+    assert.equal(await page.locator(".suite-home-layer").getByText("Primeros pasos").count(), 0);
 
     // Desktop-only actions say so in the status notice.
     await page.getByRole("button", { name: "Abrir universo existente" }).click();

@@ -98,6 +98,14 @@ import {
   normalizeAiAdvisorSettings,
 } from "../model/aiAdvisorSettings";
 import { AiAdvisorSettingsPanel } from "../panels/AiAdvisorSettingsPanel";
+import { CornerMenu } from "../chrome/CornerMenu";
+import { EmptyDocuments } from "../chrome/EmptyDocuments";
+import { emptyDocumentsState } from "../chrome/emptyDocuments";
+import { homeMetrics } from "../chrome/homeModel";
+import { LoadingScreen } from "../chrome/LoadingScreen";
+import { NotesFeedbackDialog } from "../chrome/NotesFeedbackDialog";
+import { openExternalUrl } from "../../suite/web/hostServices";
+import { isPluginEnabled, normalizePluginSettings } from "../model/plugins";
 import "../styles/notes.css";
 import "./workspace.css";
 
@@ -155,6 +163,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [preset, setPreset] = useState<LayoutPreset>("default");
   const [selectedPath, setSelectedPathState] = useState<string | null>(null);
   const [canonOpen, setCanonOpen] = useState(false);
+  const [feedbackOpen, setFeedbackOpen] = useState(false);
   const [palette, setPalette] = useState<OpenPalette>(null);
   const [graphSettings, setGraphSettings] = useState(defaultGraphSettings);
   const [tabMenu, setTabMenu] = useState<{
@@ -516,13 +525,13 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     >
       <ErrorBoundary onReset={() => universe.setScreen("home")}>
         {!splashDone ? (
-          <div className="brand-loading" role="status">
-            <p>
-              {universe.status === "loading"
+          <LoadingScreen
+            message={
+              universe.status === "loading"
                 ? "Opening your universe…"
-                : "Preparing your workspace…"}
-            </p>
-          </div>
+                : "Preparing your workspace…"
+            }
+          />
         ) : universe.screen === "home" || !index ? (
           <NotesHome
             switcher={switcher}
@@ -533,11 +542,22 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             recentUniverses={settings.recentUniverses}
             profiles={settings.recentUniverseProfiles}
             missing={universe.missing}
-            openUniverseName={index ? universeDisplayName(index) : null}
+            openUniverse={
+              index && {
+                name: universeDisplayName(index),
+                folder: getBaseName(index.rootPath),
+                profile:
+                  settings.recentUniverseProfiles[index.rootPath] ?? null,
+              }
+            }
+            metrics={homeMetrics(settings.recentUniverses, index)}
             onReturn={() => universe.setScreen("workspace")}
             onOpen={() => void universe.openUniverse()}
             onCreate={() => void universe.createUniverse()}
+            onDemo={() => void universe.openDemoUniverse()}
             onOpenRecent={(path) => void universe.openRecentUniverse(path)}
+            onRemoveRecent={universe.removeRecent}
+            onFeedback={() => setFeedbackOpen(true)}
             onToggleTheme={toggleLightDark}
           />
         ) : (
@@ -550,8 +570,33 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             }
           >
             <WorkspaceTopBar
-              switcher={switcher}
+              switcher={
+                switcher ?? (
+                  <CornerMenu
+                    onOpenExternal={(url) =>
+                      void openExternalUrl(url).catch(() =>
+                        showToast("Could not open the link.", "error"),
+                      )
+                    }
+                    onFeedback={() => setFeedbackOpen(true)}
+                  />
+                )
+              }
               universeName={universeDisplayName(index)}
+              universeProfile={
+                settings.recentUniverseProfiles[index.rootPath] ?? null
+              }
+              onReveal={
+                universe.targetRef.current
+                  ? revealUniverse(universe.targetRef.current, showToast)
+                  : undefined
+              }
+              showAiAdvisor={isPluginEnabled(
+                normalizePluginSettings(settings.rest.plugins),
+                "ai-advisor",
+              )}
+              onAppSettings={() => openSettings("appearance-behavior")}
+              onFeedback={() => setFeedbackOpen(true)}
               universeFolder={getBaseName(index.rootPath)}
               activePath={session.activePath}
               activeDirty={activeTab?.dirty ?? false}
@@ -721,10 +766,28 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 )
               }
               renderEmptyDocuments={() => (
-                <div className="hm-empty-documents">
-                  <h2>No document selected</h2>
-                  <p>Select a file from the explorer or start a new note.</p>
-                </div>
+                <EmptyDocuments
+                  universeName={universeDisplayName(index)}
+                  state={emptyDocumentsState(
+                    index,
+                    selectedPath,
+                    settings.explorer.folderNotesEnabled,
+                  )}
+                  onSearch={() => setPalette("commandPalette")}
+                  onOpenFolderNote={openPath}
+                  onCreateFolderNote={(folder) =>
+                    void explorerOps.explorerAction(
+                      "editFolderDescription",
+                      folder,
+                      "folder",
+                    )
+                  }
+                  onNewNote={() => void explorerOps.createNote()}
+                  onNewFolder={() =>
+                    void explorerOps.explorerAction("newFolder", "", "empty")
+                  }
+                  onOpenUniverse={() => void universe.openUniverse()}
+                />
               )}
             />
           </main>
@@ -866,6 +929,17 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             onClose={() => setSettingsRequest(null)}
           />
         </Suspense>
+      )}
+      {feedbackOpen && (
+        <NotesFeedbackDialog
+          screen={inWorkspace ? "workspace" : "home"}
+          onClose={() => setFeedbackOpen(false)}
+          onOpenExternal={(url) =>
+            void openExternalUrl(url).catch(() =>
+              showToast("Could not open the link.", "error"),
+            )
+          }
+        />
       )}
       {canonOpen && index && (
         <CanonChangesDialog

@@ -322,6 +322,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
       <header className="hm-explorer-header">
         <input
           type="search"
+          data-onboarding-target="halvenmoor.search-files"
           placeholder="Search files"
           value={search}
           onChange={(event) => setSearch(event.target.value)}

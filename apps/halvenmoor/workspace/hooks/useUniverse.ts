@@ -1,5 +1,6 @@
 // Opening, creating, reopening and re-reading a universe, and rebuilding the workspace around each
 // snapshot. Reads that are superseded or outlived by the component change nothing.
+import { createDemoBrowserUniverse } from "../../storage/demoUniverse";
 import {
   useCallback,
   useEffect,
@@ -275,6 +276,17 @@ export function useUniverse(options: UniverseOptions) {
     }
   }, [openTarget, statusBack, fail]);
 
+  /** The sample universe, held in memory: nothing is written to disk. */
+  const openDemoUniverse = useCallback(async () => {
+    setErrorMessage(null);
+    try {
+      const handle = createDemoBrowserUniverse();
+      await openTarget({ kind: "browser", root: handle });
+    } catch (error) {
+      fail(errorText(error));
+    }
+  }, [openTarget, fail]);
+
   const createUniverse = useCallback(async () => {
     setErrorMessage(null);
     if (!isDesktopApp()) return openUniverse();
@@ -456,6 +468,7 @@ export function useUniverse(options: UniverseOptions) {
     clearError: () => setErrorMessage(null),
     openUniverse,
     createUniverse,
+    openDemoUniverse,
     openRecentUniverse,
     openAtStartup,
     removeRecent,

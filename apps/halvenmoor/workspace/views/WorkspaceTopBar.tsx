@@ -1,5 +1,10 @@
-// The workspace's top bar: home, the universe, the save chip, the layout preset and the View popover.
-import { House, PanelsTopLeft } from "lucide-react";
+// The workspace's top bar: home, the universe, settings, reveal, the save chip, the layout preset,
+// the View popover, feedback and the theme.
+import { FolderOpen, House, PanelsTopLeft, Settings } from "lucide-react";
+import { getPlatformFileLabels } from "../../../suite/web/ui/platform";
+import { UniverseIcon } from "../../../suite/web/ui/UniverseIcon";
+import { FeedbackButton } from "../../chrome/FeedbackButton";
+import type { UniverseSummaryRecord } from "../model/workspaceSettings";
 import { useContextMenu } from "../../../suite/web/ui/menus/useContextMenu";
 import type { ReactNode } from "react";
 import type { LayoutPreset, PanelKind } from "../model/dockLayout";
@@ -20,10 +25,18 @@ const viewPanels: [PanelKind, string][] = [
   ["backlinks", "Backlinks"],
   ["graph", "Flow Map"],
 ];
+const advisorPanel: [PanelKind, string] = ["ai-advisor", "AI Advisor"];
 
 interface WorkspaceTopBarProps {
+  /** The suite's application switcher, or the corner menu outside the suite. */
   switcher?: ReactNode;
   universeName: string;
+  universeProfile: UniverseSummaryRecord | null;
+  /** Absent where the folder cannot be shown (a browser-opened universe). */
+  onReveal?(): void;
+  showAiAdvisor: boolean;
+  onAppSettings(): void;
+  onFeedback(): void;
   universeFolder: string;
   activePath: string | null;
   activeDirty: boolean;
@@ -41,9 +54,10 @@ interface WorkspaceTopBarProps {
 export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
   // The popover closes on a press outside it or Escape; its own presses stay inside.
   const { menu: viewOpen, setMenu: setViewOpen } = useContextMenu<boolean>();
-  const openCount = viewPanels.filter(([kind]) =>
-    props.panelShown(kind),
-  ).length;
+  const panels = props.showAiAdvisor
+    ? [...viewPanels, advisorPanel]
+    : viewPanels;
+  const openCount = panels.filter(([kind]) => props.panelShown(kind)).length;
   return (
     <header className="hm-topbar">
       {props.switcher}
@@ -62,8 +76,32 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
         title="Universe settings"
         onClick={props.onUniverseSettings}
       >
+        <UniverseIcon profile={props.universeProfile} size={28} />
         <strong>{props.universeName}</strong>
         <span className="hm-muted">{props.universeFolder}</span>
+      </button>
+      <button
+        type="button"
+        className="hm-icon-button"
+        title="Application settings"
+        aria-label="Application settings"
+        onClick={props.onAppSettings}
+      >
+        <Settings size={16} />
+      </button>
+      <button
+        type="button"
+        className="hm-icon-button"
+        title={
+          props.onReveal
+            ? getPlatformFileLabels().revealUniverse
+            : "Reveal is available in the desktop app"
+        }
+        aria-label={getPlatformFileLabels().revealUniverse}
+        disabled={!props.onReveal}
+        onClick={props.onReveal}
+      >
+        <FolderOpen size={16} />
       </button>
       <span className="hm-spacer" />
       <SaveChip path={props.activePath} dirty={props.activeDirty} />
@@ -115,7 +153,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
               </button>
             </header>
             <div role="group" aria-label="Toggle panels">
-              {viewPanels.map(([kind, label]) => (
+              {panels.map(([kind, label]) => (
                 <label key={kind}>
                   <input
                     type="checkbox"
@@ -140,6 +178,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
           </div>
         )}
       </span>
+      <FeedbackButton onClick={props.onFeedback} />
       <ThemeToggle dark={props.dark} onToggle={props.onToggleTheme} />
     </header>
   );

@@ -15,6 +15,9 @@ export interface FeedbackDialogProps {
   onClose(): void;
   onOpenExternal(url: string): void;
   formBase?: string;
+  /** An application's own form address and line, in place of the suite's. */
+  address?: string | null;
+  tagline?: string;
 }
 
 export function FeedbackDialog({
@@ -24,10 +27,14 @@ export function FeedbackDialog({
   onClose,
   onOpenExternal,
   formBase = feedbackFormBase(),
+  address: ownAddress,
+  tagline = "Ayúdanos a mejorar la Suite.",
 }: FeedbackDialogProps) {
   // Built once per dialog, so the timestamp is the moment it opened.
   const [address] = useState(() =>
-    formBase
+    ownAddress !== undefined
+      ? ownAddress
+      : formBase
       ? feedbackFormAddress(formBase, {
           appId,
           version: window.__ORVANEL_VORNE_VERSION__ || version,
@@ -73,7 +80,7 @@ export function FeedbackDialog({
             </span>
             <div>
               <h2 id="feedback-modal-title">Enviar feedback</h2>
-              <p>Ayúdanos a mejorar la Suite.</p>
+              <p>{tagline}</p>
             </div>
             <button type="button" className="feedback-modal-close" aria-label="Cerrar feedback" onClick={onClose}>
               <X size={16} aria-hidden="true" />
