@@ -1,5 +1,5 @@
 // The start-up screen while the last universe is read, before anything else is drawn.
-import { AppIcon } from "../../suite/web/shell/appIcons";
+import { BrandLoadingScreen } from "../../suite/web/ui/BrandLoadingScreen";
 import "./chrome.css";
 
 export function LoadingScreen({
@@ -8,24 +8,12 @@ export function LoadingScreen({
   message?: string;
 }) {
   return (
-    <div
-      className="brand-loading"
-      role="status"
-      aria-live="polite"
-      aria-busy="true"
-    >
-      <div className="brand-loading-content">
-        <div className="brand-loading-mark">
-          <span className="brand-loading-glow" aria-hidden="true" />
-          <AppIcon app="halvenmoor" size={72} />
-        </div>
-        <h1>Halvenmoor</h1>
-        <p>Universe-first Markdown workspace</p>
-        <p className="brand-loading-status">
-          <span className="brand-loading-pulse" aria-hidden="true" />
-          {message}
-        </p>
-      </div>
-    </div>
+    <BrandLoadingScreen
+      app="halvenmoor"
+      title="Halvenmoor"
+      line="Universe-first Markdown workspace"
+      message={message}
+      iconSize={72}
+    />
   );
 }

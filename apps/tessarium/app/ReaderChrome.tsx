@@ -9,31 +9,20 @@ import {
   Sun,
 } from "lucide-react";
 import { AppIcon } from "../../suite/web/shell/appIcons";
+import { BrandLoadingScreen } from "../../suite/web/ui/BrandLoadingScreen";
 import { UniverseIcon } from "../../suite/web/ui/UniverseIcon";
 import type { ReaderSite } from "../model/readerSite";
 
 export function ReaderLoadingScreen({ message }: { message: string }) {
   return (
-    <div
-      className="brand-loading brand-loading-tessarium"
-      role="status"
-      aria-live="polite"
-      aria-busy="true"
-    >
-      <div className="brand-loading-orbit" aria-hidden="true" />
-      <div className="brand-loading-content">
-        <div className="brand-loading-mark">
-          <span className="brand-loading-glow" aria-hidden="true" />
-          <AppIcon app="tessarium" size={78} />
-        </div>
-        <h1>Tessarium</h1>
-        <p>A readable edition of your universe</p>
-        <p className="brand-loading-status">
-          <span className="brand-loading-pulse" aria-hidden="true" />
-          {message}
-        </p>
-      </div>
-    </div>
+    <BrandLoadingScreen
+      app="tessarium"
+      title="Tessarium"
+      line="A readable edition of your universe"
+      message={message}
+      iconSize={78}
+      orbit
+    />
   );
 }
 

@@ -1,0 +1,43 @@
+// The start-up screen of an application while its universe is read: its mark, name and line, and
+// what it is doing. Each application styles it under its own root.
+import { AppIcon } from "../shell/appIcons";
+import type { AppId } from "../shell/suiteApps";
+
+export function BrandLoadingScreen({
+  app,
+  title,
+  line,
+  message,
+  iconSize,
+  orbit = false,
+}: {
+  app: AppId;
+  title: string;
+  line: string;
+  message: string;
+  iconSize: number;
+  orbit?: boolean;
+}) {
+  return (
+    <div
+      className={`brand-loading brand-loading-${app}`}
+      role="status"
+      aria-live="polite"
+      aria-busy="true"
+    >
+      {orbit && <div className="brand-loading-orbit" aria-hidden="true" />}
+      <div className="brand-loading-content">
+        <div className="brand-loading-mark">
+          <span className="brand-loading-glow" aria-hidden="true" />
+          <AppIcon app={app} size={iconSize} />
+        </div>
+        <h1>{title}</h1>
+        <p>{line}</p>
+        <p className="brand-loading-status">
+          <span className="brand-loading-pulse" aria-hidden="true" />
+          {message}
+        </p>
+      </div>
+    </div>
+  );
+}
