@@ -68,9 +68,11 @@ describe("notes home and workspace chrome in the desktop window", () => {
 
   it("acts on the top bar's buttons", async () => {
     // A universe without a profile opens on its first setup.
-    const settingsOpen = () => run("return document.querySelector('[role=dialog][aria-label=\"Universe settings\"]') !== null");
+    const settingsOpen = () => run("return document.querySelector('[role=dialog][aria-label=\"Settings\"]') !== null");
+    const shownSection = () => run("return document.querySelector('.hm-settings-nav [aria-current=page]')?.dataset.section ?? null");
     await waitFor(settingsOpen);
-    await press("Close", "[role=dialog][aria-label='Universe settings']");
+    assert.equal(await shownSection(), "overview");
+    await press("Close settings", "[role=dialog][aria-label='Settings']");
     await waitFor(async () => (await settingsOpen()) === false);
 
     // Feedback opens this application's dialog, which Escape closes.
@@ -96,10 +98,15 @@ describe("notes home and workspace chrome in the desktop window", () => {
     await waitFor(async () => (await mode()) === before);
     await app.screenshot(`notes-workspace-${before}`);
 
-    // The universe button opens the universe settings.
+    // The universe button opens the settings on the universe, "Application settings" on the application's own.
     await press("Universe settings", ".hm-topbar");
     await waitFor(settingsOpen);
-    await press("Close", "[role=dialog][aria-label='Universe settings']");
+    assert.equal(await shownSection(), "overview");
+    await press("Close settings", "[role=dialog][aria-label='Settings']");
+    await waitFor(async () => (await settingsOpen()) === false);
+    await press("Application settings", ".hm-topbar");
+    await waitFor(async () => (await shownSection()) === "appearance-behavior");
+    await press("Close settings", "[role=dialog][aria-label='Settings']");
 
     // Home goes back to the suite home.
     await press("Home", ".hm-topbar");
