@@ -5,21 +5,8 @@ import { toSlug } from "../../universe/slug";
 import { getLiveEntity } from "../model/liveEntity";
 import { buildEntityFrontmatter } from "../model/newNotes";
 import { noteBaseName } from "../../universe/notePath";
-import {
-  createDefaultPropertiesConfig,
-  type PropertiesConfig,
-  type PropertyType,
-} from "../model/propertiesConfig";
+import type { PropertiesConfig } from "../model/propertiesConfig";
 import { serializePropertiesConfig } from "../model/propertiesConfigFile";
-import { toPropertyLabel } from "../model/propertyNames";
-import {
-  applyTaxonomyPreset,
-  worldbuildingPreset,
-} from "../model/propertyPresets";
-import {
-  setPropertyEnabledForType,
-  upsertPropertyDefinition,
-} from "../model/propertySchemaEdits";
 import type { VaultIndex } from "../model/vaultIndex";
 import { setTabText } from "../workspace/model/documentTabs";
 import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
@@ -27,8 +14,6 @@ import { saveCheckedFile } from "../workspace/storage/universeStorage";
 import type { VaultTarget } from "../storage/vaultStorage";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
-import { initializeUniverseProperties } from "../universeSettings/universeFilesWrites";
-import { universeDisplayName } from "../workspace/model/workspaceSettings";
 import type { InspectorPanelProps } from "./InspectorPanel";
 import type { RequestImage } from "./ReferenceFields";
 import { BASE_VARIANT } from "./variants";
@@ -55,15 +40,6 @@ interface InspectorOptions {
   readonly requestImage?: RequestImage;
   readonly moveSelection?: (folderPath: string) => void;
 }
-
-const fieldTypeOf = (value: unknown): PropertyType =>
-  typeof value === "boolean"
-    ? "boolean"
-    : typeof value === "number"
-      ? "number"
-      : Array.isArray(value)
-        ? "multiselect"
-        : "text";
 
 /** Writes the schema file; false (after telling the user) when the write is refused or fails. */
 export async function writePropertiesConfig(
@@ -93,9 +69,14 @@ export async function writePropertiesConfig(
   }
 }
 
-export function useInspector(
-  options: InspectorOptions,
-): Omit<InspectorPanelProps, "selectionCount"> {
+export function useInspector(options: InspectorOptions): Omit<
+  InspectorPanelProps,
+  // Schema writes come from the workspace root's services, and the count from the explorer.
+  | "selectionCount"
+  | "onUpdatePropertiesConfig"
+  | "onConserveField"
+  | "onApplyPropertiesTemplate"
+> {
   const { index, session } = options;
   const [variants, setVariants] = useState<Readonly<Record<string, string>>>(
     {},
@@ -175,24 +156,6 @@ export function useInspector(
         true,
       );
     },
-    onUpdatePropertiesConfig: savePropertiesConfig,
-    onApplyPropertiesTemplate: () => {
-      const target = options.targetRef.current;
-      if (!index || !target) return;
-      void initializeUniverseProperties(
-        applyTaxonomyPreset(
-          createDefaultPropertiesConfig(),
-          worldbuildingPreset,
-        ),
-        {
-          index,
-          io: universeUtilityIo(target, () => []),
-          displayName: universeDisplayName(index),
-          saveConfig: savePropertiesConfig,
-          showToast: options.showToast,
-        },
-      );
-    },
     onOpenPropertiesSettings: options.openSettings,
     onOpenEntity: options.openPath,
     onRequestImage: options.requestImage,
@@ -217,25 +180,6 @@ export function useInspector(
           reloadVault: options.reloadVault,
           showToast: options.showToast,
         },
-      );
-    },
-    onConserveField: (key, value) => {
-      const config = index?.propertiesConfig;
-      if (!config) return;
-      const added = upsertPropertyDefinition(config, {
-        id: key,
-        label: toPropertyLabel(key),
-        type: fieldTypeOf(value),
-      });
-      void savePropertiesConfig(
-        setPropertyEnabledForType(added, undefined, key, true),
-      ).then(
-        (ok) =>
-          ok &&
-          options.showToast(
-            `Field "${key}" added to universe properties.`,
-            "success",
-          ),
       );
     },
     confirm: options.confirm,
