@@ -140,10 +140,21 @@ describe("keyboard and focus in the suite shell", () => {
     await page.getByRole("menu").waitFor({ state: "detached" });
     assert.equal((await focused(page)).name, "Open Orvanel Vorne app selector");
 
-    // ArrowDown on the closed button opens the menu too, and Enter chooses the focused item.
+    // ArrowDown on the closed button opens the menu too, and Enter chooses the focused item. The
+    // menu moves focus to its first item as it opens: each press waits for the focus it leads to.
+    const focusReaches = (name) =>
+      page.waitForFunction(
+        (expected) =>
+          document.activeElement?.closest(".suite-orbit-panel") !== null &&
+          (document.activeElement?.getAttribute("aria-label") || document.activeElement?.textContent || "").trim() === expected,
+        name,
+        { timeout: 5000 },
+      );
     await page.keyboard.press("ArrowDown");
     await page.getByRole("menu").waitFor();
+    await focusReaches("Halvenmoor");
     await page.keyboard.press("ArrowDown");
+    await focusReaches("Brindlewick");
     await page.keyboard.press("Enter");
     await page.locator("section.suite-brindlewick.active").waitFor();
     assert.deepEqual(errors, []);
