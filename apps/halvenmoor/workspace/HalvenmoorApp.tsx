@@ -65,6 +65,10 @@ import {
   type DocumentTab,
 } from "./model/documentTabs";
 import { useNoteEditing } from "../editor/useNoteEditing";
+import {
+  recordVariantSelection,
+  selectedVariant,
+} from "./model/variantSelections";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { worldbuildingConfig } from "./model/universeLifecycle";
@@ -374,6 +378,21 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   });
   const explorerOps = useStableHandlers(liveExplorerOps);
 
+  // The variant each note shows, kept in the universe's stored session.
+  const variantOf = (path: string) =>
+    selectedVariant(settings.sessions, rootPath, path);
+  const selectVariant = (path: string, variantId: string) => {
+    if (rootPath)
+      setSettings((current) => ({
+        ...current,
+        sessions: recordVariantSelection(
+          current.sessions,
+          rootPath,
+          path,
+          variantId,
+        ),
+      }));
+  };
   const inspector = useInspector({
     index: universe.index,
     targetRef: universe.targetRef,
@@ -388,6 +407,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     openSettings: () => openSettings("utils", "blank"),
     requestImage: explorerOps.requestImage,
     moveSelection: (folder) => void explorerOps.moveSelection(folder),
+    variantOf,
+    selectVariant,
   });
 
   // Schema writes from the inspector go through the root's services.
@@ -426,6 +447,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     insertImageFile: explorerOps.persistImageFile,
     requestImage: explorerOps.requestImage,
     renameDocument: explorerOps.renameDocument,
+    variantOf,
     workspace: {
       save: () => void saving.saveActiveTab(),
       openPanel: ({ panel }) => setPalette(panel),
@@ -657,6 +679,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                       (candidate) => candidate.path === tab.path,
                     )}
                     onReopen={() => tab.path && openPath(tab.path)}
+                    index={index}
+                    variantId={tab.path ? variantOf(tab.path) : "base"}
                     active={tab.path === session.activePath}
                     editorSettings={settings.editor}
                     editing={editing}

@@ -7,6 +7,7 @@ import {
   useMemo,
   useRef,
   useState,
+  type ReactNode,
 } from "react";
 import type { EditorView } from "@codemirror/view";
 import type { EditorSettings } from "../../model/notesSettings";
@@ -51,6 +52,10 @@ export interface NoteEditorPaneProps {
   onSourceView(path: string, view: SourceView): void;
   onSave(path: string): void;
   onActivate(path: string): void;
+  /** The variant the note shows; the chosen one of the active tab when not given. */
+  readonly activeVariantId?: string;
+  /** Shown above the text in Write mode; it carries the title, so the editor's own header is off. */
+  readonly presentationHeader?: ReactNode;
 }
 
 export function NoteEditorPane(props: NoteEditorPaneProps) {
@@ -165,6 +170,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
             : undefined
         }
       >
+        {writing && props.presentationHeader}
         {reader === "json" ? (
           <JsonReader text={tab.rawMarkdown} />
         ) : reader === "xml" ? (
@@ -194,6 +200,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               keybindings={editing.keybindings}
               noteSuggestions={editing.noteSuggestions}
               documentName={tab.title}
+              showDocumentHeader={!(writing && props.presentationHeader)}
               projectName={editing.projectName}
               onDocumentNameChange={(name) =>
                 editing.renameDocument(tab.path, tab.title, name)
@@ -206,7 +213,8 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               onRequestUrl={editing.requestUrl}
               onOpenSource={() => props.onChooseMode(tab.path, "source")}
               activeVariantId={
-                props.active ? editing.variantOf(tab.path) : "base"
+                props.activeVariantId ??
+                (props.active ? editing.variantOf(tab.path) : "base")
               }
               onCursorMove={() => {
                 const editor = view.current;
