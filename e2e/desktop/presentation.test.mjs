@@ -283,6 +283,49 @@ describe("presentation header in the desktop window", () => {
     );
   });
 
+  it("puts a section of the chosen variant at the cursor", async () => {
+    const kelaText =
+      ".hm-editor-shell[data-document-path='people/kela.md'] .cm-content";
+    const lines = await app.client.findElements(
+      "css selector",
+      `${kelaText} .cm-line`,
+    );
+    await app.client.elementClick(lines[lines.length - 1][ELEMENT]);
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.activeElement?.classList.contains("cm-content") === true`,
+        )) === true,
+    );
+    // Ctrl+End: the cursor at the end of the text.
+    await app.client.elementSendKeys(
+      await find(kelaText),
+      "\uE009\uE010\uE009",
+    );
+    const add = await app.client.findElement(
+      "xpath",
+      "//button[normalize-space()='Add variant text section']",
+    );
+    await app.client.elementClick(add[ELEMENT]);
+    // The cursor waits inside the new block, on its empty line (read from the editor behind its text element).
+    const editor = await run(
+      `const view = document.querySelector(arguments[0]).cmTile.root.view;
+      return { text: view.state.doc.toString(), head: view.state.selection.main.head };`,
+      kelaText,
+    );
+    const opening = '<!-- orvanel:variant id="young" -->\n';
+    const block = `\n\n${opening}\n<!-- /orvanel:variant -->`;
+    assert.equal(editor.text, `Kela keeps the ash gate.\n${block}`);
+    assert.equal(editor.head, editor.text.indexOf(opening) + opening.length);
+    await click(
+      ".hm-editor-shell[data-document-path='people/kela.md'] .hm-editor-save",
+    );
+    const disk = () => readFileSync(join(universe, "people/kela.md"), "utf8");
+    await waitFor(() => disk() !== kela, { timeout: 10000 });
+    assert.equal(disk(), `${kela}${block}`);
+    assert.equal((await pane()).name, "Young Kela");
+  });
+
   it("keeps the editor's own title for a note without images, in a dark theme too", async () => {
     const mode = () =>
       run(

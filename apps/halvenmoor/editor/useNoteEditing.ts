@@ -73,6 +73,8 @@ export interface NoteEditing {
   requestUrl(): Promise<string | null>;
   renameDocument(path: string, title: string, name: string): Promise<void>;
   variantOf(path: string): string;
+  /** Types text in at the cursor of a note's editor, the cursor then `cursor` into it; false without an editor. */
+  insertAtCursor(path: string, text: string, cursor: number): boolean;
 }
 
 /** The name shown beside a note's title: the universe profile's name, else the folder's. */
@@ -233,6 +235,21 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
       }
     },
     variantOf: (path) => optionsRef.current.variantOf?.(path) ?? "base",
+    insertAtCursor: (path, text, cursor) => {
+      const view = editors.current.get(path);
+      if (!view) return false;
+      // Focused first: the page would otherwise put back its own caret from before the button took the focus.
+      view.focus();
+      const at = view.state.selection.main.head;
+      const before = view.state.doc;
+      view.dispatch({
+        changes: { from: at, insert: text },
+        selection: { anchor: at + cursor },
+        scrollIntoView: true,
+      });
+      // A cursor inside a hidden variant block refuses the edit: the caller then appends instead.
+      return view.state.doc.length !== before.length;
+    },
     runMenu: (id) => {
       const commandId = menuCommandIds[id];
       if (!commandId) return false;

@@ -37,6 +37,8 @@ export interface InspectorPanelProps {
   readonly onReplaceNote: (text: string) => void;
   /** The note's whole text replaced; the tab is left unsaved. */
   readonly onSetNoteText: (text: string) => void;
+  /** Types text in at the active note's cursor and places the cursor; false without a Write-mode editor. */
+  readonly onInsertAtCursor?: (text: string, cursor: number) => boolean;
   readonly onAddFrontmatter: () => void;
   readonly onUpdatePropertiesConfig: (
     config: PropertiesConfig,
@@ -155,6 +157,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
         onChangeFrontmatter={props.onChangeFrontmatter}
         onReplaceNote={props.onReplaceNote}
         onSetNoteText={props.onSetNoteText}
+        onInsertAtCursor={props.onInsertAtCursor}
       />
       <div role="tablist" aria-label="Note inspector">
         <button

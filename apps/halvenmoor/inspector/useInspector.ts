@@ -45,6 +45,12 @@ interface InspectorOptions {
   /** The variant chosen for a note, and the choice of another (kept in the workspace session). */
   readonly variantOf: (path: string) => string;
   readonly selectVariant: (path: string, variantId: string) => void;
+  /** Types text in at a note's cursor in its Write-mode editor; false when it has none. */
+  readonly insertAtCursor?: (
+    path: string,
+    text: string,
+    cursor: number,
+  ) => boolean;
 }
 
 /** Writes the schema file; false (after telling the user) when the write is refused or fails. */
@@ -157,6 +163,9 @@ export function useInspector(options: InspectorOptions): Omit<
       options.scheduleMetadataSave(activeTab.path, text);
     },
     onSetNoteText: setNoteText,
+    onInsertAtCursor: (text, cursor) =>
+      activeTab?.mode === "write" &&
+      (options.insertAtCursor?.(activeTab.path, text, cursor) ?? false),
     onAddFrontmatter: () => {
       if (!activeTab) return;
       const name = noteBaseName(activeTab.path);

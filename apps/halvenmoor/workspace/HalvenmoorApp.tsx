@@ -409,6 +409,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     moveSelection: (folder) => void explorerOps.moveSelection(folder),
     variantOf,
     selectVariant,
+    // The editors are registered by the time anyone presses the inspector's buttons.
+    insertAtCursor: (path, text, cursor) =>
+      editing.insertAtCursor(path, text, cursor),
   });
 
   // Schema writes from the inspector go through the root's services.
