@@ -354,6 +354,16 @@ describe("presentation header in the desktop window", () => {
     });
     const shown = await pane();
     assert.equal(shown.label, null);
+    // The Help menu's documentation item answers with a notice.
+    assert.deepEqual(
+      await app.invoke("automation:menu-activate", { id: "hm:help:docs" }),
+      { ok: true, value: true },
+    );
+    await waitFor(() =>
+      run(
+        `return [...document.querySelectorAll(".toast-info")].some((toast) => toast.textContent.includes("Documentation is coming soon."))`,
+      ),
+    );
     assert.equal(
       await run(
         `return document.querySelector('.hm-editor-shell[data-document-path="people/orin.md"] .document-header-title')?.textContent`,

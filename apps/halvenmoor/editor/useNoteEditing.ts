@@ -48,8 +48,11 @@ export interface NoteEditingOptions {
   insertImageFile?(file: File): Promise<string | null>;
   /** The image chooser of the slash menu's Image item. */
   requestImage?(): Promise<{ path: string; alt: string } | null>;
-  /** Renames a note from its document header; rejects with the reason. */
-  renameDocument?(path: string, name: string): Promise<unknown>;
+  /** Renames a note from its document header (a folder note with its folder); rejects with the reason. */
+  renameDocument?(
+    path: string,
+    name: string,
+  ): Promise<{ readonly folderPath?: string } | void>;
   /** The variant a note shows, `base` when none is chosen. */
   variantOf?(path: string): string;
 }
@@ -75,6 +78,16 @@ export interface NoteEditing {
   variantOf(path: string): string;
   /** Types text in at the cursor of a note's editor, the cursor then `cursor` into it; false without an editor. */
   insertAtCursor(path: string, text: string, cursor: number): boolean;
+}
+
+/** The toast after a rename from the document header: a folder note's folder takes the new name too. */
+export function renamedMessage(
+  name: string,
+  renamed: { readonly folderPath?: string } | void,
+): string {
+  return renamed && renamed.folderPath !== undefined
+    ? `Renamed folder note and folder to "${name}".`
+    : `Renamed to "${name}".`;
 }
 
 /** The name shown beside a note's title: the universe profile's name, else the folder's. */
@@ -223,8 +236,8 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
       const current = optionsRef.current;
       if (name === title || !current.index || !current.renameDocument) return;
       try {
-        await current.renameDocument(path, name);
-        current.showToast(`Renamed to "${name}".`, "success");
+        const renamed = await current.renameDocument(path, name);
+        current.showToast(renamedMessage(name, renamed), "success");
       } catch (error) {
         const message = error instanceof Error ? error.message : String(error);
         current.showToast(

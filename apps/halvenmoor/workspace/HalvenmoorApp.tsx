@@ -320,7 +320,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     if (editing.runMenu(id)) return;
     if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
-    else if (id === "hm:file:new-note") void explorerOps.createNote();
+    else if (id === "hm:file:new-note") {
+      if (universe.indexRef.current) void explorerOps.createNote();
+      else showToast("Open a universe before creating notes.", "warning");
+    } else if (id === "hm:help:docs")
+      showToast("Documentation is coming soon.", "info");
   };
   useEffect(
     () =>

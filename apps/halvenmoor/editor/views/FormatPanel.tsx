@@ -2,10 +2,12 @@
 import { useEffect, useRef, useState } from "react";
 import type { MarkdownElement } from "../elementIndex";
 import {
+  actionGroups,
   commitText,
   initialFields,
   kindLabels,
   panelActions,
+  type PanelAction,
   type PanelActionId,
   type PanelFields,
 } from "../formatPanel";
@@ -42,6 +44,18 @@ export function FormatPanel(props: FormatPanelProps) {
   };
   const commitRef = useRef(commit);
   commitRef.current = commit;
+  const chip = (action: PanelAction) => (
+    <button
+      key={action.id}
+      type="button"
+      role="menuitem"
+      aria-pressed={action.pressed}
+      className={action.danger ? "hm-format-chip danger" : "hm-format-chip"}
+      onClick={() => props.onAction(action.id, fieldsRef.current)}
+    >
+      {action.label}
+    </button>
+  );
   // A press outside the panel commits what was typed.
   useEffect(() => {
     const outside = (event: MouseEvent) => {
@@ -157,18 +171,15 @@ export function FormatPanel(props: FormatPanelProps) {
         </>
       )}
       <div className="hm-format-actions">
-        {actions.map((action) => (
-          <button
-            key={action.id}
-            type="button"
-            role="menuitem"
-            aria-pressed={action.pressed}
-            className={action.danger ? "hm-format-chip danger" : "hm-format-chip"}
-            onClick={() => props.onAction(action.id, fieldsRef.current)}
-          >
-            {action.label}
-          </button>
-        ))}
+        {actionGroups(actions).map((group) =>
+          group.name === undefined ? (
+            group.actions.map(chip)
+          ) : (
+            <div key={group.name} role="group" aria-label={group.name}>
+              {group.actions.map(chip)}
+            </div>
+          ),
+        )}
       </div>
     </div>
   );
