@@ -283,7 +283,7 @@ describe("presentation header in the desktop window", () => {
     );
   });
 
-  it("puts a section of the chosen variant at the cursor", async () => {
+  it("puts a section of the chosen variant at the cursor, ready for its text", async () => {
     const kelaText =
       ".hm-editor-shell[data-document-path='people/kela.md'] .cm-content";
     const lines = await app.client.findElements(
@@ -317,12 +317,17 @@ describe("presentation header in the desktop window", () => {
     const block = `\n\n${opening}\n<!-- /orvanel:variant -->`;
     assert.equal(editor.text, `Kela keeps the ash gate.\n${block}`);
     assert.equal(editor.head, editor.text.indexOf(opening) + opening.length);
+    // What is typed next belongs to the variant.
+    await app.client.elementSendKeys(await find(kelaText), "Young days.");
     await click(
       ".hm-editor-shell[data-document-path='people/kela.md'] .hm-editor-save",
     );
     const disk = () => readFileSync(join(universe, "people/kela.md"), "utf8");
     await waitFor(() => disk() !== kela, { timeout: 10000 });
-    assert.equal(disk(), `${kela}${block}`);
+    assert.equal(
+      disk(),
+      `${kela}\n\n${opening}Young days.\n<!-- /orvanel:variant -->`,
+    );
     assert.equal((await pane()).name, "Young Kela");
   });
 
