@@ -348,6 +348,26 @@ describe("presentation header in the desktop window", () => {
     );
     await waitFor(async () => (await mode()) !== before);
     await waitFor(async () => (await pane())?.portrait?.loaded === true);
+    // The inspector's Presentation view names the roles the header follows.
+    await click(
+      "[role=tablist][aria-label='Note inspector'] [role=tab]:nth-child(2)",
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelectorAll(".presentation-role-card").length`,
+        )) === 2,
+    );
+    assert.deepEqual(
+      await run(
+        `return [...document.querySelectorAll(".presentation-role-card")].map((card) =>
+           [card.querySelector("h4").textContent, card.querySelector("select").value])`,
+      ),
+      [
+        ["Portrait", "portrait"],
+        ["Cover", "banner"],
+      ],
+    );
     await app.screenshot(`presentation-${await mode()}`);
 
     currentPath = "people/orin.md";

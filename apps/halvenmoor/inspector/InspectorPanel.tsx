@@ -1,5 +1,6 @@
 // The inspector dock panel: which state it is in, the variant selector, and the Properties and Presentation tabs.
 import { useState } from "react";
+import { PanelTop, UserRound, type LucideIcon } from "lucide-react";
 import { updateFrontmatterValues } from "../model/frontMatterEdits";
 import type { VaultEntity } from "../../universe/entity";
 import { splitFrontmatter } from "../model/frontMatter";
@@ -264,7 +265,7 @@ function PresentationView({
   const definition = findEntityType(config, type);
   if (!definition)
     return (
-      <div className="inspector-message">
+      <div className="inspector-message presentation-empty-state">
         <h3>Presentation is unavailable</h3>
         <p>
           This note uses the custom type “{type}”, which is not defined in this
@@ -275,7 +276,7 @@ function PresentationView({
   const images = getImagePropertiesForType(config, type);
   if (images.length === 0)
     return (
-      <div className="inspector-message">
+      <div className="inspector-message presentation-empty-state">
         <h3>Enable an image property first</h3>
         <p>
           Create an Image property in Properties and make it available to{" "}
@@ -300,15 +301,24 @@ function PresentationView({
       if (result.ok) onChangeFrontmatter(result.text);
     }
   };
-  const role = (name: PresentationRole, title: string, text: string) => {
+  const role = (
+    name: PresentationRole,
+    Icon: LucideIcon,
+    title: string,
+    text: string,
+  ) => {
     const assigned = getPresentationPropertyId(config, type, name);
     return (
       <div className="presentation-role-card" key={name}>
-        <h4>{title}</h4>
+        <div className="presentation-role-heading">
+          <Icon size={16} aria-hidden="true" />
+          <h4>{title}</h4>
+        </div>
         <p>{text}</p>
         <label>
           Image property
           <select
+            className="presentation-role-select"
             value={assigned ?? ""}
             onChange={(event) =>
               void onSave(
@@ -346,18 +356,25 @@ function PresentationView({
   };
   return (
     <div className="presentation-editor">
-      <p className="presentation-editor-eyebrow">{definition.label}</p>
-      <h3>
-        {activeVariantId === BASE_VARIANT
-          ? "Presentation"
-          : "Presentation variant"}
-      </h3>
-      <p>
-        Configure the visual roles for every {definition.label} note, then
-        assign this note’s images.
-      </p>
-      {role("portrait", "Portrait", "A vertical image beside the note title.")}
-      {role("cover", "Cover", "A panoramic image above the note.")}
+      <header className="presentation-editor-heading">
+        <p className="presentation-editor-eyebrow">{definition.label}</p>
+        <h3>
+          {activeVariantId === BASE_VARIANT
+            ? "Presentation"
+            : "Presentation variant"}
+        </h3>
+        <p>
+          Configure the visual roles for every {definition.label} note, then
+          assign this note’s images.
+        </p>
+      </header>
+      {role(
+        "portrait",
+        UserRound,
+        "Portrait",
+        "A vertical image beside the note title.",
+      )}
+      {role("cover", PanelTop, "Cover", "A panoramic image above the note.")}
     </div>
   );
 }
