@@ -33,7 +33,8 @@ interface InspectorOptions {
   readonly targetRef: { readonly current: VaultTarget | null };
   readonly session: WorkspaceSessionState;
   readonly setNoteFrontmatter: (frontmatter: string, persist?: boolean) => void;
-  readonly scheduleMetadataSave: (path: string, text: string) => void;
+  /** Writes a note's text now through the metadata save (the tab is marked saved once it is written). */
+  readonly saveMetadata: (path: string, text: string) => Promise<void>;
   readonly refreshVault: () => Promise<void>;
   readonly reloadVault: (preferredPath?: string | null) => Promise<unknown>;
   readonly showToast: Toast;
@@ -160,7 +161,7 @@ export function useInspector(options: InspectorOptions): Omit<
     onReplaceNote: (text) => {
       if (!activeTab) return;
       setNoteText(text);
-      options.scheduleMetadataSave(activeTab.path, text);
+      void options.saveMetadata(activeTab.path, text);
     },
     onSetNoteText: setNoteText,
     onInsertAtCursor: (text, cursor) =>

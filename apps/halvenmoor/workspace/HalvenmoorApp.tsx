@@ -402,7 +402,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     targetRef: universe.targetRef,
     session,
     setNoteFrontmatter: saving.setNoteFrontmatter,
-    scheduleMetadataSave: saving.scheduleMetadataSave,
+    saveMetadata: saving.saveMetadata,
     refreshVault: universe.refreshVault,
     reloadVault: universe.reloadVault,
     showToast,
