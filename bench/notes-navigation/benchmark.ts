@@ -110,8 +110,8 @@ const links = graph.links.map((link) => ({
   target: link.target,
 }));
 const simulation = createLayout(nodes, links, settings);
-// As the layout worker runs it: until cooled, out of ticks or out of the time budget.
-const run = { ticks: 0, startedAt: start };
+// As the layout worker runs it: through its tick budget, until it has cooled.
+const run = { ticks: 0 };
 while (!tickLayoutSlice(simulation, run, 100, () => performance.now()));
 const settle = performance.now() - start;
 console.log(
