@@ -68,7 +68,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
     hasSchema: index?.propertiesConfig !== undefined,
   });
   const heading = (title: string, text: string) => (
-    <div className="inspector-panel inspector-message">
+    <div className="inspector-panel inspector inspector-message">
       <h2>{title}</h2>
       <p>{text}</p>
     </div>
@@ -85,7 +85,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
       );
     case "template":
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <h2>Template</h2>
           <p>{state.path}</p>
           <p>Templates are Markdown files with placeholders.</p>
@@ -101,7 +101,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
           />
         );
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <p>This note has no frontmatter.</p>
           <button
             type="button"
@@ -116,7 +116,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
       return heading("Inspector", "Select a note or template.");
     case "no-schema":
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <h2>Set up properties</h2>
           <p>
             This universe does not have <code>.orvanel/properties.json</code>{" "}
@@ -146,7 +146,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
   const config = index!.propertiesConfig!;
   const body = split?.bodyMarkdown ?? "";
   return (
-    <div className="inspector-panel">
+    <div className="inspector-panel inspector">
       <VariantSelector
         rawYaml={rawYaml}
         body={body}
@@ -215,7 +215,7 @@ function BulkMove({
 }) {
   const [folder, setFolder] = useState("");
   return (
-    <div className="inspector-panel inspector-message">
+    <div className="inspector-panel inspector inspector-message">
       <h2>Bulk selection</h2>
       <p>{count} items selected. Use Ctrl/⌘-click to adjust.</p>
       <label>
@@ -261,7 +261,7 @@ function PresentationView({
   const definition = findEntityType(config, type);
   if (!definition)
     return (
-      <div className="inspector-message">
+      <div className="inspector-message no-frontmatter-notice">
         <h3>Presentation is unavailable</h3>
         <p>
           This note uses the custom type “{type}”, which is not defined in this
@@ -272,7 +272,7 @@ function PresentationView({
   const images = getImagePropertiesForType(config, type);
   if (images.length === 0)
     return (
-      <div className="inspector-message">
+      <div className="inspector-message no-frontmatter-notice">
         <h3>Enable an image property first</h3>
         <p>
           Create an Image property in Properties and make it available to{" "}
