@@ -9,6 +9,7 @@ import {
   forceY,
 } from "d3";
 import type { Simulation, SimulationLinkDatum, SimulationNodeDatum } from "d3";
+import { flatManyBody } from "./manyBody";
 
 export interface LayoutNode extends SimulationNodeDatum {
   readonly id: string;
@@ -34,6 +35,8 @@ export const smallGraphNodes = 1500;
 export const largeGraphTicks = 40;
 
 const startAlpha = 0.85;
+/** Node pairs further apart than this do not repel each other. */
+const manyBodyReach = 700;
 const smallAlphaDecay = 0.05;
 const alphaMin = 0.001;
 
@@ -118,8 +121,8 @@ export function layoutPlan(nodeCount: number): LayoutPlan {
   return {
     // Cooled (to within rounding) at the last tick of the budget.
     alphaDecay: 1 - Math.pow(alphaMin / startAlpha, 1 / largeGraphTicks),
-    // The many-body force is nearly all of a tick's time; a coarser approximation halves it without a visible change.
-    theta: 1.5,
+    // The many-body force is most of a tick's time: a coarser approximation than a small graph's.
+    theta: 1.2,
     collideIterations: 0,
     maxTicks: largeGraphTicks,
   };
@@ -141,10 +144,12 @@ export function createLayout<
     )
     .force(
       "charge",
-      forceManyBody<Node>()
-        .strength(-forces.repelForce)
-        .distanceMax(700)
-        .theta(plan.theta),
+      nodes.length > smallGraphNodes
+        ? flatManyBody<Node>(-forces.repelForce, manyBodyReach, plan.theta)
+        : forceManyBody<Node>()
+            .strength(-forces.repelForce)
+            .distanceMax(manyBodyReach)
+            .theta(plan.theta),
     )
     .force("x", forceX<Node>(0).strength(forces.centerForce))
     .force("y", forceY<Node>(0).strength(forces.centerForce))
@@ -181,7 +186,11 @@ export function tickLayoutSlice<Node extends LayoutNode>(
   const plan = layoutPlan(simulation.nodes().length);
   const sliceStart = now();
   for (let inSlice = 0; ; inSlice++) {
-    if (simulation.alpha() < simulation.alphaMin() || run.ticks >= plan.maxTicks) return true;
+    if (
+      simulation.alpha() < simulation.alphaMin() ||
+      run.ticks >= plan.maxTicks
+    )
+      return true;
     if (inSlice > 0 && now() - sliceStart >= sliceMs) return false;
     simulation.tick();
     run.ticks++;
