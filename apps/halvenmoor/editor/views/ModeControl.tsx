@@ -128,7 +128,7 @@ export function ModeControl({
       )}
       <button
         type="button"
-        className="hm-mode-source source-view-select-wrap"
+        className="hm-mode-source"
         aria-pressed={mode === "source"}
         disabled={disabled}
         onClick={() => onChoose("source")}

@@ -134,6 +134,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
         />
         {tab.mode === "source" && (
           <select
+            className="source-view-select"
             aria-label="Source view"
             value={tab.sourceView}
             onChange={(event) =>
