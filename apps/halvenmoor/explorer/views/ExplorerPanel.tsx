@@ -503,6 +503,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
         <div className="hm-explorer-templates-bar templates-dock-header">
           <button
             type="button"
+            className="templates-dock-toggle"
             onClick={() => setTemplatesOpen((open) => !open)}
           >
             {templatesOpen ? (
@@ -514,6 +515,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
           </button>
           <button
             type="button"
+            className="templates-dock-action"
             title="New template"
             onClick={() => void operations.createTemplate()}
           >
