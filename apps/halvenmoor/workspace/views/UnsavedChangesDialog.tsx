@@ -37,7 +37,7 @@ export function UnsavedChangesDialog({
       <div className="vorne-dialog-actions modal-footer">
         <button
           type="button"
-          className="vorne-button modal-button"
+          className="vorne-button modal-button modal-button-cancel"
           disabled={saving}
           onClick={onCancel}
         >
@@ -45,7 +45,7 @@ export function UnsavedChangesDialog({
         </button>
         <button
           type="button"
-          className="vorne-button modal-button destructive"
+          className="vorne-button modal-button modal-button-discard destructive"
           disabled={saving}
           onClick={onDiscard}
         >
@@ -54,7 +54,7 @@ export function UnsavedChangesDialog({
         <button
           ref={saveRef}
           type="button"
-          className="vorne-button modal-button primary"
+          className="vorne-button modal-button modal-button-confirm primary"
           disabled={saving}
           onClick={onSave}
         >
