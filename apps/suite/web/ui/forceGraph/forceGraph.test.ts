@@ -1,4 +1,3 @@
-import { forceManyBody, type SimulationNodeDatum } from "d3";
 import { describe, expect, it } from "vitest";
 import { clipSegment, labelThinningFrom, thinLabels } from "./canvasFrames";
 import {
@@ -8,7 +7,6 @@ import {
   smallGraphNodes,
   tickLayoutSlice,
 } from "./forceLayout";
-import { flatManyBody } from "./manyBody";
 
 const forces = {
   linkDistance: 110,
@@ -125,76 +123,5 @@ describe("label thinning", () => {
       [reserved],
     );
     expect(kept).toEqual([crowd[labelThinningFrom - 1], apart]);
-  });
-});
-
-describe("flat many-body force", () => {
-  // Velocities the force adds from rest, for d3's force and the flat one on the same nodes.
-  const velocities = (
-    force: {
-      (alpha: number): void;
-      initialize(nodes: SimulationNodeDatum[], random: () => number): void;
-    },
-    points: readonly (readonly [number, number])[],
-  ) => {
-    const nodes: SimulationNodeDatum[] = points.map(([x, y], index) => ({
-      index,
-      x,
-      y,
-      vx: 0,
-      vy: 0,
-    }));
-    force.initialize(nodes, Math.random);
-    force(0.5);
-    return nodes.map((node) => [node.vx!, node.vy!] as const);
-  };
-  let seed = 7;
-  const random = () =>
-    (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
-  const cloud = Array.from(
-    { length: 400 },
-    () => [random() * 2000, random() * 2000] as const,
-  );
-
-  // With an approximation this fine, both forces sum every pair within the reach exactly.
-  it.each([
-    ["a cloud wider than the reach", cloud],
-    [
-      "two groups out of each other's reach",
-      [
-        [0, 0],
-        [10, 5],
-        [-8, 3],
-        [900, 0],
-        [905, 12],
-      ] as const,
-    ],
-    [
-      "a line of evenly spaced nodes",
-      Array.from({ length: 50 }, (_, at) => [at * 30, 0] as const),
-    ],
-  ])("repels as d3 does for %s", (_, points) => {
-    const expected = velocities(
-      forceManyBody().strength(-240).distanceMax(700).theta(0.001),
-      points,
-    );
-    const actual = velocities(flatManyBody(-240, 700, 0.001), points);
-    actual.forEach(([vx, vy], at) => {
-      expect(vx).toBeCloseTo(expected[at]![0], 6);
-      expect(vy).toBeCloseTo(expected[at]![1], 6);
-    });
-  });
-
-  it("pushes coincident nodes apart without producing NaN", () => {
-    const moved = velocities(flatManyBody(-240, 700, 1.2), [
-      [5, 5],
-      [5, 5],
-      [5, 5],
-      [40, 5],
-    ]);
-    for (const [vx, vy] of moved) {
-      expect(Number.isFinite(vx) && Number.isFinite(vy)).toBe(true);
-    }
-    expect(Math.hypot(...moved[0]!)).toBeGreaterThan(0);
   });
 });

@@ -9,7 +9,6 @@ import {
   forceY,
 } from "d3";
 import type { Simulation, SimulationLinkDatum, SimulationNodeDatum } from "d3";
-import { flatManyBody } from "./manyBody";
 
 export interface LayoutNode extends SimulationNodeDatum {
   readonly id: string;
@@ -36,7 +35,7 @@ export const largeGraphTicks = 40;
 
 const startAlpha = 0.85;
 /** Node pairs further apart than this do not repel each other. */
-const manyBodyReach = 700;
+const manyBodyReach = 500;
 const smallAlphaDecay = 0.05;
 const alphaMin = 0.001;
 
@@ -122,7 +121,7 @@ export function layoutPlan(nodeCount: number): LayoutPlan {
     // Cooled (to within rounding) at the last tick of the budget.
     alphaDecay: 1 - Math.pow(alphaMin / startAlpha, 1 / largeGraphTicks),
     // The many-body force is most of a tick's time: a coarser approximation than a small graph's.
-    theta: 1.2,
+    theta: 1.6,
     collideIterations: 0,
     maxTicks: largeGraphTicks,
   };
@@ -144,12 +143,10 @@ export function createLayout<
     )
     .force(
       "charge",
-      nodes.length > smallGraphNodes
-        ? flatManyBody<Node>(-forces.repelForce, manyBodyReach, plan.theta)
-        : forceManyBody<Node>()
-            .strength(-forces.repelForce)
-            .distanceMax(manyBodyReach)
-            .theta(plan.theta),
+      forceManyBody<Node>()
+        .strength(-forces.repelForce)
+        .distanceMax(manyBodyReach)
+        .theta(plan.theta),
     )
     .force("x", forceX<Node>(0).strength(forces.centerForce))
     .force("y", forceY<Node>(0).strength(forces.centerForce))
