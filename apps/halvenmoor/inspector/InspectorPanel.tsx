@@ -71,7 +71,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
     hasSchema: index?.propertiesConfig !== undefined,
   });
   const heading = (title: string, text: string) => (
-    <div className="inspector-panel inspector-message">
+    <div className="inspector-panel inspector inspector-message">
       <h2>{title}</h2>
       <p>{text}</p>
     </div>
@@ -88,7 +88,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
       );
     case "template":
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <h2>Template</h2>
           <p>{state.path}</p>
           <p>Templates are Markdown files with placeholders.</p>
@@ -104,7 +104,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
           />
         );
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <p>This note has no frontmatter.</p>
           <button
             type="button"
@@ -119,7 +119,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
       return heading("Inspector", "Select a note or template.");
     case "no-schema":
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <h2>Set up properties</h2>
           <p>
             This universe does not have <code>.orvanel/properties.json</code>{" "}
@@ -149,7 +149,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
   const config = index!.propertiesConfig!;
   const body = split?.bodyMarkdown ?? "";
   return (
-    <div className="inspector-panel">
+    <div className="inspector-panel inspector">
       <VariantSelector
         rawYaml={rawYaml}
         body={body}
@@ -219,7 +219,7 @@ function BulkMove({
 }) {
   const [folder, setFolder] = useState("");
   return (
-    <div className="inspector-panel inspector-message">
+    <div className="inspector-panel inspector inspector-message">
       <h2>Bulk selection</h2>
       <p>{count} items selected. Use Ctrl/⌘-click to adjust.</p>
       <label>

@@ -64,7 +64,7 @@ export function VariantSelector(props: {
     setMode("idle");
   };
   return (
-    <div className="variant-selector">
+    <div className="variant-selector variant-selector-shell">
       <select
         aria-label="Variant"
         value={active.id}

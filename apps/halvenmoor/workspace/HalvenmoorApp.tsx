@@ -591,7 +591,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           />
         ) : (
           <main
-            className="hm-workspace"
+            className="hm-workspace dock-app-shell"
             style={
               {
                 "--dock-tab-scale": settings.editor.dockTabScale,
@@ -645,7 +645,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               onToggleTheme={toggleLightDark}
             />
             {universe.status === "error" && universe.errorMessage && (
-              <p className="hm-error-banner" role="alert">
+              <p className="hm-error-banner error-banner" role="alert">
                 {universe.errorMessage}
               </p>
             )}

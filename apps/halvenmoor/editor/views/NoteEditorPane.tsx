@@ -109,7 +109,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
   return (
     <div
       ref={shell}
-      className="hm-editor-shell"
+      className="hm-editor-shell editor-shell"
       onMouseDownCapture={() => props.onActivate(tab.path)}
       data-document-path={tab.path}
     >
@@ -130,7 +130,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           }}
         />
       )}
-      <div className="hm-editor-controls">
+      <div className="hm-editor-controls floating-control-panel">
         <ModeControl
           mode={tab.mode}
           writingMode={tab.writingMode}
@@ -139,6 +139,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
         />
         {tab.mode === "source" && (
           <select
+            className="source-view-select"
             aria-label="Source view"
             value={tab.sourceView}
             onChange={(event) =>
@@ -177,10 +178,10 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           <XmlReader text={tab.rawMarkdown} />
         ) : (
           <Suspense
-            fallback={<p className="hm-editor-loading">Loading editor...</p>}
+            fallback={<p className="hm-editor-loading loading-banner">Loading editor...</p>}
           >
             <CodeMirrorEditor
-              className="hm-codemirror hm-document-text"
+              className="hm-codemirror codemirror-wrap hm-document-text"
               ariaLabel={`Text of ${tab.title}`}
               documentPath={tab.path}
               value={value}
