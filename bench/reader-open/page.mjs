@@ -118,9 +118,11 @@ async function timeSteps() {
     [universe],
   );
   if (!steps.ok) throw new Error(steps.rejection);
-  const { indexVault, buildSite, perBody, entities } = steps.value;
+  const { indexVault, buildSite, notes, publish, stories, perBody, entities } =
+    steps.value;
   console.log(
     `steps: index_vault ${indexVault.toFixed(0)} ms; buildReaderSite ${buildSite.toFixed(0)} ms (${entities} entities); ` +
+      `of which, timed again apart: front matter of every note ${notes.toFixed(0)} ms, published entities ${publish.toFixed(0)} ms, stories ${stories.toFixed(0)} ms; ` +
       `one body rendered and sanitised ${perBody.toFixed(1)} ms (every body up front: about ${((perBody * entities) / 1000).toFixed(1)} s)`,
   );
   if (!process.env.STEPS_ONLY) await timeOpensAndGraph();
@@ -136,12 +138,20 @@ async function timeOpensAndGraph() {
       `const done = arguments[0];
        const button = document.querySelector(".tessarium-app .home-actions .primary-action");
        if (!button) { done({ failed: "no Open Universe button" }); return; }
+       performance.clearMarks();
        const start = performance.now();
        button.click();
+       const at = (name) => performance.getEntriesByName(name)[0]?.startTime - start;
        const poll = () => {
          const toc = document.querySelector(".tessarium-app .toc");
-         if (toc) requestAnimationFrame(() => done({ ms: performance.now() - start, entries: toc.querySelectorAll("li button").length }));
-         else setTimeout(poll, 2);
+         if (toc) {
+           const inPage = performance.now() - start;
+           requestAnimationFrame(() => done({
+             ms: performance.now() - start,
+             entries: toc.querySelectorAll("li button").length,
+             marks: { start: at("tessarium-open:start"), snapshot: at("tessarium-open:snapshot"), site: at("tessarium-open:site"), inPage },
+           }));
+         } else setTimeout(poll, 2);
        };
        poll();`,
       [],
@@ -154,8 +164,14 @@ async function timeOpensAndGraph() {
       [universe],
     );
     if (index.failed) throw new Error(index.failed);
+    // A build without the reader's marks leaves them out (null once serialised).
+    const { marks } = figure;
+    const span = (from, to) =>
+      from === null || to === null ? "-" : (to - from).toFixed(0);
     console.log(
-      `round ${round}: open to contents painted ${figure.ms.toFixed(0)} ms (${figure.entries} entries); index_vault alone ${index.ms.toFixed(0)} ms`,
+      `round ${round}: open to contents painted ${figure.ms.toFixed(0)} ms (${figure.entries} entries); index_vault alone ${index.ms.toFixed(0)} ms; ` +
+        `press to open ${span(0, marks.start)}, index_vault in the open ${span(marks.start, marks.snapshot)}, site ${span(marks.snapshot, marks.site)}, ` +
+        `to contents in the page ${span(marks.site, marks.inPage)}, to the next frame ${span(marks.inPage, figure.ms)} ms`,
     );
     if (round > 0) {
       opens.push(figure.ms);
@@ -181,7 +197,7 @@ async function timeOpensAndGraph() {
     `open to contents painted: median ${open.toFixed(0)} ms; index_vault alone: median ${indexOnly.toFixed(0)} ms; ratio ${(open / indexOnly).toFixed(2)}`,
   );
 
-  await timeGraph();
+  if (!process.env.OPEN_ONLY) await timeGraph();
 }
 
 // The graph: open the universe once more, go to the graph, time its settling and its frames while it settles,

@@ -6,6 +6,7 @@ import {
 import { toJsonText } from "../../universe/jsonText";
 import { filesOf, keepHtml, note } from "./fixtures/readerUniverse";
 import { orderedEntityTypes } from "./entityTypeOrder";
+import { collectMaps, hasMaps } from "./readerMaps";
 import { buildReaderGraph } from "./readerGraph";
 import { searchCandidates, searchReader } from "./readerSearch";
 import { buildReaderSite } from "./readerSite";
@@ -191,5 +192,30 @@ describe("searchReader", () => {
     expect(searchReader(candidates, "harbour night")[0].route).toBe(
       "/stories/tale/one/",
     );
+  });
+});
+
+describe("collectMaps", () => {
+  it("pins an entity with both coordinates on the map its id or its name names, in entry order", () => {
+    const built = site({
+      "north.md": entity("north", "map", "North"),
+      "south.md": entity("south", "Map", "South"),
+      "ada.md": entity("ada", "character", "Ada", "\nmap: South\nmapX: 1\nmapY: 2"),
+      "bram.md": entity("bram", "character", "Bram", "\nmap: south\nmapX: 3\nmapY: 4"),
+      "cole.md": entity("cole", "character", "Cole", "\nmap: north\nmapX: 5"),
+      "dara.md": entity("dara", "character", "Dara", "\nmap: north\nmapX: 0\nmapY: 0"),
+      "eve.md": entity("eve", "character", "Eve", "\nmap: West\nmapX: 1\nmapY: 1"),
+    });
+    expect(
+      collectMaps(built).map((map) => [
+        map.entity.id,
+        map.pins.map((pin) => pin.id),
+      ]),
+    ).toEqual([
+      ["north", ["dara"]],
+      ["south", ["ada", "bram"]],
+    ]);
+    expect(hasMaps(built)).toBe(true);
+    expect(hasMaps({ entities: built.entities.filter((entry) => entry.type === "character") })).toBe(false);
   });
 });

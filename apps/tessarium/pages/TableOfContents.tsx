@@ -1,5 +1,5 @@
 import { orderedEntityTypes } from "../model/entityTypeOrder";
-import { collectMaps } from "../model/readerMaps";
+import { hasMaps } from "../model/readerMaps";
 import { mapsRoute } from "../model/readerRoutes";
 import type { ReaderSite } from "../model/readerSite";
 
@@ -46,7 +46,7 @@ export function TableOfContents({
           </ul>
         </section>
       )}
-      {collectMaps(site).length > 0 && (
+      {hasMaps(site) && (
         <section>
           <h2>Maps</h2>
           <ul>{entry("atlas", "Atlas", mapsRoute)}</ul>
