@@ -11,6 +11,12 @@ import { readEntityNotes } from "../../apps/tessarium/model/readerNotes";
 import { buildReaderSite } from "../../apps/tessarium/model/readerSite";
 import { readPublishedStories } from "../../apps/tessarium/model/readerStories";
 import { sanitizeReaderHtml } from "../../apps/tessarium/model/sanitizeHtml";
+import { compareText } from "../../apps/universe/collation";
+import { extractWikilinks } from "../../apps/universe/wikilinks";
+import {
+  buildEntityLookup,
+  linkEntities,
+} from "../../apps/tessarium/model/readerLinks";
 import {
   publishedStatusesOf,
   parseSiteConfig,
@@ -58,6 +64,15 @@ async function timeOpenSteps(
     }),
   );
   timed(steps, "stories", () => readPublishedStories(files, []));
+  timed(steps, "sort", () =>
+    [...site.entities].sort((a, b) => compareText(a.name, b.name)),
+  );
+  timed(steps, "wikilinks", () =>
+    site.entities.map((entity) => extractWikilinks(entity.body)),
+  );
+  timed(steps, "links", () =>
+    linkEntities(site.entities, buildEntityLookup(site.entities)),
+  );
   const sample = site.entities.slice(0, bodies);
   started = performance.now();
   for (const entity of sample) void entity.html;

@@ -123,6 +123,7 @@ async function timeSteps() {
   console.log(
     `steps: index_vault ${indexVault.toFixed(0)} ms; buildReaderSite ${buildSite.toFixed(0)} ms (${entities} entities); ` +
       `of which, timed again apart: front matter of every note ${notes.toFixed(0)} ms, published entities ${publish.toFixed(0)} ms, stories ${stories.toFixed(0)} ms; ` +
+      `within the entities: sorting by name ${steps.value.sort.toFixed(0)} ms, wikilinks of the bodies ${steps.value.wikilinks.toFixed(0)} ms, links and backlinks ${steps.value.links.toFixed(0)} ms; ` +
       `one body rendered and sanitised ${perBody.toFixed(1)} ms (every body up front: about ${((perBody * entities) / 1000).toFixed(1)} s)`,
   );
   if (!process.env.STEPS_ONLY) await timeOpensAndGraph();
@@ -146,11 +147,20 @@ async function timeOpensAndGraph() {
          const toc = document.querySelector(".tessarium-app .toc");
          if (toc) {
            const inPage = performance.now() - start;
-           requestAnimationFrame(() => done({
-             ms: performance.now() - start,
-             entries: toc.querySelectorAll("li button").length,
-             marks: { start: at("tessarium-open:start"), snapshot: at("tessarium-open:snapshot"), site: at("tessarium-open:site"), inPage },
-           }));
+           requestAnimationFrame(() => {
+             const painted = { ms: performance.now() - start, entries: toc.querySelectorAll("li button").length };
+             // The contents fill the rest of a long list in later frames; time until every entry is in the page.
+             const whole = () => {
+               if (toc.getAttribute("aria-busy") === "true") { setTimeout(whole, 2); return; }
+               requestAnimationFrame(() => done({
+                 ...painted,
+                 complete: performance.now() - start,
+                 allEntries: toc.querySelectorAll("li button").length,
+                 marks: { start: at("tessarium-open:start"), snapshot: at("tessarium-open:snapshot"), site: at("tessarium-open:site"), inPage },
+               }));
+             };
+             whole();
+           });
          } else setTimeout(poll, 2);
        };
        poll();`,
@@ -171,7 +181,8 @@ async function timeOpensAndGraph() {
     console.log(
       `round ${round}: open to contents painted ${figure.ms.toFixed(0)} ms (${figure.entries} entries); index_vault alone ${index.ms.toFixed(0)} ms; ` +
         `press to open ${span(0, marks.start)}, index_vault in the open ${span(marks.start, marks.snapshot)}, site ${span(marks.snapshot, marks.site)}, ` +
-        `to contents in the page ${span(marks.site, marks.inPage)}, to the next frame ${span(marks.inPage, figure.ms)} ms`,
+        `to contents in the page ${span(marks.site, marks.inPage)}, to the next frame ${span(marks.inPage, figure.ms)} ms; ` +
+        `every entry painted at ${figure.complete.toFixed(0)} ms (${figure.allEntries} entries)`,
     );
     if (round > 0) {
       opens.push(figure.ms);

@@ -7,6 +7,12 @@ import { toJsonText } from "../../universe/jsonText";
 import { filesOf, keepHtml, note } from "./fixtures/readerUniverse";
 import { orderedEntityTypes } from "./entityTypeOrder";
 import { collectMaps, hasMaps } from "./readerMaps";
+import {
+  contentsEntryCount,
+  contentsGroups,
+  firstContentsEntries,
+  type ContentsGroup,
+} from "./tableOfContents";
 import { buildReaderGraph } from "./readerGraph";
 import { searchCandidates, searchReader } from "./readerSearch";
 import { buildReaderSite } from "./readerSite";
@@ -217,5 +223,34 @@ describe("collectMaps", () => {
     ]);
     expect(hasMaps(built)).toBe(true);
     expect(hasMaps({ entities: built.entities.filter((entry) => entry.type === "character") })).toBe(false);
+  });
+});
+
+describe("table of contents", () => {
+  const built = site({
+    [siteConfigPath]: JSON.stringify({
+      specVersion: "0.1",
+      publication: { statuses: ["canon"] },
+      navigation: { typeOrder: ["location"] },
+    }),
+    "ada.md": entity("ada", "character", "Ada"),
+    "vey.md": entity("vey", "location", "Vey"),
+    "bram.md": entity("bram", "character", "Bram"),
+    "orb.md": entity("orb", "item", "Orb"),
+    "keep.md": entity("keep", "location", "Keep"),
+  });
+  const listing = (groups: readonly ContentsGroup[]) =>
+    groups.flatMap((group) => group.entities.map((entry) => `${group.type}:${entry.id}`));
+  const full = listing(contentsGroups(built));
+
+  it("groups every entry under its type, in the type order and the site's entry order", () => {
+    expect(full).toEqual(["location:keep", "location:vey", "character:ada", "character:bram", "item:orb"]);
+    expect(contentsEntryCount(contentsGroups(built))).toBe(5);
+  });
+
+  it.each([0, 1, 2, 3, 4, 5, 9])("shows the first %i entries as the start of the full listing", (limit) => {
+    const shown = firstContentsEntries(contentsGroups(built), limit);
+    expect(listing(shown)).toEqual(full.slice(0, limit));
+    expect(shown.every((group) => group.entities.length > 0)).toBe(true);
   });
 });
