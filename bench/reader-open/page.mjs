@@ -134,9 +134,13 @@ async function timeOpensAndGraph() {
   const alone = [];
   for (let round = 0; round < rounds + 1; round += 1) {
     writeFileSync(answers, JSON.stringify([{ path: universe }]));
-    // Back to the reader's own home between rounds, so each press opens the universe afresh.
+    // Back to the reader's own home between rounds, so each press opens the universe afresh. Without a shared
+    // universe the suite keeps its own home in front and the reader's frame hidden, where nothing is painted:
+    // the frame is brought to the front, so that the figure holds the paint of the contents.
     const figure = await app.client.executeAsyncScript(
       `const done = arguments[0];
+       const frame = document.querySelector(".tessarium-app")?.closest(".suite-app-frame");
+       if (frame) Object.assign(frame.style, { visibility: "visible", opacity: "1", zIndex: "10" });
        const button = document.querySelector(".tessarium-app .home-actions .primary-action");
        if (!button) { done({ failed: "no Open Universe button" }); return; }
        performance.clearMarks();
