@@ -219,8 +219,11 @@ async function timeOpensAndGraph() {
 // then pan and zoom it after it settled, a frame's worth of input per frame.
 async function timeGraph() {
   writeFileSync(answers, JSON.stringify([{ path: universe }]));
+  // The reader's frame in front, as for the open.
   await run(
-    `document.querySelector(".tessarium-app .home-actions .primary-action").click()`,
+    `const frame = document.querySelector(".tessarium-app")?.closest(".suite-app-frame");
+     if (frame) Object.assign(frame.style, { visibility: "visible", opacity: "1", zIndex: "10" });
+     document.querySelector(".tessarium-app .home-actions .primary-action").click()`,
   );
   await waitFor(
     async () =>
