@@ -118,9 +118,12 @@ async function timeSteps() {
     [universe],
   );
   if (!steps.ok) throw new Error(steps.rejection);
-  const { indexVault, buildSite, perBody, entities } = steps.value;
+  const { indexVault, buildSite, notes, publish, stories, perBody, entities } =
+    steps.value;
   console.log(
     `steps: index_vault ${indexVault.toFixed(0)} ms; buildReaderSite ${buildSite.toFixed(0)} ms (${entities} entities); ` +
+      `of which, timed again apart: front matter of every note ${notes.toFixed(0)} ms, published entities ${publish.toFixed(0)} ms, stories ${stories.toFixed(0)} ms; ` +
+      `within the entities: sorting by name ${steps.value.sort.toFixed(0)} ms, wikilinks of the bodies ${steps.value.wikilinks.toFixed(0)} ms, links and backlinks ${steps.value.links.toFixed(0)} ms; ` +
       `one body rendered and sanitised ${perBody.toFixed(1)} ms (every body up front: about ${((perBody * entities) / 1000).toFixed(1)} s)`,
   );
   if (!process.env.STEPS_ONLY) await timeOpensAndGraph();
@@ -131,17 +134,38 @@ async function timeOpensAndGraph() {
   const alone = [];
   for (let round = 0; round < rounds + 1; round += 1) {
     writeFileSync(answers, JSON.stringify([{ path: universe }]));
-    // Back to the reader's own home between rounds, so each press opens the universe afresh.
+    // Back to the reader's own home between rounds, so each press opens the universe afresh. Without a shared
+    // universe the suite keeps its own home in front and the reader's frame hidden, where nothing is painted:
+    // the frame is brought to the front, so that the figure holds the paint of the contents.
     const figure = await app.client.executeAsyncScript(
       `const done = arguments[0];
+       const frame = document.querySelector(".tessarium-app")?.closest(".suite-app-frame");
+       if (frame) Object.assign(frame.style, { visibility: "visible", opacity: "1", zIndex: "10" });
        const button = document.querySelector(".tessarium-app .home-actions .primary-action");
        if (!button) { done({ failed: "no Open Universe button" }); return; }
+       performance.clearMarks();
        const start = performance.now();
        button.click();
+       const at = (name) => performance.getEntriesByName(name)[0]?.startTime - start;
        const poll = () => {
          const toc = document.querySelector(".tessarium-app .toc");
-         if (toc) requestAnimationFrame(() => done({ ms: performance.now() - start, entries: toc.querySelectorAll("li button").length }));
-         else setTimeout(poll, 2);
+         if (toc) {
+           const inPage = performance.now() - start;
+           requestAnimationFrame(() => {
+             const painted = { ms: performance.now() - start, entries: toc.querySelectorAll("li button").length };
+             // The contents fill the rest of a long list in later frames; time until every entry is in the page.
+             const whole = () => {
+               if (toc.getAttribute("aria-busy") === "true") { setTimeout(whole, 2); return; }
+               requestAnimationFrame(() => done({
+                 ...painted,
+                 complete: performance.now() - start,
+                 allEntries: toc.querySelectorAll("li button").length,
+                 marks: { start: at("tessarium-open:start"), snapshot: at("tessarium-open:snapshot"), site: at("tessarium-open:site"), inPage },
+               }));
+             };
+             whole();
+           });
+         } else setTimeout(poll, 2);
        };
        poll();`,
       [],
@@ -154,8 +178,15 @@ async function timeOpensAndGraph() {
       [universe],
     );
     if (index.failed) throw new Error(index.failed);
+    // A build without the reader's marks leaves them out (null once serialised).
+    const { marks } = figure;
+    const span = (from, to) =>
+      from === null || to === null ? "-" : (to - from).toFixed(0);
     console.log(
-      `round ${round}: open to contents painted ${figure.ms.toFixed(0)} ms (${figure.entries} entries); index_vault alone ${index.ms.toFixed(0)} ms`,
+      `round ${round}: open to contents painted ${figure.ms.toFixed(0)} ms (${figure.entries} entries); index_vault alone ${index.ms.toFixed(0)} ms; ` +
+        `press to open ${span(0, marks.start)}, index_vault in the open ${span(marks.start, marks.snapshot)}, site ${span(marks.snapshot, marks.site)}, ` +
+        `to contents in the page ${span(marks.site, marks.inPage)}, to the next frame ${span(marks.inPage, figure.ms)} ms; ` +
+        `every entry painted at ${figure.complete.toFixed(0)} ms (${figure.allEntries} entries)`,
     );
     if (round > 0) {
       opens.push(figure.ms);
@@ -181,15 +212,18 @@ async function timeOpensAndGraph() {
     `open to contents painted: median ${open.toFixed(0)} ms; index_vault alone: median ${indexOnly.toFixed(0)} ms; ratio ${(open / indexOnly).toFixed(2)}`,
   );
 
-  await timeGraph();
+  if (!process.env.OPEN_ONLY) await timeGraph();
 }
 
 // The graph: open the universe once more, go to the graph, time its settling and its frames while it settles,
 // then pan and zoom it after it settled, a frame's worth of input per frame.
 async function timeGraph() {
   writeFileSync(answers, JSON.stringify([{ path: universe }]));
+  // The reader's frame in front, as for the open.
   await run(
-    `document.querySelector(".tessarium-app .home-actions .primary-action").click()`,
+    `const frame = document.querySelector(".tessarium-app")?.closest(".suite-app-frame");
+     if (frame) Object.assign(frame.style, { visibility: "visible", opacity: "1", zIndex: "10" });
+     document.querySelector(".tessarium-app .home-actions .primary-action").click()`,
   );
   await waitFor(
     async () =>

@@ -16,7 +16,7 @@ import { listenToHost } from "../../suite/web/hostServices";
 import { FeedbackDialog } from "../../suite/web/shell/home/FeedbackDialog";
 import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
 import { isDesktopApp } from "../../suite/web/ui/platform";
-import { collectMaps } from "../model/readerMaps";
+import { hasMaps as siteHasMaps } from "../model/readerMaps";
 import { toForwardSlashes } from "../model/readerPaths";
 import type { ReaderEntity } from "../model/readerEntities";
 import {
@@ -82,6 +82,12 @@ export const desktopOnlyMessage =
   "Open Orvanel Tessarium as a desktop app to choose a universe folder.";
 
 type LoadStatus = "idle" | "loading" | "error";
+
+export const openMarks = {
+  start: "tessarium-open:start",
+  snapshot: "tessarium-open:snapshot",
+  site: "tessarium-open:site",
+} as const;
 
 function localStore(): Storage | undefined {
   try {
@@ -162,12 +168,16 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       setMessage("");
       try {
         if (!isDesktopApp()) throw new Error(desktopOnlyMessage);
+        // Marks for the open benchmark: where the time between the press and the contents goes.
+        performance.mark(openMarks.start);
         const snapshot = await readVault(path);
+        performance.mark(openMarks.snapshot);
         const built = buildReaderSite(
           snapshot.rootPath,
           snapshot.files,
           sanitizeReaderHtml,
         );
+        performance.mark(openMarks.site);
         if (request !== openRequest.current) return;
         const appearance = readReaderAppearance(
           fileText(snapshot.files, readerAppearancePath),
@@ -489,10 +499,7 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     () => (site ? buildTimeline(site.entities).length > 0 : false),
     [site],
   );
-  const hasMaps = useMemo(
-    () => (site ? collectMaps(site).length > 0 : false),
-    [site],
-  );
+  const hasMaps = useMemo(() => (site ? siteHasMaps(site) : false), [site]);
 
   // The reader's stylesheet is scoped to this root, which also tells it whether the theme is dark.
   const frame = (content: ReactNode) => (

@@ -6,6 +6,13 @@ import {
 import { toJsonText } from "../../universe/jsonText";
 import { filesOf, keepHtml, note } from "./fixtures/readerUniverse";
 import { orderedEntityTypes } from "./entityTypeOrder";
+import { collectMaps, hasMaps } from "./readerMaps";
+import {
+  contentsEntryCount,
+  contentsGroups,
+  firstContentsEntries,
+  type ContentsGroup,
+} from "./tableOfContents";
 import { buildReaderGraph } from "./readerGraph";
 import { searchCandidates, searchReader } from "./readerSearch";
 import { buildReaderSite } from "./readerSite";
@@ -191,5 +198,59 @@ describe("searchReader", () => {
     expect(searchReader(candidates, "harbour night")[0].route).toBe(
       "/stories/tale/one/",
     );
+  });
+});
+
+describe("collectMaps", () => {
+  it("pins an entity with both coordinates on the map its id or its name names, in entry order", () => {
+    const built = site({
+      "north.md": entity("north", "map", "North"),
+      "south.md": entity("south", "Map", "South"),
+      "ada.md": entity("ada", "character", "Ada", "\nmap: South\nmapX: 1\nmapY: 2"),
+      "bram.md": entity("bram", "character", "Bram", "\nmap: south\nmapX: 3\nmapY: 4"),
+      "cole.md": entity("cole", "character", "Cole", "\nmap: north\nmapX: 5"),
+      "dara.md": entity("dara", "character", "Dara", "\nmap: north\nmapX: 0\nmapY: 0"),
+      "eve.md": entity("eve", "character", "Eve", "\nmap: West\nmapX: 1\nmapY: 1"),
+    });
+    expect(
+      collectMaps(built).map((map) => [
+        map.entity.id,
+        map.pins.map((pin) => pin.id),
+      ]),
+    ).toEqual([
+      ["north", ["dara"]],
+      ["south", ["ada", "bram"]],
+    ]);
+    expect(hasMaps(built)).toBe(true);
+    expect(hasMaps({ entities: built.entities.filter((entry) => entry.type === "character") })).toBe(false);
+  });
+});
+
+describe("table of contents", () => {
+  const built = site({
+    [siteConfigPath]: JSON.stringify({
+      specVersion: "0.1",
+      publication: { statuses: ["canon"] },
+      navigation: { typeOrder: ["location"] },
+    }),
+    "ada.md": entity("ada", "character", "Ada"),
+    "vey.md": entity("vey", "location", "Vey"),
+    "bram.md": entity("bram", "character", "Bram"),
+    "orb.md": entity("orb", "item", "Orb"),
+    "keep.md": entity("keep", "location", "Keep"),
+  });
+  const listing = (groups: readonly ContentsGroup[]) =>
+    groups.flatMap((group) => group.entities.map((entry) => `${group.type}:${entry.id}`));
+  const full = listing(contentsGroups(built));
+
+  it("groups every entry under its type, in the type order and the site's entry order", () => {
+    expect(full).toEqual(["location:keep", "location:vey", "character:ada", "character:bram", "item:orb"]);
+    expect(contentsEntryCount(contentsGroups(built))).toBe(5);
+  });
+
+  it.each([0, 1, 2, 3, 4, 5, 9])("shows the first %i entries as the start of the full listing", (limit) => {
+    const shown = firstContentsEntries(contentsGroups(built), limit);
+    expect(listing(shown)).toEqual(full.slice(0, limit));
+    expect(shown.every((group) => group.entities.length > 0)).toBe(true);
   });
 });

@@ -87,6 +87,15 @@ describe("readPublishedEntities", () => {
     expect(babbage.backlinks).toEqual(["ada"]);
   });
 
+  it("works links and bodies out when first read, yet carries them as data like any other field", () => {
+    const { byId } = read();
+    const copy = JSON.parse(JSON.stringify({ ...byId("babbage") })) as ReaderEntity;
+    expect(copy.linkedIds).toEqual(["ada"]);
+    expect(copy.backlinks).toEqual(["ada"]);
+    expect(copy.html).toContain("Ada Lovelace");
+    expect(Object.keys(byId("ada"))).toEqual(expect.arrayContaining(["linkedIds", "backlinks", "html"]));
+  });
+
   it("renders resolved links to routes and unresolved or unpublished ones as their text", () => {
     const { byId } = read();
     expect(byId("ada").html).toBe(

@@ -13,10 +13,15 @@ import {
   type PresentationReader,
 } from "./entityPresentation";
 import { resolveAssetPath } from "./assetPaths";
-import { buildEntityLookup, linkEntities, linkKey } from "./readerLinks";
+import {
+  buildEntityLookup,
+  linkEntities,
+  linkKey,
+  type EntityLinks,
+} from "./readerLinks";
 import {
   renderReaderMarkdown,
-  withLazyHtml,
+  withLazyFields,
   type WikilinkResolver,
 } from "./readerMarkdown";
 import { readEntityNotes, type ReaderNote } from "./readerNotes";
@@ -41,7 +46,8 @@ export interface ReaderEntity extends VaultEntity {
   readonly presentation?: EntityPresentation;
 }
 
-type UnlinkedEntity = Omit<ReaderEntity, "linkedIds" | "backlinks" | "html">;
+type LazyEntityFields = Pick<ReaderEntity, "linkedIds" | "backlinks" | "html">;
+type UnlinkedEntity = Omit<ReaderEntity, keyof LazyEntityFields>;
 
 const isNonBlankText = (value: unknown): value is string =>
   typeof value === "string" && value.trim() !== "";
@@ -143,15 +149,24 @@ export function publishEntities(
     takenIds.add(id);
     unlinked.push(entityFromNote(note, readPresentation, context.assetPaths));
   }
-  const lookup = buildEntityLookup(unlinked);
-  const links = linkEntities(unlinked, lookup);
-  const resolveLink = entityLinkResolver(lookup);
+  // The contents need none of the links: they are worked out for every entity when one entity's are first read.
+  let lookup: Map<string, UnlinkedEntity> | undefined;
+  let links: Map<string, EntityLinks> | undefined;
+  const lookupOf = () => (lookup ??= buildEntityLookup(unlinked));
+  const linksOf = (id: string) =>
+    (links ??= linkEntities(unlinked, lookupOf())).get(id)!;
+  let resolver: WikilinkResolver | undefined;
+  const resolveLink: WikilinkResolver = (target) =>
+    (resolver ??= entityLinkResolver(lookupOf()))(target);
   const entities = unlinked.map((entity): ReaderEntity => {
     const resolveImage = (reference: string) =>
       resolveAssetPath(context.assetPaths, entity.path, reference);
-    return withLazyHtml({ ...entity, ...links.get(entity.id)! }, () =>
-      renderReaderMarkdown(entity.body, resolveLink, sanitize, resolveImage),
-    );
+    return withLazyFields<UnlinkedEntity, LazyEntityFields>(entity, {
+      linkedIds: () => linksOf(entity.id).linkedIds,
+      backlinks: () => linksOf(entity.id).backlinks,
+      html: () =>
+        renderReaderMarkdown(entity.body, resolveLink, sanitize, resolveImage),
+    });
   });
   return entities.sort((left, right) => compareText(left.name, right.name));
 }

@@ -64,6 +64,22 @@ export function renderReaderMarkdown(
   return sanitize(markdown.parse(prepared) as string);
 }
 
+/** `record` with each of `fields` worked out when first read, then kept; the fields stay enumerable, as data. */
+export function withLazyFields<T extends object, F extends object>(
+  record: T,
+  fields: { readonly [K in keyof F]: () => F[K] },
+): T & Readonly<F> {
+  const lazy = { ...record } as T & Readonly<F>;
+  for (const key of Object.keys(fields) as (keyof F & string)[]) {
+    let value: { readonly is: F[typeof key] } | undefined;
+    Object.defineProperty(lazy, key, {
+      enumerable: true,
+      get: () => (value ??= { is: fields[key]() }).is,
+    });
+  }
+  return lazy;
+}
+
 /**
  * `record` with an `html` that is rendered when first read, then kept. Opening a universe builds every entity
  * and scene, but a reader sees a few pages: rendering two thousand bodies up front took most of the open.
@@ -72,9 +88,5 @@ export function withLazyHtml<T extends object>(
   record: T,
   render: () => string,
 ): T & { readonly html: string } {
-  let html: string | undefined;
-  return Object.defineProperty({ ...record }, "html", {
-    enumerable: true,
-    get: () => (html ??= render()),
-  }) as T & { readonly html: string };
+  return withLazyFields<T, { html: string }>(record, { html: render });
 }

@@ -1,7 +1,8 @@
 // Path rules of the reader: which references may name a file of the universe, and how they are written.
 
+// Called for every file of a snapshot, where backslashes are rare.
 export function toForwardSlashes(path: string): string {
-  return path.replace(/\\/g, "/");
+  return path.includes("\\") ? path.replace(/\\/g, "/") : path;
 }
 
 /** Drops empty and "." segments and lets ".." remove the previous segment; a ".." with nothing before it stays. */

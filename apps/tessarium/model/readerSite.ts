@@ -10,7 +10,11 @@ import {
   type ReaderEntity,
 } from "./readerEntities";
 import { buildEntityLookup } from "./readerLinks";
-import { renderReaderMarkdown, withLazyHtml } from "./readerMarkdown";
+import {
+  renderReaderMarkdown,
+  withLazyHtml,
+  type WikilinkResolver,
+} from "./readerMarkdown";
 import { readEntityNotes } from "./readerNotes";
 import { toForwardSlashes } from "./readerPaths";
 import { readPublishedStories, type ReaderStory } from "./readerStories";
@@ -54,7 +58,10 @@ function renderScenes(
   assetPaths: readonly string[],
   sanitize: HtmlSanitizer,
 ): ReaderStory[] {
-  const resolveLink = entityLinkResolver(buildEntityLookup(entities));
+  // Scene bodies render when first shown; the lookup waits for the first of them.
+  let lookup: WikilinkResolver | undefined;
+  const resolveLink: WikilinkResolver = (target) =>
+    (lookup ??= entityLinkResolver(buildEntityLookup(entities)))(target);
   const resolveImage = (reference: string) =>
     resolveAssetPath(assetPaths, undefined, reference);
   return stories.map((story) => ({

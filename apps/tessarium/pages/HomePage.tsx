@@ -1,7 +1,7 @@
 import { useMemo, type CSSProperties } from "react";
 import { useReaderImage } from "../app/readerImageCache";
-import { orderedEntityTypes } from "../model/entityTypeOrder";
 import type { ReaderSite } from "../model/readerSite";
+import { contentsGroups } from "../model/tableOfContents";
 
 const coverGradient =
   "linear-gradient(90deg, rgba(3,18,29,.9), rgba(3,18,29,.2))";
@@ -14,7 +14,7 @@ export function HomePage({
   navigate(route: string): void;
 }) {
   const cover = useReaderImage(site.vaultPath, site.config.site?.coverImage);
-  const types = useMemo(() => orderedEntityTypes(site), [site]);
+  const groups = useMemo(() => contentsGroups(site), [site]);
   const first = site.entities[0];
   const coverStyle: CSSProperties | undefined =
     cover.status === "loaded"
@@ -48,21 +48,16 @@ export function HomePage({
       <section className="directory">
         <h2>Browse the archive</h2>
         <div className="type-list">
-          {types.map((type) => {
-            const members = site.entities.filter(
-              (entity) => entity.type === type,
-            );
-            return (
-              <button
-                key={type}
-                type="button"
-                onClick={() => navigate(members[0].route)}
-              >
-                <span>{type}</span>
-                <strong>{members.length}</strong>
-              </button>
-            );
-          })}
+          {groups.map(({ type, entities: members }) => (
+            <button
+              key={type}
+              type="button"
+              onClick={() => navigate(members[0].route)}
+            >
+              <span>{type}</span>
+              <strong>{members.length}</strong>
+            </button>
+          ))}
         </div>
       </section>
       {site.warnings.length > 0 && (
