@@ -32,6 +32,7 @@ import {
   EditorSelection,
   EditorState,
   Prec,
+  Text,
   type Extension,
 } from "@codemirror/state";
 import {
@@ -89,7 +90,14 @@ export type { WikilinkResolution } from "./livePreview";
 
 export interface CodeMirrorEditorProps {
   readonly value: string;
-  onChange(text: string): void;
+  /** Every document change, with the new text. */
+  onChange?(text: string): void;
+  /**
+   * Every document change, without the text: `read` gives the editor's text when called, so a
+   * long note is copied out only when its holder needs it. A `value` equal to the last text read
+   * this way is the editor's own and is not applied again.
+   */
+  onEdit?(read: () => string): void;
   readonly readOnly?: boolean;
   readonly mode?: "write" | "source";
   readonly writingMode?: "processed" | "semi";
@@ -133,8 +141,7 @@ export function imageMarkdown(path: string, name: string): string {
   return `![${alt}](${path.replace(/ /g, "%20")})`;
 }
 
-function openingCursor(state: EditorState): number {
-  const doc = state.doc;
+function openingCursor(doc: Text): number {
   const first = doc.line(1);
   if (
     doc.lines >= 2 &&
@@ -748,6 +755,10 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   live.current.slash = slash;
   live.current.slashHighlight = slashHighlight;
   const configured = useRef(new Compartment());
+  // The last text handed out or taken in: the same text coming back as `value` is no news.
+  const own = useRef<string | null>(null);
+  // The view is created with the first configuration and the first document name.
+  const mounted = useRef({ configured: false, named: false });
   const {
     mode = "write",
     writingMode = "processed",
@@ -759,8 +770,19 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
 
   useEffect(() => {
     if (!host.current) return;
+    own.current = props.value;
+    // Read from this view even after it is destroyed: a holder may hand its last edits over then.
+    let created: EditorView | null = null;
+    const readText = () => {
+      const text = created?.state.doc.toString() ?? own.current ?? "";
+      own.current = text;
+      return text;
+    };
+    const doc = Text.of(props.value.split(/\r\n?|\n/));
     const state = EditorState.create({
-      doc: props.value,
+      doc,
+      // The opening cursor is part of the first state: no second update before the first paint.
+      selection: EditorSelection.cursor(openingCursor(doc)),
       extensions: [
         markdown({ base: markdownLanguage, codeLanguages: [...codeLanguages] }),
         configured.current.of(modeExtensions(live.current)),
@@ -779,8 +801,15 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
         editorKeymap,
         mouseAndPaste(live.current),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged)
-            live.current.props.onChange(update.state.doc.toString());
+          if (update.docChanged) {
+            const { onEdit, onChange } = live.current.props;
+            if (onEdit) onEdit(readText);
+            else if (onChange) {
+              const text = update.state.doc.toString();
+              own.current = text;
+              onChange(text);
+            }
+          }
           if (update.docChanged || update.selectionSet) {
             scheduleSlashCheck(live.current, update.view);
             scheduleSuggestionCheck(live.current, update.view);
@@ -813,7 +842,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
       ],
     });
     const view = new EditorView({ state, parent: host.current });
-    viewRef.current = view;
+    viewRef.current = created = view;
     live.current.props.onEditorReady?.(view);
     return () => {
       clearTimeout(live.current.timer);
@@ -826,6 +855,10 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   }, []);
 
   useEffect(() => {
+    if (!mounted.current.configured) {
+      mounted.current.configured = true;
+      return;
+    }
     viewRef.current?.dispatch({
       effects: configured.current.reconfigure(modeExtensions(live.current)),
     });
@@ -846,7 +879,9 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   // A new text from outside (a reload, a mode switch) replaces the document.
   useEffect(() => {
     const view = viewRef.current;
-    if (!view || view.state.doc.toString() === props.value) return;
+    if (!view || props.value === own.current) return;
+    own.current = props.value;
+    if (view.state.doc.toString() === props.value) return;
     view.dispatch({
       changes: { from: 0, to: view.state.doc.length, insert: props.value },
     });
@@ -855,8 +890,12 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   useEffect(() => {
     const view = viewRef.current;
     if (!view) return;
+    if (!mounted.current.named) {
+      mounted.current.named = true;
+      return;
+    }
     view.dispatch({
-      selection: EditorSelection.cursor(openingCursor(view.state)),
+      selection: EditorSelection.cursor(openingCursor(view.state.doc)),
     });
   }, [props.documentName]);
 

@@ -6,6 +6,7 @@ import {
   type Extension,
   Transaction,
   type Range,
+  type Text,
 } from "@codemirror/state";
 import { Decoration, EditorView, type DecorationSet } from "@codemirror/view";
 
@@ -84,6 +85,12 @@ export function breaksHiddenRange(
   );
 }
 
+/** A marker is an HTML comment on a line of its own: a note without "<!--" is not copied out. */
+function holdsComment(doc: Text): boolean {
+  for (const line of doc.iterLines()) if (line.includes("<!--")) return true;
+  return false;
+}
+
 const hide = Decoration.replace({ block: true });
 const contentLine = Decoration.line({ class: "cm-variant-block-line" });
 
@@ -94,8 +101,9 @@ interface VariantState {
 }
 
 function compute(state: EditorState, activeId: string): VariantState {
-  const text = state.doc.toString();
-  const blocks = findVariantBlocks(text);
+  const blocks = holdsComment(state.doc)
+    ? findVariantBlocks(state.doc.toString())
+    : [];
   const hidden = hiddenVariantRanges(blocks, activeId);
   const hiding = hidden
     .filter((range) => range.to > range.from)
