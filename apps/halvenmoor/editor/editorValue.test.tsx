@@ -21,10 +21,16 @@ describe("the editor's value", () => {
         view = ready;
       },
     };
-    const { rerender, unmount } = render(<CodeMirrorEditor {...props} value="abc" />);
+    const { rerender, unmount } = render(
+      <CodeMirrorEditor {...props} value="abc" />,
+    );
     const editor = () => view as unknown as EditorView;
     const type = (text: string) =>
-      act(() => editor().dispatch({ changes: { from: editor().state.doc.length, insert: text } }));
+      act(() =>
+        editor().dispatch({
+          changes: { from: editor().state.doc.length, insert: text },
+        }),
+      );
 
     type("X");
     expect(reads).toHaveLength(1);

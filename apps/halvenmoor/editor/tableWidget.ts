@@ -243,8 +243,17 @@ const mapSpan = (table: Span, changes: ChangeDesc): Span => ({
 const spansOf = (doc: Text): Span[] =>
   findTables(doc).map(({ from, to }) => ({ from, to }));
 
+/** Which tables (by their place in the list) the selection touches. */
+const shownAsSource = (state: EditorState, tables: readonly Span[]): string =>
+  tables
+    .flatMap((table, i) => (touched(state, table.from, table.to + 1) ? [i] : []))
+    .join(",");
+
 /** The table widgets; `semi` shows a table's source while the selection touches it. */
 export function tableWidgets(semi: boolean): Extension {
+  // Processed mode never shows a table's source; semi mode compares which tables it shows as source.
+  const sameShown = (tr: Transaction, before: readonly Span[], after: readonly Span[]) =>
+    !semi || shownAsSource(tr.startState, before) === shownAsSource(tr.state, after);
   const field = StateField.define<TableState>({
     create(state) {
       const tables = spansOf(state.doc);
@@ -255,14 +264,16 @@ export function tableWidgets(semi: boolean): Extension {
         // An edit away from every table and from any "|" moves the tables without a new scan.
         if (!touchesTables(tr, value.tables)) {
           const tables = value.tables.map((table) => mapSpan(table, tr.changes));
-          return semi
-            ? { tables, decorations: draw(tr.state, tables, semi) }
-            : { tables, decorations: value.decorations.map(tr.changes) };
+          return sameShown(tr, value.tables, tables)
+            ? { tables, decorations: value.decorations.map(tr.changes) }
+            : { tables, decorations: draw(tr.state, tables, semi) };
         }
         const tables = spansOf(tr.state.doc);
         return { tables, decorations: draw(tr.state, tables, semi) };
       }
-      if (semi && tr.selection)
+      // In semi mode a table shows its source while the selection touches it: the widgets are
+      // drawn again only when the selection enters or leaves a table.
+      if (semi && tr.selection && !sameShown(tr, value.tables, value.tables))
         return { ...value, decorations: draw(tr.state, value.tables, semi) };
       return value;
     },
