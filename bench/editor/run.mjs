@@ -4,7 +4,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/editor/run.mjs
 import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "../../e2e/desktop/session.mjs";
 import { writeUniverse } from "./generate.mjs";
@@ -16,6 +16,8 @@ const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const p95 = (values) => sorted(values)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
+const load = () => loadavg().map((value) => value.toFixed(1)).join(" ");
+console.log(`load average at start: ${load()}`);
 const app = await startApp({ home: makeHome() });
 const run = (script, ...args) => app.client.executeScript(script, args);
 const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
@@ -26,6 +28,37 @@ try {
     { timeout: 60000 },
   );
   await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+
+  // The window's own floor, measured in the same run: a plain page of the same kind of text (no
+  // editor) drawn over the window to its first frame, and scrolled one screen a frame.
+  const floor = await runAsync(
+    `const done = arguments[0];
+     const box = document.createElement("div");
+     box.style.cssText = "position:fixed;inset:0;overflow:auto;background:#fff;z-index:99999;font:14px sans-serif";
+     const lines = [];
+     for (let i = 0; i < 4000; i++)
+       lines.push("<div>The keepers of gate " + i + " write to <b>Kela</b> and read <i>the ledger</i> before the tide turns twice again.</div>");
+     const start = performance.now();
+     box.innerHTML = lines.join("");
+     document.body.appendChild(box);
+     requestAnimationFrame(() => setTimeout(() => {
+       const paint = performance.now() - start;
+       const intervals = [];
+       let last = 0;
+       let count = 0;
+       const step = (time) => {
+         if (last) intervals.push(time - last);
+         last = time;
+         if (count++ === 60) {
+           box.remove();
+           return done({ paint, intervals });
+         }
+         box.scrollTop += box.clientHeight;
+         requestAnimationFrame(step);
+       };
+       requestAnimationFrame(() => requestAnimationFrame(step));
+     }, 0));`,
+  );
 
   // Open: from the explorer click to the frame after the note's first lines are in the page.
   const opens = [];
@@ -135,8 +168,12 @@ try {
   );
   const over = frames.intervals.filter((value) => value > 16.7);
   console.log(
+    `floor, a plain page without the editor: first frame ${ms(floor.paint)}; scroll median frame ${ms(median(floor.intervals))}, max ${ms(Math.max(...floor.intervals))}, frames over 16.7 ms: ${floor.intervals.filter((value) => value > 16.7).length} of ${floor.intervals.length}`,
+  );
+  console.log(
     `scroll end to end (${frames.height} px, ${frames.intervals.length} frames): median frame ${ms(median(frames.intervals))}, p95 ${ms(p95(frames.intervals))}, max ${ms(Math.max(...frames.intervals))}, frames over 16.7 ms: ${over.length}`,
   );
+  console.log(`load average at end: ${load()}`);
 } finally {
   await app.stop();
 }

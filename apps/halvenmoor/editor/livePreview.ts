@@ -392,10 +392,11 @@ export function livePreview(options: LivePreviewOptions): Extension {
           buildDecorations(view, options));
       }
       update(update: ViewUpdate) {
+        // Processed mode reveals nothing under the selection: a cursor move changes no decoration.
         if (
           update.docChanged ||
           update.viewportChanged ||
-          update.selectionSet ||
+          (update.selectionSet && options.writingMode === "semi") ||
           syntaxTree(update.startState) !== syntaxTree(update.state)
         )
           ({ decorations: this.decorations, atomic: this.atomic } =
