@@ -778,7 +778,11 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
       own.current = text;
       return text;
     };
-    const doc = Text.of(props.value.split(/\r\n?|\n/));
+    const doc = Text.of(
+      props.value.includes("\r")
+        ? props.value.split(/\r\n?|\n/)
+        : props.value.split("\n"),
+    );
     const state = EditorState.create({
       doc,
       // The opening cursor is part of the first state: no second update before the first paint.
