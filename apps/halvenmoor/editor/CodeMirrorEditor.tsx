@@ -755,8 +755,13 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   live.current.slash = slash;
   live.current.slashHighlight = slashHighlight;
   const configured = useRef(new Compartment());
-  // The last text handed out or taken in: the same text coming back as `value` is no news.
-  const own = useRef<string | null>(null);
+  // The texts handed out since the last one taken in: any of them coming back as `value` is the
+  // editor's own, however late (more may have been typed since, and must stay).
+  const own = useRef<string[]>([]);
+  const handOut = (text: string) => {
+    own.current = [...own.current.slice(-15), text];
+    return text;
+  };
   // The view is created with the first configuration and the first document name.
   const mounted = useRef({ configured: false, named: false });
   const {
@@ -770,13 +775,11 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
 
   useEffect(() => {
     if (!host.current) return;
-    own.current = props.value;
+    own.current = [props.value];
     // Read from this view even after it is destroyed: a holder may hand its last edits over then.
     let created: EditorView | null = null;
     const readText = () => {
-      const text = created?.state.doc.toString() ?? own.current ?? "";
-      own.current = text;
-      return text;
+      return handOut(created?.state.doc.toString() ?? props.value);
     };
     const doc = Text.of(
       props.value.includes("\r")
@@ -810,7 +813,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
             if (onEdit) onEdit(readText);
             else if (onChange) {
               const text = update.state.doc.toString();
-              own.current = text;
+              handOut(text);
               onChange(text);
             }
           }
@@ -883,8 +886,8 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   // A new text from outside (a reload, a mode switch) replaces the document.
   useEffect(() => {
     const view = viewRef.current;
-    if (!view || props.value === own.current) return;
-    own.current = props.value;
+    if (!view || own.current.includes(props.value)) return;
+    own.current = [props.value];
     if (view.state.doc.toString() === props.value) return;
     view.dispatch({
       changes: { from: 0, to: view.state.doc.length, insert: props.value },

@@ -34,11 +34,16 @@ describe("the editor's value", () => {
 
     type("X");
     expect(reads).toHaveLength(1);
-    const handedOut = reads[0]();
-    expect(handedOut).toBe("abcX");
+    const first = reads[0]();
+    expect(first).toBe("abcX");
     type("Y");
-    rerender(<CodeMirrorEditor {...props} value={handedOut} />);
-    expect(editor().state.doc.toString()).toBe("abcXY");
+    const second = reads[1]();
+    type("Z");
+    // The holder may show an older text it was handed after a newer one was read.
+    for (const late of [first, second]) {
+      rerender(<CodeMirrorEditor {...props} value={late} />);
+      expect(editor().state.doc.toString()).toBe("abcXYZ");
+    }
 
     rerender(<CodeMirrorEditor {...props} value="from disk" />);
     expect(editor().state.doc.toString()).toBe("from disk");
