@@ -29,8 +29,9 @@ try {
   );
   await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
 
-  // The window's own floor, measured in the same run: a plain page of the same kind of text (no
-  // editor) drawn over the window to its first frame, and scrolled one screen a frame.
+  // The window's own floor, measured in the same run: a plain screenful of the same kind of text
+  // (no editor) drawn over the window, to its first frame; then 4,000 such lines scrolled one
+  // screen a frame.
   const floor = await runAsync(
     `const done = arguments[0];
      const box = document.createElement("div");
@@ -39,10 +40,11 @@ try {
      for (let i = 0; i < 4000; i++)
        lines.push("<div>The keepers of gate " + i + " write to <b>Kela</b> and read <i>the ledger</i> before the tide turns twice again.</div>");
      const start = performance.now();
-     box.innerHTML = lines.join("");
+     box.innerHTML = lines.slice(0, 80).join("");
      document.body.appendChild(box);
      requestAnimationFrame(() => setTimeout(() => {
        const paint = performance.now() - start;
+       box.insertAdjacentHTML("beforeend", lines.slice(80).join(""));
        const intervals = [];
        let last = 0;
        let count = 0;
@@ -108,6 +110,29 @@ try {
       ),
     );
   }
+  // The same keystrokes at a fast typist's pace, one every 100 ms, timed in the page: the work the
+  // editor leaves for a pause in typing (the tab's copy of the text) runs when such a pause comes.
+  const paced = await runAsync(
+    `const done = arguments[0];
+     const results = [];
+     let count = 0;
+     const key = () => {
+       const start = performance.now();
+       document.execCommand("insertText", false, "c");
+       Promise.resolve().then(() => {
+         const handled = performance.now() - start;
+         requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
+       });
+       count += 1;
+       if (count < 60) setTimeout(key, 100);
+       else {
+         const finish = () => (results.length === 60 ? done(results) : setTimeout(finish, 50));
+         finish();
+       }
+     };
+     key();`,
+  );
+  const measuredPaced = paced.slice(5);
   // Where a keystroke's time goes: the new editor state alone (text, table and variant fields), the
   // editor view's update (decorations, DOM, listeners), then the frame (the notes root re-rendering).
   const parts = [];
@@ -129,7 +154,10 @@ try {
     );
   }
   const measuredParts = parts.slice(5);
-  const typed = await run(`return document.querySelector(".hm-document-text .cm-content").textContent.includes("The kaaaa")`);
+  const typed = await run(
+    `const text = document.querySelector(".hm-document-text .cm-content").cmTile.root.view.state.doc.toString();
+     return text.includes("The k" + "a".repeat(80) + "c".repeat(60) + "b".repeat(40) + "eepers");`,
+  );
   const measuredKeys = keys.slice(10);
 
   // Scrolling: one screen height a frame from the top to the end, every frame interval recorded;
@@ -158,10 +186,13 @@ try {
     frames.height = part.height;
     if (part.end) break;
   }
-  console.log(`note: 1 MB, 20,000 lines; typed text reached the note: ${typed}`);
+  console.log(`note: 1 MB, 20,000 lines; every typed character reached the note in order: ${typed}`);
   console.log(`open to first paint: median ${ms(median(opens.slice(1)))} (first open, module load included: ${ms(opens[0])})`);
   console.log(
     `keystroke, processed mode: handled median ${ms(median(measuredKeys.map((k) => k.handled)))}, p95 ${ms(p95(measuredKeys.map((k) => k.handled)))}; to paint median ${ms(median(measuredKeys.map((k) => k.paint)))}, p95 ${ms(p95(measuredKeys.map((k) => k.paint)))}`,
+  );
+  console.log(
+    `keystroke at one every 100 ms, processed mode: handled median ${ms(median(measuredPaced.map((k) => k.handled)))}, p95 ${ms(p95(measuredPaced.map((k) => k.handled)))}; to paint median ${ms(median(measuredPaced.map((k) => k.paint)))}, p95 ${ms(p95(measuredPaced.map((k) => k.paint)))}`,
   );
   console.log(
     `  of which: new state median ${ms(median(measuredParts.map((p) => p.state)))}, view update median ${ms(median(measuredParts.map((p) => p.dispatch)))}, dispatch to paint median ${ms(median(measuredParts.map((p) => p.paint)))}`,
