@@ -18,6 +18,24 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 
 const load = () => loadavg().map((value) => value.toFixed(1)).join(" ");
 console.log(`load average at start: ${load()}`);
+// Page side: scrolls one screen a frame for at most `frames` frames (or to the end), then hands
+// every frame interval on.
+const scrollScreens = `(scroller, frames, finish) => {
+  const intervals = [];
+  let last = 0;
+  let count = 0;
+  const step = (time) => {
+    if (last) intervals.push(time - last);
+    last = time;
+    const end = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
+    if (end || count === frames) return finish(intervals, end);
+    count += 1;
+    scroller.scrollTop += scroller.clientHeight;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(() => requestAnimationFrame(step));
+}`;
+
 const app = await startApp({ home: makeHome() });
 const run = (script, ...args) => app.client.executeScript(script, args);
 const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
@@ -45,20 +63,10 @@ try {
      requestAnimationFrame(() => setTimeout(() => {
        const paint = performance.now() - start;
        box.insertAdjacentHTML("beforeend", lines.slice(80).join(""));
-       const intervals = [];
-       let last = 0;
-       let count = 0;
-       const step = (time) => {
-         if (last) intervals.push(time - last);
-         last = time;
-         if (count++ === 60) {
-           box.remove();
-           return done({ paint, intervals });
-         }
-         box.scrollTop += box.clientHeight;
-         requestAnimationFrame(step);
-       };
-       requestAnimationFrame(() => requestAnimationFrame(step));
+       (${scrollScreens})(box, 60, (intervals) => {
+         box.remove();
+         done({ paint, intervals });
+       });
      }, 0));`,
   );
 
@@ -168,19 +176,7 @@ try {
     const part = await runAsync(
       `const done = arguments[0];
        const scroller = document.querySelector(".hm-document-text .cm-scroller");
-       const intervals = [];
-       let last = 0;
-       let count = 0;
-       const step = (time) => {
-         if (last) intervals.push(time - last);
-         last = time;
-         const end = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
-         if (end || count === 40) return done({ intervals, height: scroller.scrollHeight, end });
-         count += 1;
-         scroller.scrollTop += scroller.clientHeight;
-         requestAnimationFrame(step);
-       };
-       requestAnimationFrame(() => requestAnimationFrame(step));`,
+       (${scrollScreens})(scroller, 40, (intervals, end) => done({ intervals, height: scroller.scrollHeight, end }));`,
     );
     frames.intervals.push(...part.intervals);
     frames.height = part.height;
