@@ -103,9 +103,8 @@ interface VariantState {
 }
 
 function compute(state: EditorState, activeId: string): VariantState {
-  const blocks = holdsComment(state.doc)
-    ? findVariantBlocks(state.doc.toString())
-    : [];
+  const text = holdsComment(state.doc) ? state.doc.toString() : "";
+  const blocks = text ? findVariantBlocks(text) : [];
   const hidden = hiddenVariantRanges(blocks, activeId);
   // Drawn as whole lines, each hidden range without its final line break: the line after it keeps a place
   // of its own, so an empty line between the two markers still takes the cursor.
