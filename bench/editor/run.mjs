@@ -4,7 +4,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/editor/run.mjs
 import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "../../e2e/desktop/session.mjs";
 import { writeUniverse } from "./generate.mjs";
@@ -16,6 +16,26 @@ const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const p95 = (values) => sorted(values)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
+const load = () => loadavg().map((value) => value.toFixed(1)).join(" ");
+console.log(`load average at start: ${load()}`);
+// Page side: scrolls one screen a frame for at most `frames` frames (or to the end), then hands
+// every frame interval on.
+const scrollScreens = `(scroller, frames, finish) => {
+  const intervals = [];
+  let last = 0;
+  let count = 0;
+  const step = (time) => {
+    if (last) intervals.push(time - last);
+    last = time;
+    const end = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
+    if (end || count === frames) return finish(intervals, end);
+    count += 1;
+    scroller.scrollTop += scroller.clientHeight;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(() => requestAnimationFrame(step));
+}`;
+
 const app = await startApp({ home: makeHome() });
 const run = (script, ...args) => app.client.executeScript(script, args);
 const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
@@ -26,6 +46,29 @@ try {
     { timeout: 60000 },
   );
   await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+
+  // The window's own floor, measured in the same run: a plain screenful of the same kind of text
+  // (no editor) drawn over the window, to its first frame; then 4,000 such lines scrolled one
+  // screen a frame.
+  const floor = await runAsync(
+    `const done = arguments[0];
+     const box = document.createElement("div");
+     box.style.cssText = "position:fixed;inset:0;overflow:auto;background:#fff;z-index:99999;font:14px sans-serif";
+     const lines = [];
+     for (let i = 0; i < 4000; i++)
+       lines.push("<div>The keepers of gate " + i + " write to <b>Kela</b> and read <i>the ledger</i> before the tide turns twice again.</div>");
+     const start = performance.now();
+     box.innerHTML = lines.slice(0, 80).join("");
+     document.body.appendChild(box);
+     requestAnimationFrame(() => setTimeout(() => {
+       const paint = performance.now() - start;
+       box.insertAdjacentHTML("beforeend", lines.slice(80).join(""));
+       (${scrollScreens})(box, 60, (intervals) => {
+         box.remove();
+         done({ paint, intervals });
+       });
+     }, 0));`,
+  );
 
   // Open: from the explorer click to the frame after the note's first lines are in the page.
   const opens = [];
@@ -75,6 +118,29 @@ try {
       ),
     );
   }
+  // The same keystrokes at a fast typist's pace, one every 100 ms, timed in the page: the work the
+  // editor leaves for a pause in typing (the tab's copy of the text) runs when such a pause comes.
+  const paced = await runAsync(
+    `const done = arguments[0];
+     const results = [];
+     let count = 0;
+     const key = () => {
+       const start = performance.now();
+       document.execCommand("insertText", false, "c");
+       Promise.resolve().then(() => {
+         const handled = performance.now() - start;
+         requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
+       });
+       count += 1;
+       if (count < 60) setTimeout(key, 100);
+       else {
+         const finish = () => (results.length === 60 ? done(results) : setTimeout(finish, 50));
+         finish();
+       }
+     };
+     key();`,
+  );
+  const measuredPaced = paced.slice(5);
   // Where a keystroke's time goes: the new editor state alone (text, table and variant fields), the
   // editor view's update (decorations, DOM, listeners), then the frame (the notes root re-rendering).
   const parts = [];
@@ -96,7 +162,10 @@ try {
     );
   }
   const measuredParts = parts.slice(5);
-  const typed = await run(`return document.querySelector(".hm-document-text .cm-content").textContent.includes("The kaaaa")`);
+  const typed = await run(
+    `const text = document.querySelector(".hm-document-text .cm-content").cmTile.root.view.state.doc.toString();
+     return text.includes("The k" + "a".repeat(80) + "c".repeat(60) + "b".repeat(40) + "eepers");`,
+  );
   const measuredKeys = keys.slice(10);
 
   // Scrolling: one screen height a frame from the top to the end, every frame interval recorded;
@@ -107,36 +176,31 @@ try {
     const part = await runAsync(
       `const done = arguments[0];
        const scroller = document.querySelector(".hm-document-text .cm-scroller");
-       const intervals = [];
-       let last = 0;
-       let count = 0;
-       const step = (time) => {
-         if (last) intervals.push(time - last);
-         last = time;
-         const end = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2;
-         if (end || count === 40) return done({ intervals, height: scroller.scrollHeight, end });
-         count += 1;
-         scroller.scrollTop += scroller.clientHeight;
-         requestAnimationFrame(step);
-       };
-       requestAnimationFrame(() => requestAnimationFrame(step));`,
+       (${scrollScreens})(scroller, 40, (intervals, end) => done({ intervals, height: scroller.scrollHeight, end }));`,
     );
     frames.intervals.push(...part.intervals);
     frames.height = part.height;
     if (part.end) break;
   }
-  console.log(`note: 1 MB, 20,000 lines; typed text reached the note: ${typed}`);
+  console.log(`note: 1 MB, 20,000 lines; every typed character reached the note in order: ${typed}`);
   console.log(`open to first paint: median ${ms(median(opens.slice(1)))} (first open, module load included: ${ms(opens[0])})`);
   console.log(
     `keystroke, processed mode: handled median ${ms(median(measuredKeys.map((k) => k.handled)))}, p95 ${ms(p95(measuredKeys.map((k) => k.handled)))}; to paint median ${ms(median(measuredKeys.map((k) => k.paint)))}, p95 ${ms(p95(measuredKeys.map((k) => k.paint)))}`,
+  );
+  console.log(
+    `keystroke at one every 100 ms, processed mode: handled median ${ms(median(measuredPaced.map((k) => k.handled)))}, p95 ${ms(p95(measuredPaced.map((k) => k.handled)))}; to paint median ${ms(median(measuredPaced.map((k) => k.paint)))}, p95 ${ms(p95(measuredPaced.map((k) => k.paint)))}`,
   );
   console.log(
     `  of which: new state median ${ms(median(measuredParts.map((p) => p.state)))}, view update median ${ms(median(measuredParts.map((p) => p.dispatch)))}, dispatch to paint median ${ms(median(measuredParts.map((p) => p.paint)))}`,
   );
   const over = frames.intervals.filter((value) => value > 16.7);
   console.log(
+    `floor, a plain page without the editor: first frame ${ms(floor.paint)}; scroll median frame ${ms(median(floor.intervals))}, max ${ms(Math.max(...floor.intervals))}, frames over 16.7 ms: ${floor.intervals.filter((value) => value > 16.7).length} of ${floor.intervals.length}`,
+  );
+  console.log(
     `scroll end to end (${frames.height} px, ${frames.intervals.length} frames): median frame ${ms(median(frames.intervals))}, p95 ${ms(p95(frames.intervals))}, max ${ms(Math.max(...frames.intervals))}, frames over 16.7 ms: ${over.length}`,
   );
+  console.log(`load average at end: ${load()}`);
 } finally {
   await app.stop();
 }

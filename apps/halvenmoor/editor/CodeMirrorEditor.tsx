@@ -32,6 +32,7 @@ import {
   EditorSelection,
   EditorState,
   Prec,
+  Text,
   type Extension,
 } from "@codemirror/state";
 import {
@@ -91,7 +92,14 @@ export type { WikilinkResolution } from "./livePreview";
 
 export interface CodeMirrorEditorProps {
   readonly value: string;
-  onChange(text: string): void;
+  /** Every document change, with the new text. */
+  onChange?(text: string): void;
+  /**
+   * Every document change, without the text: `read` gives the editor's text when called, so a
+   * long note is copied out only when its holder needs it. A `value` equal to the last text read
+   * this way is the editor's own and is not applied again.
+   */
+  onEdit?(read: () => string): void;
   readonly readOnly?: boolean;
   readonly mode?: "write" | "source";
   readonly writingMode?: "processed" | "semi";
@@ -135,8 +143,7 @@ export function imageMarkdown(path: string, name: string): string {
   return `![${alt}](${path.replace(/ /g, "%20")})`;
 }
 
-function openingCursor(state: EditorState): number {
-  const doc = state.doc;
+function openingCursor(doc: Text): number {
   const first = doc.line(1);
   if (
     doc.lines >= 2 &&
@@ -754,6 +761,15 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   live.current.slash = slash;
   live.current.slashHighlight = slashHighlight;
   const configured = useRef(new Compartment());
+  // The texts handed out since the last one taken in: any of them coming back as `value` is the
+  // editor's own, however late (more may have been typed since, and must stay).
+  const own = useRef<string[]>([]);
+  const handOut = (text: string) => {
+    own.current = [...own.current.slice(-15), text];
+    return text;
+  };
+  // The view is created with the first configuration and the first document name.
+  const mounted = useRef({ configured: false, named: false });
   const {
     mode = "write",
     writingMode = "processed",
@@ -765,8 +781,21 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
 
   useEffect(() => {
     if (!host.current) return;
+    own.current = [props.value];
+    // Read from this view even after it is destroyed: a holder may hand its last edits over then.
+    let created: EditorView | null = null;
+    const readText = () => {
+      return handOut(created?.state.doc.toString() ?? props.value);
+    };
+    const doc = Text.of(
+      props.value.includes("\r")
+        ? props.value.split(/\r\n?|\n/)
+        : props.value.split("\n"),
+    );
     const state = EditorState.create({
-      doc: props.value,
+      doc,
+      // The opening cursor is part of the first state: no second update before the first paint.
+      selection: EditorSelection.cursor(openingCursor(doc)),
       extensions: [
         markdown({ base: markdownLanguage, codeLanguages: [...codeLanguages] }),
         configured.current.of(modeExtensions(live.current)),
@@ -785,8 +814,15 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
         editorKeymap,
         mouseAndPaste(live.current),
         EditorView.updateListener.of((update) => {
-          if (update.docChanged)
-            live.current.props.onChange(update.state.doc.toString());
+          if (update.docChanged) {
+            const { onEdit, onChange } = live.current.props;
+            if (onEdit) onEdit(readText);
+            else if (onChange) {
+              const text = update.state.doc.toString();
+              handOut(text);
+              onChange(text);
+            }
+          }
           if (update.docChanged || update.selectionSet) {
             scheduleSlashCheck(live.current, update.view);
             scheduleSuggestionCheck(live.current, update.view);
@@ -819,7 +855,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
       ],
     });
     const view = new EditorView({ state, parent: host.current });
-    viewRef.current = view;
+    viewRef.current = created = view;
     live.current.props.onEditorReady?.(view);
     return () => {
       clearTimeout(live.current.timer);
@@ -832,6 +868,10 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   }, []);
 
   useEffect(() => {
+    if (!mounted.current.configured) {
+      mounted.current.configured = true;
+      return;
+    }
     viewRef.current?.dispatch({
       effects: configured.current.reconfigure(modeExtensions(live.current)),
     });
@@ -852,7 +892,9 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   // A new text from outside (a reload, a mode switch) replaces the document.
   useEffect(() => {
     const view = viewRef.current;
-    if (!view || view.state.doc.toString() === props.value) return;
+    if (!view || own.current.includes(props.value)) return;
+    own.current = [props.value];
+    if (view.state.doc.toString() === props.value) return;
     view.dispatch({
       changes: { from: 0, to: view.state.doc.length, insert: props.value },
     });
@@ -861,8 +903,12 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   useEffect(() => {
     const view = viewRef.current;
     if (!view) return;
+    if (!mounted.current.named) {
+      mounted.current.named = true;
+      return;
+    }
     view.dispatch({
-      selection: EditorSelection.cursor(openingCursor(view.state)),
+      selection: EditorSelection.cursor(openingCursor(view.state.doc)),
     });
   }, [props.documentName]);
 

@@ -147,10 +147,13 @@ export function splitTableRow(line: string): string[] {
   return cells;
 }
 
+/** Reads the note's text between two offsets. */
+type TextReader = (from: number, to: number) => string;
+
 function fromTree(
   state: EditorState,
   tree: Tree,
-  text: string,
+  read: TextReader,
   window: Range,
 ): Draft[] {
   const drafts: Draft[] = [];
@@ -170,9 +173,9 @@ function fromTree(
         const line = doc.lineAt(node.from);
         const textStart = Math.min(
           line.to,
-          mark.to + (text[mark.to] === " " ? 1 : 0),
+          mark.to + (read(mark.to, mark.to + 1) === " " ? 1 : 0),
         );
-        const label = text.slice(textStart, line.to);
+        const label = read(textStart, line.to);
         drafts.push(
           draft(
             "heading",
@@ -195,7 +198,7 @@ function fromTree(
         if (marks.length < 2) return;
         const first = marks[0];
         const last = marks[marks.length - 1];
-        const label = text.slice(first.to, last.from);
+        const label = read(first.to, last.from);
         drafts.push(
           draft(
             inline[0],
@@ -210,7 +213,7 @@ function fromTree(
         return;
       }
       if (name === "Link") {
-        const source = text.slice(node.from, node.to);
+        const source = read(node.from, node.to);
         if (source.startsWith("![")) return;
         const match = /^\[([^\]\n]*)\]\(([^)\n]*)\)$/.exec(source);
         if (!match) return;
@@ -314,13 +317,13 @@ function fromTree(
               { from: closeFrom, to: node.to },
             ],
             "Code block",
-            hasInner ? text.slice(innerFrom, innerTo) : "",
+            hasInner ? read(innerFrom, innerTo) : "",
           ),
         );
         return false;
       }
       if (name === "Table") {
-        const source = text.slice(node.from, node.to);
+        const source = read(node.from, node.to);
         drafts.push(
           draft(
             "table",
@@ -467,7 +470,7 @@ function fromPatterns(text: string): Draft[] {
   return drafts;
 }
 
-function assemble(text: string, drafts: Draft[]): ElementIndex {
+function assemble(read: TextReader, drafts: Draft[]): ElementIndex {
   const seen = new Set<string>();
   const images = drafts.filter((entry) => entry.kind === "image");
   const unique = drafts.filter((entry) => {
@@ -509,7 +512,7 @@ function assemble(text: string, drafts: Draft[]): ElementIndex {
     return {
       ...entry,
       id: ids[i],
-      text: text.slice(entry.from, entry.to),
+      text: read(entry.from, entry.to),
       sourceRange: { from: entry.from, to: entry.to },
       childIds: children[i],
       valid: true,
@@ -570,10 +573,15 @@ export function elementIndex(state: EditorState, window?: Range): ElementIndex {
   let perState = cache.get(state);
   const cached = perState?.get(key);
   if (cached) return cached;
-  const text = doc.toString();
+  // Only the window's text is copied out of the note: a long note is never stringified per keystroke.
+  const text = doc.sliceString(from, to);
+  const read: TextReader = (start, end) =>
+    start >= from && end <= to
+      ? text.slice(start - from, end - from)
+      : doc.sliceString(start, end);
   // The parser keeps working in the background; a later state brings the rest of the tree.
   const tree = ensureSyntaxTree(state, to, 50) ?? syntaxTree(state);
-  const patterns = fromPatterns(text.slice(from, to)).map((entry) =>
+  const patterns = fromPatterns(text).map((entry) =>
     from === 0
       ? entry
       : {
@@ -584,8 +592,8 @@ export function elementIndex(state: EditorState, window?: Range): ElementIndex {
           syntaxRanges: entry.syntaxRanges.map((range) => shifted(range, from)),
         },
   );
-  const index = assemble(text, [
-    ...fromTree(state, tree, text, { from, to }),
+  const index = assemble(read, [
+    ...fromTree(state, tree, read, { from, to }),
     ...patterns,
   ]);
   if (!perState) cache.set(state, (perState = new Map()));

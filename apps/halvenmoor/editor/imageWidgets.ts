@@ -10,7 +10,7 @@ import {
   type ViewUpdate,
 } from "@codemirror/view";
 import { elementIndex } from "./elementIndex";
-import { touched } from "./livePreview";
+import { touched, visibleSpan } from "./livePreview";
 
 export type ImageResolver = (rawPath: string) => Promise<string | null>;
 
@@ -67,7 +67,7 @@ function build(view: EditorView, semi: boolean, resolve: ImageResolver): Decorat
   const state = view.state;
   const ranges: Range<Decoration>[] = [];
   // Images of the lines in view: a long note's other images are drawn as they scroll in.
-  const window = { from: view.viewport.from, to: view.viewport.to };
+  const window = visibleSpan(view);
   for (const element of elementIndex(state, window).elements) {
     if (element.kind !== "image" || !element.target) continue;
     if (semi && touched(state, element.from, element.to)) {

@@ -98,6 +98,17 @@ const inlineClasses: Partial<Record<MarkdownElement["kind"], string>> = {
   link: "cm-md-link-label",
 };
 
+/**
+ * From the first to the last visible position: the lines on screen, without the margin the view
+ * draws above and below them (a new visible range rebuilds the decorations anyway).
+ */
+export function visibleSpan(view: EditorView): { from: number; to: number } {
+  const ranges = view.visibleRanges;
+  return ranges.length > 0
+    ? { from: ranges[0].from, to: ranges[ranges.length - 1].to }
+    : { from: view.viewport.from, to: view.viewport.to };
+}
+
 /** Does the selection touch [from, to)? A cursor touches from <= p < to; a range touches by overlap. */
 export function touched(state: EditorState, from: number, to: number): boolean {
   return state.selection.ranges.some((range) =>
@@ -120,7 +131,7 @@ export function buildDecorations(
   const state = view.state;
   // Only the lines in view are indexed: a long note is never walked whole per keystroke. The
   // image widgets ask for the same window, so one index serves both.
-  const index = elementIndex(state, view.viewport);
+  const index = elementIndex(state, visibleSpan(view));
   const doc = state.doc;
   const out: Range<Decoration>[] = [];
   const atomic: Range<Decoration>[] = [];
@@ -392,10 +403,11 @@ export function livePreview(options: LivePreviewOptions): Extension {
           buildDecorations(view, options));
       }
       update(update: ViewUpdate) {
+        // Processed mode reveals nothing under the selection: a cursor move changes no decoration.
         if (
           update.docChanged ||
           update.viewportChanged ||
-          update.selectionSet ||
+          (update.selectionSet && options.writingMode === "semi") ||
           syntaxTree(update.startState) !== syntaxTree(update.state)
         )
           ({ decorations: this.decorations, atomic: this.atomic } =

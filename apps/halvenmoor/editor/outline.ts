@@ -28,7 +28,10 @@ interface Draft {
 export function buildOutline(text: string): OutlineEntry[] {
   const roots: Draft[] = [];
   const open: Draft[] = [];
-  text.split(/\r?\n/).forEach((source, line) => {
+  // Split on "\n" alone when the text has no "\r": a long note is split several times faster.
+  const lines = text.includes("\r") ? text.split(/\r?\n/) : text.split("\n");
+  lines.forEach((source, line) => {
+    if (source.charCodeAt(0) !== 35) return; // "#"
     const match = /^(#{1,6})\s+(.+)$/.exec(source);
     if (!match) return;
     const title = match[2].trim();

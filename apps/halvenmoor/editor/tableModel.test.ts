@@ -5,7 +5,9 @@ import {
   addRow,
   commitCell,
   detectTables,
+  findTables,
   moveFrom,
+  tableFromSource,
   type TableData,
 } from "./tableModel";
 
@@ -50,6 +52,40 @@ describe("table detection", () => {
     expect(tables.map((t) => t.header.map((c) => c.text))).toEqual([["a", "b"], ["c", "d"]]);
     expect(tables[0].rows).toHaveLength(1);
     expect(tables[1].rows).toHaveLength(0);
+  });
+
+  // The widgets find tables by the line scan alone (cells counted, not built) and read a table's
+  // cells from its own text when it is drawn: both must match the full reading.
+  it.each([
+    [
+      "escaped pipes and a row of another width",
+      "intro\n| a | b \\| c | d |\n|:---:|---:|---|\n| 1 | 2 | 3 |\n| x | y |\nafter",
+      ["| a | b \\| c | d |\n|:---:|---:|---|\n| 1 | 2 | 3 |"],
+    ],
+    [
+      "blank outer cells and text outside the pipes",
+      "x | a | b\n--- | --- | ---\n| 1 | 2 | 3 |\n 1 | 2 | 3 \n",
+      ["x | a | b\n--- | --- | ---\n| 1 | 2 | 3 |\n 1 | 2 | 3 "],
+    ],
+    [
+      "a row of short dashes, then a delimiter row that ends the table",
+      "| a | b |\n| --- | --- |\n| - | -- |\n| --- | --- |\n| c | d |\n| --- | --- |",
+      ["| a | b |\n| --- | --- |\n| - | -- |", "| c | d |\n| --- | --- |"],
+    ],
+    [
+      "a wikilink alias line before a table",
+      "- [[Harbor|the harbor]]\n| a | b |\n| --- | --- |\n| 1 | 2 |",
+      ["| a | b |\n| --- | --- |\n| 1 | 2 |"],
+    ],
+  ])("finds the tables by the line scan and reads each from its text: %s", (_name, text, expected) => {
+    const doc = docOf(text);
+    const found = findTables(doc);
+    expect(found.map((range) => text.slice(range.from, range.to))).toEqual(expected);
+    const tables = detectTables(doc);
+    for (const table of tables) {
+      for (const row of table.rows) expect(row).toHaveLength(table.header.length);
+      expect(tableFromSource(text.slice(table.from, table.to), table.from)).toEqual(table);
+    }
   });
 });
 

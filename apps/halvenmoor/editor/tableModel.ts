@@ -65,8 +65,27 @@ export function splitCells(text: string, lineFrom: number): TableCell[] {
     }));
 }
 
+/** How many cells `splitCells` finds on a line, without building them. */
+function cellCount(text: string): number {
+  let pipes = 0;
+  let first = -1;
+  let last = -1;
+  for (let i = 0; i < text.length; i++)
+    if (text.charCodeAt(i) === 124 && (i === 0 || text.charCodeAt(i - 1) !== 92)) {
+      if (first < 0) first = i;
+      last = i;
+      pipes++;
+    }
+  if (pipes === 0) return text.trim() === "" ? 0 : 1;
+  let count = pipes + 1;
+  if (text.slice(0, first).trim() === "") count--;
+  if (text.slice(last + 1).trim() === "") count--;
+  return count;
+}
+
 function delimiterAlignments(text: string): Alignment[] | null {
-  if (!text.includes("-")) return null;
+  // A delimiter row holds nothing but pipes, colons, dashes and blanks.
+  if (!text.includes("-") || !/^[\s|:-]*$/.test(text)) return null;
   const cells = splitCells(text, 0);
   if (cells.length < 2 || !cells.every((cell) => delimiterCell.test(cell.text)))
     return null;
@@ -83,9 +102,20 @@ export function isDelimiterRow(text: string): boolean {
   return delimiterAlignments(text) !== null;
 }
 
-/** Every table of the document: a header line, a delimiter row of as many cells, and the rows after. */
-export function detectTables(doc: LineSource): TableData[] {
-  const tables: TableData[] = [];
+/** Where a table stands: its first (header) and last line numbers and its text range. */
+export interface TableRange {
+  readonly from: number;
+  readonly to: number;
+  readonly firstLine: number;
+  readonly lastLine: number;
+}
+
+/**
+ * Where the document's tables stand: a header line, a delimiter row of as many cells, and the rows
+ * after. Only a line scan; the cells are read when a table is drawn.
+ */
+export function findTables(doc: LineSource): TableRange[] {
+  const tables: TableRange[] = [];
   let n = 1;
   while (n < doc.lines) {
     const head = doc.line(n);
@@ -93,34 +123,73 @@ export function detectTables(doc: LineSource): TableData[] {
       n++;
       continue;
     }
-    const header = splitCells(head.text, head.from);
     const alignments = delimiterAlignments(doc.line(n + 1).text);
-    if (!alignments || alignments.length !== header.length) {
+    const width = cellCount(head.text);
+    if (!alignments || alignments.length !== width) {
       n++;
       continue;
     }
-    const rows: TableCell[][] = [];
     let last = doc.line(n + 1);
     let next = n + 2;
     while (next <= doc.lines) {
       const line = doc.line(next);
-      if (!line.text.includes("|") || isDelimiterRow(line.text)) break;
-      const cells = splitCells(line.text, line.from);
-      if (cells.length !== header.length) break;
-      rows.push(cells);
+      if (
+        !line.text.includes("|") ||
+        isDelimiterRow(line.text) ||
+        cellCount(line.text) !== width
+      )
+        break;
       last = line;
       next++;
     }
     tables.push({
       from: head.from,
       to: last.from + last.text.length,
-      header,
-      alignments,
-      rows,
+      firstLine: n,
+      lastLine: next - 1,
     });
     n = next;
   }
   return tables;
+}
+
+/** The cells of a table found by `findTables`. */
+export function readTable(doc: LineSource, range: TableRange): TableData {
+  const head = doc.line(range.firstLine);
+  const rows: TableCell[][] = [];
+  for (let n = range.firstLine + 2; n <= range.lastLine; n++) {
+    const line = doc.line(n);
+    rows.push(splitCells(line.text, line.from));
+  }
+  return {
+    from: range.from,
+    to: range.to,
+    header: splitCells(head.text, head.from),
+    alignments: delimiterAlignments(doc.line(range.firstLine + 1).text) ?? [],
+    rows,
+  };
+}
+
+/** Every table of the document with its cells. */
+export function detectTables(doc: LineSource): TableData[] {
+  return findTables(doc).map((range) => readTable(doc, range));
+}
+
+/** The table whose source text starts at `from`, as `detectTables` reads it. */
+export function tableFromSource(source: string, from: number): TableData | null {
+  const lines = source.split("\n");
+  const starts: number[] = [];
+  let at = from;
+  for (const line of lines) {
+    starts.push(at);
+    at += line.length + 1;
+  }
+  const doc: LineSource = {
+    lines: lines.length,
+    line: (n) => ({ from: starts[n - 1], text: lines[n - 1] }),
+  };
+  const range = findTables(doc)[0];
+  return range ? readTable(doc, range) : null;
 }
 
 const shownText = (source: string) => source.replace(/\\\|/g, "|");

@@ -3,6 +3,7 @@
 import {
   StateField,
   type ChangeDesc,
+  type Text,
   type EditorState,
   type Transaction,
   type Extension,
@@ -19,11 +20,11 @@ import {
   addRow,
   cellDisplayText,
   commitCell,
-  detectTables,
+  findTables,
   moveFrom,
+  tableFromSource,
   type CellKey,
   type CellPosition,
-  type TableCell,
   type TableData,
   type TextChange,
 } from "./tableModel";
@@ -42,20 +43,36 @@ function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void 
   cell.setSelectionRange(cell.value.length, cell.value.length);
 }
 
+/**
+ * A table drawn from its source text. The text is read and the cells parsed only when the widget
+ * is compared or drawn: a long note holds hundreds of tables and only a few are ever in view.
+ */
 class TableWidget extends WidgetType {
-  private readonly key: string;
-  constructor(readonly table: TableData) {
+  private text: string | null = null;
+  constructor(
+    private readonly doc: Text,
+    readonly from: number,
+    readonly to: number,
+  ) {
     super();
-    this.key = JSON.stringify(table);
+  }
+  get source(): string {
+    return (this.text ??= this.doc.sliceString(this.from, this.to));
   }
   eq(other: TableWidget) {
-    return other.key === this.key;
+    return other.source === this.source;
   }
   ignoreEvent() {
     return true;
   }
   toDOM(view: EditorView): HTMLElement {
-    const table = this.table;
+    const table = tableFromSource(this.source, this.from) ?? {
+      from: this.from,
+      to: this.to,
+      header: [],
+      alignments: [],
+      rows: [],
+    };
     const wrap = document.createElement("div");
     wrap.className = "cm-table-widget cm-table-editable";
     wrap.dataset.tableFrom = String(table.from);
@@ -170,29 +187,34 @@ class TableWidget extends WidgetType {
 }
 
 interface TableState {
-  readonly tables: readonly TableData[];
+  readonly tables: readonly Span[];
   readonly decorations: DecorationSet;
+}
+
+interface Span {
+  readonly from: number;
+  readonly to: number;
 }
 
 function draw(
   state: EditorState,
-  tables: readonly TableData[],
+  tables: readonly Span[],
   semi: boolean,
 ): DecorationSet {
   const ranges: Range<Decoration>[] = [];
   for (const table of tables) {
     if (semi && touched(state, table.from, table.to + 1)) continue;
     ranges.push(
-      Decoration.replace({ widget: new TableWidget(table), block: true }).range(
-        table.from,
-        table.to,
-      ),
+      Decoration.replace({
+        widget: new TableWidget(state.doc, table.from, table.to),
+        block: true,
+      }).range(table.from, table.to),
     );
   }
   return Decoration.set(ranges);
 }
 
-function touchesTables(tr: Transaction, tables: readonly TableData[]): boolean {
+function touchesTables(tr: Transaction, tables: readonly Span[]): boolean {
   let found = false;
   tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
     if (found) return;
@@ -213,41 +235,45 @@ function touchesTables(tr: Transaction, tables: readonly TableData[]): boolean {
   return found;
 }
 
-function mapTable(table: TableData, changes: ChangeDesc): TableData {
-  const cell = (c: TableCell): TableCell => ({
-    ...c,
-    from: changes.mapPos(c.from),
-    to: changes.mapPos(c.to),
-  });
-  return {
-    ...table,
-    from: changes.mapPos(table.from),
-    to: changes.mapPos(table.to),
-    header: table.header.map(cell),
-    rows: table.rows.map((row) => row.map(cell)),
-  };
-}
+const mapSpan = (table: Span, changes: ChangeDesc): Span => ({
+  from: changes.mapPos(table.from),
+  to: changes.mapPos(table.to),
+});
+
+const spansOf = (doc: Text): Span[] =>
+  findTables(doc).map(({ from, to }) => ({ from, to }));
+
+/** Which tables (by their place in the list) the selection touches. */
+const shownAsSource = (state: EditorState, tables: readonly Span[]): string =>
+  tables
+    .flatMap((table, i) => (touched(state, table.from, table.to + 1) ? [i] : []))
+    .join(",");
 
 /** The table widgets; `semi` shows a table's source while the selection touches it. */
 export function tableWidgets(semi: boolean): Extension {
+  // Processed mode never shows a table's source; semi mode compares which tables it shows as source.
+  const sameShown = (tr: Transaction, before: readonly Span[], after: readonly Span[]) =>
+    !semi || shownAsSource(tr.startState, before) === shownAsSource(tr.state, after);
   const field = StateField.define<TableState>({
     create(state) {
-      const tables = detectTables(state.doc);
+      const tables = spansOf(state.doc);
       return { tables, decorations: draw(state, tables, semi) };
     },
     update(value, tr) {
       if (tr.docChanged) {
         // An edit away from every table and from any "|" moves the tables without a new scan.
         if (!touchesTables(tr, value.tables)) {
-          const tables = value.tables.map((table) => mapTable(table, tr.changes));
-          return semi
-            ? { tables, decorations: draw(tr.state, tables, semi) }
-            : { tables, decorations: value.decorations.map(tr.changes) };
+          const tables = value.tables.map((table) => mapSpan(table, tr.changes));
+          return sameShown(tr, value.tables, tables)
+            ? { tables, decorations: value.decorations.map(tr.changes) }
+            : { tables, decorations: draw(tr.state, tables, semi) };
         }
-        const tables = detectTables(tr.state.doc);
+        const tables = spansOf(tr.state.doc);
         return { tables, decorations: draw(tr.state, tables, semi) };
       }
-      if (semi && tr.selection)
+      // In semi mode a table shows its source while the selection touches it: the widgets are
+      // drawn again only when the selection enters or leaves a table.
+      if (semi && tr.selection && !sameShown(tr, value.tables, value.tables))
         return { ...value, decorations: draw(tr.state, value.tables, semi) };
       return value;
     },

@@ -6,6 +6,7 @@ import {
   type Extension,
   Transaction,
   type Range,
+  type Text,
 } from "@codemirror/state";
 import { Decoration, EditorView, type DecorationSet } from "@codemirror/view";
 
@@ -86,6 +87,12 @@ export function breaksHiddenRange(
   );
 }
 
+/** A marker is an HTML comment on a line of its own: a note without "<!--" is not copied out. */
+function holdsComment(doc: Text): boolean {
+  for (const line of doc.iterLines()) if (line.includes("<!--")) return true;
+  return false;
+}
+
 const hide = Decoration.replace({ block: true });
 const contentLine = Decoration.line({ class: "cm-variant-block-line" });
 
@@ -96,8 +103,8 @@ interface VariantState {
 }
 
 function compute(state: EditorState, activeId: string): VariantState {
-  const text = state.doc.toString();
-  const blocks = findVariantBlocks(text);
+  const text = holdsComment(state.doc) ? state.doc.toString() : "";
+  const blocks = text ? findVariantBlocks(text) : [];
   const hidden = hiddenVariantRanges(blocks, activeId);
   // Drawn as whole lines, each hidden range without its final line break: the line after it keeps a place
   // of its own, so an empty line between the two markers still takes the cursor.

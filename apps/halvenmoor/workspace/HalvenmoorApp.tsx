@@ -64,6 +64,7 @@ import {
   updateTabText,
   type DocumentTab,
 } from "./model/documentTabs";
+import { flushPendingText } from "../editor/pendingText";
 import { useNoteEditing } from "../editor/useNoteEditing";
 import {
   recordVariantSelection,
@@ -283,16 +284,20 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   useEffect(
     () =>
       registerQuitGuard({
-        hasUnsavedWork: () => session.tabsRef.current.some((tab) => tab.dirty),
+        hasUnsavedWork: () => {
+          flushPendingText();
+          return session.tabsRef.current.some((tab) => tab.dirty);
+        },
         settle: () => settleRef.current(),
       }),
     [session.tabsRef],
   );
   useEffect(
     () =>
-      suiteChrome?.registerUnsavedWorkCheck(() =>
-        session.tabsRef.current.some((tab) => tab.dirty),
-      ),
+      suiteChrome?.registerUnsavedWorkCheck(() => {
+        flushPendingText();
+        return session.tabsRef.current.some((tab) => tab.dirty);
+      }),
     [suiteChrome?.registerUnsavedWorkCheck, session.tabsRef],
   );
 
@@ -469,10 +474,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       collapseExplorerFolders: () => session.setExpanded(new Set()),
       switchMode: () => {
         const path = session.activePath;
-        if (path)
-          updateTab(path, (tab) =>
-            setTabMode(tab, tab.mode === "write" ? "source" : "write"),
-          );
+        if (!path) return;
+        flushPendingText(path);
+        updateTab(path, (tab) =>
+          setTabMode(tab, tab.mode === "write" ? "source" : "write"),
+        );
       },
       closeTab: () => {
         if (session.activePath) saving.closeTab(session.activePath);

@@ -2,6 +2,7 @@
 import {
   lazy,
   Suspense,
+  useCallback,
   useDeferredValue,
   useEffect,
   useMemo,
@@ -28,8 +29,15 @@ import { pluginEditorCondition } from "../../model/notesSettings";
 import { useAvailableFonts } from "../../settings/availableFonts";
 import { emptyFormatState, formatStateOf, type FormatState } from "../formatState";
 import { buildOutline, currentOutlineHeading } from "../outline";
+import { holdPendingText } from "../pendingText";
 
 const CodeMirrorEditor = lazy(() => import("../CodeMirrorEditor"));
+
+/** How long typing must pause before a changed note's text is handed to its tab. */
+const settleMs = 300;
+
+const sameFormat = (a: FormatState, b: FormatState) =>
+  (Object.keys(a) as (keyof FormatState)[]).every((key) => a[key] === b[key]);
 
 const fixedSource = (path: string) => /\.(json|xml)$/i.test(path);
 
@@ -75,6 +83,38 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
     () => () => editing.registerEditor(tab.path, null),
     [editing, tab.path],
   );
+  // Edits reach the tab after a pause in typing (at once on a clean tab, so it shows as changed),
+  // and before anything reads the tab's text for keeps: a long note is not copied per keystroke.
+  const latest = useRef(props);
+  latest.current = props;
+  // The pane may be handed another tab while edits are pending: they belong to the tab they were made in.
+  const pending = useRef<{
+    read: () => string;
+    path: string;
+    timer?: ReturnType<typeof setTimeout>;
+  } | null>(null);
+  const flush = useCallback(() => {
+    const edit = pending.current;
+    if (!edit) return;
+    pending.current = null;
+    clearTimeout(edit.timer);
+    const text = edit.read();
+    const { tab: current, onChange } = latest.current;
+    if (current.path === edit.path)
+      written.current = {
+        raw: updateTabText(current, text).rawMarkdown,
+        text,
+        mode: current.mode,
+      };
+    onChange(edit.path, text);
+  }, []);
+  useEffect(() => {
+    const release = holdPendingText(tab.path, flush);
+    return () => {
+      release();
+      flush();
+    };
+  }, [tab.path, flush]);
   const view = useRef<EditorView | null>(null);
   const shell = useRef<HTMLDivElement | null>(null);
   const [format, setFormat] = useState<FormatState>(emptyFormatState);
@@ -84,8 +124,9 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
     top: number;
   } | null>(null);
   const { fonts } = useAvailableFonts();
-  // The outline follows the text at a lower priority than the typing itself.
-  const outlineText = useDeferredValue(value);
+  // The outline follows the text at a lower priority than the typing itself, and is first built
+  // after the note's first paint.
+  const outlineText = useDeferredValue(value, "");
   const outline = useMemo(
     () => (settings.outlineGuideEnabled ? buildOutline(outlineText) : []),
     [settings.outlineGuideEnabled, outlineText],
@@ -135,16 +176,20 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           mode={tab.mode}
           writingMode={tab.writingMode}
           disabled={fixedSource(tab.path)}
-          onChoose={(choice) => props.onChooseMode(tab.path, choice)}
+          onChoose={(choice) => {
+            flush();
+            props.onChooseMode(tab.path, choice);
+          }}
         />
         {tab.mode === "source" && (
           <select
             className="source-view-select"
             aria-label="Source view"
             value={tab.sourceView}
-            onChange={(event) =>
-              props.onSourceView(tab.path, event.target.value as SourceView)
-            }
+            onChange={(event) => {
+              flush();
+              props.onSourceView(tab.path, event.target.value as SourceView);
+            }}
           >
             <option value="raw">Raw</option>
             <option value="json">JSON</option>
@@ -185,13 +230,14 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               ariaLabel={`Text of ${tab.title}`}
               documentPath={tab.path}
               value={value}
-              onChange={(text) => {
-                written.current = {
-                  raw: updateTabText(tab, text).rawMarkdown,
-                  text,
-                  mode: tab.mode,
-                };
-                props.onChange(tab.path, text);
+              onEdit={(read) => {
+                if (pending.current?.path !== tab.path) flush();
+                const edit =
+                  pending.current ??
+                  (pending.current = { read, path: tab.path });
+                edit.read = read;
+                clearTimeout(edit.timer);
+                edit.timer = setTimeout(flush, tab.dirty ? settleMs : 0);
               }}
               readOnly={props.readOnly}
               mode={tab.mode}
@@ -212,7 +258,10 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               onInsertImageFile={editing.insertImageFile}
               onRequestImage={editing.requestImage}
               onRequestUrl={editing.requestUrl}
-              onOpenSource={() => props.onChooseMode(tab.path, "source")}
+              onOpenSource={() => {
+                flush();
+                props.onChooseMode(tab.path, "source");
+              }}
               activeVariantId={
                 props.activeVariantId ??
                 (props.active ? editing.variantOf(tab.path) : "base")
@@ -220,7 +269,8 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               onCursorMove={() => {
                 const editor = view.current;
                 if (!editor || !props.active) return;
-                setFormat(formatStateOf(editor.state));
+                const next = formatStateOf(editor.state);
+                setFormat((last) => (sameFormat(last, next) ? last : next));
                 setCursorLine(
                   editor.state.doc.lineAt(editor.state.selection.main.head)
                     .number - 1,

@@ -63,6 +63,7 @@ import {
 } from "../../model/pathPlans";
 import * as storage from "../storage/explorerStorage";
 import { resetImageCache } from "../../storage/imageLoader";
+import { flushPendingText } from "../../editor/pendingText";
 
 export type ExplorerActionId =
   | "preview"
@@ -761,6 +762,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         throw new Error("Open a universe before renaming a document.");
       const file = vaultIndex.files.find((item) => item.relativePath === path);
       if (!file) throw new Error(`Document not found: ${path}`);
+      flushPendingText(path);
       const tab = ref.current.session.tabsRef.current.find(
         (candidate) => candidate.path === path,
       );

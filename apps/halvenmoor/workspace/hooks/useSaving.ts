@@ -31,6 +31,7 @@ import {
   type VaultTarget,
 } from "../../storage/vaultStorage";
 import type { WorkspaceSessionState } from "./useWorkspaceSession";
+import { flushPendingText } from "../../editor/pendingText";
 
 const errorText = (error: unknown): string =>
   error instanceof Error ? error.message : String(error);
@@ -74,6 +75,7 @@ export function useSaving(options: SavingOptions) {
   const saveTab = useCallback(async (path: string): Promise<boolean> => {
     const { session, targetRef, showToast, fail, clearError, refreshVault } =
       optionsRef.current;
+    flushPendingText(path);
     const tab = session.tabsRef.current.find(
       (candidate) => candidate.path === path,
     );
@@ -101,6 +103,8 @@ export function useSaving(options: SavingOptions) {
                 request.expectedModifiedMs,
               );
             })();
+      // What was typed while the write ran stays unsaved.
+      flushPendingText(path);
       session.setTabs((tabs) =>
         tabs.map((candidate) =>
           candidate.path === path
@@ -163,6 +167,7 @@ export function useSaving(options: SavingOptions) {
 
   const closeTab = useCallback(
     (path: string | null = optionsRef.current.session.activePath) => {
+      if (path) flushPendingText(path);
       const tab = path
         ? optionsRef.current.session.tabsRef.current.find(
             (candidate) => candidate.path === path,
@@ -178,6 +183,7 @@ export function useSaving(options: SavingOptions) {
 
   const bulkClose = useCallback(
     (request: BulkClose) => {
+      flushPendingText();
       const plan = planBulkClose(
         optionsRef.current.session.tabsRef.current,
         request,
@@ -219,6 +225,7 @@ export function useSaving(options: SavingOptions) {
 
   /** Asks about every dirty tab (Save / Discard / Cancel each); true once none is left. */
   const settleUnsaved = useCallback((): Promise<boolean> => {
+    flushPendingText();
     const dirty = optionsRef.current.session.tabsRef.current
       .filter((tab: DocumentTab) => tab.dirty)
       .map((tab) => tab.path);
@@ -317,6 +324,7 @@ export function useSaving(options: SavingOptions) {
     (frontmatter: string, persist = false) => {
       const { session } = optionsRef.current;
       const path = session.activePath;
+      if (path) flushPendingText(path);
       const tab = session.tabsRef.current.find(
         (candidate) => candidate.path === path,
       );
