@@ -1,14 +1,24 @@
 // Saves the generated story through the desktop host's story commands from inside its page and times each save.
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
 import { buildStoryFileSet } from "../../apps/brindlewick/model/storyFiles";
+import { planStorySave } from "../../apps/brindlewick/storage/storySave";
 import { createUniverseBridge } from "../../apps/brindlewick/storage/universeBridge";
 import { generateProject } from "../story-model/generateProject";
+
+type Ipc = { invoke(command: string, args?: object): Promise<unknown> };
+const ipc = (): Ipc =>
+  (window as unknown as { __VORNE_IPC__: Ipc }).__VORNE_IPC__;
 
 /** The first save writes every file; each later one renames one event, as an edit in the editor does. */
 async function timeSaves(
   universePath: string,
   runs: number,
-): Promise<{ full: number; edits: number[]; fileSets: number[] }> {
+): Promise<{
+  full: number;
+  plan: number;
+  edits: number[];
+  fileSets: number[];
+}> {
   const universe = createUniverseBridge({
     readers: {
       buildCanonIndex: () => ({ canonRefs: [] }),
@@ -31,6 +41,9 @@ async function timeSaves(
       modifiedMs: result.storyModifiedMs ?? null,
     };
   };
+  const planStarted = performance.now();
+  planStorySave(workspace, project);
+  const plan = performance.now() - planStarted;
   let last = await save(project, null);
   const full = last.time;
   const edits: number[] = [];
@@ -46,33 +59,67 @@ async function timeSaves(
     last = await save({ ...project, events }, last.modifiedMs);
     edits.push(last.time);
   }
-  return { full, edits, fileSets };
+  return { full, plan, edits, fileSets };
 }
 
-/** One bridge round trip and one small write, each repeated, for the cost per call. */
+/**
+ * Where a save's time goes: `count` calls with `inFlight` of them under way at once, first the bridge alone
+ * (`bridge_status`), then small writes into one folder of a story-like depth. Each figure is the whole batch.
+ */
 async function timeCalls(
   universePath: string,
   count: number,
-): Promise<{ status: number; write: number }> {
-  const ipc = (
-    window as unknown as {
-      __VORNE_IPC__: {
-        invoke(command: string, args?: object): Promise<unknown>;
-      };
-    }
-  ).__VORNE_IPC__;
-  let started = performance.now();
-  for (let i = 0; i < count; i += 1) await ipc.invoke("bridge_status");
-  const status = (performance.now() - started) / count;
-  started = performance.now();
-  for (let i = 0; i < count; i += 1) {
-    await ipc.invoke("save_universe_text_file", {
+  inFlight: number,
+  bytes: number,
+): Promise<{ status: number; write: number; groupedWrite: number }> {
+  const batch = async (call: (index: number) => Promise<unknown>) => {
+    let next = 0;
+    const started = performance.now();
+    const lane = async () => {
+      while (next < count) {
+        const index = next;
+        next += 1;
+        await call(index);
+      }
+    };
+    await Promise.all(Array.from({ length: inFlight }, lane));
+    return performance.now() - started;
+  };
+  // Opening the folder grants it for this session's writes.
+  await ipc().invoke("read_universe_folder", { path: universePath });
+  const content = "x".repeat(bytes);
+  const status = await batch(() => ipc().invoke("bridge_status"));
+  const grouped = `probe/grouped-${Math.random().toString(36).slice(2)}/sequences/main/events`;
+  const groupSize = 128;
+  const groups = Math.ceil(count / groupSize);
+  let nextGroup = 0;
+  const groupStarted = performance.now();
+  await Promise.all(
+    Array.from({ length: 4 }, async () => {
+      while (nextGroup < groups) {
+        const at = nextGroup;
+        nextGroup += 1;
+        const files = Array.from(
+          { length: Math.min(groupSize, count - at * groupSize) },
+          (_, i) => ({
+            relativePath: `${grouped}/event-${at * groupSize + i}.json`,
+            content,
+          }),
+        );
+        await ipc().invoke("save_universe_text_files", { universePath, files });
+      }
+    }),
+  );
+  const groupedWrite = performance.now() - groupStarted;
+  const folder = `probe/${inFlight}-${Math.random().toString(36).slice(2)}/sequences/main/events`;
+  const write = await batch((index) =>
+    ipc().invoke("save_universe_text_file", {
       universePath,
-      relativePath: `probe/${i}.json`,
-      content: "{}",
-    });
-  }
-  return { status, write: (performance.now() - started) / count };
+      relativePath: `${folder}/event-${index}.json`,
+      content,
+    }),
+  );
+  return { status, write, groupedWrite };
 }
 
 (window as unknown as { storySaveBench: unknown }).storySaveBench = {

@@ -37,30 +37,41 @@ try {
     readFileSync(join(outDir, "entry.js"), "utf8"),
     [],
   );
-  const calls = await app.client.executeAsyncScript(
-    `const [path, done] = arguments;
-     window.storySaveBench.timeCalls(path, 100).then((value) => done({ ok: true, value }), (error) => done({ ok: false, rejection: String(error) }));`,
-    [universe],
-  );
-  if (!calls.ok) throw new Error(calls.rejection);
-  console.log(
-    `one bridge call: ${calls.value.status.toFixed(2)} ms; one small file write: ${calls.value.write.toFixed(2)} ms`,
-  );
-  const result = await app.client.executeAsyncScript(
-    `const [path, done] = arguments;
-     window.storySaveBench.timeSaves(path, ${Number(process.env.RUNS ?? 9)}).then((value) => done({ ok: true, value }), (error) => done({ ok: false, rejection: String(error) }));`,
-    [universe],
-  );
-  if (!result.ok) throw new Error(result.rejection);
-  const edits = [...result.value.edits].sort((a, b) => a - b);
-  console.log(`first save, every file: ${result.value.full.toFixed(0)} ms`);
-  console.log(
-    `save after renaming one event: median ${edits[Math.floor(edits.length / 2)].toFixed(0)} ms over ${edits.length} runs`,
-  );
-  const fileSets = [...result.value.fileSets].sort((a, b) => a - b);
-  console.log(
-    `of which building the file set (normalising the edited project included): median ${fileSets[Math.floor(fileSets.length / 2)].toFixed(0)} ms`,
-  );
+  // The cost per call, without and with the disk, at several numbers of calls in flight.
+  const bytes = Number(process.env.BYTES ?? 8000);
+  for (const inFlight of (process.env.IN_FLIGHT ?? "1,8,32")
+    .split(",")
+    .map(Number)) {
+    const calls = await app.client.executeAsyncScript(
+      `const [path, inFlight, bytes, done] = arguments;
+       window.storySaveBench.timeCalls(path, 2000, inFlight, bytes).then((value) => done({ ok: true, value }), (error) => done({ ok: false, rejection: String(error) }));`,
+      [universe, inFlight, bytes],
+    );
+    if (!calls.ok) throw new Error(calls.rejection);
+    console.log(
+      `2,000 calls, ${inFlight} in flight: bridge_status ${calls.value.status.toFixed(0)} ms; ${bytes}-byte writes into one folder ${calls.value.write.toFixed(0)} ms, in groups of 128 (four calls in flight) ${calls.value.groupedWrite.toFixed(0)} ms`,
+    );
+  }
+  rmSync(join(universe, "probe"), { recursive: true, force: true });
+  if (!process.env.CALLS_ONLY) {
+    const result = await app.client.executeAsyncScript(
+      `const [path, done] = arguments;
+       window.storySaveBench.timeSaves(path, ${Number(process.env.RUNS ?? 9)}).then((value) => done({ ok: true, value }), (error) => done({ ok: false, rejection: String(error) }));`,
+      [universe],
+    );
+    if (!result.ok) throw new Error(result.rejection);
+    const edits = [...result.value.edits].sort((a, b) => a - b);
+    console.log(
+      `first save, every file: ${result.value.full.toFixed(0)} ms (of which the file set, built alone before: ${result.value.plan.toFixed(0)} ms)`,
+    );
+    console.log(
+      `save after renaming one event: median ${edits[Math.floor(edits.length / 2)].toFixed(0)} ms over ${edits.length} runs`,
+    );
+    const fileSets = [...result.value.fileSets].sort((a, b) => a - b);
+    console.log(
+      `of which building the file set (normalising the edited project included): median ${fileSets[Math.floor(fileSets.length / 2)].toFixed(0)} ms`,
+    );
+  }
 } finally {
   await app.stop();
   rmSync(outDir, { recursive: true, force: true });

@@ -89,35 +89,112 @@ async function writeSafely(write: UniverseFileWriter, file: StoryFile, expected?
 export const WRITES_IN_FLIGHT = 8;
 
 /**
+ * Writes `files` in order in one go, as a host command that flushes them together: the first `written` of them
+ * hold their new text, the rest their old, and `refusal` says why it stopped.
+ */
+export type UniverseFilesWriter = (files: readonly StoryFile[]) => Promise<{ readonly written: number; readonly refusal?: WriteResult }>;
+
+/**
+ * How a save hands files to a writer of many: one call per file costs the bridge and the disk a round each
+ * (2,000 files took seconds), while one call for the whole story would hold megabytes of text in one message.
+ */
+export const FILES_PER_CALL = 128;
+export const BYTES_PER_CALL = 1 << 20;
+export const CALLS_IN_FLIGHT = 4;
+
+/** `files` in order, cut into groups of at most `maxFiles` files and (unless one file is larger) `maxBytes`. */
+export function groupFiles(files: readonly StoryFile[], maxFiles: number, maxBytes: number): StoryFile[][] {
+  const groups: StoryFile[][] = [];
+  let bytes = 0;
+  for (const file of files) {
+    const last = groups.at(-1);
+    if (!last || last.length >= maxFiles || (last.length > 0 && bytes + file.content.length > maxBytes)) {
+      groups.push([file]);
+      bytes = file.content.length;
+    } else {
+      last.push(file);
+      bytes += file.content.length;
+    }
+  }
+  return groups;
+}
+
+type GroupWrite = (group: readonly StoryFile[]) => Promise<{ readonly written: number; readonly refusal?: WriteResult }>;
+
+/**
+ * Writes the groups with up to `limit` calls in flight. After the first refusal no new call starts; the ones
+ * already started are awaited, so `written` holds exactly the files that were written (in the files' order).
+ */
+async function writeGroups(
+  write: GroupWrite,
+  groups: readonly (readonly StoryFile[])[],
+  limit: number,
+): Promise<{ readonly written: readonly string[]; readonly refusal?: WriteResult }> {
+  const done: number[] = new Array<number>(groups.length).fill(0);
+  let next = 0;
+  let refusal: WriteResult | undefined;
+  const lane = async () => {
+    while (refusal === undefined && next < groups.length) {
+      const index = next;
+      next += 1;
+      const group = groups[index]!;
+      let result: Awaited<ReturnType<GroupWrite>>;
+      try {
+        result = await write(group);
+      } catch (error) {
+        const message = error instanceof Error ? error.message : String(error);
+        result = { written: 0, refusal: { ok: false, path: group[0]!.path, modifiedMs: null, message } };
+      }
+      done[index] = Math.max(0, Math.min(group.length, result.written));
+      if (result.refusal) refusal ??= result.refusal;
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, groups.length) }, lane));
+  const written = groups.flatMap((group, index) => group.slice(0, done[index]).map((file) => file.path));
+  return refusal === undefined ? { written } : { written, refusal };
+}
+
+/**
  * Writes `files` with up to `limit` writes in flight. After the first refusal no new write starts; the ones
  * already started are awaited, so `written` holds exactly the files that were written (in the files' order).
  */
-export async function writeConcurrently(
+export function writeConcurrently(
   write: UniverseFileWriter,
   files: readonly StoryFile[],
   limit: number,
 ): Promise<{ readonly written: readonly string[]; readonly refusal?: WriteResult }> {
-  const done: boolean[] = new Array<boolean>(files.length).fill(false);
-  let next = 0;
-  let refusal: WriteResult | undefined;
-  const lane = async () => {
-    while (refusal === undefined && next < files.length) {
-      const index = next;
-      next += 1;
-      const result = await writeSafely(write, files[index]!);
-      if (result.ok) done[index] = true;
-      else refusal ??= result;
-    }
+  const one: GroupWrite = async ([file]) => {
+    const result = await writeSafely(write, file!);
+    return result.ok ? { written: 1 } : { written: 0, refusal: result };
   };
-  await Promise.all(Array.from({ length: Math.min(limit, files.length) }, lane));
-  const written = files.filter((_, index) => done[index]).map((file) => file.path);
-  return refusal === undefined ? { written } : { written, refusal };
+  return writeGroups(one, files.map((file) => [file]), limit);
+}
+
+/** Writes `files` a group per call through a writer of many, several calls in flight, with the same stop rule. */
+export function writeInGroups(
+  write: UniverseFilesWriter,
+  files: readonly StoryFile[],
+  limits: { readonly filesPerCall: number; readonly bytesPerCall: number; readonly inFlight: number } = {
+    filesPerCall: FILES_PER_CALL,
+    bytesPerCall: BYTES_PER_CALL,
+    inFlight: CALLS_IN_FLIGHT,
+  },
+): Promise<{ readonly written: readonly string[]; readonly refusal?: WriteResult }> {
+  return writeGroups(write, groupFiles(files, limits.filesPerCall, limits.bytesPerCall), limits.inFlight);
+}
+
+export interface SaveStoryOptions {
+  readonly now?: () => Date;
+  /** What the universe's files held when last read or written: files that would not change are skipped. */
+  readonly onDisk?: ReadonlyMap<string, string>;
+  /** Writes many files per call where the host offers it; else each file goes through the single writer. */
+  readonly writeFiles?: UniverseFilesWriter;
 }
 
 /**
  * The universe configuration (when missing) and the story file go first, one after the other; the story file
  * alone carries the conflict check, so a story changed on disk is refused before its other files change. The
- * rest follow several at a time, then the manifest. The first refusal stops the save and is its answer. Files
+ * rest follow several at a time (in groups, through `writeFiles`, when given), then the manifest. The first refusal stops the save and is its answer. Files
  * whose text equals what `onDisk` says the universe holds are not written again (the story file and the
  * manifest always are): an edit touches a few of a story's thousands of files.
  */
@@ -126,9 +203,9 @@ export async function saveStoryFiles(
   given: StoryProject,
   expectedStoryModifiedMs: number | null | undefined,
   write: UniverseFileWriter,
-  now: () => Date = () => new Date(),
-  onDisk: ReadonlyMap<string, string> = new Map(),
+  options: SaveStoryOptions = {},
 ): Promise<StorySaveResult> {
+  const { now = () => new Date(), onDisk = new Map<string, string>(), writeFiles } = options;
   const plan = planStorySave(workspace, given);
   if ("refusal" in plan) return { ok: false, path: "", modifiedMs: null, message: plan.refusal, writtenPaths: [] };
   const written: string[] = [];
@@ -146,7 +223,7 @@ export async function saveStoryFiles(
     written.push(storyFile.path);
   }
   const rest = plan.files.filter((file) => file !== storyFile && onDisk.get(file.path) !== file.content);
-  const batch = await writeConcurrently(write, rest, WRITES_IN_FLIGHT);
+  const batch = writeFiles ? await writeInGroups(writeFiles, rest) : await writeConcurrently(write, rest, WRITES_IN_FLIGHT);
   written.push(...batch.written);
   if (batch.refusal) return failedMidway(batch.refusal, written, total);
   const entry = workspace.activeStory!;
