@@ -1,7 +1,10 @@
 // Saves the generated story through the desktop host's story commands from inside its page and times each save.
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
 import { buildStoryFileSet } from "../../apps/brindlewick/model/storyFiles";
-import { planStorySave } from "../../apps/brindlewick/storage/storySave";
+import {
+  planStorySave,
+  saveStoryFiles,
+} from "../../apps/brindlewick/storage/storySave";
 import { createUniverseBridge } from "../../apps/brindlewick/storage/universeBridge";
 import { generateProject } from "../story-model/generateProject";
 
@@ -17,6 +20,7 @@ async function timeSaves(
   full: number;
   plan: number;
   edits: number[];
+  normalising: number[];
   fileSets: number[];
 }> {
   const universe = createUniverseBridge({
@@ -47,19 +51,69 @@ async function timeSaves(
   let last = await save(project, null);
   const full = last.time;
   const edits: number[] = [];
+  const normalising: number[] = [];
   const fileSets: number[] = [];
   for (let run = 1; run <= runs; run += 1) {
     const events = project.events.map((event, index) =>
       index === 500 ? { ...event, name: `Event 500, take ${run}` } : event,
     );
-    // The share of building the file set, on a copy of the edit the save below does not see.
-    const started = performance.now();
-    buildStoryFileSet(normalizeProject({ ...project, events }), "bench");
+    // The editor's commit path normalises every edit before it saves it; timed apart from the save.
+    let started = performance.now();
+    const edited = normalizeProject({ ...project, events });
+    normalising.push(performance.now() - started);
+    // The share of building the file set, measured on the same edit just before the save.
+    started = performance.now();
+    buildStoryFileSet(edited, "bench");
     fileSets.push(performance.now() - started);
-    last = await save({ ...project, events }, last.modifiedMs);
+    last = await save(edited, last.modifiedMs);
     edits.push(last.time);
   }
-  return { full, plan, edits, fileSets };
+  return { full, plan, edits, normalising, fileSets };
+}
+
+/**
+ * First saves of the whole story into fresh universes, alternating one file per call (eight in flight, the
+ * single-file command) with groups of files per call, so that both meet the same load.
+ */
+async function timeFirstSaves(
+  universePaths: readonly string[],
+): Promise<{ perFile: number[]; grouped: number[] }> {
+  const universe = createUniverseBridge({
+    readers: {
+      buildCanonIndex: () => ({ canonRefs: [] }),
+      readStoryUniverseProfile: () => undefined,
+    },
+  });
+  const project = normalizeProject(generateProject(1000, 10));
+  const perFile: number[] = [];
+  const grouped: number[] = [];
+  for (const [index, universePath] of universePaths.entries()) {
+    const { workspace } = await universe.openUniversePath(universePath);
+    const started = performance.now();
+    const result =
+      index % 2 === 0
+        ? await saveStoryFiles(
+            workspace,
+            project,
+            null,
+            (path, content, expected) =>
+              universe.saveUniverseTextFile(
+                universePath,
+                path,
+                content,
+                expected,
+              ),
+          )
+        : await universe.saveUniverseStory(
+            universePath,
+            workspace,
+            project,
+            null,
+          );
+    if (!result.ok) throw new Error(result.message ?? "save failed");
+    (index % 2 === 0 ? perFile : grouped).push(performance.now() - started);
+  }
+  return { perFile, grouped };
 }
 
 /**
@@ -71,6 +125,7 @@ async function timeCalls(
   count: number,
   inFlight: number,
   bytes: number,
+  grouping: { files: number; inFlight: number } = { files: 128, inFlight: 4 },
 ): Promise<{ status: number; write: number; groupedWrite: number }> {
   const batch = async (call: (index: number) => Promise<unknown>) => {
     let next = 0;
@@ -90,12 +145,12 @@ async function timeCalls(
   const content = "x".repeat(bytes);
   const status = await batch(() => ipc().invoke("bridge_status"));
   const grouped = `probe/grouped-${Math.random().toString(36).slice(2)}/sequences/main/events`;
-  const groupSize = 128;
+  const groupSize = grouping.files;
   const groups = Math.ceil(count / groupSize);
   let nextGroup = 0;
   const groupStarted = performance.now();
   await Promise.all(
-    Array.from({ length: 4 }, async () => {
+    Array.from({ length: grouping.inFlight }, async () => {
       while (nextGroup < groups) {
         const at = nextGroup;
         nextGroup += 1;
@@ -125,4 +180,5 @@ async function timeCalls(
 (window as unknown as { storySaveBench: unknown }).storySaveBench = {
   timeSaves,
   timeCalls,
+  timeFirstSaves,
 };
