@@ -2,6 +2,9 @@
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
 import { buildStoryFileSet } from "../../apps/brindlewick/model/storyFiles";
 import {
+  BYTES_PER_CALL,
+  FILES_PER_CALL,
+  groupFiles,
   planStorySave,
   saveStoryFiles,
 } from "../../apps/brindlewick/storage/storySave";
@@ -19,6 +22,9 @@ async function timeSaves(
 ): Promise<{
   full: number;
   plan: number;
+  messageText: number;
+  replacedText: number;
+  messageChars: number;
   edits: number[];
   normalising: number[];
   fileSets: number[];
@@ -46,8 +52,39 @@ async function timeSaves(
     };
   };
   const planStarted = performance.now();
-  planStorySave(workspace, project);
+  const planned = planStorySave(workspace, project);
   const plan = performance.now() - planStarted;
+  // The page's share of sending it: the message text of each group of files, written by the engine alone (as
+  // the bridge client does unless a lone surrogate needs replacing) and through a replacer over every value.
+  const groups =
+    "refusal" in planned
+      ? []
+      : groupFiles(planned.files, FILES_PER_CALL, BYTES_PER_CALL).map(
+          (group) => ({
+            token: "t",
+            command: "save_universe_text_files",
+            args: {
+              universePath,
+              files: group.map((file) => ({
+                relativePath: file.path,
+                content: file.content,
+              })),
+            },
+          }),
+        );
+  let textStarted = performance.now();
+  let messageChars = 0;
+  for (const call of groups) messageChars += JSON.stringify(call).length;
+  const messageText = performance.now() - textStarted;
+  textStarted = performance.now();
+  for (const call of groups) {
+    JSON.stringify(call, (_key, value: unknown) =>
+      typeof value === "string"
+        ? (value as unknown as { toWellFormed(): string }).toWellFormed()
+        : value,
+    );
+  }
+  const replacedText = performance.now() - textStarted;
   let last = await save(project, null);
   const full = last.time;
   const edits: number[] = [];
@@ -68,7 +105,16 @@ async function timeSaves(
     last = await save(edited, last.modifiedMs);
     edits.push(last.time);
   }
-  return { full, plan, edits, normalising, fileSets };
+  return {
+    full,
+    plan,
+    messageText,
+    replacedText,
+    messageChars,
+    edits,
+    normalising,
+    fileSets,
+  };
 }
 
 /**

@@ -88,7 +88,7 @@ try {
     );
     if (!result.ok) throw new Error(result.rejection);
     console.log(
-      `first save of the timed series: ${result.value.full.toFixed(0)} ms (building its file set alone, just before: ${result.value.plan.toFixed(0)} ms)`,
+      `first save of the timed series: ${result.value.full.toFixed(0)} ms (building its file set alone, just before: ${result.value.plan.toFixed(0)} ms; the bridge messages' text for it: ${result.value.messageText.toFixed(0)} ms, through a replacer ${result.value.replacedText.toFixed(0)} ms, ${(result.value.messageChars / 1e6).toFixed(1)} million characters)`,
     );
     const median = (times) =>
       [...times].sort((x, y) => x - y)[Math.floor(times.length / 2)].toFixed(0);
