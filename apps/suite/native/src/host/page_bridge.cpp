@@ -24,14 +24,6 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
   const wellFormed = (value) =>
     typeof value !== "string" ? value : value.toWellFormed ? value.toWellFormed() : value.replace(loneSurrogate, "\uFFFD");
-  // The engine writes a lone surrogate as an escape such as \ud800, which the back end refuses. The
-  // replacer above is slow on megabytes of text, so it runs only when the plain text holds such an
-  // escape (or something that looks like one, such as an escaped backslash before "ud800").
-  const loneEscape = /\\u[dD][89a-fA-F]/;
-  const messageText = (call) => {
-    const text = JSON.stringify(call);
-    return loneEscape.test(text) ? JSON.stringify(call, (_key, value) => wellFormed(value)) : text;
-  };
   // A large reply is kept by the host and read once from our own scheme, as lines: the envelope,
   // then slices of its large arrays ("\n" never occurs inside compact JSON). The bytes are
   // collected by the engine (reading them chunk by chunk in script costs more than it saves), then
@@ -74,7 +66,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
   };
   const ipc = {
     invoke(command, args = {}) {
-      return handler.postMessage(messageText({ token, command, args })).then((answer) => {
+      return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((answer) => {
         const reply = JSON.parse(answer);
         if (reply.fetch === undefined) return reply;
         return readKept(reply.fetch).catch(() => ({ ok: false, error: "The reply could not be read." }));
