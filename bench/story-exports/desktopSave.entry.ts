@@ -53,13 +53,15 @@ async function timeSaves(
   };
   const planStarted = performance.now();
   const planned = planStorySave(workspace, project);
+  // The files are serialised as they are reached; all of them, here.
+  const plannedFiles = "refusal" in planned ? [] : [...planned.files];
   const plan = performance.now() - planStarted;
-  // The page's share of sending it: the message text of each group of files, written by the engine alone (as
-  // the bridge client does unless a lone surrogate needs replacing) and through a replacer over every value.
+  // The page's share of sending it: the message text of each group of files, written by the engine alone and
+  // through the bridge client's replacer over every value.
   const groups =
     "refusal" in planned
       ? []
-      : groupFiles(planned.files, FILES_PER_CALL, BYTES_PER_CALL).map(
+      : groupFiles(plannedFiles, FILES_PER_CALL, BYTES_PER_CALL).map(
           (group) => ({
             token: "t",
             command: "save_universe_text_files",
