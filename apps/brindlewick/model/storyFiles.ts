@@ -82,6 +82,19 @@ function fallbackSequenceId(project: StoryProject): string | undefined {
  * share a file name.
  */
 export function buildStoryFileSet(given: StoryProject, storyFolder: string): StoryFileSet {
+  const stream = streamStoryFileSet(given, storyFolder);
+  return stream.ok ? { ok: true, files: [...stream.files] } : stream;
+}
+
+export type StoryFileStream =
+  | { readonly ok: true; readonly count: number; readonly files: Iterable<StoryFile> }
+  | { readonly ok: false; readonly message: string };
+
+/**
+ * The same files, each serialised only when it is reached, so that a writer can send the first ones while
+ * the rest are still to be written out; `count` is known at once. Refusals come before any file.
+ */
+export function streamStoryFileSet(given: StoryProject, storyFolder: string): StoryFileStream {
   const project = normalizeProject(given);
   for (const [kind, ids] of [
     ["sequence", project.sequences.map((sequence) => sequence.id)],
@@ -91,35 +104,38 @@ export function buildStoryFileSet(given: StoryProject, storyFolder: string): Sto
     const clash = findStorageNameClash(kind, ids);
     if (clash) return { ok: false, message: clash };
   }
-  const files: StoryFile[] = [
-    { path: storyPaths.storyFile(storyFolder), content: toJsonText(buildStoryFile(project)) },
-    { path: storyPaths.canvasFile(storyFolder), content: toJsonText(buildCanvasFile(project)) },
-  ];
-  if ((project.integrationConfigOverride?.mappings.length ?? 0) > 0) {
-    files.push({ path: storyPaths.storyConfig(storyFolder), content: stringifyIntegrationConfig(project.integrationConfigOverride) });
-  }
+  const withConfig = (project.integrationConfigOverride?.mappings.length ?? 0) > 0;
   const fallback = fallbackSequenceId(project);
-  if (fallback === undefined) return { ok: true, files };
+  const records = fallback === undefined ? 0 : project.sequences.length + project.events.length * 2 + project.branches.length;
+  return { ok: true, count: 2 + (withConfig ? 1 : 0) + records, files: storyFiles(project, storyFolder, withConfig, fallback) };
+}
+
+function* storyFiles(project: StoryProject, storyFolder: string, withConfig: boolean, fallback: string | undefined): Generator<StoryFile> {
+  yield { path: storyPaths.storyFile(storyFolder), content: toJsonText(buildStoryFile(project)) };
+  yield { path: storyPaths.canvasFile(storyFolder), content: toJsonText(buildCanvasFile(project)) };
+  if (withConfig) {
+    yield { path: storyPaths.storyConfig(storyFolder), content: stringifyIntegrationConfig(project.integrationConfigOverride) };
+  }
+  if (fallback === undefined) return;
   for (const sequence of project.sequences) {
-    files.push({ path: storyPaths.sequenceFile(storyFolder, sequence.id), content: toJsonText(buildSequenceFile(project, sequence)) });
+    yield { path: storyPaths.sequenceFile(storyFolder, sequence.id), content: toJsonText(buildSequenceFile(project, sequence)) };
   }
   for (const event of project.events) {
     const sequenceId = project.sequences.find((sequence) => sequence.eventIds.includes(event.id))?.id ?? fallback;
-    files.push({
+    yield {
       path: storyPaths.eventFile(storyFolder, sequenceId, event.id),
       content: toJsonText(buildEventFile(project, sequenceId, event)),
-    });
-    files.push({ path: storyPaths.eventScript(storyFolder, sequenceId, event.id), content: eventToVesket(project, event.id) });
+    };
+    yield { path: storyPaths.eventScript(storyFolder, sequenceId, event.id), content: eventToVesket(project, event.id) };
   }
   for (const branch of project.branches) {
     const sequenceId =
       project.sequences.find((sequence) => sequence.branchIds.includes(branch.id))?.id ??
       project.sequences.find((sequence) => sequence.eventIds.some((id) => branch.eventIds.includes(id)))?.id ??
       fallback;
-    files.push({
+    yield {
       path: storyPaths.branchFile(storyFolder, sequenceId, branch.id),
       content: toJsonText(buildBranchFile(project, sequenceId, branch)),
-    });
+    };
   }
-  return { ok: true, files };
 }

@@ -13,7 +13,7 @@ import { eventToVesket } from "../model/vesket/serialize";
 import { parsePropertiesConfig } from "../../halvenmoor/model/propertiesConfigFile";
 import { checkBrowserFilePath, MemoryFolder } from "./browserFolder";
 import { fakeUniverseCommands, simpleReaders, type FakeHost } from "./fixtures/fakeUniverseCommands";
-import { NO_ACTIVE_STORY, writeConcurrently, type UniverseFileWriter } from "./storySave";
+import { groupFiles, NO_ACTIVE_STORY, writeConcurrently, writeInGroups, type UniverseFileWriter, type UniverseFilesWriter } from "./storySave";
 import { buildStoryWorkspace, type StoryUniverseReaders, type UniverseFilePayload } from "./storyWorkspace";
 import { createUniverseBridge, LOST_BROWSER_ACCESS } from "./universeBridge";
 
@@ -45,6 +45,17 @@ beforeEach(() => {
 afterEach(() => rmSync(root, { recursive: true, force: true }));
 
 /** The parts of a project that a save and a reopen must keep as they were. */
+/** The paths the host was asked to write, in order, one file per call or many. */
+function requestedWrites(calls: FakeHost["calls"]): string[] {
+  return calls.flatMap((call) =>
+    call.command === "save_universe_text_file"
+      ? [String(call.args.relativePath)]
+      : call.command === "save_universe_text_files"
+        ? (call.args.files as { relativePath: string }[]).map((file) => file.relativePath)
+        : [],
+  );
+}
+
 function storyShape(project: StoryProject) {
   const { sequences, events, branches, canvas, scriptDocuments, logicVariables, name, projectId, storyId } = project;
   return { sequences, events, branches, canvas, scriptDocuments, logicVariables, name, projectId, storyId };
@@ -114,8 +125,7 @@ describe("saving and reopening a story", () => {
     const result = await bridge.saveUniverseStory(root, opened.workspace, normalizeProject(sampleProjectInput), null);
     const folder = ".orvanel/.brindlewick/stories/harbor";
     // The writes already under way when the refusal came finish; the list names exactly those on disk.
-    const attempted = host.calls.filter((call) => call.command === "save_universe_text_file").map((call) => String(call.args.relativePath));
-    const written = attempted.filter((path) => !failed(path));
+    const written = requestedWrites(host.calls).filter(exists);
     expect(result.ok).toBe(false);
     expect(written[0]).toBe(`${folder}/story.json`);
     expect(result.writtenPaths).toEqual(written);
@@ -148,13 +158,72 @@ describe("saving and reopening a story", () => {
     expect(inFlight).toBe(0);
   });
 
+  it("cuts the files into groups by count and size, a file larger than the limit alone", () => {
+    const file = (size: number, index: number) => ({ path: `f${index}`, content: "x".repeat(size) });
+    const sizes = (groups: { content: string }[][]) => groups.map((group) => group.map((entry) => entry.content.length));
+    expect(sizes(groupFiles([1, 1, 1, 1, 1].map(file), 2, 100))).toEqual([[1, 1], [1, 1], [1]]);
+    expect(sizes(groupFiles([40, 40, 40, 200, 10].map(file), 10, 100))).toEqual([[40, 40], [40], [200], [10]]);
+    expect(groupFiles([], 2, 100)).toEqual([]);
+  });
+
+  it("writes groups with a few calls in flight, starts none after a refusal and names exactly the files written", async () => {
+    const files = Array.from({ length: 20 }, (_, index) => ({ path: `f${index}.json`, content: String(index) }));
+    const calls: string[][] = [];
+    let inFlight = 0;
+    let most = 0;
+    // The group holding f9 stops there; a group that throws wrote nothing.
+    const write: UniverseFilesWriter = async (group) => {
+      calls.push(group.map((file) => file.path));
+      inFlight += 1;
+      most = Math.max(most, inFlight);
+      await new Promise((resolve) => setTimeout(resolve, group.some((file) => file.path === "f9.json") ? 0 : 3));
+      inFlight -= 1;
+      const at = group.findIndex((file) => file.path === "f9.json");
+      return at < 0 ? { written: group.length } : { written: at, refusal: { ok: false, path: "f9.json", modifiedMs: null, message: "Disk full" } };
+    };
+    const result = await writeInGroups(write, files, { filesPerCall: 4, bytesPerCall: 1000, inFlight: 2 });
+    expect(most).toBe(2);
+    expect(result.refusal?.message).toBe("Disk full");
+    expect(calls.length).toBeLessThan(5);
+    // Every group that started was written whole, but the one that stopped at f9.
+    expect(result.written).toEqual(calls.flat().filter((path) => !["f9.json", "f10.json", "f11.json"].includes(path)));
+
+    const thrown = await writeInGroups(
+      async () => {
+        throw new Error("The call could not be read");
+      },
+      files.slice(0, 3),
+      { filesPerCall: 2, bytesPerCall: 1000, inFlight: 1 },
+    );
+    expect(thrown).toEqual({ written: [], refusal: { ok: false, path: "f0.json", modifiedMs: null, message: "The call could not be read" } });
+  });
+
+  it("still refuses a save over a story changed on disk when it would skip every other file", async () => {
+    put(MANIFEST_PATH, manifestFor("harbor", "Harbor Lights"));
+    const project = normalizeProject(sampleProjectInput);
+    const opened = await bridge.openUniversePath(root);
+    const saved = await bridge.saveUniverseStory(root, opened.workspace, project, null);
+    const reopened = await bridge.openUniversePath(root);
+    // Someone else edits the story and an event file behind the editor's back.
+    const storyPath = saved.storyPath!;
+    const eventPath = ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/events/event-docks.json";
+    put(eventPath, "edited elsewhere");
+    const later = new Date(Math.floor(Date.now() / 1000) * 1000 + 60_000);
+    utimesSync(join(root, ...storyPath.split("/")), later, later);
+    host.calls.length = 0;
+    const again = await bridge.saveUniverseStory(root, reopened.workspace, project, saved.storyModifiedMs);
+    expect(again).toMatchObject({ ok: false, message: "Universe file changed on disk. Reopen before overwriting.", writtenPaths: [] });
+    expect(requestedWrites(host.calls)).toEqual([storyPath]);
+    expect(read(eventPath)).toBe("edited elsewhere");
+  });
+
   it("writes again only the files an edit changed, besides the story file and the manifest", async () => {
     put(MANIFEST_PATH, manifestFor("harbor", "Harbor Lights"));
     const project = normalizeProject(sampleProjectInput);
     const first = await bridge.openUniversePath(root);
     await bridge.saveUniverseStory(root, first.workspace, project, null);
     const reopened = await bridge.openUniversePath(root);
-    const writes = () => host.calls.filter((call) => call.command === "save_universe_text_file").map((call) => call.args.relativePath);
+    const writes = () => requestedWrites(host.calls);
     host.calls.length = 0;
     const renamed = { ...project, events: project.events.map((event) => (event.id === "event:lighthouse" ? { ...event, name: "Beacon" } : event)) };
     const saved = await bridge.saveUniverseStory(root, reopened.workspace, renamed, reopened.workspace.storyModifiedMs);

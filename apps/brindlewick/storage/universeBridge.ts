@@ -5,7 +5,7 @@ import { MANIFEST_PATH, workingCopyPath } from "../../universe/storyLayout";
 import { toJsonText } from "../../universe/jsonText";
 import { scanBrowserUniverse, writeBrowserUniverseFile, type FolderHandle } from "./browserFolder";
 import { createDemoUniverse } from "./demoUniverse";
-import { saveStoryFiles, type StorySaveResult, type WriteResult } from "./storySave";
+import { saveStoryFiles, type StorySaveResult, type UniverseFilesWriter, type WriteResult } from "./storySave";
 import {
   buildStoryWorkspace,
   type LoadedManifest,
@@ -146,6 +146,21 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
     return result;
   }
 
+  /** Several story files in one host call; only on the desktop (the browser writes each file itself). */
+  function desktopFilesWriter(universePath: string): UniverseFilesWriter | undefined {
+    if (universePath.startsWith(BROWSER_PREFIX) || !bridgeOf()) return undefined;
+    return async (files) => {
+      const known = onDisk.get(universePath);
+      for (const file of files) known?.delete(file.path);
+      const result = await desktop(DESKTOP_ONLY_LABELS.saveAppData).invoke<{ written: number; refusal: WriteResult | null }>(
+        "save_universe_text_files",
+        { universePath, files: files.map((file) => ({ relativePath: file.path, content: file.content })) },
+      );
+      for (const file of files.slice(0, result.written)) known?.set(file.path, file.content);
+      return result.refusal ? { written: result.written, refusal: result.refusal } : { written: result.written };
+    };
+  }
+
   async function writeUniverseTextFile(
     universePath: string,
     relativePath: string,
@@ -213,8 +228,7 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
         project,
         expectedModifiedMs,
         (relativePath, content, expected) => saveUniverseTextFile(universePath, relativePath, content, expected),
-        () => new Date(),
-        onDisk.get(universePath),
+        { onDisk: onDisk.get(universePath), writeFiles: desktopFilesWriter(universePath) },
       );
     },
 

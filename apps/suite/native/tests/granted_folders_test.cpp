@@ -121,6 +121,8 @@ TEST(GrantedFolders, CommandsNamingAUniverseFolderRefuseOneNotOpenedInThisRun) {
         {"list_theme_files", {{"vaultPath", folder}}},
         {"save_universe_text_file",
          {{"universePath", folder}, {"relativePath", "a.json"}, {"content", "{}"}, {"expectedModifiedMs", nullptr}}},
+        {"save_universe_text_files",
+         {{"universePath", folder}, {"files", {{{"relativePath", "a.json"}, {"content", "{}"}}}}}},
         {"reveal_universe", {{"path", folder}}},
         {"index_canon_assets", {{"universePath", folder}}},
     };

@@ -76,6 +76,10 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
                                               {"relativePath", "flip/story.json"},
                                               {"content", "{}\n"},
                                               {"expectedModifiedMs", nullptr}});
+    (void)fx.call("save_universe_text_files",
+                  {{"universePath", fx.vault_text()},
+                   {"files", {{{"relativePath", "flip/events/one.json"}, {"content", "{}\n"}},
+                              {{"relativePath", "flip/victim.md"}, {"content", "overwritten\n"}}}}});
     (void)fx.call("save_binary_file",
                   {{"vaultPath", fx.vault_text()}, {"relativePath", "flip/image.png"}, {"base64Content", "AAEC"}});
     (void)fx.call("create_entity", {{"vaultPath", fx.vault_text()},

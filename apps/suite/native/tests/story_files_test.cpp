@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/beneath.hpp"
 #include "commands/file_io.hpp"
 #include "commands/story_files.hpp"
 #include "universe_fixture.hpp"
@@ -333,6 +334,107 @@ TEST(SaveUniverseTextFile, ChecksTheExpectedTimeBeforeTheCommandRuns) {
   auto no_content = fx.call("save_universe_text_file", {{"universePath", fx.vault_text()}, {"relativePath", "b.json"}});
   ASSERT_FALSE(no_content);
   EXPECT_EQ(no_content.error(), "command save_universe_text_file missing required key content");
+}
+
+Json files_args(const fs::path& universe, const std::vector<std::pair<std::string, std::string>>& files) {
+  Json list = Json::array();
+  for (const auto& [relative, content] : files) list.push_back({{"relativePath", relative}, {"content", content}});
+  return {{"universePath", universe.string()}, {"files", std::move(list)}};
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(SaveUniverseTextFiles, WritesEveryFileInOrderAcrossGroupsAndFoldersLeavingNoTemporaries) {
+  UniverseFixture fx;
+  ASSERT_NE(fx.dispatcher.find("save_universe_text_files"), nullptr);
+  EXPECT_EQ(fx.dispatcher.find("save_universe_text_files")->runs, bridge::Runs::on_worker);
+  const std::string events = ".orvanel/.brindlewick/stories/s/sequences/q/events";
+  write_text(fx.vault / events / "e0.json", "old");
+  // Left by a save that was killed between naming its temporary file and renaming it.
+  write_text(fx.vault / events / ".e1.json.vorne-abcdefghijkl", "stale");
+  std::vector<std::pair<std::string, std::string>> files;
+  std::set<std::string> expected_names;
+  const int count = static_cast<int>(base::kReplaceFilesAtOnce * 2 + 7);
+  for (int i = 0; i < count; ++i) {
+    files.emplace_back(fmt::format("{}/e{}.json", events, i), std::string(100 + i, static_cast<char>('a' + i % 26)));
+    expected_names.insert(fmt::format("e{}.json", i));
+  }
+  files.emplace_back(".orvanel/.brindlewick/stories/s/story.json", "story");
+  auto reply = fx.call("save_universe_text_files", files_args(fx.vault, files));
+  ASSERT_TRUE(reply) << reply.error();
+  EXPECT_EQ(reply->dump(), Json({{"written", count + 1}, {"refusal", nullptr}}).dump());
+  for (const auto& [relative, content] : files) EXPECT_EQ(read_text(fx.vault / relative), content) << relative;
+  EXPECT_EQ(names_in(fx.vault / events), expected_names);
+}
+
+TEST(SaveUniverseTextFiles, ChecksEveryPathAndFileBeforeWritingAny) {
+  UniverseFixture fx;
+  fs::create_symlink(fx.outside, fx.vault / "escape");
+  const std::string traversal = "Universe paths cannot contain empty or traversal segments.";
+  struct Case {
+    Json args;
+    std::string error;
+  };
+  for (const auto& c : std::vector<Case>{
+           {files_args(fx.vault, {{"first.json", "x"}, {"a/../b.json", "x"}}), traversal},
+           {files_args(fx.vault, {{"first.json", "x"}, {"C:x.json", "x"}}), "Universe paths must be safe relative paths."},
+           {files_args(fx.vault, {{"first.json", "x"}, {"escape/x.json", "x"}}), "Resolved path is outside the vault."},
+           {files_args(fx.at("missing"), {{"first.json", "x"}}), "Universe path does not exist: " + fx.at("missing")},
+           {{{"universePath", fx.vault_text()}, {"files", "first.json"}},
+            "invalid args `files` for command `save_universe_text_files`: invalid type: string \"first.json\", expected a list of files"},
+           {{{"universePath", fx.vault_text()}, {"files", {{{"relativePath", "first.json"}}}}},
+            "invalid args `files` for command `save_universe_text_files`: missing field `content`"},
+           {{{"universePath", fx.vault_text()}, {"files", {{{"relativePath", "first.json"}, {"content", 5}}}}},
+            "invalid args `files` for command `save_universe_text_files`: invalid type: integer `5`, expected a string"},
+       }) {
+    auto reply = fx.call("save_universe_text_files", c.args);
+    ASSERT_FALSE(reply) << c.error;
+    EXPECT_EQ(reply.error(), c.error);
+  }
+  EXPECT_FALSE(fs::exists(fx.vault / "first.json"));
+  EXPECT_TRUE(fs::is_empty(fx.outside));
+}
+
+TEST(SaveUniverseTextFiles, StopsAtTheFirstFailedWriteWithTheFilesBeforeItWrittenAndTheRestAsTheyWere) {
+  UniverseFixture fx;
+  const std::string old_text(100, 'o');
+  write_text(fx.vault / "big.json", old_text);
+  write_text(fx.vault / "after.json", old_text);
+  // A parent that cannot be created, in a later group than the first.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (size_t i = 0; i < base::kReplaceFilesAtOnce + 3; ++i) files.emplace_back(fmt::format("a/f{}.json", i), "new");
+  files.emplace_back("big.json/inner.json", "x");
+  files.emplace_back("after.json", "new");
+  auto blocked = fx.call("save_universe_text_files", files_args(fx.vault, files));
+  ASSERT_TRUE(blocked) << blocked.error();
+  EXPECT_EQ(blocked->dump(), Json({{"written", base::kReplaceFilesAtOnce + 3},
+                                   {"refusal",
+                                    {{"ok", false},
+                                     {"path", fx.at("big.json/inner.json")},
+                                     {"modifiedMs", nullptr},
+                                     {"message", "Not a directory"}}}})
+                                 .dump());
+  EXPECT_EQ(read_text(fx.vault / "a/f0.json"), "new");
+  EXPECT_EQ(read_text(fx.vault / fmt::format("a/f{}.json", base::kReplaceFilesAtOnce + 2)), "new");
+  EXPECT_EQ(read_text(fx.vault / "after.json"), old_text);
+
+  // A write that fails midway: the files before it are in place, it and those after it keep their old text.
+  std::string verdict = testing::with_file_size_limit(1024, [&]() -> std::string {
+    auto reply = fx.call("save_universe_text_files",
+                         files_args(fx.vault, {{"b/one.json", "1"}, {"big.json", std::string(4096, 'n')}, {"after.json", "2"}}));
+    if (!reply) return "command error: " + reply.error();
+    if ((*reply)["written"] != 1) return "unexpected answer: " + reply->dump();
+    return (*reply)["refusal"]["message"] == "File too large" ? "" : "unexpected answer: " + reply->dump();
+  });
+  EXPECT_EQ(verdict, "");
+  EXPECT_EQ(read_text(fx.vault / "b/one.json"), "1");
+  EXPECT_EQ(read_text(fx.vault / "big.json"), old_text);
+  EXPECT_EQ(read_text(fx.vault / "after.json"), old_text);
+  EXPECT_EQ(names_in(fx.vault), (std::set<std::string>{"a", "after.json", "b", "big.json"})) << "no temporary left";
 }
 
 TEST(ProjectFiles, ReadSaveAndTheirDialogs) {

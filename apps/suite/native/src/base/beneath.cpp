@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <deque>
 #include <vector>
 
@@ -185,8 +187,7 @@ std::optional<struct stat> Beneath::metadata(const std::filesystem::path& relati
   return info;
 }
 
-Result<void> Beneath::replace_file(const std::filesystem::path& requested, std::optional<mode_t> mode,
-                                   const Fill& fill, bool create_parents) const {
+Result<Beneath::Place> Beneath::place_of(const std::filesystem::path& requested, bool create_parents) const {
   std::filesystem::path relative = requested.lexically_normal();
   for (int hops = 0;; ++hops) {
     if (!relative.has_filename() || relative.filename() == "." || relative.filename() == "..") {
@@ -194,10 +195,10 @@ Result<void> Beneath::replace_file(const std::filesystem::path& requested, std::
     }
     auto parent = folder(relative.parent_path(), create_parents);
     if (!parent) return fail(parent.error());
-    const std::string name = relative.filename().native();
+    std::string name = relative.filename().native();
     struct stat info {};
     if (::fstatat(parent->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
-      return replace_in_folder(parent->get(), name, mode, fill);
+      return Place{std::move(*parent), relative.parent_path(), std::move(name)};
     }
     // A link in the file's place: the file it names is replaced, as long as that stays inside.
     if (hops >= kMaxLinkHops) return fail(error_text(ELOOP));
@@ -217,6 +218,79 @@ Result<void> Beneath::replace_file(const std::filesystem::path& requested, std::
     }
     relative = next;
   }
+}
+
+Result<void> Beneath::replace_file(const std::filesystem::path& requested, std::optional<mode_t> mode,
+                                   const Fill& fill, bool create_parents) const {
+  auto place = place_of(requested, create_parents);
+  if (!place) return fail(std::move(place.error()));
+  return replace_in_folder(place->folder.get(), place->name, mode, fill);
+}
+
+ReplaceFilesOutcome Beneath::replace_files(std::span<const FileText> files) const {
+  ReplaceFilesOutcome outcome;
+  const auto stop = [&](size_t index, std::string why) {
+    outcome.failure = std::move(why);
+    outcome.failed = files[index].relative;
+  };
+  for (size_t first = 0; first < files.size() && !outcome.failure; first += kReplaceFilesAtOnce) {
+    const size_t end = std::min(files.size(), first + kReplaceFilesAtOnce);
+    // Each folder is opened once per group; the pending files point into these descriptors.
+    struct Folder {
+      std::filesystem::path relative;
+      UniqueFd fd;
+      std::vector<std::string> names;  // put in place in this group
+    };
+    std::vector<Folder> folders;
+    std::vector<PendingReplace> pending;
+    pending.reserve(end - first);
+    for (size_t index = first; index < end; ++index) {
+      auto place = place_of(files[index].relative, true);
+      if (!place) {
+        stop(index, std::move(place.error()));
+        break;
+      }
+      auto known = std::ranges::find(folders, place->relative_folder, &Folder::relative);
+      if (known == folders.end()) {
+        folders.push_back({std::move(place->relative_folder), std::move(place->folder), {}});
+        known = std::prev(folders.end());
+      }
+      const std::string_view bytes = files[index].bytes;
+      auto started = PendingReplace::start(known->fd.get(), place->name, std::nullopt,
+                                           [&](int fd) { return write_all(fd, bytes); });
+      if (!started) {
+        stop(index, std::move(started.error()));
+        break;
+      }
+      started->start_writeback();
+      pending.push_back(std::move(*started));
+      known->names.push_back(std::move(place->name));
+    }
+    // Every file of the group is flushed before the first is put in place, so a failure leaves
+    // the files after it as they were and each written file whole.
+    for (size_t at = 0; at < pending.size(); ++at) {
+      if (auto flushed = pending[at].flush(); !flushed) {
+        stop(first + at, std::move(flushed.error()));
+        while (pending.size() > at) pending.pop_back();
+        break;
+      }
+    }
+    for (size_t at = 0; at < pending.size(); ++at) {
+      if (auto placed = pending[at].put_in_place(); !placed) {
+        stop(first + at, std::move(placed.error()));
+        break;
+      }
+      ++outcome.placed;
+    }
+    for (const auto& folder : folders) {
+      remove_stale_temporaries(folder.fd.get(), folder.names);
+      if (auto flushed = flush_folder(folder.fd.get()); !flushed && !outcome.failure) {
+        outcome.failure = std::move(flushed.error());
+        outcome.failed = folder.relative;
+      }
+    }
+  }
+  return outcome;
 }
 
 Result<void> Beneath::replace_file(const std::filesystem::path& relative, std::string_view bytes,

@@ -6,12 +6,28 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "base/files.hpp"
 #include "base/result.hpp"
 
 namespace vorne::base {
+
+struct FileText {
+  std::filesystem::path relative;
+  std::string_view bytes;
+};
+
+struct ReplaceFilesOutcome {
+  size_t placed = 0;  // the first `placed` files hold their new content
+  std::optional<std::string> failure;  // why the save stopped there (or could not flush a folder)
+  std::filesystem::path failed;        // the file, or folder, the failure is about
+};
+
+// How many files replace_files holds open at once.
+inline constexpr size_t kReplaceFilesAtOnce = 128;
 
 class Beneath {
  public:
@@ -44,9 +60,22 @@ class Beneath {
   Result<void> replace_file(const std::filesystem::path& relative, std::string_view bytes,
                             bool create_parents = true) const;
 
+  // Replaces each file as replace_file does, in order, stopping at the first failure; files after
+  // it keep their old content. The files are flushed together and each folder once per group of
+  // kReplaceFilesAtOnce, rather than each file and its folder one after another.
+  ReplaceFilesOutcome replace_files(std::span<const FileText> files) const;
+
   Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
  private:
+  struct Place {
+    UniqueFd folder;
+    std::filesystem::path relative_folder;
+    std::string name;
+  };
+  // The open folder and name a replacement of `relative` writes, a link in its place followed.
+  Result<Place> place_of(const std::filesystem::path& relative, bool create_parents) const;
+
   // open_beneath, and where the kernel refuses an absolute link the path with its links resolved
   // by hand (absolute ones onto this folder) and opened beneath again.
   int open_inside(const std::filesystem::path& relative, int flags, mode_t mode) const;

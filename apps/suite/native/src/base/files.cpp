@@ -10,6 +10,8 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vorne::base {
@@ -35,25 +37,6 @@ std::string temp_name(const std::string& name) { return "." + name + ".vorne-" +
 
 // A process killed in the instant between naming its temporary file and renaming it leaves the
 // hidden name behind; the next successful save of the same file removes it.
-void remove_stale_temporaries(int folder, const std::string& name) {
-  const std::string prefix = "." + name + ".vorne-";
-  int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return;
-  DIR* dir = ::fdopendir(own);
-  if (!dir) {
-    ::close(own);
-    return;
-  }
-  ::rewinddir(dir);
-  std::vector<std::string> stale;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view entry_name = entry->d_name;
-    if (entry_name.size() == prefix.size() + 12 && entry_name.starts_with(prefix)) stale.emplace_back(entry_name);
-  }
-  ::closedir(dir);
-  for (const auto& entry : stale) ::unlinkat(folder, entry.c_str(), 0);
-}
-
 }  // namespace
 
 void UniqueFd::reset(int fd) {
@@ -123,64 +106,117 @@ bool is_folder(const std::filesystem::path& path) {
 
 mode_t new_file_mode() { return 0666 & ~kStartUmask; }
 
-Result<void> replace_in_folder(int folder, const std::string& name, std::optional<mode_t> wanted,
-                               const Fill& fill) {
+void remove_stale_temporaries(int folder, const std::vector<std::string>& names) {
+  constexpr std::string_view kMark = ".vorne-";
+  constexpr size_t kSuffix = 12;
+  std::unordered_set<std::string_view> wanted(names.begin(), names.end());
+  int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return;
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    // "." + name + ".vorne-" + twelve random characters
+    std::string_view entry_name = entry->d_name;
+    if (entry_name.size() <= 1 + kMark.size() + kSuffix || entry_name.front() != '.') continue;
+    std::string_view mark = entry_name.substr(entry_name.size() - kSuffix - kMark.size(), kMark.size());
+    std::string_view name = entry_name.substr(1, entry_name.size() - 1 - kMark.size() - kSuffix);
+    if (mark == kMark && wanted.contains(name)) stale.emplace_back(entry_name);
+  }
+  ::closedir(dir);
+  for (const auto& entry : stale) ::unlinkat(folder, entry.c_str(), 0);
+}
+
+PendingReplace::~PendingReplace() {
+  if (named_) ::unlinkat(folder_, hidden_.c_str(), 0);
+}
+
+PendingReplace::PendingReplace(PendingReplace&& other) noexcept
+    : folder_(other.folder_),
+      name_(std::move(other.name_)),
+      hidden_(std::move(other.hidden_)),
+      named_(std::exchange(other.named_, false)),
+      temp_(std::move(other.temp_)) {}
+
+Result<PendingReplace> PendingReplace::start(int folder, const std::string& name, std::optional<mode_t> wanted,
+                                             const Fill& fill) {
   struct stat existing {};
   bool exists = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return fail(error_text(EISDIR));
   const mode_t mode = wanted ? *wanted : exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : new_file_mode();
 
+  PendingReplace pending(folder, name);
   // Unnamed first: nothing to clean up if the process dies before the rename.
-  std::string hidden;
-  bool named = false;  // `hidden` exists in the folder and must go unless renamed into place
   // An unnamed file is given its name through /proc; without it the named way is the only one.
   static const bool can_name_unnamed = ::access("/proc/self/fd", X_OK) == 0;
-  UniqueFd temp;
-  if (can_name_unnamed) temp.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (!temp) {
+  if (can_name_unnamed) pending.temp_.reset(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (!pending.temp_) {
     if (can_name_unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
       return fail(error_text(errno));
     }
-    for (int attempt = 0; attempt < 16 && !temp; ++attempt) {
-      hidden = temp_name(name);
-      temp.reset(::openat(folder, hidden.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
-      if (!temp && errno != EEXIST) return fail(error_text(errno));
+    for (int attempt = 0; attempt < 16 && !pending.temp_; ++attempt) {
+      pending.hidden_ = temp_name(name);
+      pending.temp_.reset(
+          ::openat(folder, pending.hidden_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600));
+      if (!pending.temp_ && errno != EEXIST) return fail(error_text(errno));
     }
-    if (!temp) return fail(error_text(EEXIST));
-    named = true;
+    if (!pending.temp_) return fail(error_text(EEXIST));
+    pending.named_ = true;
   }
-  struct Cleanup {
-    int folder;
-    const std::string& hidden;
-    bool& named;
-    ~Cleanup() {
-      if (named) ::unlinkat(folder, hidden.c_str(), 0);
-    }
-  } cleanup{folder, hidden, named};
+  if (auto filled = fill(pending.temp_.get()); !filled) return fail(std::move(filled.error()));
+  if (::fchmod(pending.temp_.get(), mode) != 0) return fail(error_text(errno));
+  return pending;
+}
 
-  if (auto filled = fill(temp.get()); !filled) return filled;
-  if (::fchmod(temp.get(), mode) != 0 || ::fsync(temp.get()) != 0) return fail(error_text(errno));
-  if (!named) {
+void PendingReplace::start_writeback() const {
+  // Only a hint: flush() below waits for the data either way.
+  (void)::sync_file_range(temp_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+Result<void> PendingReplace::flush() const {
+  if (::fsync(temp_.get()) != 0) return fail(error_text(errno));
+  return {};
+}
+
+Result<void> PendingReplace::put_in_place() {
+  if (!named_) {
     // The unnamed file gets a hidden name for the instant before the rename: linkat cannot
     // replace an existing entry.
-    const std::string proc = "/proc/self/fd/" + std::to_string(temp.get());
-    for (int attempt = 0; attempt < 16 && !named; ++attempt) {
-      hidden = temp_name(name);
-      if (::linkat(AT_FDCWD, proc.c_str(), folder, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        named = true;
+    const std::string proc = "/proc/self/fd/" + std::to_string(temp_.get());
+    for (int attempt = 0; attempt < 16 && !named_; ++attempt) {
+      hidden_ = temp_name(name_);
+      if (::linkat(AT_FDCWD, proc.c_str(), folder_, hidden_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        named_ = true;
       } else if (errno != EEXIST) {
         return fail(error_text(errno));
       }
     }
-    if (!named) return fail(error_text(EEXIST));
+    if (!named_) return fail(error_text(EEXIST));
   }
-  if (::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0) return fail(error_text(errno));
-  named = false;
-  if (::close(temp.release()) != 0) return fail(error_text(errno));
-  remove_stale_temporaries(folder, name);
-  // The rename is durable only once the folder is flushed.
+  if (::renameat(folder_, hidden_.c_str(), folder_, name_.c_str()) != 0) return fail(error_text(errno));
+  named_ = false;
+  if (::close(temp_.release()) != 0) return fail(error_text(errno));
+  return {};
+}
+
+Result<void> flush_folder(int folder) {
+  // A rename is durable only once its folder is flushed.
   if (::fsync(folder) != 0 && errno != EINVAL && errno != EBADF) return fail(error_text(errno));
   return {};
+}
+
+Result<void> replace_in_folder(int folder, const std::string& name, std::optional<mode_t> wanted,
+                               const Fill& fill) {
+  auto pending = PendingReplace::start(folder, name, wanted, fill);
+  if (!pending) return fail(std::move(pending.error()));
+  if (auto flushed = pending->flush(); !flushed) return flushed;
+  if (auto placed = pending->put_in_place(); !placed) return placed;
+  remove_stale_temporaries(folder, {name});
+  return flush_folder(folder);
 }
 
 // The names in an open folder, hidden ones included, "." and ".." left out.

@@ -82,6 +82,42 @@ using Fill = std::function<Result<void>(int fd)>;
 // `mode` defaults to the existing file's mode, else new_file_mode(). Errors: the system's text.
 Result<void> replace_in_folder(int folder, const std::string& name, std::optional<mode_t> mode, const Fill& fill);
 
+// replace_in_folder in its steps, for writers that put many files in place and flush each folder
+// once: start builds the file's content where no name points at it yet (dropping the value leaves
+// the folder as it was), flush makes the content durable, put_in_place renames it over `name`
+// without flushing the folder; remove_stale_temporaries and flush_folder then follow once for all. `folder` must stay
+// open while the value lives.
+class PendingReplace {
+ public:
+  static Result<PendingReplace> start(int folder, const std::string& name, std::optional<mode_t> mode,
+                                      const Fill& fill);
+  PendingReplace(PendingReplace&& other) noexcept;
+  PendingReplace& operator=(PendingReplace&&) = delete;
+  ~PendingReplace();
+
+  // Asks the system to begin writing the content out, so that flushing many files one after
+  // another waits for the disk once rather than once per file.
+  void start_writeback() const;
+  Result<void> flush() const;
+  Result<void> put_in_place();
+
+ private:
+  PendingReplace(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+
+  int folder_;
+  std::string name_;
+  std::string hidden_;  // exists in the folder and must go unless renamed into place, when named_
+  bool named_ = false;
+  UniqueFd temp_;
+};
+
+Result<void> flush_folder(int folder);
+
+// A process killed in the instant between naming its temporary file and renaming it leaves the
+// hidden name behind; the next successful save of the same file removes it. Removes those of
+// every name in `names` with one listing of the folder.
+void remove_stale_temporaries(int folder, const std::vector<std::string>& names);
+
 // The names in an open folder (its own descriptor is left as it was), "." and ".." left out.
 Result<std::vector<std::string>> list_names(int folder);
 

@@ -1,5 +1,7 @@
 #include "commands/story_files.hpp"
 
+#include <fmt/format.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "bridge/args.hpp"
 #include "bridge/json_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
@@ -254,6 +257,50 @@ Result<WriteResult> save_universe_text_file(const std::filesystem::path& univers
     return refused(resolved->target, std::move(done.error()));
   }
   return written(resolved->target);
+}
+
+void to_json(Json& json, const UniverseFilesWritten& result) {
+  json = Json{{"written", result.written}, {"refusal", result.refusal ? Json(*result.refusal) : Json(nullptr)}};
+}
+
+Result<std::vector<UniverseTextFile>> decode_universe_text_files(const Json& json) {
+  if (!json.is_array()) return fail(bridge::describe_mismatch(json, "a list of files"));
+  std::vector<UniverseTextFile> files;
+  files.reserve(json.size());
+  for (const auto& item : json) {
+    if (!item.is_object()) return fail(bridge::describe_mismatch(item, "a file"));
+    UniverseTextFile file;
+    for (auto [key, target] : {std::pair{"relativePath", &file.relative_path}, std::pair{"content", &file.content}}) {
+      auto it = item.find(key);
+      if (it == item.end()) return fail(fmt::format("missing field `{}`", key));
+      if (!it->is_string()) return fail(bridge::describe_mismatch(*it, "a string"));
+      *target = it->get<std::string>();
+    }
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+Result<UniverseFilesWritten> save_universe_text_files(const std::filesystem::path& universe,
+                                                      const std::vector<UniverseTextFile>& files) {
+  if (auto checked = check_universe_root(universe); !checked) return fail(checked.error());
+  std::vector<base::FileText> texts;
+  texts.reserve(files.size());
+  for (const auto& file : files) {
+    if (auto checked = paths::check_story_relative_path(file.relative_path); !checked) return fail(checked.error());
+    auto normal = paths::normalize_relative_path(file.relative_path);
+    if (!normal) return fail(normal.error());
+    if (auto inside = paths::ensure_inside(universe, paths::join(universe, *normal)); !inside) return fail(inside.error());
+    texts.push_back({std::move(*normal), file.content});
+  }
+  auto root = paths::open_vault(universe);
+  if (!root) return fail(root.error());
+  // Written relative to the opened folder, as the single write does: a link switched after the
+  // checks above cannot carry a write outside it.
+  auto outcome = root->replace_files(texts);
+  UniverseFilesWritten result{outcome.placed, std::nullopt};
+  if (outcome.failure) result.refusal = refused(paths::join(universe, outcome.failed), std::move(*outcome.failure));
+  return result;
 }
 
 WriteResult save_project_file(const std::filesystem::path& path, std::string_view content,

@@ -63,6 +63,27 @@ WriteResult write_text_file(const std::filesystem::path& path, std::string_view 
 Result<WriteResult> save_universe_text_file(const std::filesystem::path& universe, std::string_view relative,
                                             std::string_view content, std::optional<TimeMs> expected);
 
+// Story files written in one call, in order, as save_universe_text_file writes each one but
+// without a conflict check. Every path is checked before anything is written; then the first
+// write that fails stops the call: `written` files (the first ones) hold their new content, the
+// rest their old, and `refusal` says why.
+struct UniverseTextFile {
+  std::string relative_path;
+  std::string content;
+};
+
+struct UniverseFilesWritten {
+  size_t written = 0;
+  std::optional<WriteResult> refusal;
+};
+
+void to_json(Json& json, const UniverseFilesWritten& result);
+// A list of {relativePath, content} records.
+Result<std::vector<UniverseTextFile>> decode_universe_text_files(const Json& json);
+
+Result<UniverseFilesWritten> save_universe_text_files(const std::filesystem::path& universe,
+                                                      const std::vector<UniverseTextFile>& files);
+
 WriteResult save_project_file(const std::filesystem::path& path, std::string_view content,
                               std::optional<TimeMs> expected);
 

@@ -71,7 +71,49 @@ void PageCalls::handle(std::string_view text, bool from_own_page, bridge::Delive
   bridge::Deliver answer;
   try {
     answer = once(std::move(deliver));
-    auto call = read_page_call(text, token_);
+    if (text.size() < kReadOnWorkerBytes && waiting_.empty()) {
+      run(read_page_call(text, token_), from_own_page, answer);
+      return;
+    }
+    auto waiting = std::make_shared<Waiting>(Waiting{std::nullopt, from_own_page, answer});
+    waiting_.push_back(waiting);
+    if (text.size() < kReadOnWorkerBytes) {
+      // Behind a call still being read: answered after it, in the order the page sent them.
+      waiting->call = read_page_call(text, token_);
+      drain();
+      return;
+    }
+    executor_.run_on_worker([this, waiting, text = std::string(text)] {
+      auto call = std::make_shared<Result<PageCall>>(fail(std::string()));
+      try {
+        *call = read_page_call(text, token_);
+      } catch (const std::exception& error) {
+        *call = fail(bridge::unexpected_failure_text(error.what()));
+      } catch (...) {
+        *call = fail(bridge::unexpected_failure_text({}));
+      }
+      executor_.run_on_main([this, waiting, call] {
+        waiting->call = std::move(*call);
+        drain();
+      });
+    });
+  } catch (const std::exception& error) {
+    if (answer) answer(fail(bridge::unexpected_failure_text(error.what())));
+  } catch (...) {
+    if (answer) answer(fail(bridge::unexpected_failure_text({})));
+  }
+}
+
+void PageCalls::drain() noexcept {
+  while (!waiting_.empty() && waiting_.front()->call) {
+    auto next = std::move(waiting_.front());
+    waiting_.pop_front();
+    run(std::move(*next->call), next->from_own_page, next->answer);
+  }
+}
+
+void PageCalls::run(Result<PageCall> call, bool from_own_page, bridge::Deliver answer) noexcept {
+  try {
     if (call && !from_own_page) call = fail(std::string(kForeignCallText));
     if (!call) {
       answer(fail(std::move(call.error())));
@@ -82,9 +124,9 @@ void PageCalls::handle(std::string_view text, bool from_own_page, bridge::Delive
       answer(fail(bridge::not_found_text(call->command)));
     }
   } catch (const std::exception& error) {
-    if (answer) answer(fail(bridge::unexpected_failure_text(error.what())));
+    answer(fail(bridge::unexpected_failure_text(error.what())));
   } catch (...) {
-    if (answer) answer(fail(bridge::unexpected_failure_text({})));
+    answer(fail(bridge::unexpected_failure_text({})));
   }
 }
 

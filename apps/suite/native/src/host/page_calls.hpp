@@ -3,7 +3,10 @@
 // then handed to the shell services or the dispatcher. Runs inside the script-message handler, so
 // nothing here lets an exception out: a throw becomes an error reply.
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +16,10 @@ namespace vorne::host {
 
 // Deeper JSON is refused before anything copies or walks it recursively.
 inline constexpr int kMaxCallDepth = 512;
+
+// A message at least this long is read on a worker: a story save sends about 1 MiB per call, which
+// would otherwise hold the window's thread for milliseconds.
+inline constexpr size_t kReadOnWorkerBytes = 64 * 1024;
 
 inline constexpr std::string_view kForeignCallText = "Calls are only answered for the application's own pages.";
 
@@ -38,15 +45,27 @@ class PageCalls {
   const std::string& token() const { return token_; }
 
   // `deliver` is called exactly once, at once or later on the main loop. `from_own_page`: the
-  // message came from a page of the application's own origin.
+  // message came from a page of the application's own origin. Calls are dispatched in the order
+  // they arrive, those read on a worker included. Called on the main loop only.
   void handle(std::string_view text, bool from_own_page, bridge::Deliver deliver) noexcept;
 
  private:
+  struct Waiting {
+    std::optional<Result<PageCall>> call;  // set once read
+    bool from_own_page = false;
+    bridge::Deliver answer;
+  };
+
+  void run(Result<PageCall> call, bool from_own_page, bridge::Deliver answer) noexcept;
+  // Dispatches the calls at the head of `waiting_` that have been read.
+  void drain() noexcept;
+
   const bridge::Dispatcher& dispatcher_;
   bridge::CommandEnv& env_;
   bridge::Executor& executor_;
   ServiceHandler services_;
   std::string token_;
+  std::deque<std::shared_ptr<Waiting>> waiting_;  // main loop only
 };
 
 }  // namespace vorne::host

@@ -90,6 +90,37 @@ TEST(PageCalls, OnlyTheOwnPageWithTheTokenReachesCommands) {
   EXPECT_EQ(unknown.front().error(), "Command nope_nope not found");
 }
 
+TEST(PageCalls, LargeCallsAreReadOnAWorkerAndAnsweredInTheOrderTheyCame) {
+  // Worker jobs wait until the test runs them; main-loop jobs run at once.
+  struct HeldWorkers : bridge::Executor {
+    std::vector<std::function<void()>> held;
+    void run_on_worker(std::function<void()> job) override { held.push_back(std::move(job)); }
+    void run_on_main(std::function<void()> job) override { job(); }
+  };
+  testing::CommandEnvFixture fx;
+  HeldWorkers workers;
+  host::PageCalls calls{fx.dispatcher, fx.env, workers, {}, kToken};
+  std::vector<std::string> answers;
+  const auto send = [&](const std::string& text, bool own_page, const std::string& name) {
+    calls.handle(text, own_page, [&answers, name](bridge::Reply reply) {
+      answers.push_back(name + ": " + (reply ? reply->dump() : reply.error()));
+    });
+  };
+  const std::string padding(host::kReadOnWorkerBytes, 'x');
+  send(Calls::call_text("path_exists", R"({"path":"/","padding":")" + padding + "\"}"), true, "large");
+  send(Calls::call_text("path_exists", R"({"path":"/nowhere/at/all"})"), true, "small");
+  send(Calls::call_text("path_exists", R"({"path":"/","padding":")" + padding + "\"}"), false, "foreign");
+  EXPECT_TRUE(answers.empty()) << "the small call waits for the large one before it";
+  ASSERT_EQ(workers.held.size(), 2u);
+  workers.held[1]();
+  EXPECT_TRUE(answers.empty());
+  workers.held[0]();
+  EXPECT_EQ(answers, (std::vector<std::string>{"large: true", "small: false",
+                                               "foreign: " + std::string(host::kForeignCallText)}));
+  send(Calls::call_text("path_exists", R"({"path":"/"})"), true, "after");
+  EXPECT_EQ(answers.back(), "after: true") << "with nothing waiting, a small call is answered at once";
+}
+
 TEST(PageCalls, DeepNestingIsRefusedEvenInAKeyNoCommandReads) {
   Calls c;
   for (int depth : {600, 70000}) {
