@@ -83,7 +83,23 @@ export function useWorkspaceSession(): WorkspaceSessionState {
   };
 }
 
-/** Writes the session of the open universe into the settings whenever it changes. */
+/** Runs `run` once the next frame has been drawn; answers a cancel. */
+function afterNextPaint(run: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const frame = requestAnimationFrame(() => {
+    timer = setTimeout(run, 0);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
+
+/**
+ * Writes the session of the open universe into the settings whenever it changes. The write waits
+ * until the change has been drawn: it renders the workspace again and stores every setting, work
+ * that would otherwise delay the frame of a tab switch or a folder opened.
+ */
 export function usePersistedSession(
   rootPath: string | null,
   persistTabs: boolean,
@@ -92,6 +108,15 @@ export function usePersistedSession(
 ): void {
   const { activePath, tabs, layout, groups, expanded } = session;
   const lastWritten = useRef("");
+  const pendingWrites = useRef<(() => void)[]>([]);
+  const cancelWrite = useRef<(() => void) | null>(null);
+  useEffect(
+    () => () => {
+      cancelWrite.current?.();
+      cancelWrite.current = null;
+    },
+    [],
+  );
   useEffect(() => {
     if (!rootPath) return;
     const snapshot = persistTabs
@@ -105,23 +130,35 @@ export function usePersistedSession(
         )
       : null;
     const key = JSON.stringify(snapshot ?? [...expanded]);
-    if (key === lastWritten.current) return;
-    lastWritten.current = key;
-    setSettings((settings) => {
-      if (snapshot)
-        return {
-          ...settings,
-          sessions: storeSession(settings.sessions, snapshot),
-        };
-      const previous = settings.sessions[rootPath] ?? { rootPath, tabs: [] };
-      return {
-        ...settings,
-        sessions: {
-          ...settings.sessions,
-          [rootPath]: { ...previous, explorerExpandedPaths: [...expanded] },
-        },
-      };
-    });
+    if (key !== lastWritten.current) {
+      lastWritten.current = key;
+      // Written in order, in one render, however many changes came before the frame.
+      pendingWrites.current.push(() =>
+        setSettings((settings) => {
+          if (snapshot)
+            return {
+              ...settings,
+              sessions: storeSession(settings.sessions, snapshot),
+            };
+          const previous = settings.sessions[rootPath] ?? {
+            rootPath,
+            tabs: [],
+          };
+          return {
+            ...settings,
+            sessions: {
+              ...settings.sessions,
+              [rootPath]: { ...previous, explorerExpandedPaths: [...expanded] },
+            },
+          };
+        }),
+      );
+    }
+    if (pendingWrites.current.length > 0)
+      cancelWrite.current ??= afterNextPaint(() => {
+        cancelWrite.current = null;
+        for (const write of pendingWrites.current.splice(0)) write();
+      });
   }, [
     rootPath,
     persistTabs,
