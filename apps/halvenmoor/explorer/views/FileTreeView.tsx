@@ -27,19 +27,10 @@ import {
   visibleWindow,
   type ExplorerRow,
 } from "../model/explorerTree";
+import { sameEntries } from "../../workspace/hooks/stableHandlers";
 import { IconGlyph } from "./iconGlyphs";
 
 const DRAG_THRESHOLD = 6;
-
-function shallowSame(a: object, b: object): boolean {
-  const before = a as Record<string, unknown>;
-  const after = b as Record<string, unknown>;
-  const keys = Object.keys(after);
-  return (
-    keys.length === Object.keys(before).length &&
-    keys.every((key) => Object.is(before[key], after[key]))
-  );
-}
 
 function sameRowProps<P extends { row: ExplorerRow }>(
   before: P,
@@ -47,7 +38,7 @@ function sameRowProps<P extends { row: ExplorerRow }>(
 ): boolean {
   return (Object.keys(after) as (keyof P)[]).every((key) =>
     key === "row"
-      ? shallowSame(before.row, after.row)
+      ? sameEntries(before.row, after.row)
       : Object.is(before[key], after[key]),
   );
 }
