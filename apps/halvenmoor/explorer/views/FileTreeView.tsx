@@ -7,7 +7,9 @@ import {
   useLayoutEffect,
   useRef,
   useState,
+  type Dispatch,
   type PointerEvent as ReactPointerEvent,
+  type SetStateAction,
 } from "react";
 import {
   ChevronDown,
@@ -91,6 +93,7 @@ const Row = memo(
   function Row({
     row,
     index,
+    hovered,
     selected,
     multi,
     open,
@@ -102,6 +105,7 @@ const Row = memo(
     dropTarget,
     folderNote,
     onPointerDown,
+    onHover,
     onClick,
     onMenu,
     onToggleFavorite,
@@ -111,6 +115,8 @@ const Row = memo(
     row: ExplorerRow;
     /** Its place in the whole list: rows are placed absolutely, each at its own offset. */
     index: number;
+    /** Under the pointer: only then are its inline buttons drawn (they show on hover alone). */
+    hovered: boolean;
     selected: boolean;
     multi: boolean;
     open: boolean;
@@ -123,6 +129,7 @@ const Row = memo(
     folderNote: "missing" | "exists" | "open" | null;
     dropTarget: boolean;
     onPointerDown: (event: ReactPointerEvent, row: ExplorerRow) => void;
+    onHover: Dispatch<SetStateAction<string | null>>;
     onClick: (row: ExplorerRow, toggle: boolean) => void;
     onMenu: (row: ExplorerRow, x: number, y: number) => void;
     onToggleFavorite: (row: ExplorerRow) => void;
@@ -170,6 +177,10 @@ const Row = memo(
           paddingLeft: 7 + 16 * Math.min(row.depth, 10),
         }}
         onPointerDown={(event) => onPointerDown(event, row)}
+        onPointerEnter={() => onHover(row.path)}
+        onPointerLeave={() =>
+          onHover((current) => (current === row.path ? null : current))
+        }
         draggable={image || undefined}
         onDragStart={
           image
@@ -212,50 +223,52 @@ const Row = memo(
         <span className="hm-explorer-icon">{glyph}</span>
         <span className="hm-explorer-name">{row.name}</span>
         {dirty && <span className="hm-explorer-dirty">*</span>}
-        <span className="hm-explorer-inline" data-inline-button="">
-          {folder && (
+        {(hovered || favorite || folderNote === "open") && (
+          <span className="hm-explorer-inline" data-inline-button="">
+            {folder && (
+              <button
+                type="button"
+                title={focused ? "Exit folder focus" : "Focus folder"}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  onToggleFocus(row);
+                }}
+              >
+                <Crosshair size={13} />
+              </button>
+            )}
+            {folderNote && (
+              <button
+                type="button"
+                title={`${folderNote === "missing" ? "Create" : "Open"} ${row.name} folder note`}
+                className={
+                  folderNote === "open"
+                    ? "active available"
+                    : folderNote === "exists"
+                      ? "available"
+                      : undefined
+                }
+                onClick={(event) => {
+                  event.stopPropagation();
+                  onFolderNote(row);
+                }}
+              >
+                <NotebookText size={13} />
+              </button>
+            )}
             <button
               type="button"
-              title={focused ? "Exit folder focus" : "Focus folder"}
+              title={favorite ? "Remove favorite" : "Add favorite"}
+              className={favorite ? "active" : undefined}
               onClick={(event) => {
                 event.stopPropagation();
-                onToggleFocus(row);
+                onToggleFavorite(row);
               }}
             >
-              <Crosshair size={13} />
+              <Star size={13} />
             </button>
-          )}
-          {folderNote && (
-            <button
-              type="button"
-              title={`${folderNote === "missing" ? "Create" : "Open"} ${row.name} folder note`}
-              className={
-                folderNote === "open"
-                  ? "active available"
-                  : folderNote === "exists"
-                    ? "available"
-                    : undefined
-              }
-              onClick={(event) => {
-                event.stopPropagation();
-                onFolderNote(row);
-              }}
-            >
-              <NotebookText size={13} />
-            </button>
-          )}
-          <button
-            type="button"
-            title={favorite ? "Remove favorite" : "Add favorite"}
-            className={favorite ? "active" : undefined}
-            onClick={(event) => {
-              event.stopPropagation();
-              onToggleFavorite(row);
-            }}
-          >
-            <Star size={13} />
-          </button>
-        </span>
+          </span>
+        )}
       </div>
     );
   },
@@ -291,6 +304,8 @@ export function FileTreeView({
   const drag = useRef<DragState | null>(null);
   const suppressClick = useRef(false);
   const [dropFolder, setDropFolder] = useState<string | null>(null);
+  // Rows drawn while scrolling are kept small: a row's inline buttons exist only under the pointer.
+  const [hoveredPath, setHoveredPath] = useState<string | null>(null);
 
   useLayoutEffect(() => {
     const element = scroller.current;
@@ -450,6 +465,7 @@ export function FileTreeView({
             key={row.path}
             row={row}
             index={first + at}
+            hovered={row.path === hoveredPath}
             selected={row.path === state.selectedPath}
             multi={state.selection.includes(row.path)}
             open={state.openPaths.has(row.path)}
@@ -469,6 +485,7 @@ export function FileTreeView({
                     : "exists"
             }
             onPointerDown={onPointerDown}
+            onHover={setHoveredPath}
             onClick={onClick}
             onMenu={onRowMenu}
             onToggleFavorite={onToggleFavorite}
