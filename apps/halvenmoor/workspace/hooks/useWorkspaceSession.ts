@@ -56,14 +56,22 @@ export function useWorkspaceSession(): WorkspaceSessionState {
 
   // Only the paths and titles matter to the dock, not each keystroke.
   const tabKey = tabs.map((tab) => `${tab.path}\u0000${tab.title}`).join("\n");
+  // An unchanged layout or group list stays the same object: a tab switch, whose layout is already
+  // in line, then renders the workspace once instead of twice.
   useEffect(() => {
     setLayout((current) =>
-      syncLayoutWithTabs(current, tabsRef.current, activePath),
+      sameValue(
+        current,
+        syncLayoutWithTabs(current, tabsRef.current, activePath),
+      ),
     );
     setGroups((current) =>
-      pruneTabGroups(
+      sameValue(
         current,
-        tabsRef.current.map((tab) => tab.path),
+        pruneTabGroups(
+          current,
+          tabsRef.current.map((tab) => tab.path),
+        ),
       ),
     );
   }, [tabKey, activePath]);
@@ -81,6 +89,11 @@ export function useWorkspaceSession(): WorkspaceSessionState {
     expanded,
     setExpanded,
   };
+}
+
+/** `current` when `next` holds the same plain data, else `next`. */
+function sameValue<T>(current: T, next: T): T {
+  return JSON.stringify(current) === JSON.stringify(next) ? current : next;
 }
 
 /** Runs `run` once the next frame has been drawn; answers a cancel. */
