@@ -91,30 +91,34 @@ console.log(
 );
 
 const settings = defaultGraphSettings;
-start = performance.now();
-const starts = initialPositions(
-  graph.nodes.map((node) => node.id),
-  graph.links,
-  new Map(),
-  1000,
-  800,
-  settings.linkDistance,
-);
-const nodes = graph.nodes.map((node, position) => ({
-  id: node.id,
-  radius: nodeRadius(node, 1),
-  ...starts[position]!,
-}));
-const links = graph.links.map((link) => ({
-  source: link.source,
-  target: link.target,
-}));
-const simulation = createLayout(nodes, links, settings);
-// As the layout worker runs it: until cooled, out of ticks or out of the time budget.
-const run = { ticks: 0, startedAt: start };
-while (!tickLayoutSlice(simulation, run, 100, () => performance.now()));
-const settle = performance.now() - start;
-console.log(
-  `force layout stopped after ${run.ticks} ticks (alpha ${simulation.alpha().toFixed(3)}) in ${settle.toFixed(0)} ms ` +
-    `(${(settle / run.ticks).toFixed(1)} ms per tick incl. start positions, no drawing)`,
-);
+// The whole generated graph, then its first 50,000 links: the size the Flow Map is tuned for.
+for (const linkCount of [graph.links.length, 50_000]) {
+  const kept = graph.links.slice(0, linkCount);
+  start = performance.now();
+  const starts = initialPositions(
+    graph.nodes.map((node) => node.id),
+    kept,
+    new Map(),
+    1000,
+    800,
+    settings.linkDistance,
+  );
+  const nodes = graph.nodes.map((node, position) => ({
+    id: node.id,
+    radius: nodeRadius(node, 1),
+    ...starts[position]!,
+  }));
+  const links = kept.map((link) => ({
+    source: link.source,
+    target: link.target,
+  }));
+  const simulation = createLayout(nodes, links, settings);
+  // As the layout worker runs it: through its tick budget, until it has cooled.
+  const run = { ticks: 0, startedAt: start };
+  while (!tickLayoutSlice(simulation, run, 100, () => performance.now()));
+  const settle = performance.now() - start;
+  console.log(
+    `force layout, ${links.length} links: stopped after ${run.ticks} ticks (alpha ${simulation.alpha().toFixed(3)}) ` +
+      `in ${settle.toFixed(0)} ms (${(settle / run.ticks).toFixed(1)} ms per tick incl. start positions, no drawing)`,
+  );
+}

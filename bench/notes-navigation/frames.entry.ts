@@ -50,7 +50,7 @@ export async function run(width = 1200, height = 800) {
     target: link.target,
   }));
   const simulation = createLayout<DrawNode, DrawLink>(nodes, links, settings);
-  const layoutRun = { ticks: 0, startedAt: layoutStart };
+  const layoutRun = { ticks: 0 };
   while (!tickLayoutSlice(simulation, layoutRun, 100, () => performance.now()));
   const layoutMs = performance.now() - layoutStart;
 

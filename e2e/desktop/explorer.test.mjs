@@ -105,8 +105,8 @@ describe("explorer in the desktop window", () => {
     await waitFor(
       async () =>
         (await run(
-          `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready" && document.querySelector(".hm-explorer-tree, .suite-intro, .suite-transition")?.className`,
-        )) === "hm-explorer-tree",
+          `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready" && document.querySelector(".hm-explorer-tree, .suite-intro, .suite-transition")?.classList.contains("hm-explorer-tree")`,
+        )) === true,
       { timeout: 30000 },
     );
   });

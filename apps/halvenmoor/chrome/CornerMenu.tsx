@@ -34,7 +34,11 @@ export function CornerMenu({
         <SuiteIcon size={22} />
       </button>
       {open && (
-        <div className="hm-corner-panel" role="menu" aria-label="Orvanel menu">
+        <div
+          className="hm-corner-panel vorne-orbit-panel"
+          role="menu"
+          aria-label="Orvanel menu"
+        >
           <button
             type="button"
             role="menuitem"

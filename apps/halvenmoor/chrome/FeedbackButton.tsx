@@ -5,7 +5,7 @@ export function FeedbackButton({ onClick }: { onClick(): void }) {
   return (
     <button
       type="button"
-      className="hm-icon-button"
+      className="hm-icon-button dock-icon-button"
       title="Enviar feedback"
       aria-label="Enviar feedback"
       onClick={onClick}

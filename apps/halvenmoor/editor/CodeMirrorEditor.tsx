@@ -73,6 +73,8 @@ import { actionText, commitText, copyText, type PanelActionId, type PanelFields 
 import type { MarkdownElement } from "./elementIndex";
 import { codeLanguages } from "./codeLanguages";
 import { documentHeader } from "./documentHeader";
+import { codeCopyButtons } from "./codeCopy";
+import { linkHover } from "./linkHover";
 import { imageWidgets } from "./imageWidgets";
 import {
   applySlashItem,
@@ -430,6 +432,10 @@ function modeExtensions(live: Live): Extension {
             status: "missing",
           },
       }),
+      codeCopyButtons(),
+      ...(live.props.onOpenUrl
+        ? [linkHover((url) => live.props.onOpenUrl?.(url))]
+        : []),
       paragraphSpacingField,
       ...(plugin("image-rendering") && live.props.resolveImage
         ? [

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { stateOf } from "./editorState.test-helpers";
 import { elementIndex, type ElementKind } from "./elementIndex";
-import { actionText, commitText, initialFields, panelActions, type PanelActionId } from "./formatPanel";
+import { actionGroups, actionText, commitText, initialFields, panelActions, type PanelActionId } from "./formatPanel";
 
 function element(text: string, kind: ElementKind) {
   const found = elementIndex(stateOf(text)).elements.find((entry) => entry.kind === kind);
@@ -44,5 +44,14 @@ describe("format panel actions", () => {
     expect(panelActions(link, true).map((a) => a.label)).toEqual(["Open note", "Copy", "Unlink", "Open in Source"]);
     expect(panelActions(link, false).map((a) => a.label)).toEqual(["Copy", "Unlink", "Open in Source"]);
     expect(panelActions(element("## Gate", "heading"), false).find((a) => a.pressed)?.label).toBe("H2");
+  });
+
+  it("groups the heading levels under one name, the other actions alone", () => {
+    const groups = actionGroups(panelActions(element("## Gate", "heading"), false));
+    expect(groups.map((group) => [group.name, group.actions.map((a) => a.label)])).toEqual([
+      ["Heading level", ["H1", "H2", "H3"]],
+      [undefined, ["Turn into text"]],
+      [undefined, ["Open in Source"]],
+    ]);
   });
 });

@@ -110,6 +110,24 @@ export interface PanelAction {
   readonly label: string;
   readonly danger?: boolean;
   readonly pressed?: boolean;
+  /** Actions that share a group name are shown together under that accessible name. */
+  readonly group?: string;
+}
+
+export interface PanelActionGroup {
+  readonly name?: string;
+  readonly actions: PanelAction[];
+}
+
+/** The actions in order, runs of one group together; an action without a group stands alone. */
+export function actionGroups(actions: readonly PanelAction[]): PanelActionGroup[] {
+  const groups: PanelActionGroup[] = [];
+  for (const action of actions) {
+    const last = groups[groups.length - 1];
+    if (action.group !== undefined && last?.name === action.group) last.actions.push(action);
+    else groups.push(action.group === undefined ? { actions: [action] } : { name: action.group, actions: [action] });
+  }
+  return groups;
 }
 
 const inlineKinds = new Set<ElementKind>([
@@ -140,7 +158,7 @@ export function panelActions(element: MarkdownElement, destinationResolves: bool
       break;
     case "heading":
       for (const level of [1, 2, 3] as const)
-        actions.push({ id: `h${level}`, label: `H${level}`, pressed: element.level === level });
+        actions.push({ id: `h${level}`, label: `H${level}`, pressed: element.level === level, group: "Heading level" });
       actions.push({ id: "turn-into-text", label: "Turn into text" });
       break;
     case "task":

@@ -48,8 +48,11 @@ export interface NoteEditingOptions {
   insertImageFile?(file: File): Promise<string | null>;
   /** The image chooser of the slash menu's Image item. */
   requestImage?(): Promise<{ path: string; alt: string } | null>;
-  /** Renames a note from its document header; rejects with the reason. */
-  renameDocument?(path: string, name: string): Promise<unknown>;
+  /** Renames a note from its document header (a folder note with its folder); rejects with the reason. */
+  renameDocument?(
+    path: string,
+    name: string,
+  ): Promise<{ readonly folderPath?: string } | void>;
   /** The variant a note shows, `base` when none is chosen. */
   variantOf?(path: string): string;
 }
@@ -73,6 +76,18 @@ export interface NoteEditing {
   requestUrl(): Promise<string | null>;
   renameDocument(path: string, title: string, name: string): Promise<void>;
   variantOf(path: string): string;
+  /** Types text in at the cursor of a note's editor, the cursor then `cursor` into it; false without an editor. */
+  insertAtCursor(path: string, text: string, cursor: number): boolean;
+}
+
+/** The toast after a rename from the document header: a folder note's folder takes the new name too. */
+export function renamedMessage(
+  name: string,
+  renamed: { readonly folderPath?: string } | void,
+): string {
+  return renamed && renamed.folderPath !== undefined
+    ? `Renamed folder note and folder to "${name}".`
+    : `Renamed to "${name}".`;
 }
 
 /** The name shown beside a note's title: the universe profile's name, else the folder's. */
@@ -221,8 +236,8 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
       const current = optionsRef.current;
       if (name === title || !current.index || !current.renameDocument) return;
       try {
-        await current.renameDocument(path, name);
-        current.showToast(`Renamed to "${name}".`, "success");
+        const renamed = await current.renameDocument(path, name);
+        current.showToast(renamedMessage(name, renamed), "success");
       } catch (error) {
         const message = error instanceof Error ? error.message : String(error);
         current.showToast(
@@ -233,6 +248,21 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
       }
     },
     variantOf: (path) => optionsRef.current.variantOf?.(path) ?? "base",
+    insertAtCursor: (path, text, cursor) => {
+      const view = editors.current.get(path);
+      if (!view) return false;
+      // Focused first: the page would otherwise put back its own caret from before the button took the focus.
+      view.focus();
+      const at = view.state.selection.main.head;
+      const before = view.state.doc;
+      view.dispatch({
+        changes: { from: at, insert: text },
+        selection: { anchor: at + cursor },
+        scrollIntoView: true,
+      });
+      // A cursor inside a hidden variant block refuses the edit: the caller then appends instead.
+      return view.state.doc.length !== before.length;
+    },
     runMenu: (id) => {
       const commandId = menuCommandIds[id];
       if (!commandId) return false;

@@ -1,4 +1,6 @@
+// @vitest-environment jsdom
 import { EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 import { breaksHiddenRange, findVariantBlocks, hiddenVariantRanges, variantBlocks } from "./variantBlocks";
 
@@ -47,5 +49,24 @@ describe("variant blocks", () => {
     expect(typed.state.doc.toString()).toContain("-->\nxMiddle");
     const reload = state.update({ changes: { from: 0, to: state.doc.length, insert: "new" } });
     expect(reload.state.doc.toString()).toBe("new");
+  });
+
+  it("draws an empty line between the active variant's markers, where the cursor can write", () => {
+    const text = 'Before\n\n<!-- orvanel:variant id="young" -->\n\n<!-- /orvanel:variant -->';
+    const view = new EditorView({
+      state: EditorState.create({ doc: text, extensions: [variantBlocks("young")] }),
+      parent: document.body,
+    });
+    try {
+      const drawn = [...view.contentDOM.children].map((child) =>
+        child.classList.contains("cm-line") ? `line:${child.textContent}` : "hidden",
+      );
+      expect(drawn).toEqual(["line:Before", "line:", "hidden", "line:", "hidden"]);
+      // The position right after the opening marker's line break is drawn in that empty line.
+      const { node } = view.domAtPos(text.indexOf("-->") + 4);
+      expect(view.contentDOM.children[3]?.contains(node)).toBe(true);
+    } finally {
+      view.destroy();
+    }
   });
 });

@@ -26,6 +26,8 @@ const closing = /<!--\s*\/orvanel:variant\s*-->/g;
 
 const lineBreakAt = (text: string, at: number) =>
   text.startsWith("\r\n", at) ? 2 : text[at] === "\n" ? 1 : 0;
+const finalLineBreak = (text: string, end: number) =>
+  text[end - 1] !== "\n" ? 0 : text[end - 2] === "\r" ? 2 : 1;
 
 export function findVariantBlocks(text: string): VariantBlock[] {
   const blocks: VariantBlock[] = [];
@@ -97,7 +99,13 @@ function compute(state: EditorState, activeId: string): VariantState {
   const text = state.doc.toString();
   const blocks = findVariantBlocks(text);
   const hidden = hiddenVariantRanges(blocks, activeId);
+  // Drawn as whole lines, each hidden range without its final line break: the line after it keeps a place
+  // of its own, so an empty line between the two markers still takes the cursor.
   const hiding = hidden
+    .map((range) => ({
+      from: range.from,
+      to: range.to - finalLineBreak(text, range.to),
+    }))
     .filter((range) => range.to > range.from)
     .map((range) => hide.range(range.from, range.to));
   const ranges: Range<Decoration>[] = [...hiding];
@@ -113,7 +121,13 @@ function compute(state: EditorState, activeId: string): VariantState {
   return {
     hidden,
     decorations: Decoration.set(ranges, true),
-    atomic: Decoration.set(hiding, true),
+    // Cursor motion skips the markers with their line breaks.
+    atomic: Decoration.set(
+      hidden
+        .filter((range) => range.to > range.from)
+        .map((range) => hide.range(range.from, range.to)),
+      true,
+    ),
   };
 }
 

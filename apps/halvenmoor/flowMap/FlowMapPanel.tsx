@@ -35,7 +35,7 @@ export function FlowMapPanel({
     activePath !== null && graph.nodes.some((node) => node.id === activePath);
   return (
     <div
-      className="graph-panel"
+      className="graph-panel graph-panel-view"
       data-node-count={graph.nodes.length}
       data-link-count={graph.links.length}
     >
@@ -251,7 +251,9 @@ function GraphControls({
     disabled = false,
   ) => (
     <label key={key} className="graph-slider-field">
-      {label}: {shownValue(settings[key])}
+      <span className="control-label">
+        {label}: {shownValue(settings[key])}
+      </span>
       <input
         type="range"
         className="slider"
@@ -285,7 +287,8 @@ function GraphControls({
         <div className="graph-controls">
           <h3 className="graph-controls-title">Graph Settings</h3>
           <p className="graph-stats">
-            {nodeCount} nodes · {linkCount} links
+            <span className="stat">{nodeCount} nodes</span> ·{" "}
+            <span className="stat">{linkCount} links</span>
           </p>
           <div className="graph-controls-actions">
             <button type="button" onClick={onResetView}>
@@ -342,6 +345,7 @@ function GraphControls({
             >
               <button
                 type="button"
+                className="btn-group-item"
                 aria-pressed={settings.mode !== "local"}
                 onClick={() => change({ mode: "global" })}
               >
@@ -349,6 +353,7 @@ function GraphControls({
               </button>
               <button
                 type="button"
+                className="btn-group-item"
                 aria-pressed={settings.mode === "local"}
                 disabled={!hasActiveNote}
                 title={

@@ -79,6 +79,7 @@ export function GraphView({
   const fullFrameTimer = useRef<ReturnType<typeof setTimeout> | undefined>(
     undefined,
   );
+  const lastViewMove = useRef(0);
 
   // Observed container size, at least 1 px.
   useEffect(() => {
@@ -140,6 +141,7 @@ export function GraphView({
 
   // Pan and zoom of a large graph move the last full frame and draw the full one once the gesture pauses.
   const redrawView = () => {
+    lastViewMove.current = performance.now();
     const canvas = canvasRef.current;
     const context = canvas?.getContext("2d");
     if (!isLarge() || !snapshot.current || !canvas || !context) {
@@ -216,8 +218,10 @@ export function GraphView({
       storePositions();
       drawRef.current();
       container?.setAttribute("data-layout", "settled");
+      container?.removeAttribute("aria-busy");
     };
     container?.setAttribute("data-layout", "running");
+    container?.setAttribute("aria-busy", "true");
     if (n <= smallGraphNodes) {
       sim
         .on("tick", () => {
@@ -230,12 +234,16 @@ export function GraphView({
         sim.stop();
       };
     }
-    // A large graph is laid out within a tick and time budget, off the window's thread when workers run.
-    // Its full frames are costly: while it moves, one a second.
+    // A large graph is laid out through its tick budget until it settles, off the window's thread when workers
+    // run. Its full frames are costly: while it moves, one a second, and none while the view is being moved.
     let lastFrame = 0;
     const stopLarge = runLargeLayout(sim, simLinks.current, forces, (done) => {
       if (done) settled();
-      else if (performance.now() - lastFrame > 1000) {
+      else if (
+        performance.now() - lastFrame > 1000 &&
+        !gesture.current &&
+        performance.now() - lastViewMove.current > 1000
+      ) {
         storePositions();
         drawRef.current();
         lastFrame = performance.now();

@@ -1,5 +1,6 @@
 // The inspector dock panel: which state it is in, the variant selector, and the Properties and Presentation tabs.
 import { useState } from "react";
+import { PanelTop, UserRound, type LucideIcon } from "lucide-react";
 import { updateFrontmatterValues } from "../model/frontMatterEdits";
 import type { VaultEntity } from "../../universe/entity";
 import { splitFrontmatter } from "../model/frontMatter";
@@ -37,6 +38,8 @@ export interface InspectorPanelProps {
   readonly onReplaceNote: (text: string) => void;
   /** The note's whole text replaced; the tab is left unsaved. */
   readonly onSetNoteText: (text: string) => void;
+  /** Types text in at the active note's cursor and places the cursor; false without a Write-mode editor. */
+  readonly onInsertAtCursor?: (text: string, cursor: number) => boolean;
   readonly onAddFrontmatter: () => void;
   readonly onUpdatePropertiesConfig: (
     config: PropertiesConfig,
@@ -68,7 +71,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
     hasSchema: index?.propertiesConfig !== undefined,
   });
   const heading = (title: string, text: string) => (
-    <div className="inspector-panel inspector-message">
+    <div className="inspector-panel inspector inspector-message">
       <h2>{title}</h2>
       <p>{text}</p>
     </div>
@@ -85,7 +88,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
       );
     case "template":
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <h2>Template</h2>
           <p>{state.path}</p>
           <p>Templates are Markdown files with placeholders.</p>
@@ -101,7 +104,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
           />
         );
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <p>This note has no frontmatter.</p>
           <button
             type="button"
@@ -116,7 +119,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
       return heading("Inspector", "Select a note or template.");
     case "no-schema":
       return (
-        <div className="inspector-panel inspector-message">
+        <div className="inspector-panel inspector inspector-message">
           <h2>Set up properties</h2>
           <p>
             This universe does not have <code>.orvanel/properties.json</code>{" "}
@@ -146,7 +149,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
   const config = index!.propertiesConfig!;
   const body = split?.bodyMarkdown ?? "";
   return (
-    <div className="inspector-panel">
+    <div className="inspector-panel inspector">
       <VariantSelector
         rawYaml={rawYaml}
         body={body}
@@ -155,6 +158,7 @@ export function InspectorPanel(props: InspectorPanelProps) {
         onChangeFrontmatter={props.onChangeFrontmatter}
         onReplaceNote={props.onReplaceNote}
         onSetNoteText={props.onSetNoteText}
+        onInsertAtCursor={props.onInsertAtCursor}
       />
       <div role="tablist" aria-label="Note inspector">
         <button
@@ -215,7 +219,7 @@ function BulkMove({
 }) {
   const [folder, setFolder] = useState("");
   return (
-    <div className="inspector-panel inspector-message">
+    <div className="inspector-panel inspector inspector-message">
       <h2>Bulk selection</h2>
       <p>{count} items selected. Use Ctrl/⌘-click to adjust.</p>
       <label>
@@ -261,7 +265,7 @@ function PresentationView({
   const definition = findEntityType(config, type);
   if (!definition)
     return (
-      <div className="inspector-message">
+      <div className="inspector-message presentation-empty-state">
         <h3>Presentation is unavailable</h3>
         <p>
           This note uses the custom type “{type}”, which is not defined in this
@@ -272,7 +276,7 @@ function PresentationView({
   const images = getImagePropertiesForType(config, type);
   if (images.length === 0)
     return (
-      <div className="inspector-message">
+      <div className="inspector-message presentation-empty-state">
         <h3>Enable an image property first</h3>
         <p>
           Create an Image property in Properties and make it available to{" "}
@@ -297,15 +301,24 @@ function PresentationView({
       if (result.ok) onChangeFrontmatter(result.text);
     }
   };
-  const role = (name: PresentationRole, title: string, text: string) => {
+  const role = (
+    name: PresentationRole,
+    Icon: LucideIcon,
+    title: string,
+    text: string,
+  ) => {
     const assigned = getPresentationPropertyId(config, type, name);
     return (
       <div className="presentation-role-card" key={name}>
-        <h4>{title}</h4>
+        <div className="presentation-role-heading">
+          <Icon size={16} aria-hidden="true" />
+          <h4>{title}</h4>
+        </div>
         <p>{text}</p>
         <label>
           Image property
           <select
+            className="presentation-role-select"
             value={assigned ?? ""}
             onChange={(event) =>
               void onSave(
@@ -343,18 +356,25 @@ function PresentationView({
   };
   return (
     <div className="presentation-editor">
-      <p className="presentation-editor-eyebrow">{definition.label}</p>
-      <h3>
-        {activeVariantId === BASE_VARIANT
-          ? "Presentation"
-          : "Presentation variant"}
-      </h3>
-      <p>
-        Configure the visual roles for every {definition.label} note, then
-        assign this note’s images.
-      </p>
-      {role("portrait", "Portrait", "A vertical image beside the note title.")}
-      {role("cover", "Cover", "A panoramic image above the note.")}
+      <header className="presentation-editor-heading">
+        <p className="presentation-editor-eyebrow">{definition.label}</p>
+        <h3>
+          {activeVariantId === BASE_VARIANT
+            ? "Presentation"
+            : "Presentation variant"}
+        </h3>
+        <p>
+          Configure the visual roles for every {definition.label} note, then
+          assign this note’s images.
+        </p>
+      </header>
+      {role(
+        "portrait",
+        UserRound,
+        "Portrait",
+        "A vertical image beside the note title.",
+      )}
+      {role("cover", PanelTop, "Cover", "A panoramic image above the note.")}
     </div>
   );
 }

@@ -324,6 +324,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
     const editButton = (
       <button
         type="button"
+        className="property-row-more"
         aria-label={`Edit ${label}`}
         data-edit-property={definition.id}
         title="Edit property"
@@ -344,7 +345,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
           className={`${rowClass} property-row-locked`}
           data-property-id={definition.id}
         >
-          <span className="property-label">
+          <span className="property-label property-row-name">
             <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
           </span>
           <span
@@ -367,6 +368,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
         >
           <button
             type="button"
+            className="property-row-group-toggle"
             aria-expanded={open}
             onClick={() =>
               setCollapsed((current) => toggled(current, definition.id))
@@ -376,7 +378,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
           </button>
           {editButton}
           {open && (
-            <div className="property-group-children">
+            <div className="property-group-children property-row-children">
               {node.children.map(renderNode)}
             </div>
           )}
@@ -398,7 +400,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
         onDrop={(event) => void onDrop(event, definition.id)}
       >
         <span
-          className="property-drag-handle"
+          className="property-drag-handle property-row-handle"
           draggable
           role="button"
           aria-label={`Reorder ${label}`}
@@ -412,11 +414,11 @@ export function MetadataEditor(props: MetadataEditorProps) {
           ⠿
         </span>
         <span
-          className="property-label"
+          className="property-label property-row-name"
           title={definition.description || definition.id}
         >
           <InspectorIcon name={propertyTypeIcon(definition.type)} /> {label}
-          {definition.required ? " *" : ""}
+          {definition.required && <span className="required-star"> *</span>}
         </span>
         <PropertyWidget
           definition={definition}
@@ -437,6 +439,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
         {variantMode && (
           <button
             type="button"
+            className="property-row-variant"
             disabled={fixed}
             onClick={() => {
               const value = overridden
@@ -547,7 +550,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
           onClose={() => setMenu(null)}
         />
       )}
-      <div className="metadata-toolbar">
+      <div className="metadata-toolbar metadata-inspector-toolbar">
         <span>Properties</span>
         <button
           type="button"
@@ -569,7 +572,10 @@ export function MetadataEditor(props: MetadataEditorProps) {
             return <div key={section.id}>{section.nodes.map(renderNode)}</div>;
           const open = !collapsed.has(`section:${section.id}`);
           return (
-            <div key={section.id} className="property-section">
+            <div
+              key={section.id}
+              className="property-section metadata-property-section"
+            >
               <button
                 type="button"
                 aria-expanded={open}
@@ -623,7 +629,10 @@ export function MetadataEditor(props: MetadataEditorProps) {
         }
       />
       {issues.length > 0 && (
-        <section className="schema-issues" aria-label="Schema issues">
+        <section
+          className="schema-issues metadata-issue-group"
+          aria-label="Schema issues"
+        >
           <h3>Schema issues ({issues.length})</h3>
           <p>
             Your metadata does not match the universe schema. Review and fix
@@ -718,7 +727,7 @@ export function MetadataEditor(props: MetadataEditorProps) {
       )}
       {undeclared.length > 0 && (
         <section
-          className="unconfigured-properties"
+          className="unconfigured-properties metadata-unconfigured"
           aria-label="Unconfigured properties"
         >
           <h3>Unconfigured properties</h3>
@@ -860,7 +869,7 @@ function AddProperty({
     setError(null);
   };
   return (
-    <div className="add-property">
+    <div className="add-property add-property-row">
       <button type="button" className="primary" onClick={() => setOpen(true)}>
         Add property
       </button>
@@ -890,7 +899,7 @@ function AddProperty({
       />
       {open && (
         <div
-          className="hm-modal-backdrop"
+          className="hm-modal-backdrop modal-overlay property-create-backdrop"
           onMouseDown={(event) =>
             event.target === event.currentTarget && close()
           }
@@ -898,7 +907,7 @@ function AddProperty({
           <form
             role="dialog"
             aria-label="Add property"
-            className="hm-modal"
+            className="hm-modal modal-dialog property-create-dialog"
             onKeyDown={(event) => event.key === "Escape" && close()}
             onSubmit={(event) => {
               event.preventDefault();
@@ -966,7 +975,7 @@ function AddProperty({
               </small>
             </label>
             {error && <p role="alert">{error}</p>}
-            <div className="hm-modal-actions">
+            <div className="hm-modal-actions modal-footer property-create-actions">
               <button type="button" onClick={close}>
                 Cancel
               </button>

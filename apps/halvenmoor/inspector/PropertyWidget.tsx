@@ -75,7 +75,7 @@ export function PropertyWidget({
       );
     case "boolean":
       return (
-        <label className="property-boolean">
+        <label className="property-boolean property-field-checkbox">
           <input
             {...common}
             type="checkbox"
@@ -114,7 +114,11 @@ export function PropertyWidget({
       );
     case "multiselect":
       return (
-        <div className="property-multiselect" role="group" aria-label={label}>
+        <div
+          className="property-multiselect multiselect-field"
+          role="group"
+          aria-label={label}
+        >
           {rowOptions(definition, config).map((option) => (
             <label key={option.value}>
               <input
@@ -128,7 +132,7 @@ export function PropertyWidget({
               />
               {option.color && (
                 <span
-                  className="property-swatch"
+                  className="property-swatch property-field-swatch"
                   style={{ background: option.color }}
                 />
               )}
@@ -154,7 +158,7 @@ export function PropertyWidget({
         (entity) => entity.id === text.split("@")[0],
       );
       return (
-        <span className="property-link">
+        <span className="property-link property-field-link">
           <input
             {...common}
             type="text"
@@ -246,7 +250,7 @@ export function PropertyWidget({
             ? "Send email"
             : "Call number";
       return (
-        <span className="property-link">
+        <span className="property-link property-field-link">
           <input
             {...common}
             type={kind === "phone" ? "tel" : kind}

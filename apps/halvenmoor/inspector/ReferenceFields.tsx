@@ -1,9 +1,9 @@
 // The fields that choose from the universe through the searchable picker: entity links, link lists, files and
 // images (shared with the Presentation view).
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import type { VaultEntity } from "../../universe/entity";
 import type { VaultFile } from "../../universe/vaultSnapshot";
-import { getImageUrl } from "../storage/imageLoader";
+import { useImageUrl } from "../explorer/hooks/useImageUrl";
 import {
   entityPickerItems,
   filePickerItems,
@@ -298,33 +298,6 @@ export function FileField(props: PathFieldProps) {
       />
     </span>
   );
-}
-
-/** The image at a universe-relative path, loaded for display; its loading error as text. */
-export function useImageUrl(
-  universe: UniverseFiles,
-  path: string,
-): { readonly url?: string; readonly error?: string } {
-  const [state, setState] = useState<{ url?: string; error?: string }>({});
-  useEffect(() => {
-    let live = true;
-    setState({});
-    if (path === "") return;
-    getImageUrl(universe, path).then(
-      (url) =>
-        live &&
-        setState(url ? { url } : { error: `Could not load image: ${path}` }),
-      (error: unknown) =>
-        live &&
-        setState({
-          error: error instanceof Error ? error.message : String(error),
-        }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [universe.rootPath, path]);
-  return state;
 }
 
 interface ImageFieldProps extends PathFieldProps {

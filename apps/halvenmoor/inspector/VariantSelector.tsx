@@ -5,6 +5,7 @@ import { parseFrontmatter } from "../model/frontMatterEdits";
 import {
   appendBlock,
   BASE_VARIANT,
+  blockAtCursor,
   createVariant,
   deleteVariantEntry,
   readVariants,
@@ -22,6 +23,8 @@ export function VariantSelector(props: {
   readonly onChangeFrontmatter: (text: string) => void;
   readonly onReplaceNote: (text: string) => void;
   readonly onSetNoteText: (text: string) => void;
+  /** Types a block in at the note's cursor; false without a Write-mode editor. */
+  readonly onInsertAtCursor?: (text: string, cursor: number) => boolean;
 }) {
   const { rawYaml, body, activeVariantId } = props;
   const variants = readVariants(parseFrontmatter(rawYaml));
@@ -61,7 +64,7 @@ export function VariantSelector(props: {
     setMode("idle");
   };
   return (
-    <div className="variant-selector">
+    <div className="variant-selector variant-selector-shell">
       <select
         aria-label="Variant"
         value={active.id}
@@ -81,11 +84,13 @@ export function VariantSelector(props: {
       </button>
       <button
         type="button"
-        onClick={() =>
-          props.onSetNoteText(
-            joinFrontmatter(rawYaml, appendBlock(body, active.id)),
-          )
-        }
+        onClick={() => {
+          const block = blockAtCursor(active.id);
+          if (!props.onInsertAtCursor?.(block.text, block.cursor))
+            props.onSetNoteText(
+              joinFrontmatter(rawYaml, appendBlock(body, active.id)),
+            );
+        }}
       >
         {active.id === BASE_VARIANT
           ? "Add base variant section"

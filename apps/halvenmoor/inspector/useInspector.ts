@@ -1,6 +1,6 @@
 // The workspace side of the inspector: the live entity of the active note, and its writes through the
 // workspace's metadata saving and the universe's schema file.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo } from "react";
 import { toSlug } from "../../universe/slug";
 import { getLiveEntity } from "../model/liveEntity";
 import { buildEntityFrontmatter } from "../model/newNotes";
@@ -16,6 +16,9 @@ import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
 import type { InspectorPanelProps } from "./InspectorPanel";
 import type { RequestImage } from "./ReferenceFields";
+import { splitFrontmatter } from "../model/frontMatter";
+import { parseFrontmatter } from "../model/frontMatterEdits";
+import { shownVariant } from "../workspace/model/variantSelections";
 import { BASE_VARIANT } from "./variants";
 
 export const propertiesConfigFile = ".orvanel/properties.json";
@@ -30,7 +33,8 @@ interface InspectorOptions {
   readonly targetRef: { readonly current: VaultTarget | null };
   readonly session: WorkspaceSessionState;
   readonly setNoteFrontmatter: (frontmatter: string, persist?: boolean) => void;
-  readonly scheduleMetadataSave: (path: string, text: string) => void;
+  /** Writes a note's text now through the metadata save (the tab is marked saved once it is written). */
+  readonly saveMetadata: (path: string, text: string) => Promise<void>;
   readonly refreshVault: () => Promise<void>;
   readonly reloadVault: (preferredPath?: string | null) => Promise<unknown>;
   readonly showToast: Toast;
@@ -39,6 +43,15 @@ interface InspectorOptions {
   readonly openSettings: () => void;
   readonly requestImage?: RequestImage;
   readonly moveSelection?: (folderPath: string) => void;
+  /** The variant chosen for a note, and the choice of another (kept in the workspace session). */
+  readonly variantOf: (path: string) => string;
+  readonly selectVariant: (path: string, variantId: string) => void;
+  /** Types text in at a note's cursor in its Write-mode editor; false when it has none. */
+  readonly insertAtCursor?: (
+    path: string,
+    text: string,
+    cursor: number,
+  ) => boolean;
 }
 
 /** Writes the schema file; false (after telling the user) when the write is refused or fails. */
@@ -78,10 +91,19 @@ export function useInspector(options: InspectorOptions): Omit<
   | "onApplyPropertiesTemplate"
 > {
   const { index, session } = options;
-  const [variants, setVariants] = useState<Readonly<Record<string, string>>>(
-    {},
-  );
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
+  const frontmatter = activeTab
+    ? splitFrontmatter(activeTab.rawMarkdown).frontmatterRaw
+    : "";
+  const chosen = activeTab ? options.variantOf(activeTab.path) : BASE_VARIANT;
+  // A choice the note no longer defines shows (and edits) the base variant.
+  const activeVariantId = useMemo(
+    () =>
+      chosen === BASE_VARIANT
+        ? BASE_VARIANT
+        : shownVariant(parseFrontmatter(frontmatter), chosen),
+    [frontmatter, chosen],
+  );
   const entity = useMemo(
     () =>
       index && activeTab
@@ -132,17 +154,19 @@ export function useInspector(options: InspectorOptions): Omit<
     index,
     entity,
     activeTab,
-    activeVariantId: (activeTab && variants[activeTab.path]) || BASE_VARIANT,
+    activeVariantId,
     onSelectVariant: (id) =>
-      activeTab &&
-      setVariants((current) => ({ ...current, [activeTab.path]: id })),
+      activeTab && options.selectVariant(activeTab.path, id),
     onChangeFrontmatter,
     onReplaceNote: (text) => {
       if (!activeTab) return;
       setNoteText(text);
-      options.scheduleMetadataSave(activeTab.path, text);
+      void options.saveMetadata(activeTab.path, text);
     },
     onSetNoteText: setNoteText,
+    onInsertAtCursor: (text, cursor) =>
+      activeTab?.mode === "write" &&
+      (options.insertAtCursor?.(activeTab.path, text, cursor) ?? false),
     onAddFrontmatter: () => {
       if (!activeTab) return;
       const name = noteBaseName(activeTab.path);

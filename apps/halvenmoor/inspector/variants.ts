@@ -283,6 +283,15 @@ export function removeBlocks(body: string, id: string): string {
   return out + body.slice(from);
 }
 
+/** A block typed in at the cursor, and where the cursor goes: inside it, on its empty line. */
+export function blockAtCursor(id: string): {
+  readonly text: string;
+  readonly cursor: number;
+} {
+  const opening = `\n\n${openingMarker(id)}\n`;
+  return { text: `${opening}\n${closingMarker}`, cursor: opening.length };
+}
+
 export function appendBlock(body: string, id: string): string {
   return `${body.trimEnd()}\n\n${openingMarker(id)}\n\n${closingMarker}\n`;
 }

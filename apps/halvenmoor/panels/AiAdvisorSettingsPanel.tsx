@@ -32,12 +32,12 @@ export function AiAdvisorSettingsPanel({
     setError(null);
   };
   return (
-    <div className="settings-panel hm-advisor-settings">
+    <div className="settings-panel hm-advisor-settings ai-advisor-settings-panel">
       <h2>AI Advisor providers</h2>
       <p className="settings-description">
         Choose which web providers appear in the Advisor tab.
       </p>
-      <p className="hm-advisor-settings-note">
+      <p className="hm-advisor-settings-note settings-security-note">
         <ShieldCheck size={15} aria-hidden="true" /> Halvenmoor stores only
         provider names, links, enabled state, and your selected provider. It
         does not store passwords, cookies, API keys, or chat content.
@@ -47,7 +47,7 @@ export function AiAdvisorSettingsPanel({
         return (
           <section
             key={provider.id}
-            className="hm-advisor-provider"
+            className="hm-advisor-provider ai-provider-config-card"
             aria-label={provider.name || "provider"}
           >
             <label>
@@ -81,9 +81,11 @@ export function AiAdvisorSettingsPanel({
               />
             </label>
             {warning && (
-              <p className="hm-advisor-provider-warning">{warning}</p>
+              <p className="hm-advisor-provider-warning settings-inline-warning">
+                {warning}
+              </p>
             )}
-            <label className="hm-advisor-provider-enabled">
+            <label className="hm-advisor-provider-enabled ai-provider-enabled-toggle">
               <input
                 type="checkbox"
                 checked={provider.enabled}
@@ -109,7 +111,7 @@ export function AiAdvisorSettingsPanel({
           </section>
         );
       })}
-      <section className="hm-advisor-add">
+      <section className="hm-advisor-add ai-provider-add-card">
         <h3>Add provider</h3>
         <p>Any http(s) chat, research, or local web service can be added.</p>
         <input
@@ -131,7 +133,11 @@ export function AiAdvisorSettingsPanel({
         <button type="button" className="vorne-button" onClick={add}>
           Add
         </button>
-        {error && <p className="hm-advisor-provider-warning">{error}</p>}
+        {error && (
+          <p className="hm-advisor-provider-warning settings-inline-warning">
+            {error}
+          </p>
+        )}
       </section>
     </div>
   );

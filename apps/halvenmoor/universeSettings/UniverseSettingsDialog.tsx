@@ -135,7 +135,7 @@ function Overview(props: UniverseSettingsProps) {
       <ProfileEditor {...props} />
       <h3>Universe</h3>
       <p>{index.rootPath}</p>
-      <dl className="hm-universe-figures">
+      <dl className="hm-universe-figures universe-stats">
         {figures.map(([label, value]) => (
           <div key={label}>
             <dt>{label}</dt>
@@ -175,7 +175,7 @@ function Overview(props: UniverseSettingsProps) {
           </button>
         </div>
       )}
-      <div className="hm-universe-actions">
+      <div className="hm-universe-actions settings-action-list">
         <button
           type="button"
           onClick={() =>
@@ -783,7 +783,7 @@ function UtilityCard<
         </>
       )}
       {errors.length > 0 && (
-        <ul className="hm-utility-errors" role="alert">
+        <ul className="hm-utility-errors settings-error-list" role="alert">
           {errors.map((error) => (
             <li key={error}>{error}</li>
           ))}
@@ -876,7 +876,7 @@ function UpgradeCard(props: UniverseSettingsProps) {
         </div>
       )}
       {errors.length > 0 && (
-        <ul className="hm-utility-errors" role="alert">
+        <ul className="hm-utility-errors settings-error-list" role="alert">
           {errors.map((error) => (
             <li key={error}>{error}</li>
           ))}

@@ -65,6 +65,10 @@ import {
   type DocumentTab,
 } from "./model/documentTabs";
 import { useNoteEditing } from "../editor/useNoteEditing";
+import {
+  recordVariantSelection,
+  selectedVariant,
+} from "./model/variantSelections";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { worldbuildingConfig } from "./model/universeLifecycle";
@@ -316,7 +320,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     if (editing.runMenu(id)) return;
     if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
-    else if (id === "hm:file:new-note") void explorerOps.createNote();
+    else if (id === "hm:file:new-note") {
+      if (universe.indexRef.current) void explorerOps.createNote();
+      else showToast("Open a universe before creating notes.", "warning");
+    } else if (id === "hm:help:docs")
+      showToast("Documentation is coming soon.", "info");
   };
   useEffect(
     () =>
@@ -374,12 +382,27 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   });
   const explorerOps = useStableHandlers(liveExplorerOps);
 
+  // The variant each note shows, kept in the universe's stored session.
+  const variantOf = (path: string) =>
+    selectedVariant(settings.sessions, rootPath, path);
+  const selectVariant = (path: string, variantId: string) => {
+    if (rootPath)
+      setSettings((current) => ({
+        ...current,
+        sessions: recordVariantSelection(
+          current.sessions,
+          rootPath,
+          path,
+          variantId,
+        ),
+      }));
+  };
   const inspector = useInspector({
     index: universe.index,
     targetRef: universe.targetRef,
     session,
     setNoteFrontmatter: saving.setNoteFrontmatter,
-    scheduleMetadataSave: saving.scheduleMetadataSave,
+    saveMetadata: saving.saveMetadata,
     refreshVault: universe.refreshVault,
     reloadVault: universe.reloadVault,
     showToast,
@@ -388,6 +411,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     openSettings: () => openSettings("utils", "blank"),
     requestImage: explorerOps.requestImage,
     moveSelection: (folder) => void explorerOps.moveSelection(folder),
+    variantOf,
+    selectVariant,
+    // The editors are registered by the time anyone presses the inspector's buttons.
+    insertAtCursor: (path, text, cursor) =>
+      editing.insertAtCursor(path, text, cursor),
   });
 
   // Schema writes from the inspector go through the root's services.
@@ -426,6 +454,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     insertImageFile: explorerOps.persistImageFile,
     requestImage: explorerOps.requestImage,
     renameDocument: explorerOps.renameDocument,
+    variantOf,
     workspace: {
       save: () => void saving.saveActiveTab(),
       openPanel: ({ panel }) => setPalette(panel),
@@ -565,7 +594,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           />
         ) : (
           <main
-            className="hm-workspace"
+            className="hm-workspace dock-app-shell"
             style={
               {
                 "--dock-tab-scale": settings.editor.dockTabScale,
@@ -619,7 +648,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               onToggleTheme={toggleLightDark}
             />
             {universe.status === "error" && universe.errorMessage && (
-              <p className="hm-error-banner" role="alert">
+              <p className="hm-error-banner error-banner" role="alert">
                 {universe.errorMessage}
               </p>
             )}
@@ -660,6 +689,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                       (candidate) => candidate.path === tab.path,
                     )}
                     onReopen={() => tab.path && openPath(tab.path)}
+                    index={index}
+                    variantId={tab.path ? variantOf(tab.path) : "base"}
                     active={tab.path === session.activePath}
                     editorSettings={settings.editor}
                     editing={editing}

@@ -2,10 +2,12 @@
 import { useEffect, useRef, useState } from "react";
 import type { MarkdownElement } from "../elementIndex";
 import {
+  actionGroups,
   commitText,
   initialFields,
   kindLabels,
   panelActions,
+  type PanelAction,
   type PanelActionId,
   type PanelFields,
 } from "../formatPanel";
@@ -42,6 +44,18 @@ export function FormatPanel(props: FormatPanelProps) {
   };
   const commitRef = useRef(commit);
   commitRef.current = commit;
+  const chip = (action: PanelAction) => (
+    <button
+      key={action.id}
+      type="button"
+      role="menuitem"
+      aria-pressed={action.pressed}
+      className={action.danger ? "hm-format-chip danger" : "hm-format-chip"}
+      onClick={() => props.onAction(action.id, fieldsRef.current)}
+    >
+      {action.label}
+    </button>
+  );
   // A press outside the panel commits what was typed.
   useEffect(() => {
     const outside = (event: MouseEvent) => {
@@ -71,7 +85,7 @@ export function FormatPanel(props: FormatPanelProps) {
     change: (value: string) => void,
     focusFirst = false,
   ) => (
-    <label className="hm-format-field">
+    <label className="hm-format-field format-panel-fields">
       <span>{name}</span>
       <input
         ref={focusFirst ? first : undefined}
@@ -87,12 +101,12 @@ export function FormatPanel(props: FormatPanelProps) {
       ref={panel}
       role="menu"
       aria-label={`${label} options`}
-      className="hm-format-panel"
+      className="hm-format-panel format-panel"
       style={{ position: "fixed", left: props.x, top: props.y }}
       onContextMenu={(event) => event.preventDefault()}
       onKeyDown={onKeyDown}
     >
-      <header className="hm-format-head">
+      <header className="hm-format-head format-panel-head">
         <span>{label}</span>
         {element.kind === "wikilink" && (
           <span className={resolves ? "hm-format-chip is-found" : "hm-format-chip is-new"}>
@@ -101,7 +115,7 @@ export function FormatPanel(props: FormatPanelProps) {
         )}
       </header>
       {props.parents.length > 0 && (
-        <div className="hm-format-parents">
+        <div className="hm-format-parents format-panel-parents">
           <span>Containing structures</span>
           {props.parents.map((parent) => (
             <button key={parent.id} type="button" onClick={() => props.onShowParent(parent)}>
@@ -130,7 +144,7 @@ export function FormatPanel(props: FormatPanelProps) {
       {element.kind === "image" && (
         <>
           {field("Caption", fields.text, "Describe the image", (text) => set({ text }), true)}
-          <label className="hm-format-field">
+          <label className="hm-format-field format-panel-fields">
             <span>Width</span>
             <input
               type="range"
@@ -156,19 +170,16 @@ export function FormatPanel(props: FormatPanelProps) {
           </div>
         </>
       )}
-      <div className="hm-format-actions">
-        {actions.map((action) => (
-          <button
-            key={action.id}
-            type="button"
-            role="menuitem"
-            aria-pressed={action.pressed}
-            className={action.danger ? "hm-format-chip danger" : "hm-format-chip"}
-            onClick={() => props.onAction(action.id, fieldsRef.current)}
-          >
-            {action.label}
-          </button>
-        ))}
+      <div className="hm-format-actions format-panel-actions">
+        {actionGroups(actions).map((group) =>
+          group.name === undefined ? (
+            group.actions.map(chip)
+          ) : (
+            <div key={group.name} role="group" aria-label={group.name}>
+              {group.actions.map(chip)}
+            </div>
+          ),
+        )}
       </div>
     </div>
   );

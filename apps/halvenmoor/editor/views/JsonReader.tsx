@@ -47,10 +47,14 @@ function JsonRow({
   if (summary === null) {
     const leaf = leafText(value);
     return (
-      <div className="json-row json-leaf" style={style}>
-        <span className="json-key">{name}</span>
-        <span className="json-colon">:</span>{" "}
-        <span className={`json-value json-${leaf.kind}`}>{leaf.text}</span>
+      <div className="json-row json-reader-row json-leaf" style={style}>
+        <span className="json-key json-reader-key">{name}</span>
+        <span className="json-colon json-reader-separator">:</span>{" "}
+        <span
+          className={`json-value json-${leaf.kind} json-reader-${leaf.kind}`}
+        >
+          {leaf.text}
+        </span>
       </div>
     );
   }
@@ -58,17 +62,17 @@ function JsonRow({
     ? value.map((item, index) => [String(index), item])
     : Object.entries(value as Record<string, Json>);
   return (
-    <div className="json-node">
+    <div className="json-node json-reader-node">
       <button
         type="button"
-        className="json-row json-branch"
+        className="json-row json-reader-row json-branch"
         style={style}
         aria-expanded={open}
         onClick={() => setOpen(!open)}
       >
-        <span className="json-key">{name}</span>
-        <span className="json-colon">:</span>{" "}
-        <span className="json-summary">{summary}</span>
+        <span className="json-key json-reader-key">{name}</span>
+        <span className="json-colon json-reader-separator">:</span>{" "}
+        <span className="json-summary json-reader-type">{summary}</span>
       </button>
       {open &&
         entries.map(([key, item]) => (
@@ -82,7 +86,7 @@ export function JsonReader({ text }: { text: string }) {
   const parsed = parseJsonText(text);
   if (!parsed.ok)
     return (
-      <div className="source-reader-error" role="alert">
+      <div className="source-reader-error json-reader-error" role="alert">
         <strong>Invalid JSON</strong>
         <p>{parsed.message}</p>
       </div>

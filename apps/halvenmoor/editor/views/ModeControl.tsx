@@ -50,7 +50,7 @@ export function ModeControl({
 
   return (
     <div
-      className="hm-mode-control"
+      className="hm-mode-control writing-mode-selector"
       role="group"
       aria-label="Editor mode"
       ref={box}
@@ -58,7 +58,7 @@ export function ModeControl({
       <button
         type="button"
         ref={main}
-        className="hm-mode-main"
+        className="hm-mode-main mode-toggle writing-mode-current"
         aria-pressed={mode === "write"}
         disabled={disabled}
         onClick={() => onChoose("write")}
@@ -90,7 +90,7 @@ export function ModeControl({
         ▾
       </button>
       {menuOpen && (
-        <div className="hm-mode-menu" role="menu">
+        <div className="hm-mode-menu writing-mode-menu" role="menu">
           {writingModes.map((choice, index) => (
             <button
               key={choice}

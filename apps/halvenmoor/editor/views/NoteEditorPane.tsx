@@ -7,6 +7,7 @@ import {
   useMemo,
   useRef,
   useState,
+  type ReactNode,
 } from "react";
 import type { EditorView } from "@codemirror/view";
 import type { EditorSettings } from "../../model/notesSettings";
@@ -51,6 +52,10 @@ export interface NoteEditorPaneProps {
   onSourceView(path: string, view: SourceView): void;
   onSave(path: string): void;
   onActivate(path: string): void;
+  /** The variant the note shows; the chosen one of the active tab when not given. */
+  readonly activeVariantId?: string;
+  /** Shown above the text in Write mode; it carries the title, so the editor's own header is off. */
+  readonly presentationHeader?: ReactNode;
 }
 
 export function NoteEditorPane(props: NoteEditorPaneProps) {
@@ -104,7 +109,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
   return (
     <div
       ref={shell}
-      className="hm-editor-shell"
+      className="hm-editor-shell editor-shell"
       onMouseDownCapture={() => props.onActivate(tab.path)}
       data-document-path={tab.path}
     >
@@ -125,7 +130,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           }}
         />
       )}
-      <div className="hm-editor-controls">
+      <div className="hm-editor-controls floating-control-panel">
         <ModeControl
           mode={tab.mode}
           writingMode={tab.writingMode}
@@ -134,6 +139,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
         />
         {tab.mode === "source" && (
           <select
+            className="source-view-select"
             aria-label="Source view"
             value={tab.sourceView}
             onChange={(event) =>
@@ -165,16 +171,17 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
             : undefined
         }
       >
+        {writing && props.presentationHeader}
         {reader === "json" ? (
           <JsonReader text={tab.rawMarkdown} />
         ) : reader === "xml" ? (
           <XmlReader text={tab.rawMarkdown} />
         ) : (
           <Suspense
-            fallback={<p className="hm-editor-loading">Loading editor...</p>}
+            fallback={<p className="hm-editor-loading loading-banner">Loading editor...</p>}
           >
             <CodeMirrorEditor
-              className="hm-codemirror hm-document-text"
+              className="hm-codemirror codemirror-wrap hm-document-text"
               ariaLabel={`Text of ${tab.title}`}
               documentPath={tab.path}
               value={value}
@@ -194,6 +201,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               keybindings={editing.keybindings}
               noteSuggestions={editing.noteSuggestions}
               documentName={tab.title}
+              showDocumentHeader={!(writing && props.presentationHeader)}
               projectName={editing.projectName}
               onDocumentNameChange={(name) =>
                 editing.renameDocument(tab.path, tab.title, name)
@@ -206,7 +214,8 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               onRequestUrl={editing.requestUrl}
               onOpenSource={() => props.onChooseMode(tab.path, "source")}
               activeVariantId={
-                props.active ? editing.variantOf(tab.path) : "base"
+                props.activeVariantId ??
+                (props.active ? editing.variantOf(tab.path) : "base")
               }
               onCursorMove={() => {
                 const editor = view.current;

@@ -27,7 +27,7 @@ export function NotePicker(props: NotePickerProps) {
 
   return (
     <div
-      className="hm-note-suggestions"
+      className="hm-note-suggestions note-suggestion-menu"
       style={{ position: "fixed", left: props.x, top: props.y + 8 }}
       onMouseDown={(event) => {
         if (event.target !== box.current) event.preventDefault();

@@ -14,7 +14,7 @@ export function SlashMenu(props: SlashMenuProps) {
   if (props.items.length === 0) return null;
   return (
     <div
-      className="hm-slash-menu"
+      className="hm-slash-menu slash-menu"
       style={{ position: "fixed", left: props.x, top: props.y + 8 }}
       // Presses keep the editor's focus.
       onMouseDown={(event) => event.preventDefault()}

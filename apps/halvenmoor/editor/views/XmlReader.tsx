@@ -41,33 +41,40 @@ function XmlRow({ element, depth }: { element: Element; depth: number }) {
   const style = { "--xml-depth": depth } as React.CSSProperties;
   const head = (
     <>
-      <span className="xml-tag" title={`<${element.tagName}>`}>
+      <span className="xml-tag xml-reader-tag" title={`<${element.tagName}>`}>
         {element.tagName}
       </span>
-      {attributes.map((attribute) => (
-        <span key={attribute.name} className="xml-attribute">
-          {attribute.name}="{attribute.value}"
+      {attributes.length > 0 && (
+        <span className="xml-reader-attributes">
+          {attributes.map((attribute) => (
+            <span key={attribute.name} className="xml-attribute">
+              <span className="xml-reader-attribute-name">
+                {attribute.name}
+              </span>
+              =<span className="xml-reader-string">"{attribute.value}"</span>
+            </span>
+          ))}
         </span>
-      ))}
+      )}
       {children.length === 0 && text !== "" && (
-        <span className="xml-text">{text}</span>
+        <span className="xml-text xml-reader-text">{text}</span>
       )}
       {children.length === 0 && text === "" && attributes.length === 0 && (
-        <span className="xml-empty">empty</span>
+        <span className="xml-empty xml-reader-empty">empty</span>
       )}
     </>
   );
   if (children.length === 0)
     return (
-      <div className="xml-row" style={style}>
+      <div className="xml-row xml-reader-row" style={style}>
         {head}
       </div>
     );
   return (
-    <div className="xml-node">
+    <div className="xml-node xml-reader-node">
       <button
         type="button"
-        className="xml-row xml-branch"
+        className="xml-row xml-reader-row xml-branch"
         style={style}
         aria-expanded={open}
         onClick={() => setOpen(!open)}
@@ -86,7 +93,11 @@ export function XmlReader({ text }: { text: string }) {
   const parsed = parseXmlText(text);
   if (!parsed.ok)
     return (
-      <div className="source-reader-error" role="alert" aria-label="XML reader">
+      <div
+        className="source-reader-error xml-reader-error"
+        role="alert"
+        aria-label="XML reader"
+      >
         <strong>Invalid XML</strong>
         <p>{parsed.message}</p>
       </div>

@@ -318,8 +318,8 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
   const deepest = maxFolderDepth(tree);
 
   return (
-    <section className="hm-explorer" aria-label="Explorer">
-      <header className="hm-explorer-header">
+    <section className="hm-explorer sidebar sidebar-main" aria-label="Explorer">
+      <header className="hm-explorer-header explorer-toolbar">
         <input
           type="search"
           data-onboarding-target="halvenmoor.search-files"
@@ -327,7 +327,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
           value={search}
           onChange={(event) => setSearch(event.target.value)}
         />
-        <div className="hm-explorer-sections" role="tablist">
+        <div className="hm-explorer-sections explorer-sections" role="tablist">
           {sections.map(([id, title]) => (
             <button
               key={id}
@@ -346,7 +346,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
             </button>
           ))}
         </div>
-        <div className="hm-explorer-tools">
+        <div className="hm-explorer-tools explorer-tree-actions">
           <button
             type="button"
             title={anyExpanded ? "Collapse all folders" : "Expand all folders"}
@@ -389,7 +389,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
           </button>
           {depthMenu && (
             <div
-              className="hm-explorer-depths"
+              className="hm-explorer-depths explorer-depth-menu"
               role="menu"
               onMouseLeave={() => setDepthMenu(false)}
             >
@@ -419,7 +419,10 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
         </div>
       </header>
       {focusedFolder && (
-        <nav className="hm-explorer-breadcrumb" aria-label="Focused folder">
+        <nav
+          className="hm-explorer-breadcrumb explorer-focus-breadcrumb"
+          aria-label="Focused folder"
+        >
           <button
             type="button"
             title="Exit folder focus"
@@ -456,12 +459,14 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
       ) : (
         <>
           {section === "images" && (
-            <h3 className="hm-explorer-heading">Images</h3>
+            <h3 className="hm-explorer-heading ecosystem-view-heading">
+              Images
+            </h3>
           )}
           {section === "allFiles" && rows.length === 0 && (
             <button
               type="button"
-              className="hm-explorer-create"
+              className="hm-explorer-create explorer-create-item-button"
               title="Create a folder or note"
               onClick={(event) => {
                 const box = event.currentTarget.getBoundingClientRect();
@@ -494,10 +499,11 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
           />
         </>
       )}
-      <footer className="hm-explorer-templates">
-        <div className="hm-explorer-templates-bar">
+      <footer className="hm-explorer-templates templates-dock">
+        <div className="hm-explorer-templates-bar templates-dock-header">
           <button
             type="button"
+            className="templates-dock-toggle"
             onClick={() => setTemplatesOpen((open) => !open)}
           >
             {templatesOpen ? (
@@ -509,6 +515,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
           </button>
           <button
             type="button"
+            className="templates-dock-action"
             title="New template"
             onClick={() => void operations.createTemplate()}
           >
@@ -517,7 +524,7 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
         </div>
         {templatesOpen && (
           <div
-            className="hm-explorer-template-list"
+            className="hm-explorer-template-list template-list templates-dock-list"
             onContextMenu={(event) => {
               event.preventDefault();
               setMenu({
@@ -536,7 +543,9 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
             }}
           >
             {index.templates.length === 0 && (
-              <p className="dock-empty">No templates in this universe.</p>
+              <p className="dock-empty explorer-empty-state">
+                No templates in this universe.
+              </p>
             )}
             {index.templates.map((template) => (
               <button
@@ -610,9 +619,11 @@ function FavoritesView({
     (path) => files.has(path) || index.directories.includes(path),
   );
   return (
-    <div className="hm-explorer-list">
-      <h3 className="hm-explorer-heading">Favorites</h3>
-      {shown.length === 0 && <p className="dock-empty">No favorites yet.</p>}
+    <div className="hm-explorer-list sidebar-section">
+      <h3 className="hm-explorer-heading ecosystem-view-heading">Favorites</h3>
+      {shown.length === 0 && (
+        <p className="dock-empty explorer-empty-state">No favorites yet.</p>
+      )}
       {shown.map((path) => (
         <button
           key={path}
@@ -668,8 +679,8 @@ function EcosystemView({
       ),
     }));
   return (
-    <div className="hm-explorer-list">
-      <h3 className="hm-explorer-heading">
+    <div className="hm-explorer-list sidebar-section">
+      <h3 className="hm-explorer-heading ecosystem-view-heading">
         Ecosystem {view.shown} of {view.total} notes
         {hasEcosystemFilters(filters) && (
           <button
@@ -687,7 +698,7 @@ function EcosystemView({
           </button>
         )}
       </h3>
-      <div className="hm-explorer-ecosystem-controls">
+      <div className="hm-explorer-ecosystem-controls ecosystem-filter-controls">
         <label>
           Type
           <select
@@ -738,7 +749,7 @@ function EcosystemView({
           </label>
         )}
         {controls.filters.map((filter, at) => (
-          <div key={at} className="hm-explorer-filter-row">
+          <div key={at} className="hm-explorer-filter-row ecosystem-filter-row">
             <select
               aria-label="Property"
               value={filter.field}
@@ -787,7 +798,7 @@ function EcosystemView({
         </button>
       </div>
       {view.groups.length === 0 && (
-        <p className="dock-empty">
+        <p className="dock-empty explorer-empty-state">
           {view.total === 0 ? "No entities yet." : "No matching entities."}
         </p>
       )}
@@ -795,12 +806,12 @@ function EcosystemView({
         const type =
           controls.groupBy === "" ? typeDefinition(group.key) : undefined;
         return (
-          <div key={group.key} className="hm-explorer-group">
+          <div key={group.key} className="hm-explorer-group ecosystem-group">
             <h4>
               {controls.groupBy === "" &&
                 (type?.color ? (
                   <span
-                    className="hm-explorer-type-swatch"
+                    className="hm-explorer-type-swatch ecosystem-group-color"
                     style={{ background: type.color }}
                   />
                 ) : (
@@ -859,7 +870,7 @@ function IconPicker({
   const top = Math.max(10, Math.min(y, window.innerHeight - height - 10));
   return (
     <div
-      className="hm-icon-picker"
+      className="hm-icon-picker icon-picker"
       role="dialog"
       aria-label="Choose Icon"
       style={{ left, top, width, maxHeight: height }}
@@ -870,7 +881,7 @@ function IconPicker({
           <X size={14} />
         </button>
       </header>
-      <div className="hm-icon-grid">
+      <div className="hm-icon-grid icon-picker-grid">
         {ICON_NAMES.map((name) => (
           <button
             key={name}

@@ -154,13 +154,13 @@ const Row = memo(
       <FileText size={16} aria-hidden="true" />
     );
     const classes = [
-      "hm-explorer-row",
+      "hm-explorer-row tree-button",
       selected && "selected",
       multi && "multi-selected",
-      row.hasDescription && "has-folder-note",
-      row.isFolderDescription && "folder-note",
+      row.hasDescription && "has-folder-note has-description",
+      row.isFolderDescription && "folder-note is-folder-description",
       open && "open-in-tab",
-      dropTarget && "drop-target",
+      dropTarget && "drop-target tree-drop-into",
     ].filter(Boolean);
     return (
       <div
@@ -204,7 +204,7 @@ const Row = memo(
           onMenu(row, event.clientX, event.clientY);
         }}
       >
-        <span className="hm-explorer-chevron">
+        <span className="hm-explorer-chevron tree-chevron">
           {folder &&
             row.hasChildren &&
             (row.isExpanded ? (
@@ -215,16 +215,19 @@ const Row = memo(
         </span>
         {tagColor && (
           <span
-            className="hm-explorer-tag-dot"
+            className="hm-explorer-tag-dot tree-tag-indicator"
             title="Tag color"
             style={{ background: tagColor }}
           />
         )}
         <span className="hm-explorer-icon">{glyph}</span>
-        <span className="hm-explorer-name">{row.name}</span>
-        {dirty && <span className="hm-explorer-dirty">*</span>}
+        <span className="hm-explorer-name tree-label">{row.name}</span>
+        {dirty && <span className="hm-explorer-dirty tree-dirty">*</span>}
         {(hovered || favorite || folderNote === "open") && (
-          <span className="hm-explorer-inline" data-inline-button="">
+          <span
+            className="hm-explorer-inline tree-node-buttons"
+            data-inline-button=""
+          >
             {folder && (
               <button
                 type="button"
@@ -243,10 +246,10 @@ const Row = memo(
                 title={`${folderNote === "missing" ? "Create" : "Open"} ${row.name} folder note`}
                 className={
                   folderNote === "open"
-                    ? "active available"
+                    ? "tree-inline-button active available"
                     : folderNote === "exists"
-                      ? "available"
-                      : undefined
+                      ? "tree-inline-button available"
+                      : "tree-inline-button"
                 }
                 onClick={(event) => {
                   event.stopPropagation();
@@ -259,7 +262,7 @@ const Row = memo(
             <button
               type="button"
               title={favorite ? "Remove favorite" : "Add favorite"}
-              className={favorite ? "active" : undefined}
+              className={`tree-inline-button folder-favorite-button${favorite ? " active" : ""}`}
               onClick={(event) => {
                 event.stopPropagation();
                 onToggleFavorite(row);
@@ -419,7 +422,7 @@ export function FileTreeView({
   return (
     <div
       ref={scroller}
-      className="hm-explorer-tree"
+      className="hm-explorer-tree explorer-tree-surface tree-list"
       role="tree"
       aria-label="Files"
       data-row-count={rows.length}
@@ -455,7 +458,9 @@ export function FileTreeView({
         onMenu(null, event.clientX, event.clientY);
       }}
     >
-      {rows.length === 0 && <p className="dock-empty">{emptyText}</p>}
+      {rows.length === 0 && (
+        <p className="dock-empty explorer-empty-state">{emptyText}</p>
+      )}
       <div
         className="hm-explorer-rows"
         style={{ height: rows.length * ROW_HEIGHT }}

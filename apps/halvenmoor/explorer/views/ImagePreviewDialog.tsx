@@ -44,12 +44,12 @@ export function ImagePreviewDialog({
       }}
     >
       <div
-        className="vorne-dialog hm-image-preview"
+        className="vorne-dialog hm-image-preview image-preview-dialog"
         role="dialog"
         aria-modal="true"
         aria-label={fillText(texts.imagePreview, { name })}
       >
-        <header className="hm-image-preview-header">
+        <header className="hm-image-preview-header image-preview-header">
           <div>
             <h2 className="vorne-dialog-title">{name}</h2>
             <p className="hm-image-preview-path">{path}</p>
@@ -64,11 +64,13 @@ export function ImagePreviewDialog({
             <X size={16} />
           </button>
         </header>
-        <div className="hm-image-preview-body">
+        <div className="hm-image-preview-body image-preview-body">
           {url ? (
             <img src={url} alt={name} />
           ) : error ? (
-            <p className="hm-image-preview-error">{error}</p>
+            <p className="hm-image-preview-error image-preview-error">
+              {error}
+            </p>
           ) : loading ? (
             <p className="dock-empty">{texts.loadingImagePreview}</p>
           ) : null}

@@ -38,7 +38,7 @@ function Check({
   onChange(value: boolean): void;
 }) {
   return (
-    <label className="hm-settings-row">
+    <label className="hm-settings-row settings-inline">
       <input
         type="checkbox"
         checked={checked}
@@ -51,7 +51,7 @@ function Check({
 
 function Field({ label, children }: { label: string; children: ReactNode }) {
   return (
-    <label className="hm-settings-row">
+    <label className="hm-settings-row settings-inline">
       <span>{label}</span>
       {children}
     </label>
@@ -63,7 +63,7 @@ export function AppearanceBehavior(props: AppearanceBehaviorProps) {
   const { editor, explorer } = props.value;
   const set = props.onEditor;
   return (
-    <section className="hm-settings-panel">
+    <section className="hm-settings-panel settings-panel appearance-behavior-section">
       <div role="tablist">
         {tabs.map((name) => (
           <button

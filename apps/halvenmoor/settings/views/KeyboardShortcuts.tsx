@@ -26,19 +26,19 @@ export function KeyboardShortcuts({
     onChange(result.keybindings);
   };
   return (
-    <section className="hm-settings-shortcuts">
+    <section className="hm-settings-shortcuts shortcut-list">
       <h3>Keyboard Shortcuts</h3>
       <p>Focus a shortcut field and press the desired keys.</p>
       <button type="button" onClick={() => onChange([...defaultKeybindings])}>
         Reset defaults
       </button>
       {error && (
-        <p className="hm-settings-error" role="alert">
+        <p className="hm-settings-error settings-error" role="alert">
           {error}
         </p>
       )}
       {commandDefinitions.map((definition) => (
-        <label key={definition.id} className="hm-settings-row">
+        <label key={definition.id} className="hm-settings-row shortcut-row">
           <span>{definition.label}</span>
           <input
             type="text"

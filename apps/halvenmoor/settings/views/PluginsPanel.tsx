@@ -32,10 +32,10 @@ export function PluginsPanel(props: PluginsPanelProps) {
   const wanted = filter.toLowerCase();
   const registry = getPluginRegistry();
   return (
-    <section className="hm-settings-panel hm-plugins-panel">
+    <section className="hm-settings-panel hm-plugins-panel settings-panel plugin-manager-list">
       <h2>Plugins</h2>
       <p>Manage Halvenmoor editor plugins and preview planned Orvanel runtime adapters.</p>
-      <label className="hm-settings-row">
+      <label className="hm-settings-row plugin-card-main">
         <span>Filter plugins</span>
         <input
           type="search"
@@ -53,7 +53,7 @@ export function PluginsPanel(props: PluginsPanelProps) {
         );
         if (shown.length === 0) return null;
         return (
-          <div key={category} className="hm-plugin-category">
+          <div key={category} className="hm-plugin-category plugin-category">
             <h3>{pluginCategoryLabel(category)}</h3>
             {shown.map((plugin) => {
               const enabled = isPluginEnabled(
@@ -64,11 +64,11 @@ export function PluginsPanel(props: PluginsPanelProps) {
               const stored = props.plugins.enabled[plugin.id] ?? plugin.defaultEnabled;
               const locked = !plugin.configurable || plugin.status === "planned";
               return (
-                <article key={plugin.id} className="hm-plugin-card" data-plugin-id={plugin.id}>
+                <article key={plugin.id} className="hm-plugin-card plugin-card" data-plugin-id={plugin.id}>
                   <header>
                     <strong>{plugin.name}</strong>
-                    <span className="hm-plugin-status">{statusLabel(plugin)}</span>
-                    <span className="hm-plugin-state">{enabled ? "Enabled" : "Disabled"}</span>
+                    <span className="hm-plugin-status plugin-toggle">{statusLabel(plugin)}</span>
+                    <span className="hm-plugin-state plugin-badge">{enabled ? "Enabled" : "Disabled"}</span>
                   </header>
                   <p>{plugin.description}</p>
                   {plugin.status === "planned" && (

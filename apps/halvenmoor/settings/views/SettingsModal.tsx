@@ -162,9 +162,9 @@ export function SettingsModal(props: SettingsModalProps) {
   else panel = props.renderUniverseSection?.(section) ?? null;
 
   return (
-    <div className="hm-modal-backdrop hm-settings-backdrop" aria-label="Settings">
+    <div className="hm-modal-backdrop hm-settings-backdrop settings-backdrop" aria-label="Settings">
       <div role="dialog" aria-modal="true" aria-label="Settings" className="hm-modal hm-settings-modal">
-        <header className="hm-settings-header">
+        <header className="hm-settings-header settings-header">
           <div>
             <span className="hm-settings-eyebrow">
               {props.universe ? "Universe settings" : "Application settings"}
@@ -176,7 +176,7 @@ export function SettingsModal(props: SettingsModalProps) {
           </button>
         </header>
         <div className="hm-settings-body">
-          <nav className="hm-settings-nav" aria-label="Settings sections">
+          <nav className="hm-settings-nav settings-nav" aria-label="Settings sections">
             {groups.map(({ group, entries }) => (
               <div key={group} className="hm-settings-nav-group">
                 <h2>{group}</h2>
@@ -196,7 +196,7 @@ export function SettingsModal(props: SettingsModalProps) {
               </div>
             ))}
           </nav>
-          <div className="hm-settings-content">{panel}</div>
+          <div className="hm-settings-content settings-section">{panel}</div>
         </div>
       </div>
     </div>

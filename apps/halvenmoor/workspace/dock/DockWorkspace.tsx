@@ -220,14 +220,14 @@ function GroupView({
     documentItems.push(
       <span
         key={tabGroup.id}
-        className="dock-tab-group"
+        className="dock-tab-group dock-document-tab-group"
         style={
           { "--document-tab-group-color": tabGroup.color } as CSSProperties
         }
       >
         <button
           type="button"
-          className="dock-tab-group-label"
+          className="dock-tab-group-label dock-document-tab-group-label"
           onClick={() => props.onToggleTabGroup(tabGroup.id)}
           onContextMenu={(event) => {
             event.preventDefault();
@@ -251,14 +251,14 @@ function GroupView({
 
   return (
     <section
-      className={`dock-group${group.id === activeGroupId ? " active" : ""}${isTarget ? " is-drop-target" : ""}`}
+      className={`dock-group${group.id === activeGroupId ? " active" : ""}${isTarget ? " is-drop-target is-drag-over" : ""}`}
       data-dock-group-id={group.id}
       aria-label={
         group.id === DOCUMENTS_GROUP ? "Documents" : (active?.title ?? "Panel")
       }
     >
       <div
-        className="dock-tabbar"
+        className={`dock-tabbar dock-tab-bar dock-tab-strip ${group.id === DOCUMENTS_GROUP ? "dock-document-tabs" : "dock-panel-tabs dock-panel-tab-bar"}`}
         role="tablist"
         onPointerDown={(event) => {
           if (event.target === event.currentTarget && active)
@@ -289,16 +289,16 @@ function GroupView({
         ) : group.id === DOCUMENTS_GROUP ? (
           props.renderEmptyDocuments()
         ) : (
-          <p className="dock-empty">No panel selected</p>
+          <p className="dock-empty dock-empty-group">No panel selected</p>
         )}
       </div>
       {isTarget && drag?.target && (
-        <div className="dock-drop-zones" aria-hidden="true">
+        <div className="dock-drop-zones dock-drop-overlay" aria-hidden="true">
           {(Object.keys(zoneLabels) as (keyof typeof zoneLabels)[]).map(
             (zone) => (
               <div
                 key={zone}
-                className={`dock-drop-zone dock-drop-${zone}${drag.target?.position === zone ? " chosen" : ""}`}
+                className={`dock-drop-zone dock-drop-${zone}${drag.target?.position === zone ? " chosen is-target" : ""}`}
               >
                 <span>{zoneLabels[zone]}</span>
               </div>
@@ -325,7 +325,7 @@ function TabView({ tab, group, props, selected, startDrag }: TabViewProps) {
       role="tab"
       tabIndex={0}
       aria-selected={selected}
-      className={`dock-tab${selected ? " active" : ""}${isDocumentTab(tab) ? " document" : " panel"}`}
+      className={`dock-tab${selected ? " active" : ""}${isDocumentTab(tab) ? " document dock-tab-document" : " panel dock-tab-panel"}${info?.folderNote ? " dock-tab-folder-note" : ""}`}
       data-dock-tab-id={tab.id}
       title={tab.path ?? tab.title}
       onPointerDown={(event) => startDrag(event, tab.id, group.id, tab.title)}
@@ -342,7 +342,13 @@ function TabView({ tab, group, props, selected, startDrag }: TabViewProps) {
         }
       }}
     >
-      {info?.folderNote && <Folder size={12} aria-label="Folder note" />}
+      {info?.folderNote && (
+        <Folder
+          size={12}
+          className="dock-tab-kind-icon"
+          aria-label="Folder note"
+        />
+      )}
       <span className="dock-tab-title">{tab.title}</span>
       {info?.dirty && (
         <span

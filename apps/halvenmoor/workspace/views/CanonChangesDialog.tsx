@@ -29,10 +29,10 @@ export function CanonChangesDialog({
   return (
     <ModalDialog
       title="Cross-app changes"
-      className="hm-canon-dialog"
+      className="hm-canon-dialog canon-changes-dialog"
       onDismiss={() => {}}
     >
-      <header className="hm-canon-header">
+      <header className="hm-canon-header modal-header">
         <div>
           <h2>Changes between apps</h2>
           <p>
@@ -48,8 +48,8 @@ export function CanonChangesDialog({
           Close
         </button>
       </header>
-      <div className="hm-canon-body">
-        <ul className="hm-canon-list">
+      <div className="hm-canon-body canon-changes-layout">
+        <ul className="hm-canon-list canon-change-list">
           {changeSets.length === 0 && (
             <li className="hm-muted">No change sets found.</li>
           )}
@@ -68,7 +68,7 @@ export function CanonChangesDialog({
             </li>
           ))}
         </ul>
-        <div className="hm-canon-detail">
+        <div className="hm-canon-detail canon-change-detail">
           {selected && diff ? (
             <>
               <h3>{selected.target.entityId}</h3>

@@ -54,8 +54,8 @@ export function NotesHome(props: NotesHomeProps) {
     y: number;
   }>();
   return (
-    <div className="hm-home">
-      <header className="hm-topbar">
+    <div className="hm-home home-shell">
+      <header className="hm-topbar home-topbar">
         {props.switcher}
         <AppIcon app="halvenmoor" size={28} />
         <h1 className="hm-title">Halvenmoor</h1>
@@ -64,9 +64,9 @@ export function NotesHome(props: NotesHomeProps) {
         <FeedbackButton onClick={props.onFeedback} />
         <ThemeToggle dark={props.dark} onToggle={props.onToggleTheme} />
       </header>
-      <main className="hm-home-body">
+      <main className="hm-home-body home-panel">
         <p className="hm-eyebrow">Home</p>
-        <h2 className="hm-home-heading">Choose a universe</h2>
+        <h2 className="hm-home-heading home-hero">Choose a universe</h2>
         <p className="hm-muted">
           Open any local folder as a universe. Markdown stays readable,{" "}
           <code>.orvanel</code> keeps the portable metadata, and Halvenmoor
@@ -75,7 +75,7 @@ export function NotesHome(props: NotesHomeProps) {
         {props.openUniverse && (
           <button
             type="button"
-            className="hm-card hm-open-card"
+            className="hm-card active-universe-card hm-open-card"
             onClick={props.onReturn}
           >
             <UniverseIcon profile={props.openUniverse.profile} size={48} />
@@ -118,7 +118,7 @@ export function NotesHome(props: NotesHomeProps) {
         {!props.openUniverse && (
           <UniverseBasicsCard onCreate={props.onCreate} onOpen={props.onOpen} />
         )}
-        <dl className="hm-metrics">
+        <dl className="hm-metrics home-metrics">
           <div>
             <dt>Recent</dt>
             <dd data-metric="recent">{props.metrics.recent}</dd>
@@ -133,7 +133,7 @@ export function NotesHome(props: NotesHomeProps) {
           </div>
         </dl>
         {props.status === "error" && props.errorMessage && (
-          <p className="hm-error-banner" role="alert">
+          <p className="hm-error-banner error-banner" role="alert">
             {props.errorMessage}
           </p>
         )}
@@ -141,7 +141,7 @@ export function NotesHome(props: NotesHomeProps) {
           <p className="hm-muted">Loading universe...</p>
         )}
         {recents.length > 0 && (
-          <section className="hm-recents">
+          <section className="hm-recents recent-section recent-list">
             <h2>Recent universes</h2>
             {recents.map((path, position) => (
               <button

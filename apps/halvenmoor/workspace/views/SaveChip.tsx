@@ -30,7 +30,7 @@ export function SaveChip({
   if (dirty) {
     return (
       <span
-        className="hm-save-chip unsaved"
+        className="hm-save-chip save-status unsaved save-status-dirty"
         role="status"
         title="Unsaved changes"
       >
@@ -39,7 +39,10 @@ export function SaveChip({
     );
   }
   return savedPath === path ? (
-    <span className="hm-save-chip saved" role="status">
+    <span
+      className="hm-save-chip save-status saved save-status-saved"
+      role="status"
+    >
       Saved
     </span>
   ) : null;

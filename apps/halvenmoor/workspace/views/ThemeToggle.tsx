@@ -11,7 +11,7 @@ export function ThemeToggle({
   return (
     <button
       type="button"
-      className="hm-icon-button"
+      className="hm-icon-button dock-icon-button"
       title="Toggle theme"
       aria-label="Toggle theme"
       onClick={onToggle}

@@ -25,19 +25,19 @@ export function UnsavedChangesDialog({
     <ModalDialog
       title={texts.unsavedChanges}
       role="alertdialog"
-      className="hm-unsaved-dialog"
+      className="hm-unsaved-dialog unsaved-dialog modal-dialog"
       initialFocus={saveRef}
       onDismiss={() => {
         if (!saving) onCancel();
       }}
     >
-      <p className="vorne-dialog-message">
+      <p className="vorne-dialog-message modal-message">
         {fillText(texts.unsavedChangesMessage, { fileName })}
       </p>
-      <div className="vorne-dialog-actions">
+      <div className="vorne-dialog-actions modal-footer">
         <button
           type="button"
-          className="vorne-button"
+          className="vorne-button modal-button modal-button-cancel"
           disabled={saving}
           onClick={onCancel}
         >
@@ -45,7 +45,7 @@ export function UnsavedChangesDialog({
         </button>
         <button
           type="button"
-          className="vorne-button destructive"
+          className="vorne-button modal-button modal-button-discard destructive"
           disabled={saving}
           onClick={onDiscard}
         >
@@ -54,7 +54,7 @@ export function UnsavedChangesDialog({
         <button
           ref={saveRef}
           type="button"
-          className="vorne-button primary"
+          className="vorne-button modal-button modal-button-confirm primary"
           disabled={saving}
           onClick={onSave}
         >

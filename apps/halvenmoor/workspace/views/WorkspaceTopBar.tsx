@@ -59,11 +59,11 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
     : viewPanels;
   const openCount = panels.filter(([kind]) => props.panelShown(kind)).length;
   return (
-    <header className="hm-topbar">
+    <header className="hm-topbar dock-top-bar">
       {props.switcher}
       <button
         type="button"
-        className="hm-icon-button"
+        className="hm-icon-button dock-icon-button"
         title="Home"
         aria-label="Home"
         onClick={props.onHome}
@@ -72,7 +72,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
       </button>
       <button
         type="button"
-        className="hm-universe"
+        className="hm-universe dock-universe-button"
         title="Universe settings"
         onClick={props.onUniverseSettings}
       >
@@ -82,7 +82,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
       </button>
       <button
         type="button"
-        className="hm-icon-button"
+        className="hm-icon-button dock-icon-button"
         title="Application settings"
         aria-label="Application settings"
         onClick={props.onAppSettings}
@@ -91,7 +91,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
       </button>
       <button
         type="button"
-        className="hm-icon-button"
+        className="hm-icon-button dock-icon-button"
         title={
           props.onReveal
             ? getPlatformFileLabels().revealUniverse
@@ -106,7 +106,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
       <span className="hm-spacer" />
       <SaveChip path={props.activePath} dirty={props.activeDirty} />
       <select
-        className="hm-layout-select"
+        className="hm-layout-select dock-layout-select"
         title="Workspace layout"
         aria-label="Workspace layout"
         value={props.preset}
@@ -123,7 +123,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
         {props.preset === "custom" && <option value="custom">Custom</option>}
       </select>
       <span
-        className="hm-view"
+        className="hm-view dock-command-group"
         onMouseDown={(event) => event.stopPropagation()}
       >
         <button
@@ -137,7 +137,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
         </button>
         {viewOpen && (
           <div
-            className="hm-view-popover"
+            className="hm-view-popover dock-panel-menu"
             role="dialog"
             aria-label="View workspace panels"
           >
@@ -145,7 +145,7 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
               <strong>View</strong>
               <button
                 type="button"
-                className="hm-icon-button"
+                className="hm-icon-button dock-icon-button"
                 aria-label="Close workspace panels"
                 onClick={() => setViewOpen(null)}
               >

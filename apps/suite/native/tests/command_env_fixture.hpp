@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bridge/dispatcher.hpp"
+#include "bridge/json_text.hpp"
+#include "bridge/reply_envelope.hpp"
 #include "host/command_list.hpp"
 #include "config/app_config.hpp"
 #include "config/asset_scope.hpp"
@@ -62,12 +64,25 @@ struct CommandEnvFixture {
   bridge::Dispatcher dispatcher{host::all_commands()};
 
   // Calls a command through the dispatcher as the page would; the reply, or the rejection text.
+  // A reply holding text written ahead (`bridge::ready_json`) is read back from the text the page
+  // receives, as the page reads it.
   bridge::Reply call(std::string_view name, const Json& args) {
     std::optional<bridge::Reply> reply;
     if (!dispatcher.dispatch(name, args, env, executor, [&](bridge::Reply r) { reply = std::move(r); })) {
       return fail(bridge::not_found_text(name));
     }
-    return reply ? std::move(*reply) : fail("no reply was delivered");
+    if (!reply) return fail("no reply was delivered");
+    if (*reply && holds_ready_json(**reply)) return Json::parse(bridge::reply_envelope(*reply)).at("value");
+    return std::move(*reply);
+  }
+
+  static bool holds_ready_json(const Json& value) {
+    if (bridge::is_ready_json(value)) return true;
+    if (!value.is_structured()) return false;
+    for (const auto& member : value) {
+      if (holds_ready_json(member)) return true;
+    }
+    return false;
   }
 };
 

@@ -193,5 +193,33 @@ TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
   EXPECT_GT(std::count(cut.begin(), cut.end(), '\n'), 4);
 }
 
+// Records a command wrote ahead as text, several to a piece, read back as the elements they were
+// written from, in the envelope and in the lines, cut wherever.
+TEST(ReplyLines, TextWrittenAheadReadsAsTheValuesItWasWrittenFrom) {
+  Json files = Json::array();
+  Json pieces = Json::array();
+  std::string piece;
+  for (int i = 0; i < 30; ++i) {
+    Json record = {{"path", "caf\xc3\xa9/" + std::to_string(i) + ".md"}, {"content", "\"quoted\"\n\t\xf0\x9f\x98\x80" + std::string(i * 7, 'x')}};
+    if (!piece.empty()) piece += ',';
+    piece += record.dump(-1, ' ', true);
+    files.push_back(std::move(record));
+    if (i % 7 == 6 || i == 29) {
+      pieces.push_back(bridge::ready_json(piece));
+      piece.clear();
+    }
+  }
+  const Json plain = {{"root", "/u"}, {"files", files}, {"errors", Json::array()}};
+  const Json ahead = {{"root", "/u"}, {"files", pieces}, {"errors", Json::array()}};
+  const Json expected = Json::parse(bridge::reply_envelope(plain));
+  const std::string envelope = bridge::reply_envelope(ahead);
+  EXPECT_EQ(Json::parse(envelope), expected);
+  EXPECT_GE(bridge::json_text_size_hint(ahead) + 20, envelope.size());
+  for (size_t line_bytes : {size_t{1}, size_t{600}, size_t{1} << 20}) {
+    EXPECT_EQ(joined_lines(bridge::reply_lines(ahead, line_bytes)), expected) << line_bytes;
+  }
+  EXPECT_FALSE(bridge::is_ready_json(Json::binary({1, 2, 3})));
+}
+
 }  // namespace
 }  // namespace vorne

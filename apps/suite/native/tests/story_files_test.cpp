@@ -68,6 +68,45 @@ TEST(ReadUniverseFolder, ReadsStoryFilesAndTheStoryDataFoldersOnly) {
                              .dump());
 }
 
+// Large universes are read by several threads in batches: the reply must be the one a single reader
+// writes, in path order, with texts that need escaping intact and unreadable files in order.
+TEST(ReadUniverseFolder, ALargeUniverseReadsTheSameAsOneFileAtATime) {
+  UniverseFixture fx;
+  const std::vector<std::string> texts = {"plain", "quote \" back\\slash\ttab\nline\r\x01\x7f",
+                                          "caf\u00e9 \u2014 \U0001F600 \u4e2d", "", std::string("nul\0inside", 10)};
+  std::vector<std::pair<std::string, std::string>> expected;  // relative path, text
+  std::vector<std::string> broken;
+  for (int i = 0; i < 900; ++i) {
+    const std::string relative = fmt::format("region {}/n\u00f6te {:03}.md", i % 7, i);
+    if (i % 97 == 5) {
+      write_text(fx.vault / relative, "\xc3 cut");
+      broken.push_back(relative);
+      continue;
+    }
+    const std::string text = texts[i % texts.size()] + std::string(i % 300, 'x');
+    write_text(fx.vault / relative, text);
+    expected.emplace_back(relative, text);
+  }
+  std::ranges::sort(expected);
+  std::ranges::sort(broken);
+
+  auto reply = fx.call("read_universe_folder", {{"path", fx.vault_text()}});
+  ASSERT_TRUE(reply) << reply.error();
+  const Json& files = (*reply)["files"];
+  ASSERT_EQ(files.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& [relative, text] = expected[i];
+    ASSERT_EQ(files[i], Json({{"relativePath", relative},
+                              {"absolutePath", fx.at(relative)},
+                              {"content", text},
+                              {"modifiedMs", time_of(fx.vault / relative)}}))
+        << i;
+  }
+  Json errors = Json::array();
+  for (const auto& relative : broken) errors.push_back({{"relativePath", relative}, {"message", "File is not valid UTF-8 text."}});
+  EXPECT_EQ((*reply)["errors"], errors);
+}
+
 TEST(ReadUniverseFolder, WalksALinkCycleOnce) {
   UniverseFixture fx;
   write_text(fx.vault / "a/b/note.md", "n");

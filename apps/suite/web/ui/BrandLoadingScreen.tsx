@@ -28,7 +28,10 @@ export function BrandLoadingScreen({
       {orbit && <div className="brand-loading-orbit" aria-hidden="true" />}
       <div className="brand-loading-content">
         <div className="brand-loading-mark">
-          <span className="brand-loading-glow" aria-hidden="true" />
+          <span
+            className="brand-loading-glow brand-loading-mark-glow"
+            aria-hidden="true"
+          />
           <AppIcon app={app} size={iconSize} />
         </div>
         <h1>{title}</h1>

@@ -28,12 +28,12 @@ export function OutlineGuide({ outline, currentHeader, onNavigate, position = "r
         <button
           key={heading.id}
           type="button"
-          className={heading.id === currentHeader ? "outline-guide-item active" : "outline-guide-item"}
+          className={heading.id === currentHeader ? "outline-guide-item outline-item active" : "outline-guide-item outline-item"}
           style={{ paddingLeft: depth * 12 + 8 }}
           title={heading.text}
           onClick={() => onNavigate(heading.line)}
         >
-          {heading.text}
+          <span className="outline-item-text">{heading.text}</span>
         </button>
       ))}
     </nav>

@@ -182,6 +182,9 @@ void append_string(std::string& out, std::string_view text) {
   }
 }
 
+// The subtype that marks a binary value as ready JSON text; no command answers other binary values.
+constexpr std::uint8_t kReadyJson = 0x4A;
+
 template <class Number>
 void append_number(std::string& out, Number number) {
   std::array<char, 24> digits;
@@ -221,8 +224,15 @@ void append_text(std::string& out, const Json& value) {
     case Json::value_t::null: out += "null"; return;
     case Json::value_t::number_integer: append_number(out, value.get<Json::number_integer_t>()); return;
     case Json::value_t::number_unsigned: append_number(out, value.get<Json::number_unsigned_t>()); return;
+    case Json::value_t::binary:
+      if (is_ready_json(value)) {
+        const auto& bytes = value.get_binary();
+        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return;
+      }
+      [[fallthrough]];
     default:
-      // Floating-point numbers and binary values keep the library's own formatting.
+      // Floating-point numbers and other binary values keep the library's own formatting.
       out += value.dump(-1, ' ', Form == TextForm::ascii, Json::error_handler_t::replace);
       return;
   }
@@ -236,6 +246,33 @@ void append_json_text(std::string& out, const Json& value, TextForm form) {
   } else {
     append_text<TextForm::utf8>(out, value);
   }
+}
+
+void append_json_string(std::string& out, std::string_view text, TextForm form) {
+  if (form == TextForm::ascii) {
+    append_string<TextForm::ascii>(out, text);
+  } else {
+    append_string<TextForm::utf8>(out, text);
+  }
+}
+
+void append_valid_json_string(std::string& out, std::string_view text, TextForm form) {
+  if (form == TextForm::ascii) {
+    append_valid_string<TextForm::ascii>(out, text);
+  } else {
+    append_valid_string<TextForm::utf8>(out, text);
+  }
+}
+
+Json ready_json(std::vector<std::uint8_t> text) { return Json::binary(std::move(text), kReadyJson); }
+
+Json ready_json(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return ready_json(std::vector<std::uint8_t>(bytes, bytes + text.size()));
+}
+
+bool is_ready_json(const Json& value) {
+  return value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kReadyJson;
 }
 
 namespace {
@@ -269,22 +306,40 @@ void add_size(SizeHint& hint, const Json& value) {
       hint.longest_string = std::max(hint.longest_string, size);
       return;
     }
+    case Json::value_t::binary:
+      hint.total += is_ready_json(value) ? value.get_binary().size() : value.get_binary().size() * 4 + 64;
+      return;
     default: hint.total += 24; return;
   }
 }
 
 }  // namespace
 
-void reserve_text(std::string& out, size_t size) {
-  out.reserve(size);
+namespace {
+
+// Large room is written once, front to back, right after it is reserved: first touching it 4 KiB
+// page by page cost more than writing it. Only the whole huge pages inside the room are asked for;
+// a refusal leaves ordinary pages, which also work.
+void ask_huge_pages([[maybe_unused]] const void* data, [[maybe_unused]] size_t capacity) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr uintptr_t kHugePage = 2 << 20;
-  if (out.capacity() < 4 * kHugePage) return;
-  // Only the whole huge pages inside the buffer; a refusal leaves ordinary pages, which also work.
-  const auto begin = (reinterpret_cast<uintptr_t>(out.data()) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(out.data()) + out.capacity()) & ~(kHugePage - 1);
+  if (capacity < 4 * kHugePage) return;
+  const auto begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(data) + capacity) & ~(kHugePage - 1);
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
+}
+
+}  // namespace
+
+void reserve_text(std::string& out, size_t size) {
+  out.reserve(size);
+  ask_huge_pages(out.data(), out.capacity());
+}
+
+void reserve_ready_text(std::vector<std::uint8_t>& text, size_t size) {
+  text.reserve(size);
+  ask_huge_pages(text.data(), text.capacity());
 }
 
 size_t json_text_size_hint(const Json& value) {

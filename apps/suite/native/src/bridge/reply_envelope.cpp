@@ -41,7 +41,7 @@ std::string reply_lines(const Reply& reply, std::size_t line_bytes) {
   if (cut.empty()) return envelope_text(reply, form);
 
   std::string out;
-  out.reserve(json_text_size_hint(*reply) + 20 + cut.size() * 64);
+  reserve_text(out, json_text_size_hint(*reply) + 20 + cut.size() * 64);
   out += "{\"ok\":true,\"value\":{";
   bool first = true;
   for (const auto& member : members) {
@@ -69,7 +69,21 @@ std::string reply_lines(const Reply& reply, std::size_t line_bytes) {
         out += name;
       }
       out += ',';
-      append_json_text(out, element, form);
+      if (!is_ready_json(element)) {
+        append_json_text(out, element, form);
+        continue;
+      }
+      // Text written ahead: cut where it allows, each piece a line of its own.
+      const auto& bytes = element.get_binary();
+      std::string_view ready(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      for (size_t cut; (cut = ready.find(kReadyCut)) != std::string_view::npos; ready.remove_prefix(cut + kReadyCut.size())) {
+        out += ready.substr(0, cut);
+        out += "]\n[";
+        line_start = out.size() - 1;
+        out += name;
+        out += ',';
+      }
+      out += ready;
     }
     out += ']';
   }

@@ -17,7 +17,8 @@ inline constexpr std::size_t kReplyLineBytes = 512 * 1024;
 // with each array member of the value whose text is larger than `line_bytes` written empty, then
 // that member's elements, a few per line, as ["<member>",element,…]. Appending them in order gives
 // the envelope back. Compact JSON holds no raw line end, so "\n" separates the lines. Written in
-// ASCII (`TextForm::ascii`): the page turns ASCII bytes into strings much faster than UTF-8.
+// ASCII (`TextForm::ascii`): the page turns ASCII bytes into strings much faster than UTF-8. An
+// element written ahead (`ready_json`) is also cut where its text allows.
 std::string reply_lines(const Reply& reply, std::size_t line_bytes = kReplyLineBytes);
 
 }  // namespace vorne::bridge

@@ -26,16 +26,11 @@ namespace arg = bridge::arg;
 const platform::FileFilter kExportFilter{"Export file", {"json", "ink", "html"}};
 const platform::FileFilter kProjectFilter{"Brindlewick Project", {"brindlewick.json", "json"}};
 
-Reply snapshot_reply(Result<UniverseReadResult> snapshot) {
-  if (!snapshot) return fail(std::move(snapshot.error()));
-  return universe_json(std::move(*snapshot));
-}
-
 Reply read_universe_granting(CommandEnv& env, const std::string& universe) {
   auto snapshot = read_universe(universe);
   // Reading is not a grant: only a folder the user chose, or a universe, may then be written.
   if (snapshot) grant_known(env.asset_scope, env.chosen_folders, universe);
-  return snapshot_reply(std::move(snapshot));
+  return snapshot;
 }
 
 Reply open_universe_dialog(CommandEnv& env) {
@@ -43,7 +38,7 @@ Reply open_universe_dialog(CommandEnv& env) {
   if (!chosen) return Json(nullptr);
   auto snapshot = read_universe(*chosen);
   if (snapshot) grant_chosen(env.asset_scope, env.chosen_folders, *chosen);
-  return snapshot_reply(std::move(snapshot));
+  return snapshot;
 }
 
 Result<WriteResult> reveal_universe_with(CommandEnv& env, const std::string& universe) {

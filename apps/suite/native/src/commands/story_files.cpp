@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <exception>
+#include <iterator>
+#include <span>
+#include <thread>
 #include <system_error>
 #include <utility>
 
+#include "bridge/json_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/folder_walk.hpp"
@@ -66,6 +71,132 @@ bool changed_since(const std::filesystem::path& path, std::optional<TimeMs> expe
   return current && *current != *expected;
 }
 
+struct ListedFile {
+  std::string relative;  // as the page receives it
+  std::string path;      // bytes, to open
+};
+
+struct UniverseListing {
+  std::vector<ListedFile> files;
+  std::vector<std::string> directories;
+  std::vector<UniverseReadError> errors;
+};
+
+// The walk alone: the folders and the files to read, nothing read yet.
+UniverseListing list_universe(const std::string& root) {
+  UniverseListing listing;
+  auto error = [&](const std::string& relative, std::string message) {
+    listing.errors.push_back({text::display_text(relative), std::move(message)});
+  };
+  walk_folder(root, FolderWalk{
+                        .enter_folder =
+                            [&](const WalkEntry& entry) {
+                              if (!entered_by_universe_walk(entry)) return false;
+                              listing.directories.push_back(text::display_text(entry.relative));
+                              return true;
+                            },
+                        .visit_file =
+                            [&](const WalkEntry& entry) {
+                              if (read_by_universe_walk(entry.name)) {
+                                listing.files.push_back({text::display_text(entry.relative), entry.path});
+                              }
+                            },
+                        .error = [&](const std::string& relative,
+                                     int failure) { error(relative, fs::error_text(failure)); },
+                        .cycle = [&](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
+                    });
+  return listing;
+}
+
+// One file's record, {relativePath, absolutePath, content, modifiedMs}, as JSON text.
+void append_file_record(std::string& out, const ListedFile& file, std::string_view content, const struct stat& info) {
+  using bridge::TextForm;
+  out += "{\"relativePath\":";
+  bridge::append_json_string(out, file.relative, TextForm::ascii);
+  out += ",\"absolutePath\":";
+  bridge::append_json_string(out, text::display_text(file.path), TextForm::ascii);
+  out += ",\"content\":";
+  bridge::append_valid_json_string(out, content, TextForm::ascii);
+  out += ",\"modifiedMs\":";
+  bridge::append_json_text(out, json_time(base::modified_ms(info)));
+  out += '}';
+}
+
+// Files are written in batches of this many; the reply's lines may be cut between batches.
+constexpr size_t kFilesPerBatch = 64;
+// Threads that read at once on a large universe; the page cache feeds each at memory speed.
+constexpr size_t kMaxReaders = 4;
+constexpr size_t kFilesPerReader = 256;
+
+struct ReadRange {
+  std::vector<std::uint8_t> text;  // ready JSON text, batches separated by `bridge::kReadyCut`
+  std::vector<UniverseReadError> errors;
+};
+
+// Reads `files` in order and writes their records while each text is still in the cache: the
+// texts are never kept, only their JSON. A batch is written into a small reused buffer, then
+// appended to the range's text, whose room is reserved once.
+void read_range(std::span<const ListedFile> files, ReadRange& range) {
+  std::string content;
+  std::string batch;
+  struct stat info {};
+  // About 5 KiB of text a note; more grows the room, less leaves it untouched.
+  bridge::reserve_ready_text(range.text, files.size() * 6 * 1024);
+  for (size_t from = 0; from < files.size(); from += kFilesPerBatch) {
+    batch.clear();
+    for (const auto& file : files.subspan(from, std::min(kFilesPerBatch, files.size() - from))) {
+      if (auto refused = read_text_into(file.path, content, info)) {
+        range.errors.push_back({file.relative, std::move(*refused)});
+        continue;
+      }
+      if (!batch.empty()) batch += ',';
+      append_file_record(batch, file, content, info);
+    }
+    if (batch.empty()) continue;
+    if (!range.text.empty()) range.text.insert(range.text.end(), bridge::kReadyCut.begin(), bridge::kReadyCut.end());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(batch.data());
+    range.text.insert(range.text.end(), bytes, bytes + batch.size());
+  }
+}
+
+struct ReadFiles {
+  Json files = Json::array();
+  std::vector<UniverseReadError> errors;
+};
+
+// A large universe is read by a few threads, each a contiguous share of the sorted list, joined in
+// order: the reply is the same whichever thread read what.
+ReadFiles read_listed_files(const std::vector<ListedFile>& files) {
+  const size_t readers = std::clamp<size_t>(
+      std::min<size_t>(files.size() / kFilesPerReader, std::thread::hardware_concurrency()), 1, kMaxReaders);
+  std::vector<ReadRange> ranges(readers);
+  std::vector<std::exception_ptr> failures(readers);
+  const size_t share = (files.size() + readers - 1) / readers;
+  auto read = [&](size_t reader) noexcept {
+    try {
+      const size_t from = std::min(files.size(), reader * share);
+      read_range(std::span(files).subspan(from, std::min(share, files.size() - from)), ranges[reader]);
+    } catch (...) {
+      failures[reader] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (size_t reader = 1; reader < readers; ++reader) threads.emplace_back(read, reader);
+    read(0);
+  }
+  for (auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  ReadFiles result;
+  for (auto& range : ranges) {
+    if (!range.text.empty()) result.files.push_back(bridge::ready_json(std::move(range.text)));
+    std::ranges::move(range.errors, std::back_inserter(result.errors));
+  }
+  return result;
+}
+
 }  // namespace
 
 void to_json(Json& json, const UniverseReadError& error) {
@@ -80,64 +211,23 @@ void to_json(Json& json, const BridgeStatus& status) {
   json = Json{{"ok", status.ok}, {"runtime", status.runtime}, {"message", status.message}};
 }
 
-Json universe_json(UniverseReadResult&& result) {
-  Json files = Json::array();
-  files.get_ref<Json::array_t&>().reserve(result.files.size());
-  for (auto& file : result.files) {
-    Json relative_path = std::move(file.relative_path);
-    Json absolute_path = std::move(file.absolute_path);
-    Json content = std::move(file.content);
-    Json modified_ms = json_time(file.modified_ms);
-    files.push_back(record_of({{"relativePath", &relative_path},
-                               {"absolutePath", &absolute_path},
-                               {"content", &content},
-                               {"modifiedMs", &modified_ms}}));
-  }
-  Json root_path = std::move(result.root_path);
-  Json directories = std::move(result.directories);
-  Json errors = result.errors;
-  return record_of(
-      {{"rootPath", &root_path}, {"files", &files}, {"directories", &directories}, {"errors", &errors}});
-}
-
 BridgeStatus bridge_status() { return {true, "gtkwv", "Orvanel Brindlewick desktop bridge is available."}; }
 
-void walk_universe(const std::string& root, UniverseReadResult& result) {
-  auto error = [&](const std::string& relative, std::string message) {
-    result.errors.push_back({text::display_text(relative), std::move(message)});
-  };
-  walk_folder(root, FolderWalk{
-                        .enter_folder =
-                            [&](const WalkEntry& entry) {
-                              if (!entered_by_universe_walk(entry)) return false;
-                              result.directories.push_back(text::display_text(entry.relative));
-                              return true;
-                            },
-                        .visit_file =
-                            [&](const WalkEntry& entry) {
-                              if (!read_by_universe_walk(entry.name)) return;
-                              auto file = read_text_file(entry.path);
-                              if (!file) return error(entry.relative, std::move(file.error()));
-                              result.files.push_back({text::display_text(entry.relative),
-                                                      std::move(file->absolute_path), std::move(file->content),
-                                                      file->modified_ms});
-                            },
-                        .error = [&](const std::string& relative,
-                                     int failure) { error(relative, fs::error_text(failure)); },
-                        .cycle = [&](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
-                    });
-}
-
-Result<UniverseReadResult> read_universe(const std::filesystem::path& root) {
+Result<Json> read_universe(const std::filesystem::path& root) {
   if (auto checked = check_universe_root(root); !checked) return fail(checked.error());
-  UniverseReadResult result;
-  result.root_path = text::display_text(root);
   std::string base = root.native();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  walk_universe(base, result);
-  std::ranges::stable_sort(result.files, {}, &UniverseFilePayload::relative_path);
-  std::ranges::sort(result.directories);
-  return result;
+  UniverseListing listing = list_universe(base);
+  std::ranges::stable_sort(listing.files, {}, &ListedFile::relative);
+  std::ranges::sort(listing.directories);
+
+  ReadFiles read = read_listed_files(listing.files);
+  std::ranges::move(read.errors, std::back_inserter(listing.errors));
+  Json root_path = text::display_text(root);
+  Json directories = std::move(listing.directories);
+  Json errors = listing.errors;
+  return record_of(
+      {{"rootPath", &root_path}, {"files", &read.files}, {"directories", &directories}, {"errors", &errors}});
 }
 
 std::string relative_path(const std::filesystem::path& root, const std::filesystem::path& path) {

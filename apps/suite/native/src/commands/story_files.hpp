@@ -18,23 +18,9 @@ class Opener;
 
 namespace vorne::commands {
 
-struct UniverseFilePayload {
-  std::string relative_path;
-  std::string absolute_path;
-  std::string content;
-  std::optional<TimeMs> modified_ms;
-};
-
 struct UniverseReadError {
   std::string relative_path;
   std::string message;
-};
-
-struct UniverseReadResult {
-  std::string root_path;
-  std::vector<UniverseFilePayload> files;
-  std::vector<std::string> directories;
-  std::vector<UniverseReadError> errors;
 };
 
 struct ProjectFilePayload {
@@ -56,18 +42,15 @@ inline constexpr std::string_view kProjectFileChanged =
 void to_json(Json& json, const UniverseReadError& error);
 void to_json(Json& json, const ProjectFilePayload& payload);
 void to_json(Json& json, const BridgeStatus& status);
-// The reply, moving the file texts instead of copying them (a snapshot can be large).
-Json universe_json(UniverseReadResult&& result);
 
 BridgeStatus bridge_status();
 
-// The walk below `root` into `result`: the story files, the data folder's story, template,
+// The snapshot of the universe folder `root`, as the reply {rootPath, files, directories, errors}:
+// the story files (sorted by relative path) with their texts, the data folder's story, template,
 // settings and asset folders, and every folder whose name has no leading dot. Never loops on a
-// link cycle; unreadable entries go to `errors`.
-void walk_universe(const std::string& root, UniverseReadResult& result);
-
-// Root checks, the walk, and the sorted snapshot.
-Result<UniverseReadResult> read_universe(const std::filesystem::path& root);
+// link cycle; unreadable entries go to `errors`. The file records are written as JSON text while
+// each file is read (`bridge::ready_json`), across a few threads on a large universe.
+Result<Json> read_universe(const std::filesystem::path& root);
 
 // `path` relative to `root` as the page receives it ('/'-separated text); the whole path when it
 // is not below `root`.

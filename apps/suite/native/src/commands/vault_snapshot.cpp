@@ -22,10 +22,10 @@ namespace {
 constexpr std::string_view kDataFolder = ".orvanel";
 constexpr std::string_view kNotUtf8 = "File is not valid UTF-8 text.";
 
-// Reads and closes `fd`, judged on the descriptor: a pipe, socket or device is refused.
-Result<VaultFile> read_text_fd(int fd, const std::string& path) {
-  struct stat info {};
-  std::string content;
+// Reads and closes `fd` into `content`, judged on the descriptor: a pipe, socket or device is
+// refused. 0, or the errno of the failure.
+int read_regular_fd(int fd, std::string& content, struct stat& info) {
+  content.clear();
   int failure = ::fstat(fd, &info) == 0 ? 0 : errno;
   if (!failure && S_ISDIR(info.st_mode)) failure = EISDIR;
   if (!failure && !S_ISREG(info.st_mode)) failure = EINVAL;
@@ -55,7 +55,13 @@ Result<VaultFile> read_text_fd(int fd, const std::string& path) {
     }
   }
   ::close(fd);
-  if (failure) return fail(fs::error_text(failure));
+  return failure;
+}
+
+Result<VaultFile> read_text_fd(int fd, const std::string& path) {
+  struct stat info {};
+  std::string content;
+  if (int failure = read_regular_fd(fd, content, info)) return fail(fs::error_text(failure));
   if (!text::is_valid_utf8(content)) return fail(std::string(kNotUtf8));
   return VaultFile{"", text::display_text(path), std::move(content), false, base::modified_ms(info)};
 }
@@ -67,6 +73,14 @@ Result<VaultFile> read_text_file(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(fs::error_text(errno));
   return read_text_fd(fd, path);
+}
+
+std::optional<std::string> read_text_into(const std::string& path, std::string& content, struct stat& info) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fs::error_text(errno);
+  if (int failure = read_regular_fd(fd, content, info)) return fs::error_text(failure);
+  if (!text::is_valid_utf8(content)) return std::string(kNotUtf8);
+  return std::nullopt;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // One read of a whole universe folder: its notes and data files as text, its images listed by
 // name, its folders, and whatever could not be read.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -45,6 +47,9 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root);
 // A whole file (links followed) read as UTF-8 text, with its path as given and its modification
 // time; `relative_path` is left empty for the caller. The error is the system's text.
 Result<VaultFile> read_text_file(const std::string& path);
+// The same into `content`, whose room is reused from call to call, and the file's metadata into
+// `info`: nothing when the file was read as text, else the error.
+std::optional<std::string> read_text_into(const std::string& path, std::string& content, struct stat& info);
 
 // An object whose members are moved into room reserved beforehand. Growing the member list would
 // copy the members already in it (their keys are const, so they cannot be moved), file texts included.

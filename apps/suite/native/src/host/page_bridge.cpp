@@ -64,10 +64,43 @@ constexpr const char* kBridgeScript = R"JS((() => {
     }
     return envelope;
   };
+  // Or handed over in one piece, from memory shared with the host, by the host's module in this
+  // process: it calls the receiver below with the reply's one-time name and its bytes (empty when
+  // they could not be read). The call's answer and the bytes may come in either order; whatever
+  // waits longer than a minute is dropped.
+  const shared = new Map();
+  const sharedWait = 60000;
+  const takeShared = (id) => new Promise((resolve, reject) => {
+    const arrived = shared.get(id);
+    shared.delete(id);
+    if (arrived && typeof arrived !== "function") {
+      clearTimeout(arrived.timer);
+      return resolve(arrived.bytes);
+    }
+    const timer = setTimeout(() => shared.delete(id) && reject(new Error("timeout")), sharedWait);
+    shared.set(id, (bytes) => { clearTimeout(timer); resolve(bytes); });
+  });
+  Object.defineProperty(window, "__VORNE_SHARED_REPLY__", {
+    value(id, bytes) {
+      const waiting = shared.get(id);
+      shared.delete(id);
+      if (typeof waiting === "function") return waiting(bytes);
+      shared.set(id, { bytes, timer: setTimeout(() => shared.delete(id), sharedWait) });
+    },
+  });
+  const readShared = async (id) => {
+    const bytes = await takeShared(id);
+    if (bytes.length === 0) throw new Error("The reply could not be read.");
+    performance.mark("vorne-reply-received");
+    return readLines(bytes);
+  };
   const ipc = {
     invoke(command, args = {}) {
       return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((answer) => {
         const reply = JSON.parse(answer);
+        if (reply.shared !== undefined) {
+          return readShared(reply.shared).catch(() => ({ ok: false, error: "The reply could not be read." }));
+        }
         if (reply.fetch === undefined) return reply;
         return readKept(reply.fetch).catch(() => ({ ok: false, error: "The reply could not be read." }));
       }).then((reply) => {
@@ -169,14 +202,26 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
   auto kept = std::make_shared<bridge::Reply>(std::move(reply));
   executor_.run_on_worker([this, kept = std::move(kept), send]() mutable {
     std::string message;
+    std::shared_ptr<base::UniqueFd> shared_file;
     try {
-      message = reply_message(large_replies_, *kept);
+      if (shared_replies_.ready()) {
+        // On failure (no memory file) the scheme still carries it.
+        if (auto file = text_in_memory_file(bridge::reply_lines(*kept))) {
+          shared_file = std::make_shared<base::UniqueFd>(std::move(*file));
+        }
+      }
+      if (!shared_file) message = reply_message(large_replies_, *kept);
     } catch (const std::exception& error) {
+      shared_file.reset();
       message = bridge::reply_envelope(fail(bridge::unexpected_failure_text(error.what())));
     }
     // The record is freed here, not on the window's thread.
     kept.reset();
-    executor_.run_on_main([this, send, message = std::move(message)] {
+    executor_.run_on_main([this, send, message = std::move(message), shared_file]() mutable {
+      if (shared_file) {
+        send(shared_replies_.send(std::move(*shared_file)));
+        return;
+      }
       watch_expiry();
       send(message);
     });
@@ -215,6 +260,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer replies) {
 
 void PageBridge::set_web_view(WebKitWebView* view) {
   view_ = view;
+  shared_replies_.watch(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &large_replies_);
 }
 

@@ -9,6 +9,7 @@
 #include "bridge/dispatcher.hpp"
 #include "host/large_replies.hpp"
 #include "host/page_calls.hpp"
+#include "host/shared_replies.hpp"
 
 namespace vorne::host {
 
@@ -50,6 +51,7 @@ class PageBridge {
   PageCalls calls_;
   bridge::Executor& executor_;
   LargeReplies& large_replies_;
+  SharedReplies shared_replies_;
   guint expiry_source_ = 0;
   WebKitUserContentManager* content_manager_ = nullptr;
   WebKitWebView* view_ = nullptr;

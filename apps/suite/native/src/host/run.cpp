@@ -24,6 +24,7 @@
 #include "host/menu_bar.hpp"
 #include "host/page_bridge.hpp"
 #include "host/page_schemes.hpp"
+#include "host/shared_replies.hpp"
 #include "host/platform_services.hpp"
 #include "host/quit_guard.hpp"
 #include "host/shell_services.hpp"
@@ -125,6 +126,7 @@ int run(int argc, char** argv) {
   g_object_unref(data_manager);
   LargeReplies large_replies;
   register_page_schemes(context, asset_scope, large_replies);
+  SharedReplies::load_module(context, executable_path);
 
   PageBridge* bridge_to_page = nullptr;
   UpdaterService updater(

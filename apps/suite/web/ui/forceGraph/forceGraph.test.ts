@@ -39,7 +39,17 @@ describe("large graph layout", () => {
     expect(gap).toBeLessThan(spread / 10);
   });
 
-  it("stops within its tick budget", () => {
+  // However slow the machine, the run goes on in slices until it has cooled: it never stops warm.
+  it.each([
+    ["a clock that never advances", () => () => 0],
+    [
+      "a clock a second slower at every reading",
+      () => {
+        let clock = 0;
+        return () => (clock += 1000);
+      },
+    ],
+  ])("ends cooled within its tick budget with %s", (_, makeClock) => {
     const starts = initialPositions(ids, links, new Map(), 800, 600, 110);
     const nodes = ids.map((id, at) => ({ id, radius: 6, ...starts[at]! }));
     const simulation = createLayout(
@@ -47,21 +57,22 @@ describe("large graph layout", () => {
       links.map((link) => ({ ...link })),
       forces,
     );
-    const run = { ticks: 0, startedAt: 0 };
-    // A clock that never advances: only the tick budget or cooling can end the run.
-    while (!tickLayoutSlice(simulation, run, 10, () => 0));
-    expect(run.ticks).toBeLessThanOrEqual(largeGraphTicks);
-    expect(simulation.alpha()).toBeLessThan(0.01);
-  });
-
-  it("stops at its time budget whatever is left", () => {
-    const nodes = ids.map((id, at) => ({ id, radius: 6, x: at, y: 0 }));
-    const simulation = createLayout(nodes, [], forces);
-    let clock = 0;
-    const run = { ticks: 0, startedAt: 0 };
-    // Each reading of the clock moves it on by a second.
-    while (!tickLayoutSlice(simulation, run, 10_000, () => (clock += 1000)));
-    expect(run.ticks).toBeLessThan(4);
+    const now = makeClock();
+    const run = { ticks: 0 };
+    let slices = 1;
+    while (!tickLayoutSlice(simulation, run, 10, now)) slices++;
+    expect(run.ticks).toBe(largeGraphTicks);
+    expect(slices).toBeLessThanOrEqual(largeGraphTicks + 1);
+    expect(simulation.alpha()).toBeLessThan(simulation.alphaMin() * 1.01);
+    // Nothing is left to move: the last tick barely shifts a node.
+    const before = nodes.map((node) => [node.x!, node.y!] as const);
+    simulation.tick();
+    const largestShift = Math.max(
+      ...nodes.map((node, at) =>
+        Math.hypot(node.x! - before[at]![0], node.y! - before[at]![1]),
+      ),
+    );
+    expect(largestShift).toBeLessThan(forces.linkDistance / 20);
   });
 });
 

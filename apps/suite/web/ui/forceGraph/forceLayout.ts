@@ -1,5 +1,5 @@
-// A force layout without any drawing: starting positions, the forces, and the budget that bounds how long a
-// large graph is simulated. Shared by the graph canvases of the applications, the layout worker and the benchmarks.
+// A force layout without any drawing: starting positions, the forces, and the tick budget within which a large
+// graph cools down. Shared by the graph canvases of the applications, the layout worker and the benchmarks.
 import {
   forceCollide,
   forceLink,
@@ -27,10 +27,15 @@ export interface LayoutForces {
 
 /** Up to this many nodes the layout runs as drawn in an interactive view: every tick, no budget. */
 export const smallGraphNodes = 1500;
-/** Ticks a large graph may take; with the alpha decay scaled to reach the end within them. */
-export const largeGraphTicks = 60;
+/**
+ * Ticks a large graph takes: its alpha decay is set so that it cools to the minimum alpha at the last one, so a
+ * large layout always ends settled, however slow the machine (a time limit would stop it while still warm).
+ */
+export const largeGraphTicks = 40;
 
 const startAlpha = 0.85;
+/** Node pairs further apart than this do not repel each other. */
+const manyBodyReach = 500;
 const smallAlphaDecay = 0.05;
 const alphaMin = 0.001;
 
@@ -100,7 +105,7 @@ export interface LayoutPlan {
   readonly alphaDecay: number;
   readonly theta: number;
   readonly collideIterations: number;
-  /** Ticks after which the layout stops even if it has not cooled (a large graph only). */
+  /** Ticks after which the layout has cooled (a large graph only). */
   readonly maxTicks: number;
 }
 
@@ -113,8 +118,10 @@ export function layoutPlan(nodeCount: number): LayoutPlan {
       maxTicks: Infinity,
     };
   return {
+    // Cooled (to within rounding) at the last tick of the budget.
     alphaDecay: 1 - Math.pow(alphaMin / startAlpha, 1 / largeGraphTicks),
-    theta: 1.2,
+    // The many-body force is most of a tick's time: a coarser approximation than a small graph's.
+    theta: 1.6,
     collideIterations: 0,
     maxTicks: largeGraphTicks,
   };
@@ -138,7 +145,7 @@ export function createLayout<
       "charge",
       forceManyBody<Node>()
         .strength(-forces.repelForce)
-        .distanceMax(700)
+        .distanceMax(manyBodyReach)
         .theta(plan.theta),
     )
     .force("x", forceX<Node>(0).strength(forces.centerForce))
@@ -158,29 +165,30 @@ export function createLayout<
     .stop();
 }
 
-/** Wall time a large graph's layout may take in all, wherever it runs. */
-export const largeGraphTimeBudgetMs = 2500;
+/** Where a layout run is: the ticks it has taken. */
+export interface LayoutRun {
+  ticks: number;
+}
 
 /**
- * Advances a large graph's layout for at most `sliceMs`; true once it is done: cooled, out of ticks or out of
- * its whole time budget.
+ * Advances a large graph's layout for at most `sliceMs` (at least one tick); true once it has settled: cooled
+ * below the minimum alpha or through its tick budget, whose alpha decay brings it there.
  */
 export function tickLayoutSlice<Node extends LayoutNode>(
   simulation: Simulation<Node, SimulationLinkDatum<Node>>,
-  run: { ticks: number; startedAt: number },
+  run: LayoutRun,
   sliceMs: number,
   now: () => number,
 ): boolean {
   const plan = layoutPlan(simulation.nodes().length);
   const sliceStart = now();
-  for (;;) {
+  for (let inSlice = 0; ; inSlice++) {
     if (
       simulation.alpha() < simulation.alphaMin() ||
-      run.ticks >= plan.maxTicks ||
-      now() - run.startedAt >= largeGraphTimeBudgetMs
+      run.ticks >= plan.maxTicks
     )
       return true;
-    if (run.ticks > 0 && now() - sliceStart >= sliceMs) return false;
+    if (inSlice > 0 && now() - sliceStart >= sliceMs) return false;
     simulation.tick();
     run.ticks++;
   }

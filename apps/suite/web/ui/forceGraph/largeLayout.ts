@@ -43,7 +43,7 @@ export function runLargeLayout<Node extends LayoutNode>(
 
   const inWindow = () => {
     if (stopped) return;
-    const run = { ticks: 0, startedAt: performance.now() };
+    const run = { ticks: 0 };
     const step = () => {
       if (stopped) return;
       const done = tickLayoutSlice(simulation, run, windowSliceMs, () =>

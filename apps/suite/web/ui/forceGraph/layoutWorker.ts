@@ -60,7 +60,7 @@ if (typeof window === "undefined" && "postMessage" in globalThis)
   scope.onmessage = (event) => {
     const { nodes, links } = layoutNodesFor(event.data);
     const simulation = createLayout(nodes, links, event.data.forces);
-    const run = { ticks: 0, startedAt: performance.now() };
+    const run = { ticks: 0 };
     for (;;) {
       const done = tickLayoutSlice(simulation, run, 100, () =>
         performance.now(),

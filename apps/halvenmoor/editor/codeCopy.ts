@@ -1,0 +1,77 @@
+// The copy button of a fenced code block in Write mode, at the end of its first line.
+import type { Extension, Range } from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  ViewPlugin,
+  WidgetType,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { elementIndex } from "./elementIndex";
+
+const copiedFor = 1200;
+
+class CodeCopyWidget extends WidgetType {
+  constructor(readonly code: string) {
+    super();
+  }
+  eq(other: CodeCopyWidget) {
+    return other.code === this.code;
+  }
+  toDOM(): HTMLElement {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "cm-code-copy";
+    button.textContent = "Copy";
+    button.setAttribute("aria-label", "Copy code block");
+    // The press stays with the button: the cursor does not jump into the block.
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    button.addEventListener("click", () => {
+      // A clipboard that cannot be written leaves the button as it was.
+      navigator.clipboard?.writeText(this.code).then(
+        () => {
+          button.textContent = "Copied";
+          setTimeout(() => (button.textContent = "Copy"), copiedFor);
+        },
+        () => undefined,
+      );
+    });
+    return button;
+  }
+  ignoreEvent() {
+    return true;
+  }
+}
+
+function build(view: EditorView): DecorationSet {
+  const { state } = view;
+  const ranges: Range<Decoration>[] = [];
+  const window = { from: view.viewport.from, to: view.viewport.to };
+  for (const element of elementIndex(state, window).elements) {
+    if (element.kind !== "fenced-code") continue;
+    ranges.push(
+      Decoration.widget({
+        widget: new CodeCopyWidget(element.plainText),
+        side: 1,
+      }).range(state.doc.lineAt(element.from).to),
+    );
+  }
+  return Decoration.set(ranges, true);
+}
+
+export function codeCopyButtons(): Extension {
+  return ViewPlugin.fromClass(
+    class {
+      decorations: DecorationSet;
+      constructor(view: EditorView) {
+        this.decorations = build(view);
+      }
+      update(update: ViewUpdate) {
+        if (update.docChanged || update.viewportChanged)
+          this.decorations = build(update.view);
+      }
+    },
+    { decorations: (value) => value.decorations },
+  );
+}

@@ -1,0 +1,69 @@
+#include "host/shared_replies.hpp"
+
+#include <fmt/format.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/large_replies.hpp"
+
+namespace vorne::host {
+
+Result<base::UniqueFd> text_in_memory_file(std::string_view text) {
+  base::UniqueFd file(::memfd_create("vorne-reply", MFD_CLOEXEC));
+  if (!file) return fail(base::error_text(errno));
+  for (size_t written = 0; written < text.size();) {
+    ssize_t done = ::write(file.get(), text.data() + written, text.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return fail(base::error_text(errno));
+    written += static_cast<size_t>(done);
+  }
+  return file;
+}
+
+SharedReplies::~SharedReplies() {
+  // The window may have destroyed the view already; the weak pointer is cleared then.
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+}
+
+void SharedReplies::load_module(WebKitWebContext* context, const std::filesystem::path& executable) {
+  const auto folder = executable.parent_path() / kWebProcessModules;
+  webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+}
+
+void SharedReplies::watch(WebKitWebView* view) {
+  view_ = view;
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view_));
+  g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
+}
+
+std::string SharedReplies::send(base::UniqueFd file) {
+  const std::string token = random_token();
+  if (!view_) return fmt::format(R"({{"ok":true,"shared":"{}"}})", token);  // the window is closing
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(nullptr, 0);
+  // The list keeps its own copy of the descriptor; ours closes with `file`.
+  g_unix_fd_list_append(fds, file.get(), nullptr);
+  WebKitUserMessage* message =
+      webkit_user_message_new_with_fd_list(kSharedReplyMessage, g_variant_new_string(token.c_str()), fds);
+  g_object_unref(fds);
+  webkit_web_view_send_message_to_page(view_, message, nullptr, nullptr, nullptr);
+  return fmt::format(R"({{"ok":true,"shared":"{}"}})", token);
+}
+
+// C entry points: nothing here throws, and nothing may escape.
+gboolean SharedReplies::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kSharedRepliesReady) != 0) return FALSE;
+  static_cast<SharedReplies*>(self)->ready_ = true;
+  return TRUE;
+}
+
+void SharedReplies::on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  static_cast<SharedReplies*>(self)->ready_ = false;
+}
+
+}  // namespace vorne::host

@@ -1,0 +1,54 @@
+#pragma once
+// Large replies handed to the page in one step, through memory shared with the web process: the
+// application's scheme delivers a response 8 KiB per message, which for tens of MiB costs seconds.
+// The host writes the reply text into an anonymous memory file and sends its descriptor to the page
+// with a one-time token; a module loaded into the web process (web_process/shared_reply_receiver.cpp)
+// maps it and gives the page's bridge an ArrayBuffer over it. Until that module has said it runs,
+// replies go through the scheme.
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/files.hpp"
+#include "base/result.hpp"
+
+namespace vorne::host {
+
+// Names shared with the module in the web process.
+inline constexpr const char* kSharedReplyMessage = "vorne-shared-reply";
+inline constexpr const char* kSharedRepliesReady = "vorne-shared-replies-ready";
+// Where the module is built, beside the executable.
+inline constexpr std::string_view kWebProcessModules = "web-process";
+
+// `text` in a new anonymous memory file, or the system's error.
+Result<base::UniqueFd> text_in_memory_file(std::string_view text);
+
+class SharedReplies {
+ public:
+  SharedReplies() = default;
+  ~SharedReplies();
+  SharedReplies(const SharedReplies&) = delete;
+  SharedReplies& operator=(const SharedReplies&) = delete;
+
+  // Tells the context where the module is; call before the first page loads.
+  static void load_module(WebKitWebContext* context, const std::filesystem::path& executable);
+  // Follows the view's web process: ready once its module reports, not after the process ended.
+  void watch(WebKitWebView* view);
+  // From any thread.
+  bool ready() const { return ready_.load(); }
+  // Sends `file` to the page (main loop only) and returns the answer for the script message,
+  // {"ok":true,"shared":"<token>"}.
+  std::string send(base::UniqueFd file);
+
+ private:
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
+  static void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+
+  std::atomic<bool> ready_{false};
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace vorne::host
