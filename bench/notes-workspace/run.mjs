@@ -8,9 +8,12 @@ import { startApp, waitFor } from "../../e2e/desktop/session.mjs";
 
 const universe = process.argv[2];
 if (!universe) {
-  console.error("usage: run.mjs <generated universe folder>");
+  console.error("usage: run.mjs <generated universe folder> [--opens N]");
   process.exit(2);
 }
+// Timed opens after the warm-up one; --opens 0 times only the tab switch and the save.
+const opensFlag = process.argv.indexOf("--opens");
+const openRounds = opensFlag > 0 ? Number(process.argv[opensFlag + 1]) : 3;
 const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const app = await startApp();
@@ -52,7 +55,7 @@ async function openOnce() {
 }
 
 const opens = [];
-for (let round = 0; round < 4; round += 1) {
+for (let round = 0; round < openRounds + 1; round += 1) {
   const figures = await openOnce().catch(async (error) => {
     console.error("open failed:", JSON.stringify(await openOnce.state()));
     throw error;
@@ -67,10 +70,17 @@ const noteRows = () =>
     `return [...document.querySelectorAll('[data-explorer-path$=".md"]')].map((row) => row.dataset.explorerPath)`,
   );
 for (let depth = 0; depth < 8 && (await noteRows()).length < 2; depth += 1) {
-  const before = await run(`return document.querySelectorAll("[data-explorer-path]").length`);
-  await run(`document.querySelector('[data-explorer-path][aria-expanded="false"]').click()`);
+  const before = await run(
+    `return document.querySelectorAll("[data-explorer-path]").length`,
+  );
+  await run(
+    `document.querySelector('[data-explorer-path][aria-expanded="false"]').click()`,
+  );
   await waitFor(
-    async () => (await run(`return document.querySelectorAll("[data-explorer-path]").length`)) > before,
+    async () =>
+      (await run(
+        `return document.querySelectorAll("[data-explorer-path]").length`,
+      )) > before,
   );
 }
 const notes = (await noteRows()).slice(0, 2);
@@ -82,7 +92,7 @@ for (const path of notes) {
   await waitFor(
     async () =>
       (await run(
-        `return document.querySelector(".hm-document-text")?.dataset.documentPath`,
+        `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath`,
       )) === path,
   );
 }
@@ -94,8 +104,10 @@ for (let round = 0; round < 21; round += 1) {
       `const [path, done] = arguments;
        const start = performance.now();
        document.querySelector('[data-dock-tab-id="document:' + path + '"]').click();
-       const check = () => document.querySelector(".hm-document-text")?.dataset.documentPath === path
-         ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(check);
+       // A click is a discrete event: React renders, commits and runs its effects before click() returns.
+       const script = performance.now() - start;
+       const check = () => document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath === path
+         ? requestAnimationFrame(() => done({ frame: performance.now() - start, script })) : requestAnimationFrame(check);
        check();`,
       path,
     ),
@@ -107,7 +119,7 @@ const saves = [];
 for (let round = 0; round < 6; round += 1) {
   await run(
     // The whole text replaced as a paste over a full selection, the way the editor receives it.
-    `const content = document.querySelector(".hm-document-text .cm-content");
+    `const content = document.querySelector(".hm-document-text:not([data-hidden] *) .cm-content");
      content.focus();
      const range = document.createRange();
      range.selectNodeContents(content);
@@ -142,24 +154,49 @@ for (let round = 0; round < 6; round += 1) {
   // 40 MiB reply would otherwise hold up the next save's reply.
   await waitFor(
     async () =>
-      (await run(`return performance.getEntriesByName("hm:refresh:done").length`)) > 0,
+      (await run(
+        `return performance.getEntriesByName("hm:refresh:done").length`,
+      )) > 0,
     { timeout: 120000 },
   );
   if (round > 0) saves.push(elapsed);
 }
 
+// The floor of a save: the same write through the bridge alone, without the workspace around it.
+const floorPath = `${universe.replace(/\/+$/, "")}/${notes[0]}`;
+const floors = [];
+for (let round = 0; round < 6; round += 1) {
+  const elapsed = await runAsync(
+    `const [path, done] = arguments;
+     const content = "# Long\\n\\n" + "The tide keeps its own ledger. ".repeat(3300) + "floor";
+     const start = performance.now();
+     window.__VORNE_IPC__.invoke("save_file", { path, content, expectedModifiedMs: null })
+       .then(() => done(performance.now() - start), (error) => done(-1));`,
+    floorPath,
+  );
+  if (round > 0) floors.push(elapsed);
+}
+
 const ms = (value) => `${value.toFixed(1)} ms`;
+if (opens.length > 0) {
+  console.log(
+    `open until usable: median ${ms(median(opens.map((o) => o.total)))}`,
+  );
+  console.log(
+    `  index_vault read: ${ms(median(opens.map((o) => o.read)))}, buildVaultIndex: ${ms(median(opens.map((o) => o.index)))}`,
+  );
+  console.log(
+    `  ratio total / (read + index): ${median(opens.map((o) => o.total / (o.read + o.index))).toFixed(2)}`,
+  );
+}
+const switchFrames = switches.slice(1).map((step) => step.frame);
 console.log(
-  `open until usable: median ${ms(median(opens.map((o) => o.total)))}`,
+  `tab switch: median ${ms(median(switchFrames))} (max ${ms(Math.max(...switchFrames))}), of which script ${ms(median(switches.slice(1).map((step) => step.script)))}`,
 );
-console.log(
-  `  index_vault read: ${ms(median(opens.map((o) => o.read)))}, buildVaultIndex: ${ms(median(opens.map((o) => o.index)))}`,
-);
-console.log(
-  `  ratio total / (read + index): ${median(opens.map((o) => o.total / (o.read + o.index))).toFixed(2)}`,
-);
-console.log(`tab switch: median ${ms(median(switches.slice(1)))}`);
 console.log(
   `save round trip of a 100 KB note (save_file and marking the tab): median ${ms(median(saves))}`,
+);
+console.log(
+  `  the same write through the bridge alone: median ${ms(median(floors))}`,
 );
 await app.stop();

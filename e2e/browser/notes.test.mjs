@@ -93,7 +93,7 @@ describe("notes workspace in a plain browser", () => {
     await page
       .locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]')
       .click();
-    await page.locator(".hm-document-text").waitFor();
+    await page.locator(".hm-document-text:not([data-hidden] *)").waitFor();
 
     const inspector = page.locator('[data-dock-tab-id="panel:inspector"]');
     const documents = await page
@@ -154,7 +154,7 @@ describe("notes workspace in a plain browser", () => {
       .waitFor();
     assert.equal(
       await page
-        .locator(".hm-document-text")
+        .locator(".hm-document-text:not([data-hidden] *)")
         .getAttribute("data-document-path"),
       "people/kela.md",
     );

@@ -31,7 +31,7 @@ describe("navigation in the notes workspace", () => {
   const click = async (css) => app.client.elementClick(await find(css));
   const activeDocument = () =>
     run(
-      `return document.querySelector(".hm-document-text")?.dataset.documentPath ?? null`,
+      `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath ?? null`,
     );
   const openPalette = async () => {
     await run(

@@ -110,7 +110,7 @@ describe("notes workspace in the desktop window", () => {
     await waitFor(
       async () =>
         (await run(
-          `return document.querySelector(".hm-document-text")?.dataset.documentPath`,
+          `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath`,
         )) === path,
     );
   }
@@ -118,14 +118,14 @@ describe("notes workspace in the desktop window", () => {
   // A modifier in a key sequence stays down until it is sent again.
   const CTRL_END = "\uE009\uE010\uE009";
   const editorContent = () =>
-    find("css selector", ".hm-document-text .cm-content");
+    find("css selector", ".hm-document-text:not([data-hidden] *) .cm-content");
 
   // Keys reach the editor once it holds the focus; a click on its text gives it the focus as a
   // user would (the document header above the text is a field of its own).
   async function focusEditor() {
     const lines = await app.client.findElements(
       "css selector",
-      ".hm-document-text .cm-content .cm-line",
+      ".hm-document-text:not([data-hidden] *) .cm-content .cm-line",
     );
     await app.client.elementClick(lines[lines.length - 1][ELEMENT]);
     await waitFor(() =>
@@ -255,7 +255,7 @@ describe("notes workspace in the desktop window", () => {
     };
     const editorText = () =>
       run(
-        `return document.querySelector(".hm-document-text .cm-content").innerText`,
+        `return document.querySelector(".hm-document-text:not([data-hidden] *) .cm-content").innerText`,
       );
     const saves = () =>
       run(`return performance.getEntriesByName("hm:save:start").length`);
@@ -282,7 +282,7 @@ describe("notes workspace in the desktop window", () => {
     );
     await waitFor(() =>
       run(
-        `return document.querySelector(".hm-document-text .cm-wikilink")?.textContent === "Kela"`,
+        `return document.querySelector(".hm-document-text:not([data-hidden] *) .cm-wikilink")?.textContent === "Kela"`,
       ),
     );
     await keys(`\uE010${ENTER}${ENTER}/tab`);
@@ -320,7 +320,7 @@ describe("notes workspace in the desktop window", () => {
     assert.doesNotMatch(shown, /\*\*/);
     assert.equal(
       await run(
-        `return document.querySelector(".hm-document-text .cm-md-bold")?.textContent`,
+        `return document.querySelector(".hm-document-text:not([data-hidden] *) .cm-md-bold")?.textContent`,
       ),
       "ash",
     );
@@ -341,7 +341,7 @@ describe("notes workspace in the desktop window", () => {
     assert.equal(await saves(), before + 1);
     // Ctrl+click on the wikilink opens the note it names.
     await run(`
-      const link = document.querySelector(".hm-document-text .cm-wikilink");
+      const link = document.querySelector(".hm-document-text:not([data-hidden] *) .cm-wikilink");
       const box = link.getBoundingClientRect();
       link.dispatchEvent(new MouseEvent("mousedown", {
         bubbles: true, cancelable: true, ctrlKey: true, button: 0,
@@ -473,7 +473,7 @@ describe("notes workspace in the desktop window", () => {
     assert.deepEqual(await dirtyTabs(), ["document:places/harbor.md"]);
     assert.match(
       await run(
-        `return document.querySelector(".hm-document-text .cm-content").textContent`,
+        `return document.querySelector(".hm-document-text:not([data-hidden] *) .cm-content").textContent`,
       ),
       /Gulls\./,
     );
@@ -500,7 +500,7 @@ describe("notes workspace in the desktop window", () => {
     assert.deepEqual(await tabIds(), before);
     assert.equal(
       await run(
-        `return document.querySelector(".hm-document-text").dataset.documentPath`,
+        `return document.querySelector(".hm-document-text:not([data-hidden] *)").dataset.documentPath`,
       ),
       "places/tower.md",
     );

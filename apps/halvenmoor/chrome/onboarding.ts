@@ -21,45 +21,78 @@ const isHidden = (path: string) =>
   path.split("/").some((segment) => segment.startsWith("."));
 const depth = (path: string) => path.split("/").length;
 
+/** What the steps need of the universe's folders and notes: a scan of every path, done once per index. */
+export interface UniverseShape {
+  readonly rootFolder: boolean;
+  readonly noteInFolder: boolean;
+  readonly nestedFolder: boolean;
+  readonly nestedNote: boolean;
+}
+
+export function universeShape(
+  directories: readonly string[],
+  markdownPaths: readonly string[],
+): UniverseShape {
+  const folders = directories.filter((path) => !isHidden(path));
+  const notes = markdownPaths.filter((path) => !isHidden(path));
+  return {
+    rootFolder: folders.some((path) => depth(path) === 1),
+    noteInFolder: notes.some((path) => depth(path) >= 2),
+    nestedFolder: folders.some((path) => depth(path) >= 2),
+    nestedNote: notes.some((path) => depth(path) >= 3),
+  };
+}
+
 export function onboardingSteps(input: OnboardingInput): OnboardingStep[] {
-  const folders = input.directories.filter((path) => !isHidden(path));
-  const notes = input.markdownPaths.filter((path) => !isHidden(path));
+  return stepsForShape(
+    universeShape(input.directories, input.markdownPaths),
+    input.universeOpen,
+    input.activePath,
+  );
+}
+
+/** The steps from a shape computed before: a change of the active tab costs no scan. */
+export function stepsForShape(
+  shape: UniverseShape,
+  universeOpen: boolean,
+  activePath: string | null,
+): OnboardingStep[] {
   return [
     {
       id: "open-universe",
       title: "Abrir un universo",
       description: "Selecciona una carpeta para comenzar.",
-      complete: input.universeOpen,
+      complete: universeOpen,
     },
     {
       id: "root-folder",
       title: "Crear una carpeta en la raíz",
       description: "Crea una carpeta desde la pantalla inicial o el Explorer.",
-      complete: folders.some((path) => depth(path) === 1),
+      complete: shape.rootFolder,
     },
     {
       id: "folder-note",
       title: "Crear una nota dentro de la carpeta",
       description: "Selecciona la carpeta y crea una nota allí.",
-      complete: notes.some((path) => depth(path) >= 2),
+      complete: shape.noteInFolder,
     },
     {
       id: "nested-folder",
       title: "Crear una carpeta anidada",
       description: "Entra en la carpeta y crea una subcarpeta.",
-      complete: folders.some((path) => depth(path) >= 2),
+      complete: shape.nestedFolder,
     },
     {
       id: "nested-note",
       title: "Crear una nota anidada",
       description: "Crea otra nota dentro de la carpeta anidada.",
-      complete: notes.some((path) => depth(path) >= 3),
+      complete: shape.nestedNote,
     },
     {
       id: "edit-note",
       title: "Abrir y editar una nota",
       description: "Abre una nota Markdown para empezar a escribir.",
-      complete: input.activePath?.toLowerCase().endsWith(".md") ?? false,
+      complete: activePath?.toLowerCase().endsWith(".md") ?? false,
     },
   ];
 }

@@ -95,7 +95,7 @@ import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
-import { onboardingSteps } from "../chrome/onboarding";
+import { stepsForShape, universeShape } from "../chrome/onboarding";
 import { OnboardingGuide } from "../chrome/OnboardingGuide";
 import { useOnboarding } from "../chrome/useOnboarding";
 import {
@@ -535,18 +535,21 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       ),
     [session.tabs],
   );
-  // The guide's steps scan every note: computed again only for a new index or active note.
-  const guideSteps = useMemo(
+  // The guide's scan of every folder and note runs once per index, not on every tab switch.
+  const guideShape = useMemo(
     () =>
       index && !onboarding.dismissed
-        ? onboardingSteps({
-            universeOpen: true,
-            directories: index.directories,
-            markdownPaths: index.markdownFiles.map((file) => file.relativePath),
-            activePath: session.activePath,
-          })
-        : [],
-    [index, onboarding.dismissed, session.activePath],
+        ? universeShape(
+            index.directories,
+            index.markdownFiles.map((file) => file.relativePath),
+          )
+        : null,
+    [index, onboarding.dismissed],
+  );
+  const guideSteps = useMemo(
+    () =>
+      guideShape ? stepsForShape(guideShape, true, session.activePath) : [],
+    [guideShape, session.activePath],
   );
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)

@@ -7,7 +7,9 @@ import {
   useLayoutEffect,
   useRef,
   useState,
+  type Dispatch,
   type PointerEvent as ReactPointerEvent,
+  type SetStateAction,
 } from "react";
 import {
   ChevronDown,
@@ -27,9 +29,32 @@ import {
   visibleWindow,
   type ExplorerRow,
 } from "../model/explorerTree";
+import { sameEntries } from "../../workspace/hooks/stableHandlers";
 import { IconGlyph } from "./iconGlyphs";
 
 const DRAG_THRESHOLD = 6;
+
+function sameRowProps<P extends { row: ExplorerRow }>(
+  before: P,
+  after: P,
+): boolean {
+  return (Object.keys(after) as (keyof P)[]).every((key) =>
+    key === "row"
+      ? sameEntries(before.row, after.row)
+      : Object.is(before[key], after[key]),
+  );
+}
+
+const sameWindow = (
+  rowCount: number,
+  top: number,
+  nextTop: number,
+  viewport: number,
+) => {
+  const before = visibleWindow(rowCount, top, viewport);
+  const after = visibleWindow(rowCount, nextTop, viewport);
+  return before.first === after.first && before.count === after.count;
+};
 const IMAGE_TYPE = "application/halvenmoor-image";
 const KIND_TYPE = "application/halvenmoor-kind";
 
@@ -64,176 +89,195 @@ interface FileTreeViewProps {
   ) => void;
 }
 
-const Row = memo(function Row({
-  row,
-  selected,
-  multi,
-  open,
-  dirty,
-  favorite,
-  icon,
-  tagColor,
-  focused,
-  dropTarget,
-  folderNote,
-  onPointerDown,
-  onClick,
-  onMenu,
-  onToggleFavorite,
-  onToggleFocus,
-  onFolderNote,
-}: {
-  row: ExplorerRow;
-  selected: boolean;
-  multi: boolean;
-  open: boolean;
-  dirty: boolean;
-  favorite: boolean;
-  icon: string | undefined;
-  tagColor: string | undefined;
-  focused: boolean;
-  /** Folders while folder notes are on: whether the note is missing, exists, or is open in a tab. */
-  folderNote: "missing" | "exists" | "open" | null;
-  dropTarget: boolean;
-  onPointerDown: (event: ReactPointerEvent, row: ExplorerRow) => void;
-  onClick: (row: ExplorerRow, toggle: boolean) => void;
-  onMenu: (row: ExplorerRow, x: number, y: number) => void;
-  onToggleFavorite: (row: ExplorerRow) => void;
-  onToggleFocus: (row: ExplorerRow) => void;
-  onFolderNote: (row: ExplorerRow) => void;
-}) {
-  const folder = row.kind === "folder";
-  const image = !folder && isImagePath(row.path);
-  const glyph = icon ? (
-    <IconGlyph name={icon} />
-  ) : folder ? (
-    row.isExpanded ? (
-      <FolderOpen size={16} aria-hidden="true" />
+const Row = memo(
+  function Row({
+    row,
+    index,
+    hovered,
+    selected,
+    multi,
+    open,
+    dirty,
+    favorite,
+    icon,
+    tagColor,
+    focused,
+    dropTarget,
+    folderNote,
+    onPointerDown,
+    onHover,
+    onClick,
+    onMenu,
+    onToggleFavorite,
+    onToggleFocus,
+    onFolderNote,
+  }: {
+    row: ExplorerRow;
+    /** Its place in the whole list: rows are placed absolutely, each at its own offset. */
+    index: number;
+    /** Under the pointer: only then are its inline buttons drawn (they show on hover alone). */
+    hovered: boolean;
+    selected: boolean;
+    multi: boolean;
+    open: boolean;
+    dirty: boolean;
+    favorite: boolean;
+    icon: string | undefined;
+    tagColor: string | undefined;
+    focused: boolean;
+    /** Folders while folder notes are on: whether the note is missing, exists, or is open in a tab. */
+    folderNote: "missing" | "exists" | "open" | null;
+    dropTarget: boolean;
+    onPointerDown: (event: ReactPointerEvent, row: ExplorerRow) => void;
+    onHover: Dispatch<SetStateAction<string | null>>;
+    onClick: (row: ExplorerRow, toggle: boolean) => void;
+    onMenu: (row: ExplorerRow, x: number, y: number) => void;
+    onToggleFavorite: (row: ExplorerRow) => void;
+    onToggleFocus: (row: ExplorerRow) => void;
+    onFolderNote: (row: ExplorerRow) => void;
+  }) {
+    const folder = row.kind === "folder";
+    const image = !folder && isImagePath(row.path);
+    const glyph = icon ? (
+      <IconGlyph name={icon} />
+    ) : folder ? (
+      row.isExpanded ? (
+        <FolderOpen size={16} aria-hidden="true" />
+      ) : (
+        <Folder size={16} aria-hidden="true" />
+      )
+    ) : row.isFolderDescription ? (
+      <NotebookText size={16} aria-label="Folder note" />
+    ) : isImagePath(row.path) ? (
+      <Image size={16} aria-hidden="true" />
     ) : (
-      <Folder size={16} aria-hidden="true" />
-    )
-  ) : row.isFolderDescription ? (
-    <NotebookText size={16} aria-label="Folder note" />
-  ) : isImagePath(row.path) ? (
-    <Image size={16} aria-hidden="true" />
-  ) : (
-    <FileText size={16} aria-hidden="true" />
-  );
-  const classes = [
-    "hm-explorer-row tree-button",
-    selected && "selected",
-    multi && "multi-selected",
-    row.hasDescription && "has-folder-note has-description",
-    row.isFolderDescription && "folder-note is-folder-description",
-    open && "open-in-tab",
-    dropTarget && "drop-target tree-drop-into",
-  ].filter(Boolean);
-  return (
-    <div
-      role="treeitem"
-      tabIndex={0}
-      aria-selected={selected}
-      aria-expanded={folder && row.hasChildren ? row.isExpanded : undefined}
-      className={classes.join(" ")}
-      data-explorer-path={row.path}
-      data-kind={row.kind}
-      style={{
-        height: ROW_HEIGHT,
-        paddingLeft: 7 + 16 * Math.min(row.depth, 10),
-      }}
-      onPointerDown={(event) => onPointerDown(event, row)}
-      draggable={image || undefined}
-      onDragStart={
-        image
-          ? (event) => {
-              event.dataTransfer.setData("text/plain", row.path);
-              event.dataTransfer.setData(KIND_TYPE, row.kind);
-              event.dataTransfer.setData(IMAGE_TYPE, row.path);
-              event.dataTransfer.effectAllowed = "copy";
-            }
-          : undefined
-      }
-      onClick={(event) => onClick(row, event.ctrlKey || event.metaKey)}
-      onKeyDown={(event) => {
-        if (event.key !== "Enter" && event.key !== " ") return;
-        event.preventDefault();
-        onClick(row, false);
-      }}
-      onContextMenu={(event) => {
-        event.preventDefault();
-        event.stopPropagation();
-        onMenu(row, event.clientX, event.clientY);
-      }}
-    >
-      <span className="hm-explorer-chevron tree-chevron">
-        {folder &&
-          row.hasChildren &&
-          (row.isExpanded ? (
-            <ChevronDown size={14} />
-          ) : (
-            <ChevronRight size={14} />
-          ))}
-      </span>
-      {tagColor && (
-        <span
-          className="hm-explorer-tag-dot tree-tag-indicator"
-          title="Tag color"
-          style={{ background: tagColor }}
-        />
-      )}
-      <span className="hm-explorer-icon">{glyph}</span>
-      <span className="hm-explorer-name tree-label">{row.name}</span>
-      {dirty && <span className="hm-explorer-dirty tree-dirty">*</span>}
-      <span
-        className="hm-explorer-inline tree-node-buttons"
-        data-inline-button=""
+      <FileText size={16} aria-hidden="true" />
+    );
+    const classes = [
+      "hm-explorer-row tree-button",
+      selected && "selected",
+      multi && "multi-selected",
+      row.hasDescription && "has-folder-note has-description",
+      row.isFolderDescription && "folder-note is-folder-description",
+      open && "open-in-tab",
+      dropTarget && "drop-target tree-drop-into",
+    ].filter(Boolean);
+    return (
+      <div
+        role="treeitem"
+        tabIndex={0}
+        aria-selected={selected}
+        aria-expanded={folder && row.hasChildren ? row.isExpanded : undefined}
+        className={classes.join(" ")}
+        data-explorer-path={row.path}
+        data-kind={row.kind}
+        style={{
+          top: index * ROW_HEIGHT,
+          height: ROW_HEIGHT,
+          paddingLeft: 7 + 16 * Math.min(row.depth, 10),
+        }}
+        onPointerDown={(event) => onPointerDown(event, row)}
+        onPointerEnter={() => onHover(row.path)}
+        onPointerLeave={() =>
+          onHover((current) => (current === row.path ? null : current))
+        }
+        draggable={image || undefined}
+        onDragStart={
+          image
+            ? (event) => {
+                event.dataTransfer.setData("text/plain", row.path);
+                event.dataTransfer.setData(KIND_TYPE, row.kind);
+                event.dataTransfer.setData(IMAGE_TYPE, row.path);
+                event.dataTransfer.effectAllowed = "copy";
+              }
+            : undefined
+        }
+        onClick={(event) => onClick(row, event.ctrlKey || event.metaKey)}
+        onKeyDown={(event) => {
+          if (event.key !== "Enter" && event.key !== " ") return;
+          event.preventDefault();
+          onClick(row, false);
+        }}
+        onContextMenu={(event) => {
+          event.preventDefault();
+          event.stopPropagation();
+          onMenu(row, event.clientX, event.clientY);
+        }}
       >
-        {folder && (
-          <button
-            type="button"
-            title={focused ? "Exit folder focus" : "Focus folder"}
-            onClick={(event) => {
-              event.stopPropagation();
-              onToggleFocus(row);
-            }}
-          >
-            <Crosshair size={13} />
-          </button>
+        <span className="hm-explorer-chevron tree-chevron">
+          {folder &&
+            row.hasChildren &&
+            (row.isExpanded ? (
+              <ChevronDown size={14} />
+            ) : (
+              <ChevronRight size={14} />
+            ))}
+        </span>
+        {tagColor && (
+          <span
+            className="hm-explorer-tag-dot tree-tag-indicator"
+            title="Tag color"
+            style={{ background: tagColor }}
+          />
         )}
-        {folderNote && (
-          <button
-            type="button"
-            title={`${folderNote === "missing" ? "Create" : "Open"} ${row.name} folder note`}
-            className={
-              folderNote === "open"
-                ? "tree-inline-button active available"
-                : folderNote === "exists"
-                  ? "tree-inline-button available"
-                  : "tree-inline-button"
-            }
-            onClick={(event) => {
-              event.stopPropagation();
-              onFolderNote(row);
-            }}
+        <span className="hm-explorer-icon">{glyph}</span>
+        <span className="hm-explorer-name tree-label">{row.name}</span>
+        {dirty && <span className="hm-explorer-dirty tree-dirty">*</span>}
+        {(hovered || favorite || folderNote === "open") && (
+          <span
+            className="hm-explorer-inline tree-node-buttons"
+            data-inline-button=""
           >
-            <NotebookText size={13} />
-          </button>
+            {folder && (
+              <button
+                type="button"
+                title={focused ? "Exit folder focus" : "Focus folder"}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  onToggleFocus(row);
+                }}
+              >
+                <Crosshair size={13} />
+              </button>
+            )}
+            {folderNote && (
+              <button
+                type="button"
+                title={`${folderNote === "missing" ? "Create" : "Open"} ${row.name} folder note`}
+                className={
+                  folderNote === "open"
+                    ? "tree-inline-button active available"
+                    : folderNote === "exists"
+                      ? "tree-inline-button available"
+                      : "tree-inline-button"
+                }
+                onClick={(event) => {
+                  event.stopPropagation();
+                  onFolderNote(row);
+                }}
+              >
+                <NotebookText size={13} />
+              </button>
+            )}
+            <button
+              type="button"
+              title={favorite ? "Remove favorite" : "Add favorite"}
+              className={`tree-inline-button folder-favorite-button${favorite ? " active" : ""}`}
+              onClick={(event) => {
+                event.stopPropagation();
+                onToggleFavorite(row);
+              }}
+            >
+              <Star size={13} />
+            </button>
+          </span>
         )}
-        <button
-          type="button"
-          title={favorite ? "Remove favorite" : "Add favorite"}
-          className={`tree-inline-button folder-favorite-button${favorite ? " active" : ""}`}
-          onClick={(event) => {
-            event.stopPropagation();
-            onToggleFavorite(row);
-          }}
-        >
-          <Star size={13} />
-        </button>
-      </span>
-    </div>
-  );
-});
+      </div>
+    );
+  },
+  // A folder opened or closed builds every row anew: a row equal field by field keeps its drawing.
+  sameRowProps,
+);
 
 interface DragState {
   readonly path: string;
@@ -257,10 +301,14 @@ export function FileTreeView({
   const scroller = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(0);
   const [viewport, setViewport] = useState(680);
+  const rowCount = useRef(rows.length);
+  rowCount.current = rows.length;
   const frame = useRef<number | null>(null);
   const drag = useRef<DragState | null>(null);
   const suppressClick = useRef(false);
   const [dropFolder, setDropFolder] = useState<string | null>(null);
+  // Rows drawn while scrolling are kept small: a row's inline buttons exist only under the pointer.
+  const [hoveredPath, setHoveredPath] = useState<string | null>(null);
 
   useLayoutEffect(() => {
     const element = scroller.current;
@@ -272,12 +320,16 @@ export function FileTreeView({
     return () => observer.disconnect();
   }, []);
 
-  // One scroll update per animation frame.
+  // One scroll update per animation frame, and a render only when the drawn window of rows moves:
+  // scrolling within the rows already drawn is the window's own work.
   const onScroll = () => {
     if (frame.current !== null) return;
     frame.current = requestAnimationFrame(() => {
       frame.current = null;
-      setScrollTop(scroller.current?.scrollTop ?? 0);
+      const top = scroller.current?.scrollTop ?? 0;
+      setScrollTop((current) =>
+        sameWindow(rowCount.current, current, top, viewport) ? current : top,
+      );
     });
   };
   useEffect(
@@ -409,40 +461,44 @@ export function FileTreeView({
       {rows.length === 0 && (
         <p className="dock-empty explorer-empty-state">{emptyText}</p>
       )}
-      <div style={{ height: first * ROW_HEIGHT }} />
-      {shown.map((row) => (
-        <Row
-          key={row.path}
-          row={row}
-          selected={row.path === state.selectedPath}
-          multi={state.selection.includes(row.path)}
-          open={state.openPaths.has(row.path)}
-          dirty={state.dirtyPaths.has(row.path)}
-          favorite={state.favorites.includes(row.path)}
-          icon={state.icons[row.path]}
-          tagColor={state.tagColors.get(row.path)}
-          focused={row.path === state.focusedFolder}
-          dropTarget={row.path === dropFolder}
-          folderNote={
-            row.kind !== "folder" || !state.folderNotesEnabled
-              ? null
-              : !row.hasDescription
-                ? "missing"
-                : state.openPaths.has(`${row.path}.md`)
-                  ? "open"
-                  : "exists"
-          }
-          onPointerDown={onPointerDown}
-          onClick={onClick}
-          onMenu={onRowMenu}
-          onToggleFavorite={onToggleFavorite}
-          onToggleFocus={onToggleFocus}
-          onFolderNote={onFolderNote}
-        />
-      ))}
       <div
-        style={{ height: (rows.length - first - shown.length) * ROW_HEIGHT }}
-      />
+        className="hm-explorer-rows"
+        style={{ height: rows.length * ROW_HEIGHT }}
+      >
+        {shown.map((row, at) => (
+          <Row
+            key={row.path}
+            row={row}
+            index={first + at}
+            hovered={row.path === hoveredPath}
+            selected={row.path === state.selectedPath}
+            multi={state.selection.includes(row.path)}
+            open={state.openPaths.has(row.path)}
+            dirty={state.dirtyPaths.has(row.path)}
+            favorite={state.favorites.includes(row.path)}
+            icon={state.icons[row.path]}
+            tagColor={state.tagColors.get(row.path)}
+            focused={row.path === state.focusedFolder}
+            dropTarget={row.path === dropFolder}
+            folderNote={
+              row.kind !== "folder" || !state.folderNotesEnabled
+                ? null
+                : !row.hasDescription
+                  ? "missing"
+                  : state.openPaths.has(`${row.path}.md`)
+                    ? "open"
+                    : "exists"
+            }
+            onPointerDown={onPointerDown}
+            onHover={setHoveredPath}
+            onClick={onClick}
+            onMenu={onRowMenu}
+            onToggleFavorite={onToggleFavorite}
+            onToggleFocus={onToggleFocus}
+            onFolderNote={onFolderNote}
+          />
+        ))}
+      </div>
     </div>
   );
 }

@@ -19,7 +19,9 @@ import {
   type DockSplit,
   type DockTab,
 } from "../model/dockLayout";
+import { keepShownPane } from "../model/keptPanes";
 import type { DocumentTabGroup } from "../model/tabGroups";
+import { KeptPane } from "./KeptPane";
 import { useDockDrag, type ActiveDrag } from "./useDockDrag";
 
 export interface DockDocumentInfo {
@@ -176,6 +178,15 @@ function GroupView({
   const documents = group.tabs.filter(isDocumentTab);
   const panels = group.tabs.filter((tab) => !isDocumentTab(tab));
   const isTarget = drag?.target?.groupId === group.id;
+  // Recently shown documents stay mounted, hidden, so switching back to one is cheap. They are drawn
+  // in tab order, which a switch does not change: no pane moves, so none is laid out anew.
+  const kept = useRef<readonly string[]>([]);
+  kept.current = keepShownPane(
+    kept.current,
+    active && isDocumentTab(active) ? active.id : null,
+    documents.map((tab) => tab.id),
+  );
+  const keptTabs = documents.filter((tab) => kept.current.includes(tab.id));
   const renderTab = (tab: DockTab) => (
     <TabView
       key={tab.id}
@@ -268,8 +279,13 @@ function GroupView({
         )}
       </div>
       <div className="dock-group-content">
+        {keptTabs.map((tab) => (
+          <KeptPane key={tab.id} hidden={tab.id !== active?.id}>
+            {props.renderTab(tab)}
+          </KeptPane>
+        ))}
         {active ? (
-          props.renderTab(active)
+          !isDocumentTab(active) && props.renderTab(active)
         ) : group.id === DOCUMENTS_GROUP ? (
           props.renderEmptyDocuments()
         ) : (

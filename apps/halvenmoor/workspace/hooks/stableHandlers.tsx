@@ -40,14 +40,14 @@ export function useStableHandlers<T extends object>(
   return next as T;
 }
 
-function sameEntries(
-  a: Record<string, unknown>,
-  b: Record<string, unknown>,
-): boolean {
-  const keys = Object.keys(a);
+/** Two records with the same keys holding the same values. */
+export function sameEntries(a: object, b: object): boolean {
+  const before = a as Record<string, unknown>;
+  const after = b as Record<string, unknown>;
+  const keys = Object.keys(before);
   return (
-    keys.length === Object.keys(b).length &&
-    keys.every((key) => key in b && Object.is(a[key], b[key]))
+    keys.length === Object.keys(after).length &&
+    keys.every((key) => key in after && Object.is(before[key], after[key]))
   );
 }
 

@@ -56,14 +56,22 @@ export function useWorkspaceSession(): WorkspaceSessionState {
 
   // Only the paths and titles matter to the dock, not each keystroke.
   const tabKey = tabs.map((tab) => `${tab.path}\u0000${tab.title}`).join("\n");
+  // An unchanged layout or group list stays the same object: a tab switch, whose layout is already
+  // in line, then renders the workspace once instead of twice.
   useEffect(() => {
     setLayout((current) =>
-      syncLayoutWithTabs(current, tabsRef.current, activePath),
+      sameValue(
+        current,
+        syncLayoutWithTabs(current, tabsRef.current, activePath),
+      ),
     );
     setGroups((current) =>
-      pruneTabGroups(
+      sameValue(
         current,
-        tabsRef.current.map((tab) => tab.path),
+        pruneTabGroups(
+          current,
+          tabsRef.current.map((tab) => tab.path),
+        ),
       ),
     );
   }, [tabKey, activePath]);
@@ -83,7 +91,28 @@ export function useWorkspaceSession(): WorkspaceSessionState {
   };
 }
 
-/** Writes the session of the open universe into the settings whenever it changes. */
+/** `current` when `next` holds the same plain data, else `next`. */
+function sameValue<T>(current: T, next: T): T {
+  return JSON.stringify(current) === JSON.stringify(next) ? current : next;
+}
+
+/** Runs `run` once the next frame has been drawn; answers a cancel. */
+function afterNextPaint(run: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const frame = requestAnimationFrame(() => {
+    timer = setTimeout(run, 0);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
+
+/**
+ * Writes the session of the open universe into the settings whenever it changes. The write waits
+ * until the change has been drawn: it renders the workspace again and stores every setting, work
+ * that would otherwise delay the frame of a tab switch or a folder opened.
+ */
 export function usePersistedSession(
   rootPath: string | null,
   persistTabs: boolean,
@@ -92,6 +121,15 @@ export function usePersistedSession(
 ): void {
   const { activePath, tabs, layout, groups, expanded } = session;
   const lastWritten = useRef("");
+  const pendingWrites = useRef<(() => void)[]>([]);
+  const cancelWrite = useRef<(() => void) | null>(null);
+  useEffect(
+    () => () => {
+      cancelWrite.current?.();
+      cancelWrite.current = null;
+    },
+    [],
+  );
   useEffect(() => {
     if (!rootPath) return;
     const snapshot = persistTabs
@@ -105,23 +143,35 @@ export function usePersistedSession(
         )
       : null;
     const key = JSON.stringify(snapshot ?? [...expanded]);
-    if (key === lastWritten.current) return;
-    lastWritten.current = key;
-    setSettings((settings) => {
-      if (snapshot)
-        return {
-          ...settings,
-          sessions: storeSession(settings.sessions, snapshot),
-        };
-      const previous = settings.sessions[rootPath] ?? { rootPath, tabs: [] };
-      return {
-        ...settings,
-        sessions: {
-          ...settings.sessions,
-          [rootPath]: { ...previous, explorerExpandedPaths: [...expanded] },
-        },
-      };
-    });
+    if (key !== lastWritten.current) {
+      lastWritten.current = key;
+      // Written in order, in one render, however many changes came before the frame.
+      pendingWrites.current.push(() =>
+        setSettings((settings) => {
+          if (snapshot)
+            return {
+              ...settings,
+              sessions: storeSession(settings.sessions, snapshot),
+            };
+          const previous = settings.sessions[rootPath] ?? {
+            rootPath,
+            tabs: [],
+          };
+          return {
+            ...settings,
+            sessions: {
+              ...settings.sessions,
+              [rootPath]: { ...previous, explorerExpandedPaths: [...expanded] },
+            },
+          };
+        }),
+      );
+    }
+    if (pendingWrites.current.length > 0)
+      cancelWrite.current ??= afterNextPaint(() => {
+        cancelWrite.current = null;
+        for (const write of pendingWrites.current.splice(0)) write();
+      });
   }, [
     rootPath,
     persistTabs,
