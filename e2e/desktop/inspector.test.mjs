@@ -5,7 +5,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const schemaFile = ".orvanel/properties.json";
@@ -98,19 +98,7 @@ describe("property inspector in the desktop window", () => {
     );
     app = await startApp({ home });
     await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".halvenmoor-app")?.dataset.status`,
-        )) === "ready",
-      { timeout: 30000 },
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-    );
+    await waitForNotesReady(app);
     // The explorer lists notes inside their folders: open the folder first.
     const folderExpanded = await run(
       `return document.querySelector('.hm-explorer-tree [data-explorer-path="people"]')?.getAttribute("aria-expanded")`,

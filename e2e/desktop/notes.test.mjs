@@ -12,7 +12,7 @@ import {
   writeFileSync,
 } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk, waitForNotesReady } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const REFUSED = "File changed externally. Reload before saving.";
@@ -154,19 +154,7 @@ describe("notes workspace in the desktop window", () => {
   }
 
   async function waitReady() {
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".halvenmoor-app")?.dataset.status`,
-        )) === "ready",
-      { timeout: 30000 },
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-    );
+    await waitForNotesReady(app);
   }
 
   before(async () => {

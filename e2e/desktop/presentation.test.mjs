@@ -7,12 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { deflateSync } from "node:zlib";
-import {
-  makeHome,
-  reloadWithSharedUniverse,
-  startApp,
-  waitFor,
-} from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady } from "./session.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const schemaFile = ".orvanel/properties.json";
@@ -194,19 +189,7 @@ describe("presentation header in the desktop window", () => {
       write(universe, path, bytes);
     app = await startApp({ home });
     await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".halvenmoor-app")?.dataset.status`,
-        )) === "ready",
-      { timeout: 30000 },
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-    );
+    await waitForNotesReady(app);
   });
   after(async () => {
     await app?.stop();

@@ -174,6 +174,15 @@ export async function reloadWithSharedUniverse(app, universe) {
   await waitFor(async () => (await run(`return window.__beforeReload === undefined && document.readyState === "complete"`)) === true);
 }
 
+// Resolves once the notes application reports it is ready and the suite's intro or app transition is gone.
+export async function waitForNotesReady(app) {
+  const run = (script) => app.client.executeScript(script, []);
+  await waitFor(async () => (await run(`return document.querySelector(".halvenmoor-app")?.dataset.status`)) === "ready", {
+    timeout: 30000,
+  });
+  await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+}
+
 // WebKit writes local storage to its database shortly after a change, in the order of the changes:
 // resolves once a fresh marker written after everything the page stored so far is on disk.
 export async function waitForStoredOnDisk(app) {
