@@ -42,6 +42,13 @@ std::string describe_mismatch(const Json& value, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", found, expected);
 }
 
+Result<std::string> record_text(const Json& record, const char* key) {
+  auto it = record.find(key);
+  if (it == record.end()) return fail(fmt::format("missing field `{}`", key));
+  if (!it->is_string()) return fail(describe_mismatch(*it, "a string"));
+  return it->get<std::string>();
+}
+
 Result<std::string> Args::text(std::string_view key) const {
   const Json* value = find(key);
   if (!value) return fail(missing(key));

@@ -41,4 +41,7 @@ class Args {
 // "invalid type: integer `5`, expected a string" and the like.
 std::string describe_mismatch(const Json& value, std::string_view expected);
 
+// A field of a record inside the arguments: "missing field `key`" when absent, or when it is not a string.
+Result<std::string> record_text(const Json& record, const char* key);
+
 }  // namespace vorne::bridge

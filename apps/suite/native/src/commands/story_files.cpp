@@ -1,7 +1,5 @@
 #include "commands/story_files.hpp"
 
-#include <fmt/format.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -269,14 +267,11 @@ Result<std::vector<UniverseTextFile>> decode_universe_text_files(const Json& jso
   files.reserve(json.size());
   for (const auto& item : json) {
     if (!item.is_object()) return fail(bridge::describe_mismatch(item, "a file"));
-    UniverseTextFile file;
-    for (auto [key, target] : {std::pair{"relativePath", &file.relative_path}, std::pair{"content", &file.content}}) {
-      auto it = item.find(key);
-      if (it == item.end()) return fail(fmt::format("missing field `{}`", key));
-      if (!it->is_string()) return fail(bridge::describe_mismatch(*it, "a string"));
-      *target = it->get<std::string>();
-    }
-    files.push_back(std::move(file));
+    auto relative_path = bridge::record_text(item, "relativePath");
+    if (!relative_path) return fail(relative_path.error());
+    auto content = bridge::record_text(item, "content");
+    if (!content) return fail(content.error());
+    files.push_back({std::move(*relative_path), std::move(*content)});
   }
   return files;
 }

@@ -27,13 +27,6 @@ Result<const Json*> field(const Json& object, const char* key, bool required) {
   return &*it;
 }
 
-Result<std::string> required_text(const Json& object, const char* key) {
-  auto value = field(object, key, true);
-  if (!value) return fail(value.error());
-  if (!(*value)->is_string()) return fail(bridge::describe_mismatch(**value, "a string"));
-  return (*value)->get<std::string>();
-}
-
 Result<std::optional<std::string>> optional_field_text(const Json& object, const char* key) {
   auto value = field(object, key, false);
   if (!value) return fail(value.error());
@@ -66,13 +59,13 @@ Result<VersionControlConfig> decode_config(const Json& json) {
     return fail(bridge::describe_mismatch(number, "u8"));
   }
   config.version = static_cast<int>(number.get<std::int64_t>());
-  auto provider = required_text(json, "provider");
+  auto provider = bridge::record_text(json, "provider");
   if (!provider) return fail(provider.error());
   config.provider = std::move(*provider);
   auto remote_url = optional_field_text(json, "remoteUrl");
   if (!remote_url) return fail(remote_url.error());
   config.remote_url = std::move(*remote_url);
-  auto branch = required_text(json, "defaultBranch");
+  auto branch = bridge::record_text(json, "defaultBranch");
   if (!branch) return fail(branch.error());
   config.default_branch = std::move(*branch);
   auto last_sync = optional_field_text(json, "lastSyncAt");

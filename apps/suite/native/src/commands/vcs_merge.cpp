@@ -1,7 +1,5 @@
 #include "commands/vcs_merge.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -54,10 +52,9 @@ Result<ResolveConflictRequest> decode_resolve_request(const Json& json) {
   if (!json.is_object()) return fail(bridge::describe_mismatch(json, "struct ResolveConflictRequest"));
   ResolveConflictRequest request;
   for (auto [key, target] : {std::pair{"path", &request.path}, std::pair{"strategy", &request.strategy}}) {
-    auto it = json.find(key);
-    if (it == json.end()) return fail(fmt::format("missing field `{}`", key));
-    if (!it->is_string()) return fail(bridge::describe_mismatch(*it, "a string"));
-    *target = it->get<std::string>();
+    auto text = bridge::record_text(json, key);
+    if (!text) return fail(text.error());
+    *target = std::move(*text);
   }
   if (auto it = json.find("content"); it != json.end() && !it->is_null()) {
     if (!it->is_string()) return fail(bridge::describe_mismatch(*it, "a string"));
