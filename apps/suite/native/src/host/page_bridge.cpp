@@ -82,6 +82,9 @@ constexpr const char* kBridgeScript = R"JS((() => {
         since = performance.now();
       }
     }
+    // The bytes are copied into strings by now: give their tens of MiB back at once rather than
+    // at the engine's next full collection.
+    try { bytes.buffer.transfer?.(0); } catch {}
     return envelope;
   };
   // Or handed over in one piece, from memory shared with the host, by the host's module in this
