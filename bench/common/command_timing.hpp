@@ -55,7 +55,9 @@ class BenchCommands {
         scope_(config_.asset_scope, std::filesystem::temp_directory_path()),
         env_{config_, scope_, dialogs_, opener_, trash_, credentials_, http_} {}
 
-  CommandTimes time(std::string_view command, const vorne::Json& args) {
+  // `text_of`: the text the host sends for the reply (large replies go as lines).
+  CommandTimes time(std::string_view command, const vorne::Json& args,
+                    std::string (*text_of)(const vorne::bridge::Reply&) = vorne::bridge::reply_envelope) {
     CommandTimes times;
     auto start = Clock::now();
     std::optional<vorne::bridge::Reply> reply;
@@ -66,7 +68,7 @@ class BenchCommands {
       std::exit(1);
     }
     start = Clock::now();
-    auto text = std::make_optional(vorne::bridge::reply_envelope(*reply));
+    auto text = std::make_optional(text_of(*reply));
     times.envelope = ms_since(start);
     times.text_bytes = text->size();
     start = Clock::now();

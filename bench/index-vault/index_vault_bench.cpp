@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../common/command_timing.hpp"
+#include "bridge/reply_envelope.hpp"
 #include "raw_read.hpp"
 
 int main(int argc, char** argv) {
@@ -22,12 +23,16 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
 
   bench::BenchCommands commands;
+  // What the window's host writes for the page: the reply as lines, texts as UTF-16 where not ASCII.
+  const auto lines = [](const vorne::bridge::Reply& reply) {
+    return vorne::bridge::reply_lines(reply, vorne::bridge::kReplyLineBytes, vorne::bridge::WideText::utf16);
+  };
   const vorne::Json args = {{"path", folder}};
 
   RawReadTotals totals;
   for (int i = 0; i < 2; ++i) {
     totals = raw_read(folder);
-    commands.time("index_vault", args);
+    commands.time("index_vault", args, lines);
   }
   std::vector<double> floor, dispatch, envelope, release, total;
   std::size_t text_bytes = 0;
@@ -35,7 +40,7 @@ int main(int argc, char** argv) {
     auto start = bench::Clock::now();
     totals = raw_read(folder);
     floor.push_back(bench::ms_since(start));
-    auto times = commands.time("index_vault", args);
+    auto times = commands.time("index_vault", args, lines);
     dispatch.push_back(times.dispatch);
     envelope.push_back(times.envelope);
     release.push_back(times.release);
@@ -50,7 +55,7 @@ int main(int argc, char** argv) {
   fmt::print("  raw read floor      {:8.1f} ms\n", median(floor));
   fmt::print("  index_vault total   {:8.1f} ms\n", median(total));
   fmt::print("    dispatch + record {:8.1f} ms\n", median(dispatch));
-  fmt::print("    envelope text     {:8.1f} ms\n", median(envelope));
+  fmt::print("    reply lines       {:8.1f} ms\n", median(envelope));
   fmt::print("    freeing           {:8.1f} ms\n", median(release));
   fmt::print("ratio (total / floor): {:.2f}\n", median(total) / median(floor));
   return 0;

@@ -29,7 +29,7 @@ function inProcess(runs) {
   return {
     floor: figure("raw read floor"),
     command: figure("dispatch \\+ record"),
-    envelope: figure("envelope text"),
+    envelope: figure("reply lines"),
     reply: Number(text.match(/reply text: ([0-9.]+) MiB/)[1]),
   };
 }
@@ -37,9 +37,12 @@ function inProcess(runs) {
 // One call in the page, with the frame and cheap-command probes running alongside.
 const callScript = `const [path, done] = arguments;
   const ipc = window.__VORNE_IPC__;
-  let running = true, maxGap = 0, last = 0, slowest = 0, answered = 0;
+  let running = true, maxGap = 0, gapEnd = 0, last = 0, slowest = 0, answered = 0, start = 0;
   const frame = (now) => {
-    if (last) maxGap = Math.max(maxGap, now - last);
+    if (last && now - last > maxGap) {
+      maxGap = now - last;
+      gapEnd = now - start;
+    }
     last = now;
     if (running) requestAnimationFrame(frame);
   };
@@ -57,7 +60,7 @@ const callScript = `const [path, done] = arguments;
     last = now;
     requestAnimationFrame(frame);
     performance.clearMarks();
-    const start = performance.now();
+    start = performance.now();
     ping();
     ipc.invoke("index_vault", { path }).then((snapshot) => {
       const end = performance.now();
@@ -68,6 +71,7 @@ const callScript = `const [path, done] = arguments;
         ms: end - start,
         files: snapshot.files.length,
         maxGap,
+        gapEnd,
         slowest,
         answered,
         // Where the time goes: until the reply's bytes are in the page (the command, its reply
@@ -110,7 +114,7 @@ try {
     if (figure.failed) throw new Error(figure.failed);
     if (round >= 2) figures.push(figure);
     console.log(
-      `round ${round}: ${figure.ms.toFixed(0)} ms, ${figure.files} files; longest frame gap ${figure.maxGap.toFixed(0)} ms, ` +
+      `round ${round}: ${figure.ms.toFixed(0)} ms, ${figure.files} files; longest frame gap ${figure.maxGap.toFixed(0)} ms ending at ${figure.gapEnd.toFixed(0)} ms (bytes in at ${figure.untilReceived?.toFixed(0)} ms), ` +
         `slowest cheap command ${figure.slowest.toFixed(0)} ms (${figure.answered} answered)`,
     );
   }
@@ -137,7 +141,7 @@ try {
     console.log(`in the process (index_vault_bench, before and after the window's calls):`);
     console.log(`  raw read floor               ${before.floor.toFixed(1)} / ${after.floor.toFixed(1)} ms`);
     console.log(`  command and reply record     ${before.command.toFixed(1)} / ${after.command.toFixed(1)} ms`);
-    console.log(`  reply text                   ${before.envelope.toFixed(1)} / ${after.envelope.toFixed(1)} ms`);
+    console.log(`  reply lines                  ${before.envelope.toFixed(1)} / ${after.envelope.toFixed(1)} ms`);
     console.log(`ratio (window / floor): ${(total / floor).toFixed(2)}`);
   }
 } finally {

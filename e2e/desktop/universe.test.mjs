@@ -79,6 +79,17 @@ describe("universe files", () => {
     const text = `# Chronicle\n\n${line.repeat(20000)}`;
     const path = join(universe, "people/chronicle.md");
     writeFileSync(path, text);
+    // Many notes to a line of the reply, long and short, ASCII and not, characters of every width at
+    // their ends: each must come back exactly, not shifted into its neighbour.
+    const ledger = join(universe, "ledger");
+    mkdirSync(ledger);
+    const entries = new Map();
+    for (let i = 0; i < 300; i += 1) {
+      const body = i % 3 === 0 ? "plain ascii entry ".repeat(20 + i) : `🜂 Kéla 東門 ${"é".repeat(i)}${"line\n".repeat(i % 50)}🜂`;
+      const entry = i % 7 === 0 ? `short ${i}` : `${body}${i}`;
+      entries.set(`ledger/entry-${String(i).padStart(3, "0")}.md`, entry);
+      writeFileSync(join(universe, `ledger/entry-${String(i).padStart(3, "0")}.md`), entry);
+    }
     try {
       for (let call = 0; call < 2; call += 1) {
         const snapshot = await app.invoke("index_vault", { path: universe });
@@ -87,9 +98,14 @@ describe("universe files", () => {
         assert.deepEqual(snapshot.value.errors, []);
         assert.equal(snapshot.value.files.find((file) => file.relativePath === "people/chronicle.md").content, text);
         assert.equal(snapshot.value.files.find((file) => file.relativePath === "people/kela.md").binary, false);
+        const read = snapshot.value.files.filter((file) => file.relativePath.startsWith("ledger/"));
+        assert.deepEqual(new Map(read.map((file) => [file.relativePath, file.content])), entries);
+        // Texts outside ASCII were made strings by the host's module in the page's process.
+        assert.equal(await app.client.executeScript("return typeof window.__VORNE_UTF16__", []), "function");
       }
     } finally {
       rmSync(path);
+      rmSync(ledger, { recursive: true });
     }
   });
 

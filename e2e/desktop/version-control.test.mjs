@@ -17,14 +17,13 @@ describe("version-control dialog in the desktop host", () => {
     waitFor(async () => (await dialogText()).includes(text), { timeout: 20000 }).catch(async (error) => {
       throw new Error(`${error.message}: "${text}" not in "${(await dialogText()).slice(0, 400)}"`);
     });
-  const press = (name) =>
-    script(
-      `const button = [...document.querySelectorAll(".suite-vcs-dialog button")].find((b) => b.textContent.trim() === arguments[0]);
-       if (!button) throw new Error("no button " + arguments[0]);
-       if (button.disabled) throw new Error("disabled: " + arguments[0]);
-       button.click();`,
-      [name],
-    );
+  // Presses a dialog button once it is there and enabled: the dialog keeps its buttons disabled
+  // while an operation it started is still being reported.
+  const press = async (name) => {
+    const find = `const button = [...document.querySelectorAll(".suite-vcs-dialog button")].find((b) => b.textContent.trim() === arguments[0]);`;
+    await waitFor(() => script(`${find} return Boolean(button && !button.disabled);`, [name]), { timeout: 20000 });
+    await script(`${find} button.click();`, [name]);
+  };
   async function type(selector, text) {
     const field = Object.values(await app.client.findElement("css selector", selector))[0];
     await app.client.elementClear(field);

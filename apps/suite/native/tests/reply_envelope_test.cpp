@@ -1,12 +1,16 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "bridge/json_text.hpp"
 #include "bridge/reply_envelope.hpp"
 #include "universe_fixture.hpp"
@@ -147,8 +151,32 @@ TEST(ReplyEnvelope, SnapshotTextIsTheLibrarysText) {
   EXPECT_EQ(bridge::reply_envelope(reply), library_envelope(reply));
 }
 
+// The bytes of the first `units` UTF-16 units of UTF-8 `text`, or of UTF-16 `text`.
+size_t bytes_of_units(std::string_view text, size_t units, bool utf16) {
+  if (utf16) return 2 * units;
+  size_t at = 0;
+  for (; units > 0; --units) {
+    const auto lead = static_cast<unsigned char>(text.at(at));
+    const size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (width == 4) --units;  // a surrogate pair
+    at += width;
+  }
+  return at;
+}
+
+// UTF-16LE back to UTF-8, through GLib.
+std::string utf8_of_utf16le(std::string_view bytes) {
+  if (bytes.empty()) return "";
+  std::vector<gunichar2> units(bytes.size() / 2);
+  std::memcpy(units.data(), bytes.data(), units.size() * 2);
+  std::unique_ptr<gchar, decltype(&g_free)> text(
+      g_utf16_to_utf8(units.data(), static_cast<glong>(units.size()), nullptr, nullptr, nullptr), g_free);
+  return text ? text.get() : "(not UTF-16)";
+}
+
 // What the page's bridge does with the lines: the first is the envelope, each later one
-// ["<member>",element,…] appends to that member of the value.
+// ["<member>",element,…] appends to that member of the value; a line whose first element is an
+// array is followed by its texts, put in their places by UTF-16 length.
 Json joined_lines(const std::string& text) {
   Json envelope;
   size_t from = 0;
@@ -156,15 +184,60 @@ Json joined_lines(const std::string& text) {
     size_t end = text.find('\n', from);
     if (end == std::string::npos) end = text.size();
     Json line = Json::parse(text.substr(from, end - from));
+    from = end + 1;
     if (envelope.is_null()) {
       envelope = std::move(line);
-    } else {
-      auto& into = envelope["value"][line[0].get<std::string>()];
-      for (size_t i = 1; i < line.size(); ++i) into.push_back(std::move(line[i]));
+      continue;
     }
-    from = end + 1;
+    Json member = line[0];
+    if (member.is_array()) {
+      const bool utf16 = member[2] == "utf-16";
+      if (utf16) EXPECT_EQ(from % 2, 0u);
+      std::string_view texts = std::string_view(text).substr(from, member[1].get<size_t>());
+      from += texts.size() + 1;
+      for (size_t i = 3; i < member.size(); i += 3) {
+        auto& slot = line[member[i].get<size_t>()][member[i + 1].get<std::string>()];
+        EXPECT_EQ(slot, "");
+        const size_t bytes = bytes_of_units(texts, member[i + 2].get<size_t>(), utf16);
+        slot = utf16 ? utf8_of_utf16le(texts.substr(0, bytes)) : std::string(texts.substr(0, bytes));
+        texts.remove_prefix(bytes);
+      }
+      EXPECT_TRUE(texts.empty());
+      member = member[0];
+    }
+    auto& into = envelope["value"][member.get<std::string>()];
+    for (size_t i = 1; i < line.size(); ++i) into.push_back(std::move(line[i]));
   }
   return envelope;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(ReplyLines, TextLengthsAreCountedInUtf16Units) {
+  // Lengths around the eight-byte steps of the count, with each width of character.
+  const std::vector<std::pair<std::string, size_t>> cases = {
+      {"", 0},
+      {"plain", 5},
+      {"caf\xc3\xa9", 4},
+      {"\xe6\x9d\xb1\xe9\x96\x80", 2},
+      {"\xf0\x9f\x9c\x82", 2},
+      {"12345678\xf0\x9f\x9c\x82", 10},
+      {"1234567\xf0\x9f\x9c\x82", 9},
+      {std::string(64, 'a') + "\xc3\xa9\xf0\x9f\x98\x80\xe6\x9d\xb1" + std::string(9, 'b'), 64 + 1 + 2 + 1 + 9},
+      {repeated("ab\xc3\xa9", 40), 40 * 3},  // short ASCII runs between others
+      {repeated(std::string(15, 'c') + "\xe6\x9d\xb1", 30), 30 * 16},
+  };
+  for (const auto& [text, units] : cases) {
+    EXPECT_EQ(text::utf16_length(text), units) << text;
+    std::string wide;
+    text::append_utf16le(wide, text);
+    EXPECT_EQ(wide.size(), 2 * units) << text;
+    EXPECT_EQ(utf8_of_utf16le(wide), text);
+  }
 }
 
 TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
@@ -172,6 +245,14 @@ TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
   for (int i = 0; i < 40; ++i) {
     files.push_back({{"path", "notes/caf\xc3\xa9 " + std::to_string(i) + ".md"}, {"content", std::string(100, 'a' + i % 26) + "\"\n\\"}});
   }
+  // Long texts travel apart from their lines: ASCII, two-, three- and four-byte characters at their
+  // ends, a text that is not UTF-8 (written escaped instead), and one next to a short one.
+  const std::string long_ascii(400, 'q');
+  const std::string four_bytes = "\xf0\x9f\x9c\x82";
+  files.push_back({{"path", "long/ascii.md"}, {"content", long_ascii}, {"binary", false}});
+  files.push_back({{"path", "long/mixed.md"}, {"content", four_bytes + long_ascii + "caf\xc3\xa9 \xe6\x9d\xb1" + four_bytes}});
+  files.push_back({{"path", "long/broken.md"}, {"content", long_ascii + "\xc3"}});
+  files.push_back({{"content", std::string(301, '\n') + "\"\\"}, {"title", "short"}, {"body", long_ascii + four_bytes}});
   Json snapshot = {{"root", "/u/\xf0\x9f\x9c\x82"}, {"files", files}, {"count", 40}, {"errors", Json::array({"one", "two"})},
                    {"images", Json::array({std::string(300, 'i'), std::string(300, 'j'), std::string(300, 'k')})}};
   const std::vector<std::pair<bridge::Reply, size_t>> cases = {
@@ -182,15 +263,22 @@ TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
       {fail("Vault path does not exist: /tmp/x"), 1},
   };
   for (const auto& [reply, line_bytes] : cases) {
-    const std::string lines = bridge::reply_lines(reply, line_bytes);
     const std::string envelope = bridge::reply_envelope(reply);
-    EXPECT_EQ(joined_lines(lines).dump(), Json::parse(envelope).dump()) << line_bytes;
-    if (lines.find('\n') == std::string::npos) EXPECT_EQ(lines, library_envelope(reply, TextForm::ascii));
+    for (auto wide : {bridge::WideText::utf8, bridge::WideText::utf16}) {
+      const std::string lines = bridge::reply_lines(reply, line_bytes, wide);
+      EXPECT_EQ(joined_lines(lines).dump(), Json::parse(envelope).dump()) << line_bytes;
+      if (lines.find('\n') == std::string::npos) {
+        EXPECT_EQ(lines, library_envelope(reply, TextForm::ascii));
+      }
+    }
   }
   const std::string cut = bridge::reply_lines(snapshot, 1000);
   EXPECT_TRUE(cut.starts_with(R"({"ok":true,"value":{"root":"/u/\ud83d\udf02","files":[],"count":40,"errors":["one","two"],"images":[]}})"))
       << cut.substr(0, 200);
   EXPECT_GT(std::count(cut.begin(), cut.end(), '\n'), 4);
+  // The long texts are not in the JSON of their lines.
+  EXPECT_NE(cut.find(long_ascii + "caf\xc3\xa9"), std::string::npos);
+  EXPECT_EQ(cut.find("\\ud83d\\udf02" + long_ascii), std::string::npos);
 }
 
 // Records a command wrote ahead as text, several to a piece, read back as the elements they were

@@ -97,6 +97,33 @@ TEST(IndexVault, UnreadableTextIsReportedAndTheWalkGoesOn) {
   EXPECT_TRUE((*file_named(*reply, "notes/dangling.png"))["modifiedMs"].is_null());
 }
 
+// A large universe is read by several threads: every file once, each with its own text, and
+// the failures of every share reported.
+TEST(IndexVault, ALargeUniverseReadsEveryFileOnceWithItsOwnText) {
+  UniverseFixture fx;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "region-" + std::to_string(i % 7) + "/note-" + std::to_string(i) + ".md";
+    if (i % 500 == 250) {
+      write_text(fx.vault / name, "caf\xe9");  // not UTF-8: one failure in several shares
+      continue;
+    }
+    write_text(fx.vault / name, "# Note " + std::to_string(i) + "\n");
+    expected.push_back(name);
+  }
+  std::ranges::sort(expected);
+
+  auto reply = fx.call("index_vault", {{"path", fx.vault_text()}});
+  ASSERT_TRUE(reply) << reply.error();
+  EXPECT_EQ(relative_paths((*reply)["files"]), expected);
+  for (const auto& file : (*reply)["files"]) {
+    const auto name = file["relativePath"].get<std::string>();
+    const auto number = name.substr(name.find("note-") + 5, name.size() - name.find("note-") - 8);
+    EXPECT_EQ(file["content"], "# Note " + number + "\n") << name;
+  }
+  EXPECT_EQ((*reply)["errors"].size(), 3u);
+}
+
 TEST(IndexVault, NamesThatAreNotUtf8AreReplacedNotDropped) {
   UniverseFixture fx;
   write_text(fx.vault / "bad\xff.md", "text");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/utf8_text.hpp"
 #include "bridge/json_text.hpp"
 
 namespace vorne::bridge {
@@ -24,11 +25,137 @@ std::string envelope_text(const Reply& reply, TextForm form) {
   return out;
 }
 
+// One member's elements, a few to a line. A long text that is a member of an element is not
+// escaped into the line: the element holds "" in its place, and the text follows the line in its
+// text block (see `reply_lines`).
+class LineWriter {
+ public:
+  LineWriter(std::string& out, const std::string& name, std::size_t line_bytes, WideText wide)
+      : out_(out), name_(name), line_bytes_(line_bytes), wide_(wide) {}
+
+  void add(const Json& element) {
+    // A line's texts are placed by element index, which a piece written ahead does not keep.
+    if (ready_in_line_) end();
+    start_if_needed();
+    out_ += ',';
+    ++elements_;
+    if (!element.is_object()) {
+      append_json_text(out_, element, kForm);
+      return;
+    }
+    out_ += '{';
+    bool first = true;
+    for (const auto& [key, value] : element.get_ref<const Json::object_t&>()) {
+      if (!first) out_ += ',';
+      first = false;
+      append_json_text(out_, Json(key), kForm);
+      out_ += ':';
+      if (kept_apart(value)) {
+        out_ += "\"\"";
+        const auto& text = value.get_ref<const std::string&>();
+        texts_.push_back({elements_, key, &text, text::utf16_length(text)});
+        block_bytes_ += text.size();
+        // Each character outside ASCII has fewer UTF-16 units than bytes.
+        ascii_ = ascii_ && texts_.back().length == text.size();
+      } else {
+        append_json_text(out_, value, kForm);
+      }
+    }
+    out_ += '}';
+  }
+
+  // Elements written ahead, comma-separated; they hold no text apart.
+  void add_ready(std::string_view ready) {
+    if (!texts_.empty()) end();
+    start_if_needed();
+    out_ += ',';
+    out_ += ready;
+    ready_in_line_ = true;
+  }
+
+  // Ends the line (if one is open) with its text block.
+  void end() {
+    if (line_start_ == std::string::npos) return;
+    if (!texts_.empty()) {
+      const bool utf16 = wide_ == WideText::utf16 && !ascii_;
+      size_t block_size = 0;
+      for (const auto& apart : texts_) block_size += utf16 ? 2 * apart.length : apart.text->size();
+      std::string header = "[" + name_ + "," + std::to_string(block_size) + (utf16 ? ",\"utf-16\"" : ",\"utf-8\"");
+      for (const auto& apart : texts_) {
+        header += ',';
+        header += std::to_string(apart.element);
+        header += ',';
+        append_json_text(header, Json(apart.key), kForm);
+        header += ',';
+        header += std::to_string(apart.length);
+      }
+      header += ']';
+      out_.replace(line_start_ + 1, name_.size(), header);
+      // UTF-16 text starts at an even offset, so that the page can take it as 16-bit units.
+      if (utf16 && out_.size() % 2 == 1) out_ += ' ';
+      out_ += "]\n";
+      for (const auto& apart : texts_) {
+        if (utf16) {
+          text::append_utf16le(out_, *apart.text);
+        } else {
+          out_ += *apart.text;
+        }
+      }
+    } else {
+      out_ += ']';
+    }
+    line_start_ = std::string::npos;
+    texts_.clear();
+    block_bytes_ = 0;
+    elements_ = 0;
+    ready_in_line_ = false;
+    ascii_ = true;
+  }
+
+ private:
+  static constexpr auto kForm = TextForm::ascii;
+  // Shorter texts cost less escaped in the line than kept apart.
+  static constexpr std::size_t kApartBytes = 256;
+
+  struct TextApart {
+    std::size_t element;  // its index in the line's array
+    std::string key;
+    const std::string* text;
+    std::size_t length;  // in UTF-16 units
+  };
+
+  static bool kept_apart(const Json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    return text.size() >= kApartBytes && text::is_valid_utf8(text);
+  }
+
+  void start_if_needed() {
+    if (line_start_ != std::string::npos && out_.size() - line_start_ + block_bytes_ < line_bytes_) return;
+    end();
+    out_ += '\n';
+    line_start_ = out_.size();
+    out_ += '[';
+    out_ += name_;
+  }
+
+  std::string& out_;
+  const std::string& name_;
+  const std::size_t line_bytes_;
+  const WideText wide_;
+  std::size_t line_start_ = std::string::npos;
+  std::size_t elements_ = 0;
+  bool ready_in_line_ = false;
+  bool ascii_ = true;
+  std::vector<TextApart> texts_;
+  std::size_t block_bytes_ = 0;
+};
+
 }  // namespace
 
 std::string reply_envelope(const Reply& reply) { return envelope_text(reply, TextForm::utf8); }
 
-std::string reply_lines(const Reply& reply, std::size_t line_bytes) {
+std::string reply_lines(const Reply& reply, std::size_t line_bytes, WideText wide) {
   constexpr auto form = TextForm::ascii;
   if (!reply || !reply->is_object()) return envelope_text(reply, form);
   const auto& members = reply->get_ref<const Json::object_t&>();
@@ -41,7 +168,9 @@ std::string reply_lines(const Reply& reply, std::size_t line_bytes) {
   if (cut.empty()) return envelope_text(reply, form);
 
   std::string out;
-  reserve_text(out, json_text_size_hint(*reply) + 20 + cut.size() * 64);
+  // UTF-16 texts take up to twice their room as ASCII, and room reserved here is on huge pages.
+  const size_t hint = json_text_size_hint(*reply);
+  reserve_text(out, (wide == WideText::utf16 ? 2 * hint : hint) + 20 + cut.size() * 64);
   out += "{\"ok\":true,\"value\":{";
   bool first = true;
   for (const auto& member : members) {
@@ -59,33 +188,22 @@ std::string reply_lines(const Reply& reply, std::size_t line_bytes) {
   for (const auto* member : cut) {
     std::string name;
     append_json_text(name, Json(member->first), form);
-    size_t line_start = out.size();
+    LineWriter line(out, name, line_bytes, wide);
     for (const auto& element : member->second) {
-      if (out.size() == line_start || out.size() - line_start >= line_bytes) {
-        if (out.size() != line_start) out += ']';
-        out += '\n';
-        line_start = out.size();
-        out += '[';
-        out += name;
-      }
-      out += ',';
       if (!is_ready_json(element)) {
-        append_json_text(out, element, form);
+        line.add(element);
         continue;
       }
       // Text written ahead: cut where it allows, each piece a line of its own.
       const auto& bytes = element.get_binary();
       std::string_view ready(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      for (size_t cut; (cut = ready.find(kReadyCut)) != std::string_view::npos; ready.remove_prefix(cut + kReadyCut.size())) {
-        out += ready.substr(0, cut);
-        out += "]\n[";
-        line_start = out.size() - 1;
-        out += name;
-        out += ',';
+      for (size_t at; (at = ready.find(kReadyCut)) != std::string_view::npos; ready.remove_prefix(at + kReadyCut.size())) {
+        line.add_ready(ready.substr(0, at));
+        line.end();
       }
-      out += ready;
+      line.add_ready(ready);
     }
-    out += ']';
+    line.end();
   }
   return out;
 }

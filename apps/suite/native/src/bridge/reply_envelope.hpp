@@ -19,6 +19,16 @@ inline constexpr std::size_t kReplyLineBytes = 512 * 1024;
 // the envelope back. Compact JSON holds no raw line end, so "\n" separates the lines. Written in
 // ASCII (`TextForm::ascii`): the page turns ASCII bytes into strings much faster than UTF-8. An
 // element written ahead (`ready_json`) is also cut where its text allows.
-std::string reply_lines(const Reply& reply, std::size_t line_bytes = kReplyLineBytes);
+//
+// Long texts (a note's content) are not escaped into a line but follow it: turning UTF-8 or UTF-16
+// into the page's strings costs a fraction of parsing the same text out of JSON. Such a line begins
+// [["<member>",<bytes>,"<form>",<element>,"<key>",<length>,…],element,…] and is followed by "\n"
+// and <bytes> bytes of text in <form>, "utf-8" or "utf-16" (little-endian, at an even offset of
+// the reply): the texts in the order listed, each <length> UTF-16 units long, to be put in place
+// of the "" that member <key> of element <element> (its index in the line) holds. Lines whose texts
+// are all ASCII are sent as "utf-8" whatever `wide` asks.
+enum class WideText { utf8, utf16 };
+std::string reply_lines(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
+                        WideText wide = WideText::utf8);
 
 }  // namespace vorne::bridge

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <exception>
 #include <iterator>
 #include <span>
-#include <thread>
 #include <system_error>
 #include <utility>
 
+#include "base/shares.hpp"
 #include "bridge/args.hpp"
 #include "bridge/json_text.hpp"
 #include "commands/file_io.hpp"
@@ -168,27 +167,10 @@ struct ReadFiles {
 // A large universe is read by a few threads, each a contiguous share of the sorted list, joined in
 // order: the reply is the same whichever thread read what.
 ReadFiles read_listed_files(const std::vector<ListedFile>& files) {
-  const size_t readers = std::clamp<size_t>(
-      std::min<size_t>(files.size() / kFilesPerReader, std::thread::hardware_concurrency()), 1, kMaxReaders);
-  std::vector<ReadRange> ranges(readers);
-  std::vector<std::exception_ptr> failures(readers);
-  const size_t share = (files.size() + readers - 1) / readers;
-  auto read = [&](size_t reader) noexcept {
-    try {
-      const size_t from = std::min(files.size(), reader * share);
-      read_range(std::span(files).subspan(from, std::min(share, files.size() - from)), ranges[reader]);
-    } catch (...) {
-      failures[reader] = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    for (size_t reader = 1; reader < readers; ++reader) threads.emplace_back(read, reader);
-    read(0);
-  }
-  for (auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  std::vector<ReadRange> ranges(base::share_count(files.size(), kFilesPerReader, kMaxReaders));
+  base::run_shares(files.size(), ranges.size(), [&](size_t share, size_t from, size_t to) {
+    read_range(std::span(files).subspan(from, to - from), ranges[share]);
+  });
 
   ReadFiles result;
   for (auto& range : ranges) {

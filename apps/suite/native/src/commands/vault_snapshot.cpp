@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 #include "base/files.hpp"
+#include "base/shares.hpp"
 #include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
@@ -89,7 +91,15 @@ namespace {
 // folder, `.brindlewick` folders and everything inside the data folder.
 class VaultWalker {
  public:
+  struct TextFile {
+    std::string path;
+    std::string relative;
+  };
+
   explicit VaultWalker(VaultReadResult& result) : result_(result) {}
+
+  // The text files found by the walk, read after it (`read_texts`).
+  const std::vector<TextFile>& texts() const { return texts_; }
 
   void walk(const std::string& root) {
     walk_folder(root, FolderWalk{
@@ -129,18 +139,44 @@ class VaultWalker {
       return;
     }
     if (!is_snapshot_text_extension(*extension)) return;
-    auto file = read_text_file(path);
-    if (!file) {
-      error(relative, std::move(file.error()));
-      return;
-    }
-    file->relative_path = text::display_text(relative);
-    result_.files.push_back(std::move(*file));
+    texts_.push_back({path, relative});
   }
 
  private:
   VaultReadResult& result_;
+  std::vector<TextFile> texts_;
 };
+
+// Threads that read at once on a large universe, and the fewest files worth a thread.
+constexpr size_t kMaxReaders = 4;
+constexpr size_t kFilesPerReader = 256;
+
+// Reads the walk's text files into `result`, a few threads on a large universe, each a contiguous
+// share joined in order: the snapshot is the same whichever thread read what.
+void read_texts(const std::vector<VaultWalker::TextFile>& texts, VaultReadResult& result) {
+  struct Share {
+    std::vector<VaultFile> files;
+    std::vector<VaultReadError> errors;
+  };
+  std::vector<Share> shares(base::share_count(texts.size(), kFilesPerReader, kMaxReaders));
+  base::run_shares(texts.size(), shares.size(), [&](size_t index, size_t from, size_t to) {
+    auto& share = shares[index];
+    share.files.reserve(to - from);
+    for (size_t at = from; at < to; ++at) {
+      auto file = read_text_file(texts[at].path);
+      if (!file) {
+        share.errors.push_back({text::display_text(texts[at].relative), std::move(file.error())});
+        continue;
+      }
+      file->relative_path = text::display_text(texts[at].relative);
+      share.files.push_back(std::move(*file));
+    }
+  });
+  for (auto& share : shares) {
+    std::ranges::move(share.files, std::back_inserter(result.files));
+    std::ranges::move(share.errors, std::back_inserter(result.errors));
+  }
+}
 
 }  // namespace
 
@@ -197,6 +233,7 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
   std::string base = root.native();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   walker.walk(base);
+  read_texts(walker.texts(), result);
   std::ranges::stable_sort(result.files, {}, &VaultFile::relative_path);
   std::ranges::sort(result.directories);
   return result;

@@ -42,6 +42,15 @@ constexpr const char* kBridgeScript = R"JS((() => {
     performance.mark("vorne-reply-received");
     return readLines(bytes);
   };
+  // UTF-16 text becomes a string by a copy in the host's module (the engine's decoder goes
+  // character by character); UTF-8 through the engine's decoder, quick for ASCII.
+  const textOf = (bytes, from, size, form) => {
+    if (form === "utf-16") {
+      const text = typeof window.__VORNE_UTF16__ === "function" ? window.__VORNE_UTF16__(bytes, from, size) : undefined;
+      return typeof text === "string" ? text : new TextDecoder("utf-16le").decode(bytes.subarray(from, from + size));
+    }
+    return new TextDecoder().decode(bytes.subarray(from, from + size));
+  };
   const readLines = async (bytes) => {
     const decoder = new TextDecoder();
     let envelope;
@@ -54,7 +63,18 @@ constexpr const char* kBridgeScript = R"JS((() => {
       if (envelope === undefined) {
         envelope = line;
       } else {
-        const into = envelope.value[line[0]];
+        let member = line[0];
+        if (Array.isArray(member)) {
+          // The line's long texts follow it: one string for them all, then each text is a slice.
+          const texts = textOf(bytes, from, member[1], member[2]);
+          from += member[1] + 1;
+          for (let i = 3, at = 0; i < member.length; i += 3) {
+            line[member[i]][member[i + 1]] = texts.slice(at, at + member[i + 2]);
+            at += member[i + 2];
+          }
+          member = member[0];
+        }
+        const into = envelope.value[member];
         for (let i = 1; i < line.length; i += 1) into.push(line[i]);
       }
       if (performance.now() - since > 8) {
@@ -62,6 +82,9 @@ constexpr const char* kBridgeScript = R"JS((() => {
         since = performance.now();
       }
     }
+    // The bytes are copied into strings by now: give their tens of MiB back at once rather than
+    // at the engine's next full collection.
+    try { bytes.buffer.transfer?.(0); } catch {}
     return envelope;
   };
   // Or handed over in one piece, from memory shared with the host, by the host's module in this
@@ -206,7 +229,8 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
     try {
       if (shared_replies_.ready()) {
         // On failure (no memory file) the scheme still carries it.
-        if (auto file = text_in_memory_file(bridge::reply_lines(*kept))) {
+        // UTF-16 texts: the module in the web process makes them strings by a copy.
+        if (auto file = text_in_memory_file(bridge::reply_lines(*kept, bridge::kReplyLineBytes, bridge::WideText::utf16))) {
           shared_file = std::make_shared<base::UniqueFd>(std::move(*file));
         }
       }

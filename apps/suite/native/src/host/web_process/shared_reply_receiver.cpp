@@ -2,6 +2,7 @@
 // application's scheme, tens of MiB arrive 8 KiB per message. The host sends a memory file's
 // descriptor with a one-time token; the page's bridge script receives (token, Uint8Array) through
 // the function it defines under kReceiver.
+#include <JavaScriptCore/JavaScript.h>
 #include <gio/gunixfdlist.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -9,7 +10,11 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -18,28 +23,60 @@ constexpr const char* kReplyMessage = "vorne-shared-reply";
 constexpr const char* kReadyMessage = "vorne-shared-replies-ready";
 constexpr const char* kReceiver = "__VORNE_SHARED_REPLY__";
 constexpr const char* kOurOrigin = "orvanel://localhost/";
+// The page's function that makes a string of UTF-16 text inside a reply's bytes.
+constexpr const char* kUtf16Function = "__VORNE_UTF16__";
 // Blocks at least this large get a mapping of their own (see below).
 constexpr int kOwnMappingBytes = 256 * 1024;
 
-// The reply's bytes in a new Uint8Array of the page, read from the memory file; an empty array when
-// the file cannot be read. The engine keeps array memory in its own reserved region, so the array
-// cannot be laid over the file's pages: one copy.
-JSCValue* read_into_page(JSCContext* context, int fd) {
-  struct stat info {};
-  const auto size = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-  JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+// A reply on its way into the page: the array is made on the page's thread, filled from the memory
+// file on a thread of its own (tens of MiB copied there would stall the page's frames), then handed
+// to the page's receiver back on the page's thread. The engine keeps array memory in its own reserved
+// region, so the array cannot be laid over the file's pages: one copy.
+struct ReplyRead {
+  JSCContext* context = nullptr;
+  JSCValue* array = nullptr;
+  std::string token;
+  int fd = -1;
+  bool filled = false;
+
+  ~ReplyRead() {
+    if (fd >= 0) ::close(fd);
+    if (array) g_object_unref(array);
+    if (context) g_object_unref(context);
+  }
+};
+
+void fill(ReplyRead& read) {
   gsize length = 0;
-  auto* into = static_cast<char*>(jsc_value_typed_array_get_data(array, &length));
+  auto* into = static_cast<char*>(jsc_value_typed_array_get_data(read.array, &length));
   for (size_t filled = 0; filled < length;) {
-    ssize_t got = ::pread(fd, into + filled, length - filled, static_cast<off_t>(filled));
+    ssize_t got = ::pread(read.fd, into + filled, length - filled, static_cast<off_t>(filled));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      g_object_unref(array);
-      return jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, 0);
-    }
+    if (got <= 0) return;
     filled += static_cast<size_t>(got);
   }
-  return array;
+  read.filled = true;
+}
+
+// On the page's thread: the receiver gets the bytes, or an empty array when they could not be read.
+gboolean deliver(gpointer data) {
+  std::unique_ptr<ReplyRead> read(static_cast<ReplyRead*>(data));
+  try {
+    JSCValue* receiver = jsc_context_get_value(read->context, kReceiver);
+    if (jsc_value_is_function(receiver)) {
+      JSCValue* bytes = read->filled ? static_cast<JSCValue*>(g_object_ref(read->array))
+                                     : jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, 0);
+      JSCValue* result =
+          jsc_value_function_call(receiver, G_TYPE_STRING, read->token.c_str(), JSC_TYPE_VALUE, bytes, G_TYPE_NONE);
+      if (result) g_object_unref(result);
+      g_object_unref(bytes);
+      // The page's own errors stay in the page.
+      jsc_context_clear_exception(read->context);
+    }
+    g_object_unref(receiver);
+  } catch (...) {
+  }
+  return G_SOURCE_REMOVE;
 }
 
 void receive(WebKitWebPage* page, WebKitUserMessage* message) {
@@ -50,26 +87,68 @@ void receive(WebKitWebPage* page, WebKitUserMessage* message) {
       g_unix_fd_list_get_length(fds) != 1 || !uri || std::strncmp(uri, kOurOrigin, std::strlen(kOurOrigin)) != 0) {
     return;
   }
-  const int fd = g_unix_fd_list_get(fds, 0, nullptr);
-  if (fd < 0) return;
+  auto read = std::make_unique<ReplyRead>();
+  read->fd = g_unix_fd_list_get(fds, 0, nullptr);
+  if (read->fd < 0) return;
+  read->token = g_variant_get_string(parameters, nullptr);
   // The top frame's script context, where the bridge script runs; the module interface still has
   // no other way to reach it from a page.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  JSCContext* context = webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
+  read->context = webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  JSCValue* receiver = jsc_context_get_value(context, kReceiver);
-  if (jsc_value_is_function(receiver)) {
-    JSCValue* bytes = read_into_page(context, fd);
-    JSCValue* result = jsc_value_function_call(receiver, G_TYPE_STRING, g_variant_get_string(parameters, nullptr),
-                                               JSC_TYPE_VALUE, bytes, G_TYPE_NONE);
-    if (result) g_object_unref(result);
-    g_object_unref(bytes);
-    // The page's own errors stay in the page.
-    jsc_context_clear_exception(context);
+  struct stat info {};
+  const auto size = ::fstat(read->fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  read->array = jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, size);
+  // Owned by the thread once it runs; by `read` if it could not be started.
+  std::thread([pending = read.get()] {
+    try {
+      fill(*pending);
+    } catch (...) {
+    }
+    g_main_context_invoke(nullptr, deliver, pending);
+  }).detach();
+  static_cast<void>(read.release());
+}
+
+// __VORNE_UTF16__(bytes, from, size): the `size` bytes of Uint8Array `bytes` at `from`, UTF-16
+// little-endian, as a string, copied as they are; undefined for anything else. The engine's
+// decoder takes several milliseconds a megabyte of text outside ASCII, a copy a fraction of one.
+JSValueRef utf16_string(JSContextRef context, JSObjectRef, JSObjectRef, size_t count, const JSValueRef arguments[],
+                        JSValueRef* exception) {
+  const JSValueRef nothing = JSValueMakeUndefined(context);
+  if (count < 3 || JSValueGetTypedArrayType(context, arguments[0], exception) != kJSTypedArrayTypeUint8Array) {
+    return nothing;
   }
-  ::close(fd);
-  g_object_unref(receiver);
-  g_object_unref(context);
+  JSObjectRef array = JSValueToObject(context, arguments[0], exception);
+  const double from = JSValueToNumber(context, arguments[1], exception);
+  const double size = JSValueToNumber(context, arguments[2], exception);
+  if (!array || (exception && *exception)) return nothing;
+  const size_t length = JSObjectGetTypedArrayByteLength(context, array, exception);
+  const auto* bytes = static_cast<const unsigned char*>(JSObjectGetTypedArrayBytesPtr(context, array, exception));
+  // Whole, even, inside the array; the units must sit at an even address to be read as such.
+  if (!bytes || !(from >= 0 && size >= 0 && from + size <= static_cast<double>(length)) ||
+      from != static_cast<double>(static_cast<size_t>(from)) || size != static_cast<double>(static_cast<size_t>(size)) ||
+      static_cast<size_t>(size) % 2 != 0) {
+    return nothing;
+  }
+  const auto* units = bytes + static_cast<size_t>(from);
+  if (reinterpret_cast<uintptr_t>(units) % alignof(JSChar) != 0) return nothing;
+  JSStringRef text = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(units), static_cast<size_t>(size) / 2);
+  JSValueRef value = JSValueMakeString(context, text);
+  JSStringRelease(text);
+  return value;
+}
+
+void define_utf16_function(WebKitFrame* frame) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  JSGlobalContextRef context = webkit_frame_get_javascript_global_context(frame);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  JSStringRef name = JSStringCreateWithUTF8CString(kUtf16Function);
+  JSObjectRef function = JSObjectMakeFunctionWithCallback(context, name, utf16_string);
+  JSObjectSetProperty(context, JSContextGetGlobalObject(context), name, function,
+                      kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum | kJSPropertyAttributeDontDelete,
+                      nullptr);
+  JSStringRelease(name);
 }
 
 // The C entry points: nothing may escape them.
@@ -80,6 +159,17 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   } catch (...) {
   }
   return TRUE;
+}
+
+// Each new page of the top frame gets the function before its scripts run.
+void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  try {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const bool top = frame == webkit_web_page_get_main_frame(page);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (top) define_utf16_function(frame);
+  } catch (...) {
+  }
 }
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
@@ -99,4 +189,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtensi
   // intro. A fixed threshold gives each large block its own mapping, returned when it is freed.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                   nullptr);
 }
