@@ -14,6 +14,7 @@ import {
   reloadWithSharedUniverse,
   startApp,
   waitFor,
+  waitForNotesReady,
 } from "../../e2e/desktop/session.mjs";
 
 const universe = process.argv[2];
@@ -46,6 +47,9 @@ try {
       )) === true,
     { timeout: 300000, interval: 500 },
   );
+  // The suite's intro stays over the window for a while after the notes are ready: frames
+  // measured under it would time the intro's drawing too.
+  await waitForNotesReady(app);
   console.log(
     `universe open in the window after ${((Date.now() - opening) / 1000).toFixed(1)} s`,
   );

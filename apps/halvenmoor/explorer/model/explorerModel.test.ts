@@ -37,7 +37,9 @@ import {
   imagesTree,
   maxFolderDepth,
   visibleTree,
+  slotOrder,
   visibleWindow,
+  windowPool,
   tagDotColors,
   type TreeOptions,
 } from "./explorerTree";
@@ -237,6 +239,33 @@ describe("shown tree", () => {
       count: 41,
     });
     expect(visibleWindow(301, 28 * 300, 680)).toEqual({ first: 292, count: 9 });
+  });
+
+  it.each([
+    ["a short tree, every row in its own element", 0, 12, 12],
+    ["the window at the top", 0, 41, 41],
+    ["the window moved by 6 rows", 6, 41, 41],
+    ["the window past one full turn", 95, 41, 41],
+    ["the list's end, fewer rows than elements", 292, 9, 41],
+  ])(
+    "draws each row of the window once, in the element of its index modulo the pool: %s",
+    (_, first, count, pool) => {
+      const order = slotOrder(first, count, pool);
+      expect([...order].sort((a, b) => a - b)).toEqual(
+        Array.from({ length: count }, (__, at) => first + at),
+      );
+      // Element k draws a row whose index is k modulo the pool: kept while the row stays drawn.
+      const slots = order.map((index) => index % pool);
+      expect(slots).toEqual([...slots].sort((a, b) => a - b));
+    },
+  );
+
+  it("sizes the pool of row elements to the whole short tree or to one window", () => {
+    expect(windowPool(300, 680)).toBe(300);
+    expect(windowPool(301, 680)).toBe(visibleWindow(301, 0, 680).count);
+    expect(windowPool(10_000, 900)).toBe(
+      visibleWindow(10_000, 28 * 500, 900).count,
+    );
   });
 });
 

@@ -297,6 +297,30 @@ export function visibleWindow(
   return { first, count };
 }
 
+/** How many row elements draw the tree: every row of a short tree, else a full window's worth. */
+export function windowPool(rowCount: number, viewportHeight: number): number {
+  return rowCount <= VIRTUALIZE_ABOVE
+    ? rowCount
+    : Math.ceil(viewportHeight / ROW_HEIGHT) + 2 * OVERSCAN;
+}
+
+/**
+ * The drawn window's row indexes in the order of the elements that draw them: row i is drawn by
+ * element i modulo `pool`, so a row keeps its element for as long as it stays in the window.
+ */
+export function slotOrder(
+  first: number,
+  count: number,
+  pool: number,
+): number[] {
+  const order: number[] = [];
+  for (let slot = 0; slot < pool; slot += 1) {
+    const index = first + ((slot - (first % pool) + pool) % pool);
+    if (index < first + count) order.push(index);
+  }
+  return order;
+}
+
 export function isInside(path: string, folder: string): boolean {
   return path === folder || path.startsWith(`${folder}/`);
 }

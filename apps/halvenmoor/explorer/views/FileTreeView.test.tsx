@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { fireEvent, render } from "@testing-library/react";
+import { act, fireEvent, render } from "@testing-library/react";
 import { beforeAll, describe, expect, it } from "vitest";
 import { ROW_HEIGHT, type ExplorerRow } from "../model/explorerTree";
 import { FileTreeView, type RowState } from "./FileTreeView";
@@ -11,7 +11,14 @@ beforeAll(() => {
     disconnect() {}
     unobserve() {}
   } as unknown as typeof ResizeObserver;
+  globalThis.requestAnimationFrame = (step) => frames.push(step);
 });
+// Scroll updates wait for the next frame: the tests run the frames themselves.
+const frames: FrameRequestCallback[] = [];
+const nextFrame = () =>
+  act(() => {
+    for (const step of frames.splice(0)) step(0);
+  });
 const file = (path: string): ExplorerRow => ({
   name: path,
   path,
@@ -34,7 +41,10 @@ const state: RowState = {
 };
 
 function tree(rows: readonly ExplorerRow[]) {
-  return render(
+  return render(treeOf(rows));
+}
+function treeOf(rows: readonly ExplorerRow[]) {
+  return (
     <FileTreeView
       rows={rows}
       state={state}
@@ -45,10 +55,33 @@ function tree(rows: readonly ExplorerRow[]) {
       onToggleFocus={noop}
       onFolderNote={noop}
       onDrop={noop}
-    />,
+    />
   );
 }
 
+const notes = (count: number) =>
+  Array.from({ length: count }, (_, at) =>
+    file(`note-${String(at).padStart(4, "0")}.md`),
+  );
+const drawnRows = (container: HTMLElement) => [
+  ...container.querySelectorAll<HTMLElement>("[data-explorer-path]"),
+];
+// The fixtures' rows are numbered in list order.
+const indexOf = (element: HTMLElement) =>
+  Number(/\d+/.exec(element.dataset.explorerPath ?? "")?.[0]);
+// Scrolls the tree so that the given row is at the top, and runs the frame that follows.
+function scrolling(container: HTMLElement) {
+  const scroller = container.querySelector(".hm-explorer-tree") as HTMLElement;
+  let top = 0;
+  Object.defineProperty(scroller, "scrollTop", { get: () => top });
+  return (rowIndex: number) => {
+    top = rowIndex * ROW_HEIGHT;
+    fireEvent.scroll(scroller);
+    nextFrame();
+  };
+}
+const focusedPath = () =>
+  (document.activeElement as HTMLElement | null)?.dataset.explorerPath;
 const row = (container: HTMLElement, path: string) =>
   container.querySelector(`[data-explorer-path="${path}"]`) as HTMLElement;
 
@@ -66,16 +99,77 @@ describe("the explorer's rows", () => {
   });
 
   it("places each drawn row of a long list at its own offset inside the whole list's height", () => {
-    const rows = Array.from({ length: 1000 }, (_, at) =>
-      file(`note-${String(at).padStart(4, "0")}.md`),
-    );
+    const rows = notes(1000);
     const { container } = tree(rows);
     const list = container.querySelector(".hm-explorer-rows") as HTMLElement;
     expect(list.style.height).toBe(`${1000 * ROW_HEIGHT}px`);
-    const drawn = [...container.querySelectorAll("[data-explorer-path]")];
+    const drawn = drawnRows(container);
     expect(drawn.length).toBeLessThan(100);
-    drawn.forEach((element, at) =>
-      expect((element as HTMLElement).style.top).toBe(`${at * ROW_HEIGHT}px`),
+    for (const element of drawn)
+      expect(element.style.transform).toBe(
+        `translateY(${indexOf(element) * ROW_HEIGHT}px)`,
+      );
+  });
+
+  it("scrolls by re-labelling the elements of rows that leave the window, keeping the others'", () => {
+    const { container } = tree(notes(1000));
+    const scroller = container.querySelector(
+      ".hm-explorer-tree",
+    ) as HTMLElement;
+    let top = 0;
+    Object.defineProperty(scroller, "scrollTop", { get: () => top });
+    const scrollTo = (rowIndex: number) => {
+      top = rowIndex * ROW_HEIGHT;
+      fireEvent.scroll(scroller);
+      nextFrame();
+    };
+    const before = drawnRows(container);
+    const staying = row(container, "note-0030.md");
+    scrollTo(20);
+    expect(row(container, "note-0030.md")).toBe(staying);
+    scrollTo(48);
+    const after = drawnRows(container);
+    expect(new Set(after)).toEqual(new Set(before));
+    expect(row(container, "note-0030.md")).toBeNull();
+    const indexes = after.map(indexOf).sort((x, y) => x - y);
+    expect(indexes).toEqual(indexes.map((_, at) => 48 - 8 + at));
+    for (const element of after)
+      expect(element.style.transform).toBe(
+        `translateY(${indexOf(element) * ROW_HEIGHT}px)`,
+      );
+  });
+
+  it("keeps keyboard focus on its row when the row moves to another element, and drops it when the row leaves", () => {
+    const rows = notes(1000);
+    const { container, rerender } = render(treeOf(rows));
+    row(container, "note-0010.md").focus();
+    rerender(treeOf([file("a-new-note.md"), ...rows]));
+    expect(focusedPath()).toBe("note-0010.md");
+    scrolling(container)(200);
+    expect(container.contains(document.activeElement)).toBe(false);
+  });
+
+  it("moves focus with Tab and Shift+Tab in list order across the elements' wrap", () => {
+    const { container } = tree(notes(1000));
+    scrolling(container)(48);
+    // The window starts at row 40, drawn by the last element: rows 41 on stand before it.
+    expect(drawnRows(container).at(-1)?.dataset.explorerPath).toBe(
+      "note-0040.md",
     );
+    row(container, "note-0040.md").focus();
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Tab" });
+    expect(focusedPath()).toBe("note-0041.md");
+    fireEvent.keyDown(document.activeElement as HTMLElement, {
+      key: "Tab",
+      shiftKey: true,
+    });
+    expect(focusedPath()).toBe("note-0040.md");
+    // From the window's last row focus leaves the tree, after its last element.
+    row(container, "note-0080.md").focus();
+    const leaves = fireEvent.keyDown(row(container, "note-0080.md"), {
+      key: "Tab",
+    });
+    expect(leaves).toBe(true);
+    expect(focusedPath()).toBe("note-0040.md");
   });
 });

@@ -1,5 +1,11 @@
 // The tree of rows: only the visible window is drawn for long trees; folders are drop targets for
 // pointer drags of files and folders.
+//
+// A long tree draws its window with a fixed set of row elements, one per slot (a row's place in the
+// list modulo the window's size): as the window moves, the rows that stay keep their element and
+// the slots freed at one end are given the rows entering at the other, so a scroll frame re-labels
+// a few elements instead of creating and removing them. Rows stand in slot order in the document,
+// so the tree moves focus between them in list order itself (Tab, Shift+Tab).
 import {
   memo,
   useCallback,
@@ -8,6 +14,7 @@ import {
   useRef,
   useState,
   type Dispatch,
+  type KeyboardEvent as ReactKeyboardEvent,
   type PointerEvent as ReactPointerEvent,
   type SetStateAction,
 } from "react";
@@ -26,7 +33,9 @@ import {
   dropFolderFor,
   isImagePath,
   ROW_HEIGHT,
+  slotOrder,
   visibleWindow,
+  windowPool,
   type ExplorerRow,
 } from "../model/explorerTree";
 import { sameEntries } from "../../workspace/hooks/stableHandlers";
@@ -113,7 +122,7 @@ const Row = memo(
     onFolderNote,
   }: {
     row: ExplorerRow;
-    /** Its place in the whole list: rows are placed absolutely, each at its own offset. */
+    /** Its place in the whole list: each row is moved to its own offset. */
     index: number;
     /** Under the pointer: only then are its inline buttons drawn (they show on hover alone). */
     hovered: boolean;
@@ -172,12 +181,14 @@ const Row = memo(
         data-explorer-path={row.path}
         data-kind={row.kind}
         style={{
-          top: index * ROW_HEIGHT,
+          transform: `translateY(${index * ROW_HEIGHT}px)`,
           height: ROW_HEIGHT,
           paddingLeft: 7 + 16 * Math.min(row.depth, 10),
         }}
         onPointerDown={(event) => onPointerDown(event, row)}
         onPointerEnter={() => onHover(row.path)}
+        // An element re-labelled under a resting pointer gets no new enter.
+        onPointerMove={() => onHover(row.path)}
         onPointerLeave={() =>
           onHover((current) => (current === row.path ? null : current))
         }
@@ -418,7 +429,80 @@ export function FileTreeView({
   );
 
   const { first, count } = visibleWindow(rows.length, scrollTop, viewport);
-  const shown = rows.slice(first, first + count);
+  const pool = windowPool(rows.length, viewport);
+  const drawn = slotOrder(first, count, pool);
+
+  // Focus follows its row: onto the element that now draws it, or off an element re-labelled with
+  // another row (as when the row's element was removed).
+  const focusedPath = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    const path = focusedPath.current;
+    if (!element || path === null) return;
+    const active = document.activeElement;
+    const holder = [
+      ...element.querySelectorAll<HTMLElement>("[data-explorer-path]"),
+    ].find((candidate) => candidate.dataset.explorerPath === path);
+    if (holder && holder !== active && !holder.contains(active))
+      holder.focus({ preventScroll: true });
+    else if (
+      !holder &&
+      active instanceof HTMLElement &&
+      element.contains(active)
+    ) {
+      focusedPath.current = null;
+      active.blur();
+    }
+  });
+
+  // Tab and Shift+Tab from the last or first focusable part of a row go to the next or previous
+  // row of the list when it is drawn: the elements stand in slot order, not in list order.
+  const onTabKey = (event: ReactKeyboardEvent) => {
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey)
+      return;
+    const target = event.target as HTMLElement;
+    const current = target.closest<HTMLElement>("[data-explorer-path]");
+    if (!current || !scroller.current) return;
+    const parts = [
+      current,
+      ...current.querySelectorAll<HTMLElement>("button, [tabindex]"),
+    ];
+    const at = parts.indexOf(target);
+    if (event.shiftKey ? at > 0 : at < parts.length - 1) return;
+    const index =
+      first +
+      rows
+        .slice(first, first + count)
+        .findIndex((row) => row.path === current.dataset.explorerPath);
+    const next = rows[index + (event.shiftKey ? -1 : 1)];
+    const elements = [
+      ...scroller.current.querySelectorAll<HTMLElement>("[data-explorer-path]"),
+    ];
+    const nextElement =
+      next &&
+      elements.find((element) => element.dataset.explorerPath === next.path);
+    if (nextElement) {
+      event.preventDefault();
+      if (event.shiftKey) {
+        const inner = [
+          ...nextElement.querySelectorAll<HTMLElement>("button, [tabindex]"),
+        ];
+        (inner.at(-1) ?? nextElement).focus();
+      } else nextElement.focus();
+      return;
+    }
+    // The list's end within the window: focus leaves the tree from its first or last element.
+    const edge = event.shiftKey ? elements[0] : elements.at(-1);
+    if (edge && edge !== current) {
+      const inner = [
+        ...edge.querySelectorAll<HTMLElement>("button, [tabindex]"),
+      ];
+      (event.shiftKey ? edge : (inner.at(-1) ?? edge)).focus({
+        preventScroll: true,
+      });
+    }
+  };
+
   return (
     <div
       ref={scroller}
@@ -426,8 +510,19 @@ export function FileTreeView({
       role="tree"
       aria-label="Files"
       data-row-count={rows.length}
-      data-drawn-rows={shown.length}
+      data-drawn-rows={drawn.length}
       onScroll={onScroll}
+      onKeyDown={onTabKey}
+      onFocus={(event) => {
+        focusedPath.current =
+          (event.target as HTMLElement).closest<HTMLElement>(
+            "[data-explorer-path]",
+          )?.dataset.explorerPath ?? null;
+      }}
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null))
+          focusedPath.current = null;
+      }}
       onDragOver={(event) => {
         if (event.dataTransfer.types.includes(IMAGE_TYPE))
           event.preventDefault();
@@ -465,39 +560,42 @@ export function FileTreeView({
         className="hm-explorer-rows"
         style={{ height: rows.length * ROW_HEIGHT }}
       >
-        {shown.map((row, at) => (
-          <Row
-            key={row.path}
-            row={row}
-            index={first + at}
-            hovered={row.path === hoveredPath}
-            selected={row.path === state.selectedPath}
-            multi={state.selection.includes(row.path)}
-            open={state.openPaths.has(row.path)}
-            dirty={state.dirtyPaths.has(row.path)}
-            favorite={state.favorites.includes(row.path)}
-            icon={state.icons[row.path]}
-            tagColor={state.tagColors.get(row.path)}
-            focused={row.path === state.focusedFolder}
-            dropTarget={row.path === dropFolder}
-            folderNote={
-              row.kind !== "folder" || !state.folderNotesEnabled
-                ? null
-                : !row.hasDescription
-                  ? "missing"
-                  : state.openPaths.has(`${row.path}.md`)
-                    ? "open"
-                    : "exists"
-            }
-            onPointerDown={onPointerDown}
-            onHover={setHoveredPath}
-            onClick={onClick}
-            onMenu={onRowMenu}
-            onToggleFavorite={onToggleFavorite}
-            onToggleFocus={onToggleFocus}
-            onFolderNote={onFolderNote}
-          />
-        ))}
+        {drawn.map((index) => {
+          const row = rows[index];
+          return (
+            <Row
+              key={index % pool}
+              row={row}
+              index={index}
+              hovered={row.path === hoveredPath}
+              selected={row.path === state.selectedPath}
+              multi={state.selection.includes(row.path)}
+              open={state.openPaths.has(row.path)}
+              dirty={state.dirtyPaths.has(row.path)}
+              favorite={state.favorites.includes(row.path)}
+              icon={state.icons[row.path]}
+              tagColor={state.tagColors.get(row.path)}
+              focused={row.path === state.focusedFolder}
+              dropTarget={row.path === dropFolder}
+              folderNote={
+                row.kind !== "folder" || !state.folderNotesEnabled
+                  ? null
+                  : !row.hasDescription
+                    ? "missing"
+                    : state.openPaths.has(`${row.path}.md`)
+                      ? "open"
+                      : "exists"
+              }
+              onPointerDown={onPointerDown}
+              onHover={setHoveredPath}
+              onClick={onClick}
+              onMenu={onRowMenu}
+              onToggleFavorite={onToggleFavorite}
+              onToggleFocus={onToggleFocus}
+              onFolderNote={onFolderNote}
+            />
+          );
+        })}
       </div>
     </div>
   );
