@@ -277,7 +277,8 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
                 );
               }}
               onSelectionChange={(rect) => {
-                const pane = shell.current?.getBoundingClientRect();
+                // The pane's box is read only for a selection: reading it forces the page's layout.
+                const pane = rect ? shell.current?.getBoundingClientRect() : undefined;
                 setSelectionBox(
                   rect && pane
                     ? { left: rect.left - pane.left, top: rect.top - pane.top }
