@@ -155,22 +155,53 @@ try {
      };
      key();`,
   );
-  const measured = keys.slice(20);
-  const names = [
-    ...new Set(measured.flatMap((record) => Object.keys(record))),
-  ].sort();
-  // The page's clock counts whole milliseconds: means over many keystrokes still resolve the small parts.
-  console.log(
-    `${measured.length} keystrokes, one every 100 ms, processed mode; mean / median / p95 per keystroke (ms):`,
+  // Then scrolled one screen a frame from the top; each frame's record holds what ran in it.
+  const frames = await runAsync(
+    `const done = arguments[0];
+     const profile = window.__profile;
+     const scroller = document.querySelector(".hm-document-text .cm-scroller");
+     scroller.scrollTop = 0;
+     const records = [];
+     let last = 0;
+     let record = null;
+     const step = (time) => {
+       if (record) {
+         record["frame interval"] = time - last;
+         records.push(record);
+       }
+       last = time;
+       if (records.length === 200) {
+         profile.current = null;
+         return done(records);
+       }
+       record = {};
+       profile.current = record;
+       scroller.scrollTop += scroller.clientHeight;
+       requestAnimationFrame(step);
+     };
+     requestAnimationFrame(() => requestAnimationFrame(step));`,
   );
-  for (const name of names) {
-    const values = measured.map((record) => record[name] ?? 0);
-    const mean = values.reduce((sum, value) => sum + value, 0) / values.length;
-    if (mean < 0.05) continue;
-    console.log(
-      `  ${mean.toFixed(2).padStart(7)} ${pick(values, 0.5).toFixed(1).padStart(6)} ${pick(values, 0.95).toFixed(1).padStart(6)}  ${name}`,
-    );
-  }
+  // The page's clock counts whole milliseconds: means over many samples still resolve the small parts.
+  const report = (title, records) => {
+    const names = [
+      ...new Set(records.flatMap((record) => Object.keys(record))),
+    ].sort();
+    console.log(`${title}; mean / median / p95 (ms):`);
+    for (const name of names) {
+      const values = records.map((record) => record[name] ?? 0);
+      const mean =
+        values.reduce((sum, value) => sum + value, 0) / values.length;
+      if (mean < 0.05) continue;
+      console.log(
+        `  ${mean.toFixed(2).padStart(7)} ${pick(values, 0.5).toFixed(1).padStart(6)} ${pick(values, 0.95).toFixed(1).padStart(6)}  ${name}`,
+      );
+    }
+  };
+  report(
+    "keystrokes one every 100 ms, processed mode, per keystroke",
+    keys.slice(20),
+  );
+  report("scrolling one screen a frame, per frame", frames.slice(10));
   console.log(`load average at end: ${load()}`);
 } finally {
   await bench.app.stop();

@@ -84,10 +84,23 @@ try {
        requestAnimationFrame(() => setTimeout(() => results.push(performance.now() - start), 0));
        count += 1;
        if (count < 45) setTimeout(key, 100);
-       else setTimeout(() => { box.remove(); done(results.slice(5)); }, 300);
+       else setTimeout(() => done(results.slice(5)), 300);
      };
+     window.__floorBox = box;
      requestAnimationFrame(() => setTimeout(key, 100));`,
   );
+  // The same, one key per driver round trip, as the editor's first series.
+  const floorDriverKeys = [];
+  for (let round = 0; round < 40; round += 1)
+    floorDriverKeys.push(
+      await runAsync(
+        `const done = arguments[0];
+         const start = performance.now();
+         document.execCommand("insertText", false, "d");
+         requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));`,
+      ),
+    );
+  await run(`window.__floorBox.remove(); delete window.__floorBox;`);
 
   // Open: from the explorer click to the frame after the note's first lines are in the page.
   const opens = [];
@@ -193,7 +206,7 @@ try {
   );
   const over = frames.intervals.filter((value) => value > 16.7);
   console.log(
-    `floor, a plain editable page without the editor: keystroke at one every 100 ms to paint median ${ms(median(floorKeys))}, p95 ${ms(p95(floorKeys))}`,
+    `floor, a plain editable page without the editor: keystroke to paint median ${ms(median(floorDriverKeys.slice(5)))}, p95 ${ms(p95(floorDriverKeys.slice(5)))}; at one every 100 ms median ${ms(median(floorKeys))}, p95 ${ms(p95(floorKeys))}`,
   );
   console.log(
     `floor, a plain page without the editor: first frame ${ms(floor.paint)}; scroll median frame ${ms(median(floor.intervals))}, max ${ms(Math.max(...floor.intervals))}, frames over 16.7 ms: ${floor.intervals.filter((value) => value > 16.7).length} of ${floor.intervals.length}`,
