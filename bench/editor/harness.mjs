@@ -8,6 +8,7 @@ import {
   reloadWithSharedUniverse,
   startApp,
   waitFor,
+  waitForNotesReady,
 } from "../../e2e/desktop/session.mjs";
 import { writeUniverse } from "./generate.mjs";
 
@@ -24,19 +25,7 @@ export async function startBench() {
     app.client.executeAsyncScript(script, args);
   try {
     await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".halvenmoor-app")?.dataset.status`,
-        )) === "ready",
-      { timeout: 60000 },
-    );
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-    );
+    await waitForNotesReady(app);
   } catch (error) {
     await app.stop();
     throw error;
