@@ -3,14 +3,10 @@
 // to end, frame by frame.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/editor/run.mjs
-import { mkdtempSync } from "node:fs";
-import { loadavg, tmpdir } from "node:os";
-import { join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "../../e2e/desktop/session.mjs";
-import { writeUniverse } from "./generate.mjs";
+import { loadavg } from "node:os";
+import { waitFor } from "../../e2e/desktop/session.mjs";
+import { openNote, placeCursorInParagraph, startBench } from "./harness.mjs";
 
-const universe = join(mkdtempSync(join(tmpdir(), "vorne-editor-bench-")), "Bench");
-writeUniverse(universe);
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const p95 = (values) => sorted(values)[Math.min(values.length - 1, Math.floor(values.length * 0.95))];
@@ -36,17 +32,9 @@ const scrollScreens = `(scroller, frames, finish) => {
   requestAnimationFrame(() => requestAnimationFrame(step));
 }`;
 
-const app = await startApp({ home: makeHome() });
-const run = (script, ...args) => app.client.executeScript(script, args);
-const runAsync = (script, ...args) => app.client.executeAsyncScript(script, args);
+const bench = await startBench();
+const { app, run, runAsync } = bench;
 try {
-  await reloadWithSharedUniverse(app, universe);
-  await waitFor(
-    async () => (await run(`return document.querySelector(".halvenmoor-app")?.dataset.status`)) === "ready",
-    { timeout: 60000 },
-  );
-  await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
-
   // The window's own floor, measured in the same run: a plain screenful of the same kind of text
   // (no editor) drawn over the window, to its first frame; then 4,000 such lines scrolled one
   // screen a frame.
@@ -70,20 +58,54 @@ try {
      }, 0));`,
   );
 
-  // Open: from the explorer click to the frame after the note's first lines are in the page.
-  const opens = [];
-  for (let round = 0; round < 6; round += 1) {
-    opens.push(
+  // The keystroke's floor: the same characters typed one every 100 ms into a plain editable screenful
+  // of such text (no editor), to the frame that shows each.
+  const floorKeys = await runAsync(
+    `const done = arguments[0];
+     const box = document.createElement("div");
+     box.contentEditable = "true";
+     box.style.cssText = "position:fixed;inset:0;overflow:auto;background:#fff;z-index:99999;font:14px sans-serif";
+     const lines = [];
+     for (let i = 0; i < 80; i++)
+       lines.push("<div>The keepers of gate " + i + " write to <b>Kela</b> and read <i>the ledger</i> before the tide turns twice again.</div>");
+     box.innerHTML = lines.join("");
+     document.body.appendChild(box);
+     box.focus();
+     const range = document.createRange();
+     range.setStart(box.children[5].firstChild, 5);
+     range.collapse(true);
+     getSelection().removeAllRanges();
+     getSelection().addRange(range);
+     const results = [];
+     let count = 0;
+     const key = () => {
+       const start = performance.now();
+       document.execCommand("insertText", false, "c");
+       requestAnimationFrame(() => setTimeout(() => results.push(performance.now() - start), 0));
+       count += 1;
+       if (count < 45) setTimeout(key, 100);
+       else setTimeout(() => done(results.slice(5)), 300);
+     };
+     window.__floorBox = box;
+     requestAnimationFrame(() => setTimeout(key, 100));`,
+  );
+  // The same, one key per driver round trip, as the editor's first series.
+  const floorDriverKeys = [];
+  for (let round = 0; round < 40; round += 1)
+    floorDriverKeys.push(
       await runAsync(
         `const done = arguments[0];
          const start = performance.now();
-         document.querySelector('.hm-explorer-tree [data-explorer-path="big.md"]').click();
-         const check = () => document.querySelector('.hm-document-text[data-document-path="big.md"] .cm-line')
-           ? requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0))
-           : requestAnimationFrame(check);
-         check();`,
+         document.execCommand("insertText", false, "d");
+         requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));`,
       ),
     );
+  await run(`window.__floorBox.remove(); delete window.__floorBox;`);
+
+  // Open: from the explorer click to the frame after the note's first lines are in the page.
+  const opens = [];
+  for (let round = 0; round < 6; round += 1) {
+    opens.push(await openNote(bench));
     if (round < 5) {
       await run(`document.querySelector('[data-dock-tab-id="document:big.md"] .dock-tab-close').click()`);
       await waitFor(async () => (await run(`return document.querySelector('[data-dock-tab-id="document:big.md"]') === null`)) === true);
@@ -92,18 +114,7 @@ try {
 
   // Keystrokes in processed mode: a character typed through the browser's editing into a paragraph
   // in view; "handled" is the editor's own work, "to paint" runs to the frame that shows it.
-  await waitFor(() =>
-    run(`const line = [...document.querySelectorAll(".hm-document-text .cm-line")].find((l) => l.textContent.startsWith("The keepers"));
-         if (!line) return false;
-         const text = [...line.childNodes].find((n) => n.nodeType === 3);
-         document.querySelector(".hm-document-text .cm-content").focus();
-         const range = document.createRange();
-         range.setStart(text, 5);
-         range.collapse(true);
-         getSelection().removeAllRanges();
-         getSelection().addRange(range);
-         return true;`),
-  );
+  await placeCursorInParagraph(bench);
   const keys = [];
   for (let round = 0; round < 80; round += 1) {
     keys.push(
@@ -194,6 +205,9 @@ try {
     `  of which: new state median ${ms(median(measuredParts.map((p) => p.state)))}, view update median ${ms(median(measuredParts.map((p) => p.dispatch)))}, dispatch to paint median ${ms(median(measuredParts.map((p) => p.paint)))}`,
   );
   const over = frames.intervals.filter((value) => value > 16.7);
+  console.log(
+    `floor, a plain editable page without the editor: keystroke to paint median ${ms(median(floorDriverKeys.slice(5)))}, p95 ${ms(p95(floorDriverKeys.slice(5)))}; at one every 100 ms median ${ms(median(floorKeys))}, p95 ${ms(p95(floorKeys))}`,
+  );
   console.log(
     `floor, a plain page without the editor: first frame ${ms(floor.paint)}; scroll median frame ${ms(median(floor.intervals))}, max ${ms(Math.max(...floor.intervals))}, frames over 16.7 ms: ${floor.intervals.filter((value) => value > 16.7).length} of ${floor.intervals.length}`,
   );

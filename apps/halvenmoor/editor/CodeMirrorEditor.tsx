@@ -830,8 +830,11 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           }
           if (update.selectionSet) {
             const range = update.state.selection.main;
-            if (range.empty) live.current.props.onSelectionChange?.(undefined);
-            else {
+            // A cursor that was already a cursor (every typed character) has nothing new to report.
+            if (range.empty) {
+              if (!update.startState.selection.main.empty)
+                live.current.props.onSelectionChange?.(undefined);
+            } else {
               const start = update.view.coordsAtPos(range.from);
               const end = update.view.coordsAtPos(range.to);
               live.current.props.onSelectionChange?.(

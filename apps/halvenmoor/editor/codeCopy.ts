@@ -8,7 +8,7 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
-import { elementIndex } from "./elementIndex";
+import { fencedCodeBlocks } from "./elementIndex";
 
 const copiedFor = 1200;
 
@@ -47,16 +47,13 @@ class CodeCopyWidget extends WidgetType {
 function build(view: EditorView): DecorationSet {
   const { state } = view;
   const ranges: Range<Decoration>[] = [];
-  const window = { from: view.viewport.from, to: view.viewport.to };
-  for (const element of elementIndex(state, window).elements) {
-    if (element.kind !== "fenced-code") continue;
+  for (const block of fencedCodeBlocks(state, view.viewport))
     ranges.push(
       Decoration.widget({
-        widget: new CodeCopyWidget(element.plainText),
+        widget: new CodeCopyWidget(block.code),
         side: 1,
-      }).range(state.doc.lineAt(element.from).to),
+      }).range(state.doc.lineAt(block.from).to),
     );
-  }
   return Decoration.set(ranges, true);
 }
 

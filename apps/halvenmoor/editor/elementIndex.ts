@@ -1,7 +1,7 @@
 // The Markdown element index: every element of a note with its source, visible and markup ranges.
 // Built once per editor state; the live preview, the format aids and every widget read it.
 import { ensureSyntaxTree, syntaxTree } from "@codemirror/language";
-import type { EditorState } from "@codemirror/state";
+import type { EditorState, Text } from "@codemirror/state";
 import type { SyntaxNode, Tree } from "@lezer/common";
 
 export type ElementKind =
@@ -145,6 +145,46 @@ export function splitTableRow(line: string): string[] {
   }
   cells.push(current);
   return cells;
+}
+
+/** The lines between a fenced code block's fences; null when there are none. */
+export function fencedCodeInner(doc: Text, from: number, to: number): Range | null {
+  const open = doc.lineAt(from);
+  const close = doc.lineAt(to);
+  if (close.number <= open.number + 1) return null;
+  return { from: Math.min(open.to + 1, to), to: close.from - 1 };
+}
+
+// Blocks that may hold a fenced code block; every other node is passed over whole.
+const codeContainers = new Set(["Document", "BulletList", "OrderedList", "ListItem", "Blockquote"]);
+
+/**
+ * The fenced code blocks that meet a window, with their inner text, found without building the
+ * element index: the copy buttons ask for them on every edit.
+ */
+export function fencedCodeBlocks(
+  state: EditorState,
+  window: Range,
+): { from: number; to: number; code: string }[] {
+  const tree = ensureSyntaxTree(state, window.to, 50) ?? syntaxTree(state);
+  const blocks: { from: number; to: number; code: string }[] = [];
+  tree.iterate({
+    from: window.from,
+    to: window.to,
+    enter(node) {
+      if (node.name === "FencedCode") {
+        const inner = fencedCodeInner(state.doc, node.from, node.to);
+        blocks.push({
+          from: node.from,
+          to: node.to,
+          code: inner ? state.doc.sliceString(inner.from, inner.to) : "",
+        });
+        return false;
+      }
+      return codeContainers.has(node.name);
+    },
+  });
+  return blocks;
 }
 
 /** Reads the note's text between two offsets. */
@@ -299,9 +339,10 @@ function fromTree(
       if (name === "FencedCode") {
         const open = doc.lineAt(node.from);
         const close = doc.lineAt(node.to);
-        const hasInner = close.number > open.number + 1;
-        const innerFrom = Math.min(open.to + 1, node.to);
-        const innerTo = hasInner ? close.from - 1 : innerFrom;
+        const inner = fencedCodeInner(doc, node.from, node.to);
+        const hasInner = inner !== null;
+        const innerFrom = inner?.from ?? Math.min(open.to + 1, node.to);
+        const innerTo = inner?.to ?? innerFrom;
         const closed =
           close.number > open.number &&
           /^\s*(`{3,}|~{3,})\s*$/.test(close.text);

@@ -10,7 +10,7 @@ import {
   type ViewUpdate,
 } from "@codemirror/view";
 import { elementIndex } from "./elementIndex";
-import { touched, visibleSpan } from "./livePreview";
+import { changedLines, touched, visibleSpan } from "./livePreview";
 
 export type ImageResolver = (rawPath: string) => Promise<string | null>;
 
@@ -63,13 +63,24 @@ class ImageWidget extends WidgetType {
 const muted = Decoration.mark({ class: "cm-markdown-syntax-muted" });
 
 
-function build(view: EditorView, semi: boolean, resolve: ImageResolver): DecorationSet {
+/** The image decorations of the lines in view, or of those lines within `lines` alone. */
+function collect(
+  view: EditorView,
+  semi: boolean,
+  resolve: ImageResolver,
+  lines?: { from: number; to: number },
+): Range<Decoration>[] {
   const state = view.state;
   const ranges: Range<Decoration>[] = [];
   // Images of the lines in view: a long note's other images are drawn as they scroll in.
-  const window = visibleSpan(view);
+  const span = visibleSpan(view);
+  const window = lines
+    ? { from: Math.max(span.from, lines.from), to: Math.min(span.to, lines.to) }
+    : span;
+  if (window.to < window.from) return ranges;
   for (const element of elementIndex(state, window).elements) {
     if (element.kind !== "image" || !element.target) continue;
+    if (lines && (element.from < lines.from || element.to > lines.to)) continue;
     if (semi && touched(state, element.from, element.to)) {
       ranges.push(muted.range(element.from, element.to));
       continue;
@@ -87,7 +98,7 @@ function build(view: EditorView, semi: boolean, resolve: ImageResolver): Decorat
       }).range(element.from, element.to),
     );
   }
-  return Decoration.set(ranges, true);
+  return ranges;
 }
 
 export function imageWidgets(semi: boolean, resolve: ImageResolver): Extension {
@@ -95,15 +106,24 @@ export function imageWidgets(semi: boolean, resolve: ImageResolver): Extension {
     class {
       decorations: DecorationSet;
       constructor(view: EditorView) {
-        this.decorations = build(view, semi, resolve);
+        this.decorations = Decoration.set(collect(view, semi, resolve), true);
       }
       update(update: ViewUpdate) {
-        if (
-          update.docChanged ||
-          update.viewportChanged ||
-          (semi && update.selectionSet)
-        )
-          this.decorations = build(update.view, semi, resolve);
+        if (update.viewportMoved || (semi && update.selectionSet))
+          this.decorations = Decoration.set(collect(update.view, semi, resolve), true);
+        else if (update.docChanged) {
+          // An image lies on one line: an edit redraws the images of the lines it wrote into.
+          let next = this.decorations.map(update.changes);
+          for (const lines of changedLines(update.changes, update.state.doc))
+            next = next.update({
+              add: collect(update.view, semi, resolve, lines),
+              sort: true,
+              filter: (from, to) => from < lines.from || to > lines.to,
+              filterFrom: lines.from,
+              filterTo: lines.to,
+            });
+          this.decorations = next;
+        }
       }
     },
     { decorations: (value) => value.decorations },

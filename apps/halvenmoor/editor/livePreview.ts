@@ -2,9 +2,11 @@
 // the lines, list markers, rules and wikilinks drawn from the element index.
 import {
   RangeSet,
+  type ChangeSet,
   type EditorState,
   type Extension,
   type Range,
+  type Text,
 } from "@codemirror/state";
 import {
   Decoration,
@@ -15,6 +17,7 @@ import {
   type ViewUpdate,
 } from "@codemirror/view";
 import { syntaxTree } from "@codemirror/language";
+import type { SyntaxNode, Tree } from "@lezer/common";
 import { elementIndex, type MarkdownElement } from "./elementIndex";
 
 export type WritingMode = "processed" | "semi";
@@ -109,6 +112,22 @@ export function visibleSpan(view: EditorView): { from: number; to: number } {
     : { from: view.viewport.from, to: view.viewport.to };
 }
 
+/** The lines of the new text that a change wrote into, those that meet merged into one span. */
+export function changedLines(
+  changes: ChangeSet,
+  doc: Text,
+): { from: number; to: number }[] {
+  const spans: { from: number; to: number }[] = [];
+  changes.iterChangedRanges((_fromA, _toA, fromB, toB) => {
+    const from = doc.lineAt(fromB).from;
+    const to = doc.lineAt(toB).to;
+    const last = spans[spans.length - 1];
+    if (last && from <= last.to + 1) last.to = Math.max(last.to, to);
+    else spans.push({ from, to });
+  });
+  return spans;
+}
+
 /** Does the selection touch [from, to)? A cursor touches from <= p < to; a range touches by overlap. */
 export function touched(state: EditorState, from: number, to: number): boolean {
   return state.selection.ranges.some((range) =>
@@ -124,17 +143,32 @@ function listLevel(indent: string): number {
   return Math.floor(level);
 }
 
-export function buildDecorations(
+interface Built {
+  readonly out: Range<Decoration>[];
+  readonly atomic: Range<Decoration>[];
+}
+
+/** The decorations of the lines in view; with a region, of the lines in view inside it alone. */
+function collect(
   view: EditorView,
   options: LivePreviewOptions,
-): { decorations: DecorationSet; atomic: DecorationSet } {
+  region?: { from: number; to: number },
+): Built {
   const state = view.state;
-  // Only the lines in view are indexed: a long note is never walked whole per keystroke. The
-  // image widgets ask for the same window, so one index serves both.
-  const index = elementIndex(state, visibleSpan(view));
-  const doc = state.doc;
   const out: Range<Decoration>[] = [];
   const atomic: Range<Decoration>[] = [];
+  const clip = (range: { from: number; to: number }) =>
+    region
+      ? {
+          from: Math.max(range.from, region.from),
+          to: Math.min(range.to, region.to),
+        }
+      : range;
+  const window = clip(visibleSpan(view));
+  if (window.to < window.from) return { out, atomic };
+  // Only the lines in view are indexed: a long note is never walked whole per keystroke.
+  const index = elementIndex(state, window);
+  const doc = state.doc;
   const reveal = (from: number, to: number) =>
     options.writingMode === "semi" && touched(state, from, to);
   const markup = (from: number, to: number, revealed: boolean) => {
@@ -145,7 +179,9 @@ export function buildDecorations(
       atomic.push(hidden.range(from, to));
     }
   };
-  const visible = view.visibleRanges;
+  const visible = view.visibleRanges
+    .map(clip)
+    .filter((range) => range.to >= range.from);
   const inView = (element: MarkdownElement) =>
     visible.some(
       (range) => element.from <= range.to && element.to >= range.from,
@@ -376,10 +412,73 @@ export function buildDecorations(
       },
     });
   }
+  if (!region) return { out, atomic };
+  const inside = (range: Range<Decoration>) =>
+    range.from >= region.from && range.to <= region.to;
+  return { out: out.filter(inside), atomic: atomic.filter(inside) };
+}
+
+export function buildDecorations(
+  view: EditorView,
+  options: LivePreviewOptions,
+): { decorations: DecorationSet; atomic: DecorationSet } {
+  const { out, atomic } = collect(view, options);
   return {
     decorations: Decoration.set(out, true),
     atomic: Decoration.set(atomic, true),
   };
+}
+
+/** The top-level block of a tree that holds [from, to] whole, parsed to its end; null if none. */
+function blockAround(
+  tree: Tree,
+  doc: Text,
+  from: number,
+  to: number,
+): SyntaxNode | null {
+  for (const side of [1, -1] as const) {
+    let node: SyntaxNode | null = tree.resolve(from, side);
+    while (node?.parent?.parent) node = node.parent;
+    if (!node?.parent || node.from > from || node.to < to) continue;
+    // A block the parser stopped inside may still grow.
+    if (tree.length < doc.length && node.to >= tree.length) return null;
+    return node;
+  }
+  return null;
+}
+
+/**
+ * The block an edit stayed inside: one change, within one top-level block that keeps its kind and
+ * its bounds across the edit. Nothing outside such a block reads differently after the edit.
+ */
+function editedBlock(update: ViewUpdate): { from: number; to: number } | null {
+  const ranges: [number, number, number, number][] = [];
+  update.changes.iterChangedRanges((fromA, toA, fromB, toB) =>
+    ranges.push([fromA, toA, fromB, toB]),
+  );
+  if (ranges.length !== 1) return null;
+  const [fromA, toA, fromB, toB] = ranges[0];
+  const before = blockAround(
+    syntaxTree(update.startState),
+    update.startState.doc,
+    fromA,
+    toA,
+  );
+  const after = blockAround(
+    syntaxTree(update.state),
+    update.state.doc,
+    fromB,
+    toB,
+  );
+  if (
+    !before ||
+    !after ||
+    before.name !== after.name ||
+    update.changes.mapPos(before.from, -1) !== after.from ||
+    update.changes.mapPos(before.to, 1) !== after.to
+  )
+    return null;
+  return { from: after.from, to: after.to };
 }
 
 /** Font families from a font span are set as a property value, never spliced into CSS text. */
@@ -404,14 +503,39 @@ export function livePreview(options: LivePreviewOptions): Extension {
       }
       update(update: ViewUpdate) {
         // Processed mode reveals nothing under the selection: a cursor move changes no decoration.
-        if (
-          update.docChanged ||
-          update.viewportChanged ||
-          (update.selectionSet && options.writingMode === "semi") ||
-          syntaxTree(update.startState) !== syntaxTree(update.state)
-        )
-          ({ decorations: this.decorations, atomic: this.atomic } =
-            buildDecorations(update.view, options));
+        // Visible ranges that only moved with the text (every edit) keep the decorations.
+        const full =
+          update.viewportMoved ||
+          (update.selectionSet && options.writingMode === "semi");
+        if (!full && !update.docChanged) {
+          const before = syntaxTree(update.startState);
+          // The parser going on below the lines in view changes nothing on screen.
+          if (
+            before === syntaxTree(update.state) ||
+            before.length >= update.view.viewport.to
+          )
+            return;
+        }
+        // An edit inside one block redraws that block; the rest of the screen moves with the text.
+        const region = !full && update.docChanged ? editedBlock(update) : null;
+        if (region) {
+          const { out, atomic } = collect(update.view, options, region);
+          const outside = (from: number, to: number) =>
+            from < region.from || to > region.to;
+          const merge = (set: DecorationSet, add: Range<Decoration>[]) =>
+            set.map(update.changes).update({
+              add,
+              sort: true,
+              filter: outside,
+              filterFrom: region.from,
+              filterTo: region.to,
+            });
+          this.decorations = merge(this.decorations, out);
+          this.atomic = merge(this.atomic, atomic);
+          return;
+        }
+        ({ decorations: this.decorations, atomic: this.atomic } =
+          buildDecorations(update.view, options));
       }
     },
     { decorations: (value) => value.decorations },

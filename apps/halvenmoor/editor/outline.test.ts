@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildOutline, currentOutlineHeading, headingSlug, type OutlineEntry } from "./outline";
+import { keepOutline, buildOutline, currentOutlineHeading, headingSlug, type OutlineEntry } from "./outline";
 
 describe("outline", () => {
   const text = "# Ash Reach\nintro\n## The Gate!\n### Keepers\n## Roads_and  paths\n#NoBlank\n# Appendix";
@@ -27,5 +27,22 @@ describe("outline", () => {
   it("has no current heading before the first", () => {
     expect(currentOutlineHeading(buildOutline("text\n# Later"), 0)).toBeNull();
     expect(headingSlug("  --Ünïcode & co--  ")).toBe("ncode-co");
+  });
+
+  describe("kept across an edit", () => {
+    const note = "# Ash\ntext\n## Gate\nmore\n## Tide\n";
+    const cases: [string, string, boolean][] = [
+      ["a paragraph typed into", note.replace("more", "more words"), true],
+      ["a heading renamed", note.replace("Tide", "Tides"), false],
+      ["a nested heading moved down a line", note.replace("text\n", "text\n\n"), false],
+      ["a heading's level changed", note.replace("## Gate", "### Gate"), false],
+      ["a heading added", note + "# End\n", false],
+    ];
+    it.each(cases)("%s", (_name, edited, kept) => {
+      const previous = buildOutline(note);
+      const next = keepOutline(previous, buildOutline(edited));
+      expect(next === previous).toBe(kept);
+      expect(next).toEqual(buildOutline(edited));
+    });
   });
 });

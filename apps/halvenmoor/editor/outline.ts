@@ -50,6 +50,29 @@ export function buildOutline(text: string): OutlineEntry[] {
   return roots;
 }
 
+/**
+ * `previous` when `next` holds the same headings on the same lines, else `next`: an edit that
+ * leaves the headings as they were keeps the outline the guide already shows.
+ */
+export function keepOutline(
+  previous: readonly OutlineEntry[],
+  next: readonly OutlineEntry[],
+): readonly OutlineEntry[] {
+  const same = (
+    a: readonly OutlineEntry[],
+    b: readonly OutlineEntry[],
+  ): boolean =>
+    a.length === b.length &&
+    a.every(
+      (entry, i) =>
+        entry.level === b[i].level &&
+        entry.line === b[i].line &&
+        entry.text === b[i].text &&
+        same(entry.children, b[i].children),
+    );
+  return same(previous, next) ? previous : next;
+}
+
 /** The last entry, in document order, at or before the line; null when none. */
 export function currentOutlineHeading(
   entries: readonly OutlineEntry[],

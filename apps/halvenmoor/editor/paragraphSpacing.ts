@@ -18,12 +18,14 @@ const setMarks = StateEffect.define<readonly SpacingMark[]>();
 export const paragraphSpacingField = StateField.define<readonly SpacingMark[]>({
   create: () => [],
   update(marks, transaction) {
-    let next = transaction.docChanged
-      ? marks.map((mark) => ({
-          ...mark,
-          position: transaction.changes.mapPos(mark.position, 1),
-        }))
-      : marks;
+    // No marks, no new list: the decorations derived from it are not rebuilt per keystroke.
+    let next =
+      transaction.docChanged && marks.length > 0
+        ? marks.map((mark) => ({
+            ...mark,
+            position: transaction.changes.mapPos(mark.position, 1),
+          }))
+        : marks;
     for (const effect of transaction.effects)
       if (effect.is(setMarks)) next = effect.value;
     return next;

@@ -43,6 +43,10 @@ function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void 
   cell.setSelectionRange(cell.value.length, cell.value.length);
 }
 
+// A drawn table's height at the default text size: each row (header included), and its frame.
+const tableRowHeight = 43;
+const tableChrome = 23;
+
 /**
  * A table drawn from its source text. The text is read and the cells parsed only when the widget
  * is compared or drawn: a long note holds hundreds of tables and only a few are ever in view.
@@ -61,6 +65,16 @@ class TableWidget extends WidgetType {
   }
   eq(other: TableWidget) {
     return other.source === this.source;
+  }
+  /**
+   * Its drawn height, reckoned from its number of rows: a table that has not been drawn yet then
+   * takes about its own place in the note's height, so scrolling onto it does not correct the
+   * heights of everything around it.
+   */
+  get estimatedHeight(): number {
+    const rows =
+      this.doc.lineAt(this.to).number - this.doc.lineAt(this.from).number;
+    return tableChrome + Math.max(1, rows) * tableRowHeight;
   }
   ignoreEvent() {
     return true;

@@ -28,7 +28,12 @@ import { isPluginEnabled } from "../../model/plugins";
 import { pluginEditorCondition } from "../../model/notesSettings";
 import { useAvailableFonts } from "../../settings/availableFonts";
 import { emptyFormatState, formatStateOf, type FormatState } from "../formatState";
-import { buildOutline, currentOutlineHeading } from "../outline";
+import {
+  buildOutline,
+  currentOutlineHeading,
+  keepOutline,
+  type OutlineEntry,
+} from "../outline";
 import { holdPendingText } from "../pendingText";
 
 const CodeMirrorEditor = lazy(() => import("../CodeMirrorEditor"));
@@ -127,11 +132,46 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
   // The outline follows the text at a lower priority than the typing itself, and is first built
   // after the note's first paint.
   const outlineText = useDeferredValue(value, "");
+  // The outline keeps its identity while the headings stay as they were (the text is handed over
+  // after every pause in typing): the guide, with a row per heading, is then not drawn again.
+  const shownOutline = useRef<readonly OutlineEntry[]>([]);
   const outline = useMemo(
-    () => (settings.outlineGuideEnabled ? buildOutline(outlineText) : []),
+    () =>
+      (shownOutline.current = keepOutline(
+        shownOutline.current,
+        settings.outlineGuideEnabled ? buildOutline(outlineText) : [],
+      )),
     [settings.outlineGuideEnabled, outlineText],
   );
   const current = currentOutlineHeading(outline, cursorLine);
+  const navigate = useCallback((line: number) => {
+    const editor = view.current;
+    if (!editor) return;
+    const at = editor.state.doc.line(
+      Math.min(line + 1, editor.state.doc.lines),
+    ).from;
+    // The view module is loaded with the editor already; importing it here keeps it out of the shell.
+    void import("@codemirror/view").then(({ EditorView: View }) => {
+      editor.dispatch({
+        selection: { anchor: at },
+        effects: View.scrollIntoView(at, { y: "center" }),
+      });
+      editor.focus();
+    });
+    setCursorLine(line);
+  }, []);
+  const guide = useMemo(
+    () =>
+      settings.outlineGuideEnabled ? (
+        <OutlineGuide
+          outline={outline}
+          currentHeader={current?.id ?? null}
+          position={settings.outlinePosition}
+          onNavigate={navigate}
+        />
+      ) : null,
+    [settings.outlineGuideEnabled, settings.outlinePosition, outline, current?.id, navigate],
+  );
   const writing = tab.mode === "write";
   const tableTools = isPluginEnabled(
     editing.pluginSettings,
@@ -277,7 +317,8 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
                 );
               }}
               onSelectionChange={(rect) => {
-                const pane = shell.current?.getBoundingClientRect();
+                // The pane's box is read only for a selection: reading it forces the page's layout.
+                const pane = rect ? shell.current?.getBoundingClientRect() : undefined;
                 setSelectionBox(
                   rect && pane
                     ? { left: rect.left - pane.left, top: rect.top - pane.top }
@@ -296,29 +337,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           </Suspense>
         )}
       </div>
-      {settings.outlineGuideEnabled && (
-        <OutlineGuide
-          outline={outline}
-          currentHeader={current?.id ?? null}
-          position={settings.outlinePosition}
-          onNavigate={(line) => {
-            const editor = view.current;
-            if (!editor) return;
-            const at = editor.state.doc.line(
-              Math.min(line + 1, editor.state.doc.lines),
-            ).from;
-            // The view module is loaded with the editor already; importing it here keeps it out of the shell.
-            void import("@codemirror/view").then(({ EditorView: View }) => {
-              editor.dispatch({
-                selection: { anchor: at },
-                effects: View.scrollIntoView(at, { y: "center" }),
-              });
-              editor.focus();
-            });
-            setCursorLine(line);
-          }}
-        />
-      )}
+      {guide}
     </div>
   );
 }
