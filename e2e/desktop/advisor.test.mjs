@@ -79,7 +79,6 @@ describe("the advisor's child web view", () => {
     });
     await waitFor(() => received.has("/still-here"), { timeout: 30000 });
     assert.equal(received.get("/still-here"), `${base}/probe.html`);
-    await app.screenshot("advisor-probe");
 
     assert.deepEqual(await webview("webview_close", {}), { ok: true, value: null });
     assert.match((await webview("set_webview_size", { width: 10, height: 10 })).rejection, /no web view/);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/permissions.hpp"
+#include "host/web_view_drawing.hpp"
 
 namespace vorne::host {
 
@@ -96,6 +97,7 @@ bridge::Reply AdvisorViews::call(const std::string& command, const bridge::Args&
     webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    choose_drawing(settings);
     gtk_drag_dest_unset(GTK_WIDGET(view_));
     gtk_widget_set_can_focus(GTK_WIDGET(view_), TRUE);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);

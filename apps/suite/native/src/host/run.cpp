@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 #include "bridge/dispatcher.hpp"
 #include "config/asset_scope.hpp"
@@ -29,19 +28,11 @@
 #include "host/platform_services.hpp"
 #include "host/quit_guard.hpp"
 #include "host/shell_services.hpp"
+#include "host/web_view_drawing.hpp"
 
 namespace vorne::host {
 
 namespace {
-
-// Whether the machine has a GPU the web engine can draw with (a DRM render node).
-bool has_render_node() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().native().starts_with("renderD")) return true;
-  }
-  return false;
-}
 
 struct Options {
   bool automation = false;
@@ -193,13 +184,7 @@ int run(int argc, char** argv) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, options.automation);
-  // Without a GPU the engine draws the page's layers on the CPU and composites them again for every
-  // frame that changes a pixel: a scrolled list or a typed character cost tens of milliseconds of
-  // drawing across its threads. Drawing the page directly costs a fraction of that. With a GPU its
-  // accelerated compositing stays.
-  if (!has_render_node()) {
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  choose_drawing(settings);
 
   AutomationHook automation{view, &config};
   if (options.automation) {
