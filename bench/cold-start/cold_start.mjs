@@ -11,6 +11,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { performance } from "node:perf_hooks";
 import { pageProcess } from "../common/processes.mjs";
+import { mappingKinds, residentByKind } from "./mappings.mjs";
 
 const repoRoot = resolve(import.meta.dirname, "../..");
 const buildDir = resolve(repoRoot, process.env.BUILD_DIR ?? "build");
@@ -23,6 +24,12 @@ const programs = {
 };
 // BEFORE_BINARY: an earlier build of the suite, started in the same rounds, to measure a change against.
 if (process.env.BEFORE_BINARY) programs.before = { binary: process.env.BEFORE_BINARY, env: { G_MESSAGES_DEBUG: "vorne-bridge" } };
+// VARIANTS: "name=path name=path": more builds of the suite in the same rounds, such as builds with
+// parts of the page left out, to split a difference between them.
+for (const variant of (process.env.VARIANTS ?? "").split(/\s+/).filter(Boolean)) {
+  const [name, binary] = variant.split("=");
+  programs[name] = { binary, env: { G_MESSAGES_DEBUG: "vorne-bridge" } };
+}
 const wait = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function coldStart({ binary, env }) {
@@ -51,7 +58,7 @@ async function coldStart({ binary, env }) {
     });
     await wait(settleMs);
     const web = pageProcess(child.pid);
-    return { answeredMs, webKiB: web.rssKiB };
+    return { answeredMs, webKiB: web.rssKiB, byKind: residentByKind(web.pid) };
   } finally {
     try {
       process.kill(-child.pid, "SIGKILL");
@@ -82,4 +89,11 @@ for (const name of Object.keys(programs)) {
   const kib = figure(name, "webKiB");
   const ratios = name === "empty window" ? "" : `; ratios: start ${(ms / floor.ms).toFixed(2)}, memory ${(kib / floor.kib).toFixed(2)}`;
   console.log(`  ${name}: first answer ${ms.toFixed(0)} ms, web process ${(kib / 1024).toFixed(0)} MiB${ratios}`);
+}
+// Where the web process's memory is: the median of each kind of mapping over the rounds.
+console.log(`\nweb process resident MiB by mapping, medians of ${rounds}:`);
+console.log(["", ...Object.keys(programs)].map((cell) => cell.padStart(16)).join(""));
+for (const kind of mappingKinds) {
+  const cells = Object.keys(programs).map((name) => (median(results[name].map((result) => result.byKind[kind])) / 1024).toFixed(1));
+  console.log([kind, ...cells].map((cell) => cell.padStart(16)).join(""));
 }

@@ -18,7 +18,9 @@ export function SuiteIntro({ app }: { app: AppId | null }) {
         <span />
       </div>
       <div className="suite-overlay-content">
-        <SuiteMark size={96} tone="dark" />
+        <span className="suite-intro-mark">
+          <SuiteMark size={96} tone="dark" />
+        </span>
         {app && descriptor && (
           <>
             <div className="suite-intro-divider" />
