@@ -188,11 +188,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtensi
   // per-thread heaps that keep their pages after the free: tens of MiB stayed resident after the
   // intro. A fixed threshold gives each large block its own mapping, returned when it is freed.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-  // Layers are painted on the page's own thread, not on a painting thread with a graphics context
-  // of its own: that context and its caches held about 50 MiB after the first screens (measured by
-  // bench/cold-start), for pages whose painting is text and flat panels. Read by the engine when it
-  // first paints, which is after this module is loaded.
-  g_setenv("WEBKIT_SKIA_GPU_PAINTING_THREADS", "0", TRUE);
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);
