@@ -48,12 +48,21 @@ const nonEmptyText = (value: unknown): string | undefined =>
   typeof value === "string" && value !== "" ? value : undefined;
 
 const textItems = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((item): item is string => typeof item === "string" && item !== "") : [];
+  Array.isArray(value)
+    ? value.filter(
+        (item): item is string => typeof item === "string" && item !== "",
+      )
+    : [];
 
 function readVariants(value: unknown): EntityVariant[] | undefined {
   if (!isPlainMapping(value)) return undefined;
   const variants = Object.entries(value).flatMap(([id, entry]) => {
-    if (!variantIdPattern.test(id) || !isPlainMapping(entry) || typeof entry.label !== "string") return [];
+    if (
+      !variantIdPattern.test(id) ||
+      !isPlainMapping(entry) ||
+      typeof entry.label !== "string"
+    )
+      return [];
     const label = entry.label.trim();
     return label === "" ? [] : [{ id, label }];
   });
@@ -61,11 +70,17 @@ function readVariants(value: unknown): EntityVariant[] | undefined {
 }
 
 function customPropertiesOf(data: FrontmatterData): Record<string, unknown> {
-  return Object.fromEntries(Object.entries(data).filter(([key]) => !notCustomKeys.has(key)));
+  return Object.fromEntries(
+    Object.entries(data).filter(([key]) => !notCustomKeys.has(key)),
+  );
 }
 
 /** The entity of a note whose front matter parsed to `data` and whose body is `content`. */
-export function entityFromNote(file: VaultFile, data: FrontmatterData, content: string): VaultEntity {
+export function entityFromNote(
+  file: VaultFile,
+  data: FrontmatterData,
+  content: string,
+): VaultEntity {
   const path = file.relativePath;
   const body = content.trim();
   const parentId = nonEmptyText(data.parentId);

@@ -19,7 +19,9 @@ export interface EntitiesResult {
 const requiredKeys = ["id", "type", "name"] as const;
 
 /** Key -> entity; the note later in path order wins a shared key. */
-export function buildLinkMap(entities: readonly VaultEntity[]): Map<string, VaultEntity> {
+export function buildLinkMap(
+  entities: readonly VaultEntity[],
+): Map<string, VaultEntity> {
   const linkMap = new Map<string, VaultEntity>();
   for (const entity of entities) {
     linkMap.set(linkKey(entity.id), entity);
@@ -30,7 +32,10 @@ export function buildLinkMap(entities: readonly VaultEntity[]): Map<string, Vaul
   return linkMap;
 }
 
-export function buildEntities(markdownFiles: readonly VaultFile[], config?: PropertiesConfig): EntitiesResult {
+export function buildEntities(
+  markdownFiles: readonly VaultFile[],
+  config?: PropertiesConfig,
+): EntitiesResult {
   const findings: Finding[] = [];
   const parsed: VaultEntity[] = [];
   const taxonomy = config ? prepareTaxonomyCheck(config) : undefined;
@@ -48,7 +53,8 @@ export function buildEntities(markdownFiles: readonly VaultFile[], config?: Prop
       continue;
     }
     for (const key of requiredKeys) {
-      if (!(Object.hasOwn(note.data, key) && note.data[key])) findings.push(findingFor.missingRequiredField(path, key));
+      if (!(Object.hasOwn(note.data, key) && note.data[key]))
+        findings.push(findingFor.missingRequiredField(path, key));
     }
     const entity = entityFromNote(file, note.data, note.content);
     parsed.push(entity);
@@ -62,7 +68,9 @@ export function buildEntities(markdownFiles: readonly VaultFile[], config?: Prop
     else byId.set(entity.id, [entity]);
   }
   for (const [id, holders] of byId) {
-    if (holders.length > 1) for (const holder of holders) findings.push(findingFor.duplicateId(holder.path, id));
+    if (holders.length > 1)
+      for (const holder of holders)
+        findings.push(findingFor.duplicateId(holder.path, id));
   }
 
   const linkMap = buildLinkMap(parsed);
@@ -85,12 +93,14 @@ export function buildEntities(markdownFiles: readonly VaultFile[], config?: Prop
     if (entity.parentId !== undefined && !byId.has(entity.parentId))
       findings.push(findingFor.missingParent(entity.path, entity.parentId));
     for (const childId of entity.childrenIds) {
-      if (!byId.has(childId)) findings.push(findingFor.missingChild(entity.path, childId));
+      if (!byId.has(childId))
+        findings.push(findingFor.missingChild(entity.path, childId));
     }
   }
 
   const typeCounts = new Map<string, number>();
-  for (const entity of parsed) typeCounts.set(entity.type, (typeCounts.get(entity.type) ?? 0) + 1);
+  for (const entity of parsed)
+    typeCounts.set(entity.type, (typeCounts.get(entity.type) ?? 0) + 1);
 
   const entities = parsed
     .map((entity) => {
