@@ -407,6 +407,63 @@ describe("vault index edge cases", () => {
   });
 });
 
+describe("links and backlinks", () => {
+  const linked = buildVaultIndex(
+    snapshotFromFiles({
+      files: {
+        "a.md": note(
+          "id: twin\ntype: t\nname: A",
+          "[[Target]] [[target-alias]] [[T]]",
+        ),
+        "b.md": note("id: b\ntype: t\nname: B", "[[t]] [[Gone]]"),
+        "c.md": note(
+          "id: twin\ntype: t\nname: C",
+          "[[Target#x|y]] [[Gone]] [[C]]",
+        ),
+        "t.md": note("id: t\ntype: t\nname: Target\naliases: [target-alias]"),
+      },
+    }),
+  );
+  const byPath = (path: string) =>
+    linked.entities.find((candidate) => candidate.path === path);
+
+  it("gives one backlink per linking id, in the order the notes link, notes sharing an id counting once", () => {
+    expect(byPath("t.md")?.backlinks).toEqual(["twin", "b"]);
+    expect(byPath("c.md")?.backlinks).toEqual(["twin"]);
+    expect(
+      linked.findings.filter((finding) => finding.code === "broken_wikilink"),
+    ).toEqual([
+      expect.objectContaining({
+        file: "b.md",
+        message: "Could not resolve wikilink [[Gone]].",
+      }),
+      expect.objectContaining({
+        file: "c.md",
+        message: "Could not resolve wikilink [[Gone]].",
+      }),
+    ]);
+  });
+
+  it("reads the same lists on every read, and copies of an entity carry them as plain values", () => {
+    const target = byPath("t.md");
+    const linking = byPath("a.md");
+    expect(target?.backlinks).toBe(target?.backlinks);
+    expect(linking?.wikilinks).toBe(linking?.wikilinks);
+    expect(linked.findings).toBe(linked.findings);
+    const copy = { ...linking };
+    expect(Object.keys(copy).slice(-2)).toEqual(["wikilinks", "backlinks"]);
+    expect(Object.getOwnPropertyDescriptor(copy, "wikilinks")?.value).toEqual([
+      "Target",
+      "target-alias",
+      "T",
+    ]);
+    expect(JSON.parse(JSON.stringify(target))).toMatchObject({
+      backlinks: ["twin", "b"],
+      wikilinks: [],
+    });
+  });
+});
+
 describe("file tree", () => {
   const snapshot = snapshotFromFiles({
     rootPath: "/u/World",
@@ -469,5 +526,26 @@ describe("file tree", () => {
       name: "templates",
       children: [{ name: "concept.md" }],
     });
+  });
+});
+
+describe("the whole index", () => {
+  // Every field of every record, in order, as the index of the fixture universe has always been built. File
+  // records are named by their path: they are the snapshot's own.
+  it("of the fixture universe is unchanged", async () => {
+    const whole = JSON.stringify(
+      buildVaultIndex(fixtureUniverseSnapshot),
+      (_key, value: unknown) =>
+        typeof value === "object" &&
+        value !== null &&
+        "absolutePath" in value &&
+        "relativePath" in value
+          ? `file ${String(value.relativePath)}`
+          : value,
+      1,
+    );
+    await expect(whole).toMatchFileSnapshot(
+      "./fixtures/fixtureUniverse.index.snap",
+    );
   });
 });

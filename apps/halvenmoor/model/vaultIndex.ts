@@ -103,14 +103,8 @@ export function buildVaultIndex(
   const propertiesConfig = loadPropertiesConfig(files, loaderFindings);
   const vaultAppearanceSettings = readAppearanceSettings(files, loaderFindings);
 
-  const {
-    entities,
-    findings: entityFindings,
-    typeCounts,
-  } = buildEntities(markdownFiles, propertiesConfig);
-  const readErrorFindings = snapshot.errors.map((error) =>
-    findingFor.snapshotError(error.relativePath, error.message),
-  );
+  const notes = buildEntities(markdownFiles, propertiesConfig);
+  let findings: readonly Finding[] | undefined;
 
   return {
     rootPath: snapshot.rootPath,
@@ -121,7 +115,7 @@ export function buildVaultIndex(
     templates,
     ...(universeProfile ? { universeProfile } : {}),
     ...(vaultAppearanceSettings ? { vaultAppearanceSettings } : {}),
-    universes: listTopLevelUniverses(files, directories, entities),
+    universes: listTopLevelUniverses(files, directories, notes.entities),
     tree: buildFileTree(
       files,
       directories,
@@ -129,9 +123,19 @@ export function buildVaultIndex(
       rootNotePath(snapshot.rootPath),
       options.folderNotesEnabled ?? true,
     ),
-    entities,
-    findings: [...loaderFindings, ...entityFindings, ...readErrorFindings],
+    entities: notes.entities,
+    // Worked out on first read: nothing needs them to show a universe.
+    get findings() {
+      findings ??= [
+        ...loaderFindings,
+        ...notes.findings,
+        ...snapshot.errors.map((error) =>
+          findingFor.snapshotError(error.relativePath, error.message),
+        ),
+      ];
+      return findings;
+    },
     readErrors: snapshot.errors,
-    typeCounts,
+    typeCounts: notes.typeCounts,
   };
 }
