@@ -10,7 +10,9 @@ export function parentPath(relativePath: string): string {
 }
 
 export function getBaseName(path: string): string {
-  const withoutScheme = path.startsWith("browser:") ? path.slice("browser:".length) : path;
+  const withoutScheme = path.startsWith("browser:")
+    ? path.slice("browser:".length)
+    : path;
   const segments = withoutScheme.split(/[/\\]/);
   return segments[segments.length - 1] ?? "";
 }
