@@ -133,6 +133,9 @@ describe("path helpers", () => {
     expect(parentPath("c.md")).toBe("");
     expect(getBaseName("browser:My World")).toBe("My World");
     expect(getBaseName("C:\\u\\World")).toBe("World");
+    expect(
+      ["a\\b/c", "a/b\\c", "plain", "folder/", ""].map(getBaseName),
+    ).toEqual(["c", "c", "plain", "", ""]);
     expect(noteBaseName("a/Note.MD")).toBe("Note");
     expect(toRelativePath("/u/W", "/u/W//a/b.md")).toBe("a/b.md");
     expect(toRelativePath("/u/W", "/x/a.md")).toBe("/x/a.md");

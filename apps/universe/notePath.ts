@@ -9,12 +9,16 @@ export function parentPath(relativePath: string): string {
   return slash < 0 ? "" : relativePath.slice(0, slash);
 }
 
+/** The last segment of a path split at `/` or a backslash (the explorer names every node with it). */
 export function getBaseName(path: string): string {
   const withoutScheme = path.startsWith("browser:")
     ? path.slice("browser:".length)
     : path;
-  const segments = withoutScheme.split(/[/\\]/);
-  return segments[segments.length - 1] ?? "";
+  const cut = Math.max(
+    withoutScheme.lastIndexOf("/"),
+    withoutScheme.lastIndexOf("\\"),
+  );
+  return withoutScheme.slice(cut + 1);
 }
 
 export function noteBaseName(path: string): string {

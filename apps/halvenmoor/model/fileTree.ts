@@ -56,11 +56,14 @@ export function isFolderNote(file: VaultFile, folderName: string): boolean {
   }
 }
 
-function ancestorsAndSelf(folder: string): string[] {
-  const paths: string[] = [];
-  for (let current = folder; current !== ""; current = parentPath(current))
-    paths.push(current);
-  return paths;
+/** Adds a folder and its ancestors; once one is there, so are the rest (they were added with it). */
+function addWithAncestors(folders: Set<string>, folder: string): void {
+  for (
+    let current = folder;
+    current !== "" && !folders.has(current);
+    current = parentPath(current)
+  )
+    folders.add(current);
 }
 
 type MutableNode = { -readonly [K in keyof FileTreeNode]: FileTreeNode[K] } & {
@@ -96,11 +99,9 @@ export function buildFileTree(
     : files.filter((file) => !isInDataFolder(file.relativePath));
 
   const folders = new Set<string>();
-  for (const directory of keptDirectories)
-    for (const path of ancestorsAndSelf(directory)) folders.add(path);
+  for (const directory of keptDirectories) addWithAncestors(folders, directory);
   for (const file of keptFiles)
-    for (const path of ancestorsAndSelf(parentPath(file.relativePath)))
-      folders.add(path);
+    addWithAncestors(folders, parentPath(file.relativePath));
 
   const folderNotes = new Map<string, VaultFile>();
   for (const file of keptFiles) {
