@@ -137,6 +137,11 @@ describe("path helpers", () => {
       ["a\\b/c", "a/b\\c", "plain", "folder/", ""].map(getBaseName),
     ).toEqual(["c", "c", "plain", "", ""]);
     expect(noteBaseName("a/Note.MD")).toBe("Note");
+    expect(
+      ["x.Md", "a/b\\c.mD", "x.mdx", "x.m", ".md", "md", "x.md.md"].map(
+        noteBaseName,
+      ),
+    ).toEqual(["x", "c", "x.mdx", "x.m", "", "md", "x.md"]);
     expect(toRelativePath("/u/W", "/u/W//a/b.md")).toBe("a/b.md");
     expect(toRelativePath("/u/W", "/x/a.md")).toBe("/x/a.md");
     expect(rootNotePath("browser:World")).toBe("World.md");
