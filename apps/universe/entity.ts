@@ -48,30 +48,62 @@ const nonEmptyText = (value: unknown): string | undefined =>
   typeof value === "string" && value !== "" ? value : undefined;
 
 const textItems = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((item): item is string => typeof item === "string" && item !== "") : [];
+  Array.isArray(value)
+    ? value.filter(
+        (item): item is string => typeof item === "string" && item !== "",
+      )
+    : [];
 
 function readVariants(value: unknown): EntityVariant[] | undefined {
   if (!isPlainMapping(value)) return undefined;
   const variants = Object.entries(value).flatMap(([id, entry]) => {
-    if (!variantIdPattern.test(id) || !isPlainMapping(entry) || typeof entry.label !== "string") return [];
+    if (
+      !variantIdPattern.test(id) ||
+      !isPlainMapping(entry) ||
+      typeof entry.label !== "string"
+    )
+      return [];
     const label = entry.label.trim();
     return label === "" ? [] : [{ id, label }];
   });
   return variants.length === 0 ? undefined : variants;
 }
 
+/** Every front-matter key that is not a base key or `variants`, in the mapping's own order. */
 function customPropertiesOf(data: FrontmatterData): Record<string, unknown> {
-  return Object.fromEntries(Object.entries(data).filter(([key]) => !notCustomKeys.has(key)));
+  const custom: Record<string, unknown> = {};
+  for (const key of Object.keys(data)) {
+    if (notCustomKeys.has(key)) continue;
+    // A plain assignment of `__proto__` would replace the prototype instead of adding the key.
+    if (key === "__proto__")
+      Object.defineProperty(custom, key, {
+        value: data[key],
+        enumerable: true,
+        writable: true,
+        configurable: true,
+      });
+    else custom[key] = data[key];
+  }
+  return custom;
 }
 
-/** The entity of a note whose front matter parsed to `data` and whose body is `content`. */
-export function entityFromNote(file: VaultFile, data: FrontmatterData, content: string): VaultEntity {
+/** What an entity reads from its note: every field but its wikilinks and backlinks. */
+export type EntityFields = Omit<VaultEntity, "wikilinks" | "backlinks">;
+
+/** The fields of the entity of a note whose front matter parsed to `data` and whose body is `content`. */
+export function entityFieldsFromNote(
+  file: VaultFile,
+  data: FrontmatterData,
+  content: string,
+): EntityFields {
   const path = file.relativePath;
-  const body = content.trim();
   const parentId = nonEmptyText(data.parentId);
   const folder = nonEmptyText(data.folder);
   const variants = readVariants(data.variants);
-  return {
+  // Built key by key, in the order the record has always had, without a copy per optional field.
+  const fields: Partial<{
+    -readonly [K in keyof EntityFields]: EntityFields[K];
+  }> = {
     id: nonEmptyText(data.id) ?? `missing-id:${path}`,
     type: nonEmptyText(data.type) ?? "unknown",
     name: nonEmptyText(data.name) ?? noteBaseName(path),
@@ -79,14 +111,23 @@ export function entityFromNote(file: VaultFile, data: FrontmatterData, content: 
     tags: textItems(data.tags),
     aliases: textItems(data.aliases),
     childrenIds: textItems(data.childrenIds),
-    ...(parentId === undefined ? {} : { parentId }),
-    ...(folder === undefined ? {} : { folder }),
-    ...(variants === undefined ? {} : { variants }),
-    customProperties: customPropertiesOf(data),
-    body,
-    path,
-    file,
-    wikilinks: extractWikilinks(body),
-    backlinks: [],
   };
+  if (parentId !== undefined) fields.parentId = parentId;
+  if (folder !== undefined) fields.folder = folder;
+  if (variants !== undefined) fields.variants = variants;
+  fields.customProperties = customPropertiesOf(data);
+  fields.body = content.trim();
+  fields.path = path;
+  fields.file = file;
+  return fields as EntityFields;
+}
+
+/** The entity of a note whose front matter parsed to `data` and whose body is `content`. */
+export function entityFromNote(
+  file: VaultFile,
+  data: FrontmatterData,
+  content: string,
+): VaultEntity {
+  const fields = entityFieldsFromNote(file, data, content);
+  return { ...fields, wikilinks: extractWikilinks(fields.body), backlinks: [] };
 }

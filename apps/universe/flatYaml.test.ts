@@ -6,23 +6,43 @@ import { readNoteFrontmatter } from "./frontMatter";
 // What the YAML library alone makes of a block, in the same terms.
 function libraryReading(block: string): unknown {
   const document = parseDocument(block, { schema: "core", uniqueKeys: true });
-  if (document.errors.length > 0) return { ok: false, message: document.errors[0].message };
+  if (document.errors.length > 0)
+    return { ok: false, message: document.errors[0].message };
   const value: unknown = document.toJS();
-  const isMapping = typeof value === "object" && value !== null && !Array.isArray(value);
+  const isMapping =
+    typeof value === "object" && value !== null && !Array.isArray(value);
   return { ok: true, data: isMapping ? value : {} };
 }
 
 describe("readYamlBlock", () => {
   it.each([
-    ["flat scalars", "id: ada\ntype: character\nname: Ada Lovelace\nstatus: canon"],
-    ["reserved words", "a: null\nb: Null\nc: NULL\nd: true\ne: False\nf: TRUE\ng: yes\nh: no\ni: on\nj: ~"],
-    ["numbers", "a: 12\nb: -7\nc: 007\nd: 1.5\ne: 1e3\nf: 0x1F\ng: 0o17\nh: .inf\ni: +3\nj: 123456789012345678901"],
-    ["texts that look like other things", "a: 2024-01-01\nb: 12:30\nc: Note 000001\nd: a - b\ne: v1.2.\nf: (draft)"],
-    ["quoted texts", "a: 'single'\nb: \"double\"\nc: 'it''s'\nd: \"tab\\there\"\ne: ''\nf: \"\""],
-    ["flow lists", "tags: [people/scholars, places]\naliases: []\nmixed: [1, true, 'x', null]\nnested: [[a], {b: c}]"],
+    [
+      "flat scalars",
+      "id: ada\ntype: character\nname: Ada Lovelace\nstatus: canon",
+    ],
+    [
+      "reserved words",
+      "a: null\nb: Null\nc: NULL\nd: true\ne: False\nf: TRUE\ng: yes\nh: no\ni: on\nj: ~",
+    ],
+    [
+      "numbers",
+      "a: 12\nb: -7\nc: 007\nd: 1.5\ne: 1e3\nf: 0x1F\ng: 0o17\nh: .inf\ni: +3\nj: 123456789012345678901",
+    ],
+    [
+      "texts that look like other things",
+      "a: 2024-01-01\nb: 12:30\nc: Note 000001\nd: a - b\ne: v1.2.\nf: (draft)",
+    ],
+    [
+      "quoted texts",
+      "a: 'single'\nb: \"double\"\nc: 'it''s'\nd: \"tab\\there\"\ne: ''\nf: \"\"",
+    ],
+    [
+      "flow lists",
+      "tags: [people/scholars, places]\naliases: []\nmixed: [1, true, 'x', null]\nnested: [[a], {b: c}]",
+    ],
     [
       "flow lists of quoted items",
-      "related: [\"[[note-2]]\", \"[[note-3|Three, or so]]\"]\nb: ['[[a]]' , 'x, y']\nc: [plain, \"q\"]\nd: [\" spaced \", '']",
+      'related: ["[[note-2]]", "[[note-3|Three, or so]]"]\nb: [\'[[a]]\' , \'x, y\']\nc: [plain, "q"]\nd: [" spaced ", \'\']',
     ],
     // One line a block: a line off the quick path sends its whole block to the library, hiding the lines after it.
     ...[
@@ -43,13 +63,31 @@ describe("readYamlBlock", () => {
       'a: "open\\"',
       'a: "x" y"',
     ].map((block) => [`the line ${block}`, block]),
-    ["block lists", "tags:\n  - a\n  - b\naliases:\n- Countess\nempty:\nnext: x"],
-    ["block lists with nesting", "tags:\n  - a\n  - - b\nmore:\n  - a\n   - b\nmap:\n  key: value"],
-    ["comments and trailing blanks", "# heading\nid: ada # comment\nname: Ada   \n\nstatus: canon"],
-    ["colons and indicators in values", "a: b: c\nb: x #not a comment\nc: &anchor value\nd: *anchor\ne: !tag text\nf: |\n  block\ng: >\n  folded"],
-    ["odd keys", "\"quoted key\": 1\n12: number\ntrue: yes\nnull: x\n__proto__: [1]\nmap X: 3\nmapX: 3"],
+    [
+      "block lists",
+      "tags:\n  - a\n  - b\naliases:\n- Countess\nempty:\nnext: x",
+    ],
+    [
+      "block lists with nesting",
+      "tags:\n  - a\n  - - b\nmore:\n  - a\n   - b\nmap:\n  key: value",
+    ],
+    [
+      "comments and trailing blanks",
+      "# heading\nid: ada # comment\nname: Ada   \n\nstatus: canon",
+    ],
+    [
+      "colons and indicators in values",
+      "a: b: c\nb: x #not a comment\nc: &anchor value\nd: *anchor\ne: !tag text\nf: |\n  block\ng: >\n  folded",
+    ],
+    [
+      "odd keys",
+      '"quoted key": 1\n12: number\ntrue: yes\nnull: x\n__proto__: [1]\nmap X: 3\nmapX: 3',
+    ],
     ["merge-like keys", "<<: {a: 1}\nb: 2"],
-    ["keys of the object prototype", "constructor: a\ntoString: b\nhasOwnProperty: c"],
+    [
+      "keys of the object prototype",
+      "constructor: a\ntoString: b\nhasOwnProperty: c",
+    ],
     ["a key with spaces before its colon", "id : a\nname: b"],
     ["a value starting with a dash", "a: -b\nb: - c\nc: --d"],
     ["question-mark and percent indicators", "a: ?b\nb: %c\nc: `d`\nd: @e"],
@@ -70,6 +108,128 @@ describe("readYamlBlock", () => {
     ["Unicode text", "name: Ærø\ncity: İstanbul\nemoji: 🌞"],
   ])("reads %s as the YAML library does", (_case, block) => {
     expect(readYamlBlock(block)).toStrictEqual(libraryReading(block));
+  });
+
+  it("reads generated blocks of near-miss lines as the YAML library does", () => {
+    // Lines at the edges of the quick path's grammar: keys, separators, white space, quotes, escapes and lists.
+    const keys = [
+      "id",
+      "name",
+      "_x",
+      "a-b",
+      "9a",
+      "toString",
+      "null",
+      "__proto__",
+      "k y",
+      "id",
+    ];
+    const separators = [": ", ":", ":  ", ":\t", " : "];
+    const values = [
+      "ada",
+      "Ada Lovelace",
+      "v1.2.",
+      "(draft)",
+      "a+b/c_d",
+      "a: b",
+      "x #c",
+      "null",
+      "True",
+      "FALSE",
+      "yes",
+      "12",
+      "-7",
+      "007",
+      "1234567890123456",
+      "-",
+      "1.5",
+      "'it''s'",
+      "'x'",
+      "''",
+      "'open",
+      '""',
+      '"a\\\\b"',
+      '"q\\"x"',
+      '"t\\tn\\nr\\r/\\/"',
+      '"\\u0041"',
+      '"x" y',
+      '"open',
+      "[]",
+      "[ ]",
+      "[a, b]",
+      "[a,b,]",
+      "[\"[[n-1]]\", '[[n|x, y]]']",
+      '["a" b]',
+      '[a"b]',
+      "[[a]]",
+      "[{a: 1}]",
+      "[ 'a' , \"b\" ]",
+      "[a",
+      "a]",
+      "Ærø",
+      "\u00a0x",
+      "x\u00a0",
+      "\u3000",
+      "[\u00a0]",
+      "[a, \u3000b]",
+      "[ a , b ]",
+      "🜂 x",
+      "&a x",
+      "!t x",
+      "|",
+      ">",
+      "~",
+      "",
+    ];
+    const itemLines = [
+      "  - a",
+      "  - x\u00a0",
+      "  - y ",
+      "  - 'b'",
+      '  - "c"',
+      "- d",
+      "   - e",
+      "  - - f",
+      "  -g",
+      "  - [h]",
+      "  key: v",
+    ];
+    const otherLines = [
+      "",
+      " ",
+      "\t",
+      "  ",
+      "# note",
+      "...",
+      "---",
+      "plain",
+      "\u00a0",
+      "x:y",
+    ];
+    let seed = 4242;
+    const next = () => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed / 2147483648;
+    };
+    const pick = <T>(items: readonly T[]): T =>
+      items[Math.floor(next() * items.length)];
+    for (let run = 0; run < 3000; run += 1) {
+      const lines: string[] = [];
+      const count = 1 + Math.floor(next() * 5);
+      for (let line = 0; line < count; line += 1) {
+        const roll = next();
+        if (roll < 0.7)
+          lines.push(
+            `${pick(keys)}${pick(separators)}${pick(values)}${next() < 0.1 ? " " : ""}`,
+          );
+        else if (roll < 0.85) lines.push(pick(itemLines));
+        else lines.push(pick(otherLines));
+      }
+      const block = lines.join("\n");
+      expect(readYamlBlock(block), JSON.stringify(block)).toStrictEqual(
+        libraryReading(block),
+      );
+    }
   });
 
   it.each([

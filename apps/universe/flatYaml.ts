@@ -6,10 +6,8 @@ import { parseDocument } from "yaml";
 
 export type YamlMapping = Record<string, unknown>;
 
-const keyPattern = /^[A-Za-z_][A-Za-z0-9_-]*$/;
-// Plain scalars that start with a letter and hold no YAML indicator; a trailing "-" or "." is fine.
-const plainTextPattern = /^[A-Za-z][A-Za-z0-9 _./()+-]*$/;
-const smallIntegerPattern = /^-?[0-9]{1,15}$/;
+// Every check below is written out over character codes: a block is read for every note each time a universe
+// opens, and the string methods and patterns this replaces cost more in calls than in work.
 const reservedWords = new Map<string, unknown>([
   ["null", null],
   ["Null", null],
@@ -21,24 +19,115 @@ const reservedWords = new Map<string, unknown>([
   ["False", false],
   ["FALSE", false],
 ]);
+const smallIntegerPattern = /^-?[0-9]{1,15}$/;
+const blockItemPattern = /^( *)- (.*)$/;
 const notQuickPath = Symbol("not on the quick path");
 type QuickValue = unknown | typeof notQuickPath;
 
-function quickScalar(raw: string): QuickValue {
-  const text = raw.trim();
-  if (text === "") return notQuickPath;
-  if (reservedWords.has(text)) return reservedWords.get(text);
-  if (plainTextPattern.test(text)) return text;
-  if (smallIntegerPattern.test(text)) return Number(text);
+const space = 32;
+const doubleQuote = 34;
+const singleQuote = 39;
+const backslash = 92;
+const comma = 44;
+const openBracket = 91;
+const closeBracket = 93;
+
+/** Visible ASCII: never white space, so `trim` stops at it. */
+const isVisibleAscii = (code: number): boolean => code > 32 && code < 127;
+const isLetter = (code: number): boolean =>
+  (code >= 65 && code <= 90) || (code >= 97 && code <= 122);
+const isDigit = (code: number): boolean => code >= 48 && code <= 57;
+
+/**
+ * The text without the spaces around it, as YAML reads a scalar. Other white space at an edge leaves the quick
+ * path: YAML keeps what JavaScript's `trim` would take off (a no-break space), and tabs have rules of their own.
+ */
+function trimmed(text: string): string | typeof notQuickPath {
+  let start = 0;
+  let end = text.length;
+  while (start < end && text.charCodeAt(start) === space) start += 1;
+  while (end > start && text.charCodeAt(end - 1) === space) end -= 1;
+  const inner =
+    start === 0 && end === text.length ? text : text.slice(start, end);
   if (
-    text.length >= 2 &&
-    text.startsWith("'") &&
-    text.endsWith("'") &&
-    !text.slice(1, -1).includes("'")
-  ) {
-    return text.slice(1, -1);
+    start === end ||
+    (isVisibleAscii(inner.charCodeAt(0)) &&
+      isVisibleAscii(inner.charCodeAt(inner.length - 1)))
+  )
+    return inner;
+  return inner.trim() === inner ? inner : notQuickPath;
+}
+
+/** `^[A-Za-z_][A-Za-z0-9_-]*$` */
+function isQuickKey(key: string): boolean {
+  const first = key.charCodeAt(0);
+  if (!(isLetter(first) || first === 95)) return false;
+  for (let at = 1; at < key.length; at += 1) {
+    const code = key.charCodeAt(at);
+    if (!(isLetter(code) || isDigit(code) || code === 95 || code === 45))
+      return false;
   }
-  if (text.startsWith('"')) {
+  return key.length > 0;
+}
+
+/** `^[A-Za-z][A-Za-z0-9 _./()+-]*$`: plain scalars that start with a letter and hold no YAML indicator. */
+function isPlainText(text: string): boolean {
+  if (!isLetter(text.charCodeAt(0))) return false;
+  for (let at = 1; at < text.length; at += 1) {
+    const code = text.charCodeAt(at);
+    // space ( ) + - . / and _
+    if (!(
+      isLetter(code) ||
+      isDigit(code) ||
+      code === 32 ||
+      (code >= 40 && code <= 41) ||
+      code === 43 ||
+      (code >= 45 && code <= 47) ||
+      code === 95
+    ))
+      return false;
+  }
+  return true;
+}
+
+/** `[[\]{}'"]`: a plain flow item holding one of these leaves the quick path. */
+function hasFlowIndicator(text: string): boolean {
+  for (let at = 0; at < text.length; at += 1) {
+    const code = text.charCodeAt(at);
+    if (
+      code === openBracket ||
+      code === closeBracket ||
+      code === 123 ||
+      code === 125 ||
+      code === singleQuote ||
+      code === doubleQuote
+    )
+      return true;
+  }
+  return false;
+}
+
+function quickScalar(raw: string): QuickValue {
+  const text = trimmed(raw);
+  return text === notQuickPath ? notQuickPath : quickTrimmedScalar(text);
+}
+
+function quickTrimmedScalar(text: string): QuickValue {
+  if (text === "") return notQuickPath;
+  const first = text.charCodeAt(0);
+  if (isLetter(first)) {
+    if (reservedWords.has(text)) return reservedWords.get(text);
+    return isPlainText(text) ? text : notQuickPath;
+  }
+  if (isDigit(first) || first === 45)
+    return smallIntegerPattern.test(text) ? Number(text) : notQuickPath;
+  if (first === singleQuote) {
+    // Without a quote inside, which would have to be a doubled one.
+    return text.length >= 2 && text.indexOf("'", 1) === text.length - 1
+      ? text.slice(1, -1)
+      : notQuickPath;
+  }
+  if (first === doubleQuote) {
     const quoted = quickDoubleQuoted(text, 0);
     return quoted !== notQuickPath && quoted.end === text.length
       ? quoted.text
@@ -64,11 +153,11 @@ function quickDoubleQuoted(
   let text = "";
   let from = start + 1;
   for (let at = from; at < line.length; at += 1) {
-    const character = line[at];
-    if (character === '"')
+    const code = line.charCodeAt(at);
+    if (code === doubleQuote)
       return { text: text + line.slice(from, at), end: at + 1 };
-    if (character !== "\\") continue;
-    const escaped = simpleEscapes.get(line[at + 1]);
+    if (code !== backslash) continue;
+    const escaped = simpleEscapes.get(line.charAt(at + 1));
     if (escaped === undefined) return notQuickPath;
     text += line.slice(from, at) + escaped;
     at += 1;
@@ -83,36 +172,40 @@ function quickSingleQuoted(
   start: number,
 ): { text: string; end: number } | typeof notQuickPath {
   const closing = line.indexOf("'", start + 1);
-  if (closing < 0 || line[closing + 1] === "'") return notQuickPath;
+  if (closing < 0 || line.charCodeAt(closing + 1) === singleQuote)
+    return notQuickPath;
   return { text: line.slice(start + 1, closing), end: closing + 1 };
 }
 
 // Items are plain scalars or quoted ones; quoted items may hold brackets and commas, as the
-// wikilinks of a relation list do.
-function quickFlowList(raw: string): QuickValue {
-  const inner = raw.trim().slice(1, -1);
-  if (inner.trim() === "") return /[[\]{}]/.test(inner) ? notQuickPath : [];
+// wikilinks of a relation list do. `value` is trimmed and bracketed.
+function quickFlowList(value: string): QuickValue {
+  const inner = value.slice(1, -1);
+  const content = trimmed(inner);
+  if (content === notQuickPath) return notQuickPath;
+  if (content === "") return [];
   const items: unknown[] = [];
   let at = 0;
   while (true) {
-    while (inner[at] === " ") at += 1;
-    const quote = inner[at];
+    while (inner.charCodeAt(at) === space) at += 1;
+    const quote = inner.charCodeAt(at);
     let end: number;
-    if (quote === '"' || quote === "'") {
+    if (quote === doubleQuote || quote === singleQuote) {
       const quoted =
-        quote === '"'
+        quote === doubleQuote
           ? quickDoubleQuoted(inner, at)
           : quickSingleQuoted(inner, at);
       if (quoted === notQuickPath) return notQuickPath;
       items.push(quoted.text);
       end = quoted.end;
-      while (inner[end] === " ") end += 1;
-      if (end < inner.length && inner[end] !== ",") return notQuickPath;
+      while (inner.charCodeAt(end) === space) end += 1;
+      if (end < inner.length && inner.charCodeAt(end) !== comma)
+        return notQuickPath;
     } else {
-      const comma = inner.indexOf(",", at);
-      end = comma < 0 ? inner.length : comma;
+      const next = inner.indexOf(",", at);
+      end = next < 0 ? inner.length : next;
       const part = inner.slice(at, end);
-      if (/[[\]{}'"]/.test(part)) return notQuickPath;
+      if (hasFlowIndicator(part)) return notQuickPath;
       const item = quickScalar(part);
       if (item === notQuickPath) return notQuickPath;
       items.push(item);
@@ -122,54 +215,73 @@ function quickFlowList(raw: string): QuickValue {
   }
 }
 
+/** Where the line that starts at `start` ends: its line feed, or the end of the block. */
+function lineEnd(block: string, start: number): number {
+  const end = block.indexOf("\n", start);
+  return end < 0 ? block.length : end;
+}
+
 /** The flat mapping a block holds, or `notQuickPath` when the block leaves the narrow grammar. */
 function quickMapping(block: string): YamlMapping | typeof notQuickPath {
   const result: YamlMapping = {};
-  const lines = block.split("\n");
-  for (let index = 0; index < lines.length; index += 1) {
-    const line = lines[index];
-    if (line.trim() === "") {
-      if (line.includes("\t")) return notQuickPath;
-      continue;
+  // Each line runs from `start` to `end`; past the last one, `start` is beyond the block's length.
+  for (let start = 0; start <= block.length;) {
+    let end = lineEnd(block, start);
+    const line = block.slice(start, end);
+    start = end + 1;
+    if (!isVisibleAscii(line.charCodeAt(0))) {
+      const content = trimmed(line);
+      if (content === notQuickPath) return notQuickPath;
+      if (content === "") continue;
     }
     const colon = line.indexOf(":");
     if (colon <= 0) return notQuickPath;
     const key = line.slice(0, colon);
     if (
-      !keyPattern.test(key) ||
+      !isQuickKey(key) ||
       key === "__proto__" ||
       reservedWords.has(key) ||
       Object.hasOwn(result, key)
     ) {
       return notQuickPath;
     }
-    const rest = line.slice(colon + 1);
-    if (rest !== "" && !rest.startsWith(" ")) return notQuickPath;
-    if (rest.includes("\t")) return notQuickPath;
-    const value = rest.trim();
+    const restStart = colon + 1;
+    if (restStart < line.length && line.charCodeAt(restStart) !== space)
+      return notQuickPath;
+    if (line.indexOf("\t", restStart) >= 0) return notQuickPath;
+    const value =
+      isVisibleAscii(line.charCodeAt(restStart + 1)) &&
+      isVisibleAscii(line.charCodeAt(line.length - 1))
+        ? line.slice(restStart + 1)
+        : trimmed(line.slice(restStart));
+    if (value === notQuickPath) return notQuickPath;
     if (value === "") {
       // A block sequence of scalars below the key, each item on its own line with one indentation.
       const items: unknown[] = [];
       let indentation: string | undefined;
-      while (index + 1 < lines.length) {
-        const match = /^( *)- (.*)$/.exec(lines[index + 1]);
+      for (; start <= block.length; start = end + 1) {
+        end = lineEnd(block, start);
+        const match = blockItemPattern.exec(block.slice(start, end));
         if (!match || (indentation !== undefined && match[1] !== indentation))
           break;
         indentation = match[1];
         const item = quickScalar(match[2]);
         if (item === notQuickPath) return notQuickPath;
         items.push(item);
-        index += 1;
       }
-      if (index + 1 < lines.length && /^[ -]/.test(lines[index + 1]))
+      if (
+        start <= block.length &&
+        /^[ -]/.test(block.slice(start, lineEnd(block, start)))
+      )
         return notQuickPath;
       result[key] = indentation === undefined ? null : items;
       continue;
     }
     const parsed =
-      value.startsWith("[") && value.endsWith("]")
+      value.charCodeAt(0) === openBracket &&
+      value.charCodeAt(value.length - 1) === closeBracket
         ? quickFlowList(value)
-        : quickScalar(value);
+        : quickTrimmedScalar(value);
     if (parsed === notQuickPath) return notQuickPath;
     result[key] = parsed;
   }

@@ -1,4 +1,5 @@
-// Bundles the TypeScript benchmark for Node (no TypeScript loader is installed) and runs it.
+// Bundles the TypeScript benchmark for Node (no TypeScript loader is installed) and runs it; an argument
+// names a universe folder to time as well.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";

@@ -30,34 +30,57 @@ export function getFolderNoteInfo(
   index: { readonly rootPath: string; readonly files: readonly VaultFile[] },
   folderPath: string,
 ): FolderNoteInfo {
-  const folderName = getBaseName(folderPath === "" ? index.rootPath : folderPath);
-  const descriptionPath = folderPath === "" ? `${folderName}.md` : folderNotePath(folderPath);
-  return { folderName, descriptionPath, hasDescription: index.files.some((file) => file.relativePath === descriptionPath) };
+  const folderName = getBaseName(
+    folderPath === "" ? index.rootPath : folderPath,
+  );
+  const descriptionPath =
+    folderPath === "" ? `${folderName}.md` : folderNotePath(folderPath);
+  return {
+    folderName,
+    descriptionPath,
+    hasDescription: index.files.some(
+      (file) => file.relativePath === descriptionPath,
+    ),
+  };
 }
 
 export function isFolderNote(file: VaultFile, folderName: string): boolean {
   try {
     const { data } = parseNoteFrontmatter(file.content);
-    return isPlainMapping(data) && (data.type === "folder-description" || data.folder === folderName);
+    return (
+      isPlainMapping(data) &&
+      (data.type === "folder-description" || data.folder === folderName)
+    );
   } catch {
     return false;
   }
 }
 
-function ancestorsAndSelf(folder: string): string[] {
-  const paths: string[] = [];
-  for (let current = folder; current !== ""; current = parentPath(current)) paths.push(current);
-  return paths;
+/** Adds a folder and its ancestors; once one is there, so are the rest (they were added with it). */
+function addWithAncestors(folders: Set<string>, folder: string): void {
+  for (
+    let current = folder;
+    current !== "" && !folders.has(current);
+    current = parentPath(current)
+  )
+    folders.add(current);
 }
 
-type MutableNode = { -readonly [K in keyof FileTreeNode]: FileTreeNode[K] } & { children: MutableNode[] };
+type MutableNode = { -readonly [K in keyof FileTreeNode]: FileTreeNode[K] } & {
+  children: MutableNode[];
+};
 
 // Folders first, then a folder's own description note, then the other files, each by name.
-const rank = (node: FileTreeNode): number => (node.kind === "folder" ? 0 : node.isFolderDescription ? 1 : 2);
+const rank = (node: FileTreeNode): number =>
+  node.kind === "folder" ? 0 : node.isFolderDescription ? 1 : 2;
 
 function sortLevel(nodes: MutableNode[]): MutableNode[] {
-  nodes.sort((left, right) => rank(left) - rank(right) || compareText(left.name, right.name));
-  for (const node of nodes) if (node.kind === "folder") sortLevel(node.children);
+  nodes.sort(
+    (left, right) =>
+      rank(left) - rank(right) || compareText(left.name, right.name),
+  );
+  for (const node of nodes)
+    if (node.kind === "folder") sortLevel(node.children);
   return nodes;
 }
 
@@ -68,18 +91,24 @@ export function buildFileTree(
   rootNote?: string,
   folderNotesEnabled = true,
 ): FileTreeNode[] {
-  const keptDirectories = showHiddenData ? directories : directories.filter((path) => !isInDataFolder(path));
-  const keptFiles = showHiddenData ? files : files.filter((file) => !isInDataFolder(file.relativePath));
+  const keptDirectories = showHiddenData
+    ? directories
+    : directories.filter((path) => !isInDataFolder(path));
+  const keptFiles = showHiddenData
+    ? files
+    : files.filter((file) => !isInDataFolder(file.relativePath));
 
   const folders = new Set<string>();
-  for (const directory of keptDirectories) for (const path of ancestorsAndSelf(directory)) folders.add(path);
-  for (const file of keptFiles) for (const path of ancestorsAndSelf(parentPath(file.relativePath))) folders.add(path);
+  for (const directory of keptDirectories) addWithAncestors(folders, directory);
+  for (const file of keptFiles)
+    addWithAncestors(folders, parentPath(file.relativePath));
 
   const folderNotes = new Map<string, VaultFile>();
   for (const file of keptFiles) {
     if (!file.relativePath.endsWith(".md")) continue;
     const folderPath = file.relativePath.slice(0, -".md".length);
-    if (folders.has(folderPath) && isFolderNote(file, getBaseName(folderPath))) folderNotes.set(folderPath, file);
+    if (folders.has(folderPath) && isFolderNote(file, getBaseName(folderPath)))
+      folderNotes.set(folderPath, file);
   }
 
   const topLevel: MutableNode[] = [];
@@ -87,7 +116,12 @@ export function buildFileTree(
   const folderNode = (path: string): MutableNode => {
     const existing = folderNodes.get(path);
     if (existing) return existing;
-    const node: MutableNode = { name: getBaseName(path), path, kind: "folder", children: [] };
+    const node: MutableNode = {
+      name: getBaseName(path),
+      path,
+      kind: "folder",
+      children: [],
+    };
     folderNodes.set(path, node);
     const parent = parentPath(path);
     (parent === "" ? topLevel : folderNode(parent).children).push(node);
@@ -95,12 +129,19 @@ export function buildFileTree(
   };
   for (const path of [...folders].sort(compareText)) folderNode(path);
 
-  const folderNotePaths = new Set([...folderNotes.values()].map((file) => file.relativePath));
+  const folderNotePaths = new Set(
+    [...folderNotes.values()].map((file) => file.relativePath),
+  );
   for (const file of keptFiles) {
     const path = file.relativePath;
     if (path === rootNote || folderNotePaths.has(path)) continue;
     const parent = parentPath(path);
-    const node: MutableNode = { name: getBaseName(path), path, kind: "file", children: [] };
+    const node: MutableNode = {
+      name: getBaseName(path),
+      path,
+      kind: "file",
+      children: [],
+    };
     (parent === "" ? topLevel : folderNode(parent).children).push(node);
   }
 

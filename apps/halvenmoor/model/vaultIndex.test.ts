@@ -5,25 +5,53 @@ import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
 import { buildVaultIndex } from "./vaultIndex";
 
 const index = buildVaultIndex(fixtureUniverseSnapshot);
-const entity = (id: string) => index.entities.find((candidate) => candidate.id === id);
-const findingsOf = (file: string) => index.findings.filter((finding) => finding.file === file);
-const note = (frontMatter: string, body = "") => `---\n${frontMatter}\n---\n${body}`;
+const entity = (id: string) =>
+  index.entities.find((candidate) => candidate.id === id);
+const findingsOf = (file: string) =>
+  index.findings.filter((finding) => finding.file === file);
+const note = (frontMatter: string, body = "") =>
+  `---\n${frontMatter}\n---\n${body}`;
 
 describe("vault index of the fixture universe", () => {
   it.each([
-    ["Notes/loose.md", "missing_frontmatter", undefined, "Markdown entity is missing YAML frontmatter."],
-    ["Notes/spaced.md", "missing_frontmatter", undefined, "Markdown entity is missing YAML frontmatter."],
+    [
+      "Notes/loose.md",
+      "missing_frontmatter",
+      undefined,
+      "Markdown entity is missing YAML frontmatter.",
+    ],
+    [
+      "Notes/spaced.md",
+      "missing_frontmatter",
+      undefined,
+      "Markdown entity is missing YAML frontmatter.",
+    ],
     [
       "Notes/unterminated.md",
       "missing_frontmatter",
       undefined,
       "Could not parse frontmatter: Unterminated YAML frontmatter fence.",
     ],
-    ["Notes/twin-2.md", "missing_required_field", "name", "Entity is missing required field name."],
+    [
+      "Notes/twin-2.md",
+      "missing_required_field",
+      "name",
+      "Entity is missing required field name.",
+    ],
     ["Notes/twin-1.md", "duplicate_id", "id", 'Duplicate entity id "twin".'],
     ["Notes/twin-2.md", "duplicate_id", "id", 'Duplicate entity id "twin".'],
-    ["Characters/Charles Babbage.md", "broken_wikilink", undefined, "Could not resolve wikilink [[Nowhere]]."],
-    ["Characters/Charles Babbage.md", "missing_canon_ref", "childrenIds", 'Child entity "engine" was not found.'],
+    [
+      "Characters/Charles Babbage.md",
+      "broken_wikilink",
+      undefined,
+      "Could not resolve wikilink [[Nowhere]].",
+    ],
+    [
+      "Characters/Charles Babbage.md",
+      "missing_canon_ref",
+      "childrenIds",
+      'Child entity "engine" was not found.',
+    ],
     [
       "Characters/Charles Babbage.md",
       "undefined_tag",
@@ -36,46 +64,90 @@ describe("vault index of the fixture universe", () => {
       "species",
       'Required field "Species" (species) is missing for entity type "Character".',
     ],
-    ["Notes/number-a.md", "undefined_entity_type", "type", 'Entity type "concept" is not defined in taxonomy.'],
-    ["Places/Old Capital.md", "undefined_status", "status", 'Status "drafted" is not defined in taxonomy.'],
-    ["Locked", "missing_runtime_asset", undefined, "Permission denied (os error 13)"],
+    [
+      "Notes/number-a.md",
+      "undefined_entity_type",
+      "type",
+      'Entity type "concept" is not defined in taxonomy.',
+    ],
+    [
+      "Places/Old Capital.md",
+      "undefined_status",
+      "status",
+      'Status "drafted" is not defined in taxonomy.',
+    ],
+    [
+      "Locked",
+      "missing_runtime_asset",
+      undefined,
+      "Permission denied (os error 13)",
+    ],
   ])("%s gives %s (%s)", (file, code, field, message) => {
-    const expected = field === undefined ? { code, message } : { code, field, message };
+    const expected =
+      field === undefined ? { code, message } : { code, field, message };
     expect(findingsOf(file)).toContainEqual(expect.objectContaining(expected));
   });
 
   it.each([
     ["an unresolved alias", "id: *nope\ntype: character\nname: Nope"],
-    ["an alias bomb", "a: &a [x, x, x, x, x, x, x, x, x, x]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\nc: [*b, *b, *b, *b, *b, *b, *b, *b, *b, *b, *b, *b]"],
-  ])("reads %s as front matter that does not parse, and indexes the rest", (_case, block) => {
-    const snapshot = snapshotFromFiles({
-      rootPath: "/u/W",
-      files: { "Bad.md": `---\n${block}\n---\nBody`, "Good.md": "---\nid: good\ntype: concept\nname: Good\n---\n" },
-    });
-    const index = buildVaultIndex(snapshot);
-    expect(index.entities.map((entity) => entity.id)).toEqual(["good"]);
-    expect(index.findings).toEqual([expect.objectContaining({ code: "missing_frontmatter", file: "Bad.md" })]);
-    expect(index.findings[0].message).toMatch(/^Could not parse frontmatter: \w/);
-  });
+    [
+      "an alias bomb",
+      "a: &a [x, x, x, x, x, x, x, x, x, x]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\nc: [*b, *b, *b, *b, *b, *b, *b, *b, *b, *b, *b, *b]",
+    ],
+  ])(
+    "reads %s as front matter that does not parse, and indexes the rest",
+    (_case, block) => {
+      const snapshot = snapshotFromFiles({
+        rootPath: "/u/W",
+        files: {
+          "Bad.md": `---\n${block}\n---\nBody`,
+          "Good.md": "---\nid: good\ntype: concept\nname: Good\n---\n",
+        },
+      });
+      const index = buildVaultIndex(snapshot);
+      expect(index.entities.map((entity) => entity.id)).toEqual(["good"]);
+      expect(index.findings).toEqual([
+        expect.objectContaining({
+          code: "missing_frontmatter",
+          file: "Bad.md",
+        }),
+      ]);
+      expect(index.findings[0].message).toMatch(
+        /^Could not parse frontmatter: \w/,
+      );
+    },
+  );
 
   it("reports a duplicate key with the YAML parser's message", () => {
     const [finding] = findingsOf("Notes/duplicate-key.md");
-    expect(finding.message).toMatch(/^Could not parse frontmatter: Map keys must be unique/);
+    expect(finding.message).toMatch(
+      /^Could not parse frontmatter: Map keys must be unique/,
+    );
     expect(entity("dup")).toBeUndefined();
   });
 
   it("suggests a defined id that contains the value or is contained in it", () => {
-    const status = findingsOf("Places/Old Capital.md").find((finding) => finding.code === "undefined_status");
+    const status = findingsOf("Places/Old Capital.md").find(
+      (finding) => finding.code === "undefined_status",
+    );
     expect(status?.suggestion).toBe('Did you mean "draft"?');
-    const type = findingsOf("Places/Old Capital.md").find((finding) => finding.code === "undefined_entity_type");
+    const type = findingsOf("Places/Old Capital.md").find(
+      (finding) => finding.code === "undefined_entity_type",
+    );
     expect(type?.suggestion).toBeUndefined();
   });
 
   it("orders findings: loaders, notes in path order, duplicates, links, references, then read errors", () => {
     const codes = index.findings.map((finding) => finding.code);
-    expect(codes.indexOf("duplicate_id")).toBeGreaterThan(codes.lastIndexOf("undefined_status"));
-    expect(codes.indexOf("broken_wikilink")).toBeGreaterThan(codes.lastIndexOf("duplicate_id"));
-    expect(codes.indexOf("missing_canon_ref")).toBeGreaterThan(codes.indexOf("broken_wikilink"));
+    expect(codes.indexOf("duplicate_id")).toBeGreaterThan(
+      codes.lastIndexOf("undefined_status"),
+    );
+    expect(codes.indexOf("broken_wikilink")).toBeGreaterThan(
+      codes.lastIndexOf("duplicate_id"),
+    );
+    expect(codes.indexOf("missing_canon_ref")).toBeGreaterThan(
+      codes.indexOf("broken_wikilink"),
+    );
     expect(codes[codes.length - 1]).toBe("missing_runtime_asset");
   });
 
@@ -97,9 +169,20 @@ describe("vault index of the fixture universe", () => {
 
   it("falls back for a numeric id without a duplicate finding, and for a blank name", () => {
     expect(entity("missing-id:Notes/number-a.md")?.name).toBe("Number A");
-    expect(index.findings.some((finding) => finding.message === 'Duplicate entity id "12".')).toBe(false);
-    expect(findingsOf("Notes/number-a.md").some((finding) => finding.code === "missing_required_field")).toBe(false);
-    expect(index.entities.find((candidate) => candidate.path === "Notes/twin-2.md")?.name).toBe("twin-2");
+    expect(
+      index.findings.some(
+        (finding) => finding.message === 'Duplicate entity id "12".',
+      ),
+    ).toBe(false);
+    expect(
+      findingsOf("Notes/number-a.md").some(
+        (finding) => finding.code === "missing_required_field",
+      ),
+    ).toBe(false);
+    expect(
+      index.entities.find((candidate) => candidate.path === "Notes/twin-2.md")
+        ?.name,
+    ).toBe("twin-2");
   });
 
   it("reads the entity fields, variants and custom properties of a note", () => {
@@ -118,27 +201,51 @@ describe("vault index of the fixture universe", () => {
   });
 
   it("leaves README notes and upper-case extensions out of the entities", () => {
-    expect(index.markdownFiles.some((file) => file.relativePath === "Notes/Shouting.MD")).toBe(false);
-    expect(index.files.some((file) => file.relativePath === "Notes/Shouting.MD")).toBe(true);
-    expect(index.findings.some((finding) => finding.file.endsWith("README.md"))).toBe(false);
+    expect(
+      index.markdownFiles.some(
+        (file) => file.relativePath === "Notes/Shouting.MD",
+      ),
+    ).toBe(false);
+    expect(
+      index.files.some((file) => file.relativePath === "Notes/Shouting.MD"),
+    ).toBe(true);
+    expect(
+      index.findings.some((finding) => finding.file.endsWith("README.md")),
+    ).toBe(false);
   });
 
   it("indexes templates as notes and loads them sorted by type", () => {
-    expect(index.templates.map((template) => template.type)).toEqual(["character", "location"]);
-    expect(index.entities.some((candidate) => candidate.path === ".orvanel/templates/character.md")).toBe(true);
+    expect(index.templates.map((template) => template.type)).toEqual([
+      "character",
+      "location",
+    ]);
+    expect(
+      index.entities.some(
+        (candidate) => candidate.path === ".orvanel/templates/character.md",
+      ),
+    ).toBe(true);
   });
 
   it("sorts entities by name and counts them per type", () => {
     const names = index.entities.map((candidate) => candidate.name);
     expect(names).toEqual([...names].sort(new Intl.Collator().compare));
-    expect(index.typeCounts).toMatchObject({ character: 3, location: 2, concept: 4, town: 1 });
+    expect(index.typeCounts).toMatchObject({
+      character: 3,
+      location: 2,
+      concept: 4,
+      town: 1,
+    });
   });
 
   it("reads the profile, the migrated properties and the appearance settings", () => {
     expect(index.universeProfile).toEqual({
       name: "Aurelia",
       icon: { type: "preset", value: "7" },
-      localization: { primaryLocale: "en-US", locales: ["en-US", "es-419"], localeNames: { "es-419": "Latino" } },
+      localization: {
+        primaryLocale: "en-US",
+        locales: ["en-US", "es-419"],
+        localeNames: { "es-419": "Latino" },
+      },
     });
     expect(index.propertiesConfig?.version).toBe("2.0");
     expect(index.propertiesConfig?.baseProperties?.definitions).toHaveLength(8);
@@ -156,16 +263,31 @@ describe("vault index of the fixture universe", () => {
   });
 
   it("builds the tree without the data folder and the root note, with the folder note as a description", () => {
-    expect(index.tree.map((node) => node.name)).toEqual(["assets", "Characters", "Empty", "Notes", "Places"]);
+    expect(index.tree.map((node) => node.name)).toEqual([
+      "assets",
+      "Characters",
+      "Empty",
+      "Notes",
+      "Places",
+    ]);
     const places = index.tree.find((node) => node.name === "Places");
-    expect(places).toMatchObject({ hasDescription: true, descriptionPath: "Places.md" });
-    expect(places?.children.map((node) => node.name)).toEqual(["Capital City.md", "Old Capital.md", "README.md"]);
+    expect(places).toMatchObject({
+      hasDescription: true,
+      descriptionPath: "Places.md",
+    });
+    expect(places?.children.map((node) => node.name)).toEqual([
+      "Capital City.md",
+      "Old Capital.md",
+      "README.md",
+    ]);
   });
 });
 
 describe("vault index edge cases", () => {
   it("cannot change the shared fixture, however deep", () => {
-    const files = fixtureUniverseSnapshot.files as unknown as { relativePath: string }[];
+    const files = fixtureUniverseSnapshot.files as unknown as {
+      relativePath: string;
+    }[];
     expect(() => files.pop()).toThrow(TypeError);
     expect(() => {
       files[0].relativePath = "moved.md";
@@ -173,12 +295,28 @@ describe("vault index edge cases", () => {
   });
 
   it("gives empty results for an empty snapshot", () => {
-    const empty = buildVaultIndex({ rootPath: "/u/Empty", files: [], directories: [], errors: [] });
-    expect(empty).toMatchObject({ entities: [], tree: [], findings: [], typeCounts: {}, universes: [], templates: [] });
+    const empty = buildVaultIndex({
+      rootPath: "/u/Empty",
+      files: [],
+      directories: [],
+      errors: [],
+    });
+    expect(empty).toMatchObject({
+      entities: [],
+      tree: [],
+      findings: [],
+      typeCounts: {},
+      universes: [],
+      templates: [],
+    });
   });
 
   it.each([
-    ["invalid profile JSON", { ".orvanel/universe.json": "{" }, "Universe profile must be valid JSON."],
+    [
+      "invalid profile JSON",
+      { ".orvanel/universe.json": "{" },
+      "Universe profile must be valid JSON.",
+    ],
     [
       "invalid properties JSON",
       { ".orvanel/properties.json": "{" },
@@ -189,7 +327,11 @@ describe("vault index edge cases", () => {
       { ".orvanel/properties.json": '{"version":"3.0","tags":{}}' },
       "Properties config is missing required fields.",
     ],
-    ["properties as a list", { ".orvanel/properties.json": "[]" }, "Properties config is missing required fields."],
+    [
+      "properties as a list",
+      { ".orvanel/properties.json": "[]" },
+      "Properties config is missing required fields.",
+    ],
     [
       "sections of the wrong shape",
       {
@@ -208,7 +350,9 @@ describe("vault index edge cases", () => {
   });
 
   it("ignores a profile that is a JSON array", () => {
-    const result = buildVaultIndex(snapshotFromFiles({ files: { ".orvanel/universe.json": "[1]" } }));
+    const result = buildVaultIndex(
+      snapshotFromFiles({ files: { ".orvanel/universe.json": "[1]" } }),
+    );
     expect(result.findings).toEqual([]);
     expect(result.universeProfile).toBeUndefined();
   });
@@ -226,9 +370,13 @@ describe("vault index edge cases", () => {
       }),
     );
     expect(Object.hasOwn(result.typeCounts, "__proto__")).toBe(true);
-    expect(Object.getOwnPropertyDescriptor(result.typeCounts, "__proto__")?.value).toBe(1);
+    expect(
+      Object.getOwnPropertyDescriptor(result.typeCounts, "__proto__")?.value,
+    ).toBe(1);
     expect(result.typeCounts["constructor"]).toBe(1);
-    const a = result.entities.find((candidate) => candidate.id === "constructor");
+    const a = result.entities.find(
+      (candidate) => candidate.id === "constructor",
+    );
     expect(Object.hasOwn(a?.customProperties ?? {}, "__proto__")).toBe(true);
     expect(a?.backlinks).toEqual(["constructor"]);
     expect(result.findings.map((finding) => finding.message)).toEqual([
@@ -242,17 +390,77 @@ describe("vault index edge cases", () => {
     const result = buildVaultIndex(
       snapshotFromFiles({
         files: {
-          "c.md": "---\r\nid: c\r\ntype: t\r\nname: C\r\n--- trailing\r\nBody\r\n",
+          "c.md":
+            "---\r\nid: c\r\ntype: t\r\nname: C\r\n--- trailing\r\nBody\r\n",
           "e.md": "---\n---\nonly body",
         },
       }),
     );
-    expect(result.entities.find((candidate) => candidate.id === "c")?.body).toBe("Body");
-    expect(result.findings.filter((finding) => finding.file === "e.md").map((finding) => finding.field)).toEqual([
-      "id",
-      "type",
-      "name",
+    expect(
+      result.entities.find((candidate) => candidate.id === "c")?.body,
+    ).toBe("Body");
+    expect(
+      result.findings
+        .filter((finding) => finding.file === "e.md")
+        .map((finding) => finding.field),
+    ).toEqual(["id", "type", "name"]);
+  });
+});
+
+describe("links and backlinks", () => {
+  const linked = buildVaultIndex(
+    snapshotFromFiles({
+      files: {
+        "a.md": note(
+          "id: twin\ntype: t\nname: A",
+          "[[Target]] [[target-alias]] [[T]]",
+        ),
+        "b.md": note("id: b\ntype: t\nname: B", "[[t]] [[Gone]]"),
+        "c.md": note(
+          "id: twin\ntype: t\nname: C",
+          "[[Target#x|y]] [[Gone]] [[C]]",
+        ),
+        "t.md": note("id: t\ntype: t\nname: Target\naliases: [target-alias]"),
+      },
+    }),
+  );
+  const byPath = (path: string) =>
+    linked.entities.find((candidate) => candidate.path === path);
+
+  it("gives one backlink per linking id, in the order the notes link, notes sharing an id counting once", () => {
+    expect(byPath("t.md")?.backlinks).toEqual(["twin", "b"]);
+    expect(byPath("c.md")?.backlinks).toEqual(["twin"]);
+    expect(
+      linked.findings.filter((finding) => finding.code === "broken_wikilink"),
+    ).toEqual([
+      expect.objectContaining({
+        file: "b.md",
+        message: "Could not resolve wikilink [[Gone]].",
+      }),
+      expect.objectContaining({
+        file: "c.md",
+        message: "Could not resolve wikilink [[Gone]].",
+      }),
     ]);
+  });
+
+  it("reads the same lists on every read, and copies of an entity carry them as plain values", () => {
+    const target = byPath("t.md");
+    const linking = byPath("a.md");
+    expect(target?.backlinks).toBe(target?.backlinks);
+    expect(linking?.wikilinks).toBe(linking?.wikilinks);
+    expect(linked.findings).toBe(linked.findings);
+    const copy = { ...linking };
+    expect(Object.keys(copy).slice(-2)).toEqual(["wikilinks", "backlinks"]);
+    expect(Object.getOwnPropertyDescriptor(copy, "wikilinks")?.value).toEqual([
+      "Target",
+      "target-alias",
+      "T",
+    ]);
+    expect(JSON.parse(JSON.stringify(target))).toMatchObject({
+      backlinks: ["twin", "b"],
+      wikilinks: [],
+    });
   });
 });
 
@@ -272,7 +480,13 @@ describe("file tree", () => {
   });
 
   it("shows a folder note as its folder's description, or as its first file with folder notes off", () => {
-    const on = buildFileTree(snapshot.files, snapshot.directories, false, "World.md", true);
+    const on = buildFileTree(
+      snapshot.files,
+      snapshot.directories,
+      false,
+      "World.md",
+      true,
+    );
     expect(on.map((node) => `${node.kind}:${node.name}`)).toEqual([
       "folder:Guild",
       "folder:Lore",
@@ -283,18 +497,55 @@ describe("file tree", () => {
       hasDescription: true,
       descriptionPath: "Guild.md",
     });
-    const off = buildFileTree(snapshot.files, snapshot.directories, false, "World.md", false);
+    const off = buildFileTree(
+      snapshot.files,
+      snapshot.directories,
+      false,
+      "World.md",
+      false,
+    );
     const places = off.find((node) => node.name === "Places");
     expect(places?.hasDescription).toBeUndefined();
-    expect(places?.children.map((node) => [node.name, node.isFolderDescription])).toEqual([
+    expect(
+      places?.children.map((node) => [node.name, node.isFolderDescription]),
+    ).toEqual([
       ["Places.md", true],
       ["Alpha.md", undefined],
     ]);
   });
 
   it("shows the data folder only when asked", () => {
-    const shown = buildFileTree(snapshot.files, snapshot.directories, true, "World.md");
+    const shown = buildFileTree(
+      snapshot.files,
+      snapshot.directories,
+      true,
+      "World.md",
+    );
     expect(shown[0]).toMatchObject({ name: ".orvanel", kind: "folder" });
-    expect(shown[0].children[0]).toMatchObject({ name: "templates", children: [{ name: "concept.md" }] });
+    expect(shown[0].children[0]).toMatchObject({
+      name: "templates",
+      children: [{ name: "concept.md" }],
+    });
+  });
+});
+
+describe("the whole index", () => {
+  // Every field of every record, in order, as the index of the fixture universe has always been built. File
+  // records are named by their path: they are the snapshot's own.
+  it("of the fixture universe is unchanged", async () => {
+    const whole = JSON.stringify(
+      buildVaultIndex(fixtureUniverseSnapshot),
+      (_key, value: unknown) =>
+        typeof value === "object" &&
+        value !== null &&
+        "absolutePath" in value &&
+        "relativePath" in value
+          ? `file ${String(value.relativePath)}`
+          : value,
+      1,
+    );
+    await expect(whole).toMatchFileSnapshot(
+      "./fixtures/fixtureUniverse.index.snap",
+    );
   });
 });

@@ -1,5 +1,8 @@
 // The one immutable view of a universe that the notes application works on, rebuilt whole from a snapshot.
-import { readAppearanceSettings, type VaultAppearanceSettings } from "./appearanceSettings";
+import {
+  readAppearanceSettings,
+  type VaultAppearanceSettings,
+} from "./appearanceSettings";
 import { buildEntities } from "./entities";
 import { buildFileTree, type FileTreeNode } from "./fileTree";
 import { findingFor, propertiesConfigPath, type Finding } from "./findings";
@@ -11,7 +14,11 @@ import { loadTemplates, type TemplateRecord } from "./templates";
 import { loadUniverseProfile, type UniverseProfile } from "./universeProfile";
 import { listTopLevelUniverses, type UniverseSummary } from "./universes";
 import type { VaultEntity } from "./vaultEntity";
-import type { VaultFile, VaultReadError, VaultReadResult } from "./vaultSnapshot";
+import type {
+  VaultFile,
+  VaultReadError,
+  VaultReadResult,
+} from "./vaultSnapshot";
 
 export interface VaultIndex {
   readonly rootPath: string;
@@ -34,23 +41,41 @@ export interface VaultIndexOptions {
   readonly folderNotesEnabled?: boolean;
 }
 
-const requiredSections = ["version", "tags", "entityTypes", "statuses", "customFields"] as const;
+const requiredSections = [
+  "version",
+  "tags",
+  "entityTypes",
+  "statuses",
+  "customFields",
+] as const;
 
-export function loadPropertiesConfig(files: readonly VaultFile[], findings: Finding[]): PropertiesConfig | undefined {
-  const file = files.find((candidate) => candidate.relativePath === propertiesConfigPath);
+export function loadPropertiesConfig(
+  files: readonly VaultFile[],
+  findings: Finding[],
+): PropertiesConfig | undefined {
+  const file = files.find(
+    (candidate) => candidate.relativePath === propertiesConfigPath,
+  );
   if (!file) return undefined;
   let config: PropertiesConfig;
   try {
     config = parsePropertiesConfig(file.content).config;
   } catch (error) {
-    findings.push(findingFor.unreadablePropertiesConfig(file.relativePath, (error as Error).message));
+    findings.push(
+      findingFor.unreadablePropertiesConfig(
+        file.relativePath,
+        (error as Error).message,
+      ),
+    );
     return undefined;
   }
   const complete =
     typeof config === "object" &&
     config !== null &&
     !Array.isArray(config) &&
-    requiredSections.every((key) => Object.hasOwn(config, key) && config[key] != null);
+    requiredSections.every(
+      (key) => Object.hasOwn(config, key) && config[key] != null,
+    );
   if (!complete) {
     findings.push(findingFor.incompletePropertiesConfig(file.relativePath));
     return undefined;
@@ -64,7 +89,10 @@ export function loadPropertiesConfig(files: readonly VaultFile[], findings: Find
   }
 }
 
-export function buildVaultIndex(snapshot: VaultReadResult, options: VaultIndexOptions = {}): VaultIndex {
+export function buildVaultIndex(
+  snapshot: VaultReadResult,
+  options: VaultIndexOptions = {},
+): VaultIndex {
   const files = snapshot.files;
   const directories = snapshot.directories ?? [];
   const markdownFiles = files.filter((file) => isNotePath(file.relativePath));
@@ -75,8 +103,8 @@ export function buildVaultIndex(snapshot: VaultReadResult, options: VaultIndexOp
   const propertiesConfig = loadPropertiesConfig(files, loaderFindings);
   const vaultAppearanceSettings = readAppearanceSettings(files, loaderFindings);
 
-  const { entities, findings: entityFindings, typeCounts } = buildEntities(markdownFiles, propertiesConfig);
-  const readErrorFindings = snapshot.errors.map((error) => findingFor.snapshotError(error.relativePath, error.message));
+  const notes = buildEntities(markdownFiles, propertiesConfig);
+  let findings: readonly Finding[] | undefined;
 
   return {
     rootPath: snapshot.rootPath,
@@ -87,11 +115,27 @@ export function buildVaultIndex(snapshot: VaultReadResult, options: VaultIndexOp
     templates,
     ...(universeProfile ? { universeProfile } : {}),
     ...(vaultAppearanceSettings ? { vaultAppearanceSettings } : {}),
-    universes: listTopLevelUniverses(files, directories, entities),
-    tree: buildFileTree(files, directories, false, rootNotePath(snapshot.rootPath), options.folderNotesEnabled ?? true),
-    entities,
-    findings: [...loaderFindings, ...entityFindings, ...readErrorFindings],
+    universes: listTopLevelUniverses(files, directories, notes.entities),
+    tree: buildFileTree(
+      files,
+      directories,
+      false,
+      rootNotePath(snapshot.rootPath),
+      options.folderNotesEnabled ?? true,
+    ),
+    entities: notes.entities,
+    // Worked out on first read: nothing needs them to show a universe.
+    get findings() {
+      findings ??= [
+        ...loaderFindings,
+        ...notes.findings,
+        ...snapshot.errors.map((error) =>
+          findingFor.snapshotError(error.relativePath, error.message),
+        ),
+      ];
+      return findings;
+    },
     readErrors: snapshot.errors,
-    typeCounts,
+    typeCounts: notes.typeCounts,
   };
 }
