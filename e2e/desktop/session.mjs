@@ -120,7 +120,24 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
         "const done = arguments[0]; document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));",
         [],
       );
-      const png = await client.takeScreenshot();
+      // The driver takes its picture at the window's next drawing, and a page drawn directly (no
+      // GPU) draws nothing while nothing changes: a dot too faint to see keeps changing meanwhile.
+      await client.executeScript(
+        `const dot = document.createElement("div");
+         dot.id = "vorne-screenshot-tick";
+         dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647;background:#000;opacity:0.004";
+         document.documentElement.append(dot);
+         const tick = () => {
+           if (!dot.isConnected) return;
+           dot.style.opacity = dot.style.opacity === "0.004" ? "0.003" : "0.004";
+           requestAnimationFrame(tick);
+         };
+         requestAnimationFrame(tick);`,
+        [],
+      );
+      const png = await client.takeScreenshot().finally(() =>
+        client.executeScript(`document.getElementById("vorne-screenshot-tick")?.remove();`, []),
+      );
       writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
     },
     async stop({ keepHome = false } = {}) {
