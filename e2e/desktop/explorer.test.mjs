@@ -11,9 +11,9 @@ import {
   reloadWithSharedUniverse,
   startApp,
   waitFor,
+  ELEMENT,
 } from "./session.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 function write(root, relativePath, text) {
   mkdirSync(dirname(join(root, relativePath)), { recursive: true });

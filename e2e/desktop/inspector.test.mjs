@@ -5,9 +5,8 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT } from "./session.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const schemaFile = ".orvanel/properties.json";
 
 function write(root, relativePath, text) {

@@ -4,9 +4,8 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, ELEMENT, pageActions } from "./session.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const ENTER = "\uE007";
 
 function write(root, relativePath, text) {
@@ -19,16 +18,7 @@ describe("navigation in the notes workspace", () => {
   const universe = join(home, "worlds", "Ashen Reach");
   let app;
 
-  const run = (script, ...args) => app.client.executeScript(script, args);
-  const find = async (css) => {
-    const found = await app.client.findElement("css selector", css);
-    if (!found?.[ELEMENT])
-      throw new Error(
-        `no element ${css}; page: ${(await run("return document.body.innerText")).slice(0, 600)}`,
-      );
-    return found[ELEMENT];
-  };
-  const click = async (css) => app.client.elementClick(await find(css));
+  const { run, find, click } = pageActions(() => app);
   const activeDocument = () =>
     run(
       `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath ?? null`,

@@ -12,9 +12,8 @@ import {
   writeFileSync,
 } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk, waitForNotesReady } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk, waitForNotesReady, ELEMENT } from "./session.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const REFUSED = "File changed externally. Reload before saving.";
 
 function write(root, relativePath, text) {

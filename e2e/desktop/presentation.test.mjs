@@ -7,9 +7,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { deflateSync } from "node:zlib";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT, pageActions } from "./session.mjs";
 
-const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const schemaFile = ".orvanel/properties.json";
 
 function write(root, relativePath, content) {
@@ -134,16 +133,7 @@ describe("presentation header in the desktop window", () => {
   const universe = join(home, "worlds", "Ashen Reach");
   let app;
 
-  const run = (script, ...args) => app.client.executeScript(script, args);
-  const find = async (css) => {
-    const found = await app.client.findElement("css selector", css);
-    if (!found?.[ELEMENT])
-      throw new Error(
-        `no element ${css}; page: ${(await run("return document.body.innerText")).slice(0, 800)}`,
-      );
-    return found[ELEMENT];
-  };
-  const click = async (css) => app.client.elementClick(await find(css));
+  const { run, find, click } = pageActions(() => app);
   const openNote = async (path) => {
     const folder = path.slice(0, path.indexOf("/"));
     const expanded = await run(

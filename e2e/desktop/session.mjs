@@ -36,6 +36,24 @@ async function waitForDriver(port, deadline) {
 }
 
 // A temporary home with XDG folders inside it; `home` may be given to reuse one across restarts.
+// The key under which WebDriver answers an element reference.
+export const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+
+// Scripts, element lookups and clicks on the page of `getApp()`, read when called (tests start the
+// application in `before`). A lookup that finds nothing fails with the start of the page's text.
+export function pageActions(getApp) {
+  const run = (script, ...args) => getApp().client.executeScript(script, args);
+  const find = async (css) => {
+    const found = await getApp().client.findElement("css selector", css);
+    if (!found?.[ELEMENT]) {
+      throw new Error(`no element ${css}; page: ${(await run("return document.body.innerText")).slice(0, 800)}`);
+    }
+    return found[ELEMENT];
+  };
+  const click = async (css) => getApp().client.elementClick(await find(css));
+  return { run, find, click };
+}
+
 export function makeHome() {
   const home = mkdtempSync(join(tmpdir(), "vorne-e2e-home-"));
   for (const sub of [".config", ".local/share", ".cache"]) mkdirSync(join(home, sub), { recursive: true });
