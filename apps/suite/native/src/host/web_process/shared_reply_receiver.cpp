@@ -94,7 +94,11 @@ void receive(WebKitWebPage* page, WebKitUserMessage* message) {
   // The top frame's script context, where the bridge script runs; the module interface still has
   // no other way to reach it from a page.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  read->context = webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
+  WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+  read->context = webkit_frame_get_js_context(frame);
+  // A new large reply usually replaces the previous one, whose texts are made outside the engine's
+  // own heap and so hardly hasten its next collection: tell it that a graph of objects was let go.
+  JSGarbageCollect(webkit_frame_get_javascript_global_context(frame));
   G_GNUC_END_IGNORE_DEPRECATIONS
   struct stat info {};
   const auto size = ::fstat(read->fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
