@@ -4,7 +4,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, ELEMENT, pageActions } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, ELEMENT, pageActions, toggleNotesTheme } from "./session.mjs";
 
 const ENTER = "\uE007";
 
@@ -202,18 +202,7 @@ describe("navigation in the notes workspace", () => {
   it("draws the palette and panels from the theme in light and dark", async () => {
     await openPalette();
     await app.screenshot("navigation-light");
-    const mode = () =>
-      run(
-        `return document.querySelector(".halvenmoor-app")?.dataset.themeMode`,
-      );
-    const before = await mode();
-    assert.deepEqual(
-      await app.invoke("automation:menu-activate", {
-        id: "hm:view:toggle-light-dark",
-      }),
-      { ok: true, value: true },
-    );
-    await waitFor(async () => (await mode()) !== before);
+    await toggleNotesTheme(app);
     const colours = () =>
       run(`const style = getComputedStyle(document.querySelector(".command-palette"));
            return [style.backgroundColor, style.color];`);

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { deflateSync } from "node:zlib";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT, pageActions } from "./session.mjs";
+import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT, pageActions, toggleNotesTheme } from "./session.mjs";
 
 const schemaFile = ".orvanel/properties.json";
 
@@ -305,21 +305,7 @@ describe("presentation header in the desktop window", () => {
   });
 
   it("keeps the editor's own title for a note without images, in a dark theme too", async () => {
-    const mode = () =>
-      run(
-        `return document.querySelector(".halvenmoor-app")?.dataset.themeMode`,
-      );
-    const before = await mode();
-    assert.deepEqual(
-      await app.invoke("automation:menu-activate", {
-        id: "hm:view:toggle-light-dark",
-      }),
-      {
-        ok: true,
-        value: true,
-      },
-    );
-    await waitFor(async () => (await mode()) !== before);
+    const mode = await toggleNotesTheme(app);
     await waitFor(async () => (await pane())?.portrait?.loaded === true);
     // The inspector's Presentation view names the roles the header follows.
     await click(
@@ -341,7 +327,7 @@ describe("presentation header in the desktop window", () => {
         ["Cover", "banner"],
       ],
     );
-    await app.screenshot(`presentation-${await mode()}`);
+    await app.screenshot(`presentation-${mode}`);
 
     currentPath = "people/orin.md";
     await openNote(currentPath);

@@ -54,6 +54,18 @@ export function pageActions(getApp) {
   return { run, find, click };
 }
 
+// Switches the notes application between its light and dark theme through its menu item, and waits
+// until the application shows the other mode; gives that mode.
+export async function toggleNotesTheme(app) {
+  const mode = () =>
+    app.client.executeScript(`return document.querySelector(".halvenmoor-app")?.dataset.themeMode`, []);
+  const before = await mode();
+  const answer = await app.invoke("automation:menu-activate", { id: "hm:view:toggle-light-dark" });
+  if (!answer.ok || answer.value !== true) throw new Error(`the theme item was not activated: ${JSON.stringify(answer)}`);
+  await waitFor(async () => (await mode()) !== before);
+  return mode();
+}
+
 export function makeHome() {
   const home = mkdtempSync(join(tmpdir(), "vorne-e2e-home-"));
   for (const sub of [".config", ".local/share", ".cache"]) mkdirSync(join(home, sub), { recursive: true });
