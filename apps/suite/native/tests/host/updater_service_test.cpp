@@ -21,6 +21,18 @@ size_t thread_count() {
   return count;
 }
 
+// A joined thread has finished, but the kernel lists it under /proc/self/task until it has torn
+// the thread down, a moment later on a loaded machine; a thread left running stays listed.
+size_t thread_count_once_settled(size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  size_t count = thread_count();
+  while (count != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    count = thread_count();
+  }
+  return count;
+}
+
 TEST(UpdaterService, QuittingDuringACheckStopsItAndLeavesNoThreadBehind) {
   testing::SilentServer server;  // a release server that never answers
   ::setenv("VORNE_UPDATE_ENDPOINT", ("https://127.0.0.1:" + std::to_string(server.port) + "/x").c_str(), 1);
@@ -38,7 +50,7 @@ TEST(UpdaterService, QuittingDuringACheckStopsItAndLeavesNoThreadBehind) {
     EXPECT_GT(thread_count(), before);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
-  EXPECT_EQ(thread_count(), before) << "a check thread outlived the service";
+  EXPECT_EQ(thread_count_once_settled(before), before) << "a check thread outlived the service";
   ::unsetenv("VORNE_UPDATE_ENDPOINT");
   ::unsetenv("VORNE_UPDATE_PUBKEY");
 }
