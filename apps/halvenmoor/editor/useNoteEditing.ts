@@ -4,7 +4,7 @@ import type { EditorView } from "@codemirror/view";
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import { openExternalUrl } from "../../suite/web/hostServices";
 import type { Keybinding } from "../model/editorCommands";
-import { buildLinkMap } from "../model/entities";
+import { wikilinkTargets } from "../model/wikilinkTargets";
 import { noteBaseName } from "../model/notePath";
 import {
   normalizePluginSettings,
@@ -12,7 +12,6 @@ import {
   type PluginSettings,
 } from "../model/plugins";
 import type { VaultIndex } from "../model/vaultIndex";
-import { linkKey } from "../model/wikilinks";
 import { mergeStoredKeybindings } from "../settings/notesSettingsStore";
 import { commandAction, type EditorAction } from "./commandMap";
 import {
@@ -119,23 +118,16 @@ export function noteSuggestionsOf(index: VaultIndex | null): NoteSuggestion[] {
     });
 }
 
-/** One resolution rule for the whole workspace: the vault index's key-to-note map (later path wins), then file names. */
+/** The workspace's one wikilink rule (`wikilinkTargets`), in the editor's terms. */
 export function wikilinkResolver(
   index: VaultIndex | null,
 ): (target: string) => WikilinkResolution {
-  const links = buildLinkMap(index?.entities ?? []);
-  const files = new Map<string, string>();
-  for (const file of index?.markdownFiles ?? [])
-    files.set(
-      linkKey(noteBaseName(file.relativePath).replace(/\.md$/i, "")),
-      file.relativePath,
-    );
+  const targets = wikilinkTargets(index);
   return (target) => {
-    const key = linkKey(target);
-    const path = links.get(key)?.path ?? files.get(key);
-    return path
-      ? { label: target, targetPath: path, status: "resolved" }
-      : { label: target, status: "missing" };
+    const path = targets(target);
+    return path === undefined
+      ? { label: target, status: "missing" }
+      : { label: target, targetPath: path, status: "resolved" };
   };
 }
 

@@ -3,6 +3,7 @@ import type { GraphSettings } from "../model/notesSettings";
 import { isInDataFolder, noteBaseName } from "../model/notePath";
 import type { VaultEntity } from "../model/vaultEntity";
 import type { VaultIndex } from "../model/vaultIndex";
+import { wikilinkTargets } from "../model/wikilinkTargets";
 import { linkKey, scanWikilinks } from "../model/wikilinks";
 
 export type FlowNodeKind = "note" | "tag" | "unresolved";
@@ -117,11 +118,7 @@ export function buildFlowMap(
   );
   let nodes: NodeDraft[] = [];
   const nodeIds = new Set<string>();
-  const keyToNode = new Map<string, string>();
-  const claim = (key: string, id: string) => {
-    const normal = linkKey(key);
-    if (normal !== "" && !keyToNode.has(normal)) keyToNode.set(normal, id);
-  };
+  const resolve = wikilinkTargets(index);
 
   const noteFiles = index.markdownFiles.filter(
     (file) =>
@@ -144,12 +141,6 @@ export function buildFlowMap(
       ...(entity ? { entity } : {}),
     });
     nodeIds.add(path);
-    claim(path, path);
-    claim(entity?.name ?? stem, path);
-    claim(stem, path);
-    claim(path.slice(0, -3), path);
-    for (const alias of entity?.aliases ?? []) claim(alias, path);
-    if (entity) claim(entity.id, path);
   }
 
   let links: FlowLink[] = [];
@@ -167,7 +158,10 @@ export function buildFlowMap(
       for (const link of scanWikilinks(file.content)) {
         const key = linkKey(link.target);
         if (key === "") continue;
-        const target = keyToNode.get(key);
+        const found = resolve(link.target);
+        // A note of the data folder is no node of the map: its links stay unresolved here.
+        const target =
+          found !== undefined && nodeIds.has(found) ? found : undefined;
         if (target !== undefined) {
           if (target !== file.relativePath)
             addLink({

@@ -28,7 +28,8 @@ export interface EntitiesResult {
 
 const requiredKeys = ["id", "type", "name"] as const;
 
-function addLinkKeys<T>(
+/** The keys a wikilink can name a note by: its id, name, file name and aliases. */
+export function addLinkKeys<T>(
   linkMap: Map<string, T>,
   entity: VaultEntity,
   value: T,
@@ -37,15 +38,6 @@ function addLinkKeys<T>(
   linkMap.set(linkKey(entity.name), value);
   linkMap.set(linkKey(noteBaseName(entity.path)), value);
   for (const alias of entity.aliases) linkMap.set(linkKey(alias), value);
-}
-
-/** Key -> entity; the note later in path order wins a shared key. */
-export function buildLinkMap(
-  entities: readonly VaultEntity[],
-): Map<string, VaultEntity> {
-  const linkMap = new Map<string, VaultEntity>();
-  for (const entity of entities) addLinkKeys(linkMap, entity, entity);
-  return linkMap;
 }
 
 /** `compute` run at most once, on first call. */

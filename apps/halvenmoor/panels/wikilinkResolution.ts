@@ -1,9 +1,7 @@
-// Which note a wikilink target names: the notes model's key-to-entity rule (later path wins a shared key), else
-// the first note file by stem. Shared by the link panels and the Flow Map, so they agree with the editor.
-import { buildLinkMap } from "../model/entities";
-import { noteBaseName } from "../model/notePath";
+// A wikilink target as the link panels show it: the note it opens (the workspace's one rule,
+// `wikilinkTargets`), or the target itself when it names none.
 import type { VaultIndex } from "../model/vaultIndex";
-import { linkKey } from "../model/wikilinks";
+import { wikilinkTargets } from "../model/wikilinkTargets";
 
 export type WikilinkResolution =
   | { readonly status: "resolved"; readonly path: string }
@@ -11,23 +9,12 @@ export type WikilinkResolution =
 
 export type WikilinkResolver = (target: string) => WikilinkResolution;
 
-/** A resolver over one index: keys are gathered once, as the notes model gathers them. */
 export function createWikilinkResolver(
   index: Pick<VaultIndex, "entities" | "markdownFiles"> | null,
 ): WikilinkResolver {
-  const byKey = new Map<string, string>();
-  const byStem = new Map<string, string>();
-  if (index) {
-    for (const [key, entity] of buildLinkMap(index.entities))
-      if (key !== "") byKey.set(key, entity.path);
-    for (const file of index.markdownFiles) {
-      const stem = linkKey(noteBaseName(file.relativePath));
-      if (!byStem.has(stem)) byStem.set(stem, file.relativePath);
-    }
-  }
+  const targets = wikilinkTargets(index);
   return (target) => {
-    const key = linkKey(target);
-    const path = key === "" ? undefined : (byKey.get(key) ?? byStem.get(key));
+    const path = targets(target);
     return path === undefined
       ? { status: "missing", label: target }
       : { status: "resolved", path };
