@@ -47,6 +47,13 @@ struct CommandTimes {
   double total() const { return dispatch + envelope + release; }
 };
 
+inline std::size_t text_size(const std::string& text) { return text.size(); }
+inline std::size_t text_size(const std::vector<std::string>& pieces) {
+  std::size_t size = 0;
+  for (const auto& piece : pieces) size += piece.size();
+  return size;
+}
+
 // The command table and an environment of doubles; exits when the configuration cannot be built.
 class BenchCommands {
  public:
@@ -55,9 +62,13 @@ class BenchCommands {
         scope_(config_.asset_scope, std::filesystem::temp_directory_path()),
         env_{config_, scope_, dialogs_, opener_, trash_, credentials_, http_} {}
 
-  // `text_of`: the text the host sends for the reply (large replies go as lines).
-  CommandTimes time(std::string_view command, const vorne::Json& args,
-                    std::string (*text_of)(const vorne::bridge::Reply&) = vorne::bridge::reply_envelope) {
+  CommandTimes time(std::string_view command, const vorne::Json& args) {
+    return time(command, args, [](const vorne::bridge::Reply& reply) { return vorne::bridge::reply_envelope(reply); });
+  }
+
+  // `text_of`: the text the host sends for the reply (large replies go as lines, in pieces).
+  template <class TextOf>
+  CommandTimes time(std::string_view command, const vorne::Json& args, TextOf text_of) {
     CommandTimes times;
     auto start = Clock::now();
     std::optional<vorne::bridge::Reply> reply;
@@ -70,7 +81,7 @@ class BenchCommands {
     start = Clock::now();
     auto text = std::make_optional(text_of(*reply));
     times.envelope = ms_since(start);
-    times.text_bytes = text->size();
+    times.text_bytes = text_size(*text);
     start = Clock::now();
     reply.reset();
     text.reset();

@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
 
   bench::BenchCommands commands;
-  // What the window's host writes for the page: the reply as lines, texts as UTF-16 where not ASCII.
+  // What the window's host writes for the page: the reply as lines, texts as UTF-16 where not ASCII,
+  // in pieces written side by side.
   const auto lines = [](const vorne::bridge::Reply& reply) {
-    return vorne::bridge::reply_lines(reply, vorne::bridge::kReplyLineBytes, vorne::bridge::WideText::utf16);
+    return vorne::bridge::reply_line_pieces(reply, vorne::bridge::kReplyLineBytes, vorne::bridge::WideText::utf16);
   };
   const vorne::Json args = {{"path", folder}};
 

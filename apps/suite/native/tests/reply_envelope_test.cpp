@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/utf8_text.hpp"
@@ -279,6 +280,32 @@ TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
   // The long texts are not in the JSON of their lines.
   EXPECT_NE(cut.find(long_ascii + "caf\xc3\xa9"), std::string::npos);
   EXPECT_EQ(cut.find("\\ud83d\\udf02" + long_ascii), std::string::npos);
+}
+
+// A universe's worth of files is written by several threads, in pieces that must join to the same
+// lines: ASCII texts of odd lengths (UTF-8 blocks) next to texts outside ASCII (UTF-16 blocks, which
+// must stay at even offsets however the pieces before them ended).
+TEST(ReplyLines, PiecesWrittenSideBySideJoinToTheLines) {
+  Json files = Json::array();
+  for (int i = 0; i < 5000; ++i) {
+    const std::string body = i % 3 == 0 ? std::string(257 + i % 7, 'a' + i % 26) : "caf\xc3\xa9 " + std::string(300 + i % 5, 'b');
+    files.push_back({{"path", "n/" + std::to_string(i) + ".md"}, {"content", body}, {"size", i}});
+  }
+  const Json snapshot = {{"root", "/u"}, {"files", files}, {"errors", Json::array()}};
+  const Json expected = Json::parse(bridge::reply_envelope(snapshot));
+  for (auto wide : {bridge::WideText::utf8, bridge::WideText::utf16}) {
+    for (size_t line_bytes : {size_t{700}, size_t{64} << 10}) {
+      const auto pieces = bridge::reply_line_pieces(snapshot, line_bytes, wide);
+      if (std::thread::hardware_concurrency() > 1) EXPECT_GT(pieces.size(), 2u);
+      std::string joined;
+      for (const auto& piece : pieces) {
+        EXPECT_EQ(piece.size() % 2, 0u);
+        joined += piece;
+      }
+      EXPECT_EQ(joined, bridge::reply_lines(snapshot, line_bytes, wide));
+      EXPECT_EQ(joined_lines(joined), expected) << line_bytes;
+    }
+  }
 }
 
 // Records a command wrote ahead as text, several to a piece, read back as the elements they were

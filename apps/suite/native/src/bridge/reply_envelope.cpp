@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/shares.hpp"
 #include "base/utf8_text.hpp"
 #include "bridge/json_text.hpp"
 
@@ -155,9 +156,57 @@ class LineWriter {
 
 std::string reply_envelope(const Reply& reply) { return envelope_text(reply, TextForm::utf8); }
 
-std::string reply_lines(const Reply& reply, std::size_t line_bytes, WideText wide) {
+namespace {
+
+// Elements a thread takes at least: below that a second thread costs more than it saves.
+constexpr std::size_t kElementsPerShare = 512;
+constexpr std::size_t kMaxShares = 4;
+
+// Every piece ends at an even length, so that the next one starts at an even offset of the reply
+// and its UTF-16 texts stay at even offsets. A piece of lines may end in a text block, so it takes
+// an empty line of its member (and a space after it when still odd).
+void end_at_even_length(std::string& piece, const std::string& name) {
+  if (piece.size() % 2 == 0) return;
+  piece += "\n[";
+  piece += name;
+  piece += ']';
+  if (piece.size() % 2 == 1) piece += ' ';
+}
+
+// One member's elements [from, to) as lines.
+void write_elements(std::string& out, const std::string& name, const Json::array_t& elements, size_t from, size_t to,
+                    std::size_t line_bytes, WideText wide) {
+  size_t hint = 0;
+  for (size_t i = from; i < to; ++i) hint += json_text_size_hint(elements[i]);
+  reserve_text(out, (wide == WideText::utf16 ? 2 * hint : hint) + 64);
+  LineWriter line(out, name, line_bytes, wide);
+  for (size_t i = from; i < to; ++i) {
+    const auto& element = elements[i];
+    if (!is_ready_json(element)) {
+      line.add(element);
+      continue;
+    }
+    // Text written ahead: cut where it allows, each piece a line of its own.
+    const auto& bytes = element.get_binary();
+    std::string_view ready(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (size_t at; (at = ready.find(kReadyCut)) != std::string_view::npos; ready.remove_prefix(at + kReadyCut.size())) {
+      line.add_ready(ready.substr(0, at));
+      line.end();
+    }
+    line.add_ready(ready);
+  }
+  line.end();
+}
+
+}  // namespace
+
+std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes, WideText wide) {
   constexpr auto form = TextForm::ascii;
-  if (!reply || !reply->is_object()) return envelope_text(reply, form);
+  std::vector<std::string> pieces;
+  if (!reply || !reply->is_object()) {
+    pieces.push_back(envelope_text(reply, form));
+    return pieces;
+  }
   const auto& members = reply->get_ref<const Json::object_t&>();
   std::vector<const Json::object_t::value_type*> cut;
   for (const auto& member : members) {
@@ -165,12 +214,12 @@ std::string reply_lines(const Reply& reply, std::size_t line_bytes, WideText wid
       cut.push_back(&member);
     }
   }
-  if (cut.empty()) return envelope_text(reply, form);
+  if (cut.empty()) {
+    pieces.push_back(envelope_text(reply, form));
+    return pieces;
+  }
 
-  std::string out;
-  // UTF-16 texts take up to twice their room as ASCII, and room reserved here is on huge pages.
-  const size_t hint = json_text_size_hint(*reply);
-  reserve_text(out, (wide == WideText::utf16 ? 2 * hint : hint) + 20 + cut.size() * 64);
+  std::string& out = pieces.emplace_back();
   out += "{\"ok\":true,\"value\":{";
   bool first = true;
   for (const auto& member : members) {
@@ -185,26 +234,31 @@ std::string reply_lines(const Reply& reply, std::size_t line_bytes, WideText wid
     }
   }
   out += "}}";
+  if (out.size() % 2 == 1) out += ' ';
   for (const auto* member : cut) {
     std::string name;
     append_json_text(name, Json(member->first), form);
-    LineWriter line(out, name, line_bytes, wide);
-    for (const auto& element : member->second) {
-      if (!is_ready_json(element)) {
-        line.add(element);
-        continue;
-      }
-      // Text written ahead: cut where it allows, each piece a line of its own.
-      const auto& bytes = element.get_binary();
-      std::string_view ready(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      for (size_t at; (at = ready.find(kReadyCut)) != std::string_view::npos; ready.remove_prefix(at + kReadyCut.size())) {
-        line.add_ready(ready.substr(0, at));
-        line.end();
-      }
-      line.add_ready(ready);
-    }
-    line.end();
+    const auto& elements = member->second.get_ref<const Json::array_t&>();
+    // Lines stand alone, so contiguous shares of the elements are written side by side.
+    const size_t shares = base::share_count(elements.size(), kElementsPerShare, kMaxShares);
+    std::vector<std::string> written(shares);
+    base::run_shares(elements.size(), shares, [&](size_t share, size_t from, size_t to) {
+      write_elements(written[share], name, elements, from, to, line_bytes, wide);
+      end_at_even_length(written[share], name);
+    });
+    for (auto& piece : written) pieces.push_back(std::move(piece));
   }
+  return pieces;
+}
+
+std::string reply_lines(const Reply& reply, std::size_t line_bytes, WideText wide) {
+  auto pieces = reply_line_pieces(reply, line_bytes, wide);
+  if (pieces.size() == 1) return std::move(pieces.front());
+  size_t size = 0;
+  for (const auto& piece : pieces) size += piece.size();
+  std::string out;
+  reserve_text(out, size);
+  for (const auto& piece : pieces) out += piece;
   return out;
 }
 

@@ -3,6 +3,7 @@
 // compact, with invalid UTF-8 in any string replaced by U+FFFD.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "bridge/command.hpp"
 
@@ -27,7 +28,13 @@ inline constexpr std::size_t kReplyLineBytes = 512 * 1024;
 // the reply): the texts in the order listed, each <length> UTF-16 units long, to be put in place
 // of the "" that member <key> of element <element> (its index in the line) holds. Lines whose texts
 // are all ASCII are sent as "utf-8" whatever `wide` asks.
+//
+// A large member's lines are written by a few threads side by side, as pieces that join in order
+// to the text; each piece has an even length (padded with a space or an empty line of its member),
+// which keeps the UTF-16 blocks after it at even offsets.
 enum class WideText { utf8, utf16 };
+std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
+                                           WideText wide = WideText::utf8);
 std::string reply_lines(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
                         WideText wide = WideText::utf8);
 

@@ -230,7 +230,7 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
       if (shared_replies_.ready()) {
         // On failure (no memory file) the scheme still carries it.
         // UTF-16 texts: the module in the web process makes them strings by a copy.
-        if (auto file = text_in_memory_file(bridge::reply_lines(*kept, bridge::kReplyLineBytes, bridge::WideText::utf16))) {
+        if (auto file = text_in_memory_file(bridge::reply_line_pieces(*kept, bridge::kReplyLineBytes, bridge::WideText::utf16))) {
           shared_file = std::make_shared<base::UniqueFd>(std::move(*file));
         }
       }
@@ -239,8 +239,6 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
       shared_file.reset();
       message = bridge::reply_envelope(fail(bridge::unexpected_failure_text(error.what())));
     }
-    // The record is freed here, not on the window's thread.
-    kept.reset();
     executor_.run_on_main([this, send, message = std::move(message), shared_file]() mutable {
       if (shared_file) {
         send(shared_replies_.send(std::move(*shared_file)));
@@ -249,6 +247,8 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
       watch_expiry();
       send(message);
     });
+    // The record is freed here, not on the window's thread, and while the page already reads the reply.
+    kept.reset();
   });
 }
 

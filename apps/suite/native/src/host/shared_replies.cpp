@@ -11,14 +11,18 @@
 
 namespace vorne::host {
 
-Result<base::UniqueFd> text_in_memory_file(std::string_view text) {
+Result<base::UniqueFd> text_in_memory_file(std::span<const std::string> pieces) {
   base::UniqueFd file(::memfd_create("vorne-reply", MFD_CLOEXEC));
   if (!file) return fail(base::error_text(errno));
-  for (size_t written = 0; written < text.size();) {
-    ssize_t done = ::write(file.get(), text.data() + written, text.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return fail(base::error_text(errno));
-    written += static_cast<size_t>(done);
+  off_t at = 0;
+  for (const auto& piece : pieces) {
+    for (size_t written = 0; written < piece.size();) {
+      ssize_t done = ::pwrite(file.get(), piece.data() + written, piece.size() - written, at);
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0) return fail(base::error_text(errno));
+      written += static_cast<size_t>(done);
+      at += done;
+    }
   }
   return file;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,8 @@ inline constexpr const char* kSharedRepliesReady = "vorne-shared-replies-ready";
 // Where the module is built, beside the executable.
 inline constexpr std::string_view kWebProcessModules = "web-process";
 
-// `text` in a new anonymous memory file, or the system's error.
-Result<base::UniqueFd> text_in_memory_file(std::string_view text);
+// The pieces joined in a new anonymous memory file, or the system's error.
+Result<base::UniqueFd> text_in_memory_file(std::span<const std::string> pieces);
 
 class SharedReplies {
  public:

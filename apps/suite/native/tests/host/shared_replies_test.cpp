@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "host/shared_replies.hpp"
 
@@ -23,8 +24,12 @@ std::string read_back(int fd) {
 TEST(SharedReplies, TheMemoryFileHoldsTheWholeText) {
   std::string large(3 << 20, '\0');
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 26);
-  for (const std::string& text : {std::string(), std::string("{\"ok\":true}\n[\"files\",1]"), large}) {
-    auto file = host::text_in_memory_file(text);
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {std::string()}, {"{\"ok\":true}", "\n[\"files\",1]"}, {large}, {large, "", "tail", large}};
+  for (const auto& pieces : cases) {
+    std::string text;
+    for (const auto& piece : pieces) text += piece;
+    auto file = host::text_in_memory_file(pieces);
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(read_back(file->get()), text);
     EXPECT_TRUE(::fcntl(file->get(), F_GETFD) & FD_CLOEXEC);
