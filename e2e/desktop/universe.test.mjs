@@ -80,15 +80,16 @@ describe("universe files", () => {
     const path = join(universe, "people/chronicle.md");
     writeFileSync(path, text);
     // Many notes to a line of the reply, long and short, ASCII and not, characters of every width at
-    // their ends: each must come back exactly, not shifted into its neighbour.
+    // their ends: each must come back exactly, not shifted into its neighbour. Enough of them that the
+    // host writes the lines on several threads, in several memory files.
     const ledger = join(universe, "ledger");
     mkdirSync(ledger);
     const entries = new Map();
-    for (let i = 0; i < 300; i += 1) {
+    for (let i = 0; i < 1200; i += 1) {
       const body = i % 3 === 0 ? "plain ascii entry ".repeat(20 + i) : `🜂 Kéla 東門 ${"é".repeat(i)}${"line\n".repeat(i % 50)}🜂`;
       const entry = i % 7 === 0 ? `short ${i}` : `${body}${i}`;
-      entries.set(`ledger/entry-${String(i).padStart(3, "0")}.md`, entry);
-      writeFileSync(join(universe, `ledger/entry-${String(i).padStart(3, "0")}.md`), entry);
+      entries.set(`ledger/entry-${String(i).padStart(4, "0")}.md`, entry);
+      writeFileSync(join(universe, `ledger/entry-${String(i).padStart(4, "0")}.md`), entry);
     }
     try {
       for (let call = 0; call < 2; call += 1) {

@@ -225,23 +225,24 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
   auto kept = std::make_shared<bridge::Reply>(std::move(reply));
   executor_.run_on_worker([this, kept = std::move(kept), send]() mutable {
     std::string message;
-    std::shared_ptr<base::UniqueFd> shared_file;
+    std::shared_ptr<std::vector<base::UniqueFd>> shared_files;
     try {
       if (shared_replies_.ready()) {
         // On failure (no memory file) the scheme still carries it.
         // UTF-16 texts: the module in the web process makes them strings by a copy.
-        if (auto file = text_in_memory_file(bridge::reply_line_pieces(*kept, bridge::kReplyLineBytes, bridge::WideText::utf16))) {
-          shared_file = std::make_shared<base::UniqueFd>(std::move(*file));
+        auto pieces = bridge::reply_line_pieces(*kept, bridge::kReplyLineBytes, bridge::WideText::utf16);
+        if (auto files = pieces_in_memory_files(pieces)) {
+          shared_files = std::make_shared<std::vector<base::UniqueFd>>(std::move(*files));
         }
       }
-      if (!shared_file) message = reply_message(large_replies_, *kept);
+      if (!shared_files) message = reply_message(large_replies_, *kept);
     } catch (const std::exception& error) {
-      shared_file.reset();
+      shared_files.reset();
       message = bridge::reply_envelope(fail(bridge::unexpected_failure_text(error.what())));
     }
-    executor_.run_on_main([this, send, message = std::move(message), shared_file]() mutable {
-      if (shared_file) {
-        send(shared_replies_.send(std::move(*shared_file)));
+    executor_.run_on_main([this, send, message = std::move(message), shared_files]() mutable {
+      if (shared_files) {
+        send(shared_replies_.send(std::move(*shared_files)));
         return;
       }
       watch_expiry();

@@ -5,26 +5,53 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "base/shares.hpp"
 #include "host/large_replies.hpp"
 
 namespace vorne::host {
 
-Result<base::UniqueFd> text_in_memory_file(std::span<const std::string> pieces) {
+namespace {
+
+// The pieces joined in a new anonymous memory file.
+Result<base::UniqueFd> pieces_in_memory_file(std::span<const std::string> pieces) {
   base::UniqueFd file(::memfd_create("vorne-reply", MFD_CLOEXEC));
   if (!file) return fail(base::error_text(errno));
-  off_t at = 0;
   for (const auto& piece : pieces) {
     for (size_t written = 0; written < piece.size();) {
-      ssize_t done = ::pwrite(file.get(), piece.data() + written, piece.size() - written, at);
+      ssize_t done = ::write(file.get(), piece.data() + written, piece.size() - written);
       if (done < 0 && errno == EINTR) continue;
       if (done < 0) return fail(base::error_text(errno));
       written += static_cast<size_t>(done);
-      at += done;
     }
   }
   return file;
+}
+
+}  // namespace
+
+Result<std::vector<base::UniqueFd>> pieces_in_memory_files(std::span<const std::string> pieces) {
+  // A file a piece, or a few contiguous pieces a file when there are more than the module takes.
+  const size_t count = std::clamp<size_t>(pieces.size(), 1, kMaxSharedReplyFiles);
+  const size_t per_file = (pieces.size() + count - 1) / count;
+  std::vector<Result<base::UniqueFd>> written;
+  written.reserve(count);
+  for (size_t i = 0; i < count; ++i) written.emplace_back(fail(std::string()));
+  // Each file is its own: the kernel fills them without one lock between the threads.
+  base::run_shares(count, std::min(count, kSharedReplyWriters), [&](size_t, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const size_t first = std::min(pieces.size(), i * per_file);
+      written[i] = pieces_in_memory_file(pieces.subspan(first, std::min(per_file, pieces.size() - first)));
+    }
+  });
+  std::vector<base::UniqueFd> files;
+  for (auto& file : written) {
+    if (!file) return fail(file.error());
+    files.push_back(std::move(*file));
+  }
+  return files;
 }
 
 SharedReplies::~SharedReplies() {
@@ -46,12 +73,12 @@ void SharedReplies::watch(WebKitWebView* view) {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
 }
 
-std::string SharedReplies::send(base::UniqueFd file) {
+std::string SharedReplies::send(std::vector<base::UniqueFd> files) {
   const std::string token = random_token();
   if (!view_) return fmt::format(R"({{"ok":true,"shared":"{}"}})", token);  // the window is closing
   GUnixFDList* fds = g_unix_fd_list_new_from_array(nullptr, 0);
-  // The list keeps its own copy of the descriptor; ours closes with `file`.
-  g_unix_fd_list_append(fds, file.get(), nullptr);
+  // The list keeps its own copies of the descriptors; ours close with `files`.
+  for (const auto& file : files) g_unix_fd_list_append(fds, file.get(), nullptr);
   WebKitUserMessage* message =
       webkit_user_message_new_with_fd_list(kSharedReplyMessage, g_variant_new_string(token.c_str()), fds);
   g_object_unref(fds);

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/files.hpp"
 #include "base/result.hpp"
@@ -21,11 +22,16 @@ namespace vorne::host {
 // Names shared with the module in the web process.
 inline constexpr const char* kSharedReplyMessage = "vorne-shared-reply";
 inline constexpr const char* kSharedRepliesReady = "vorne-shared-replies-ready";
+// At most this many memory files make one reply (the module refuses more).
+inline constexpr std::size_t kMaxSharedReplyFiles = 64;
+// Threads that write a reply's files.
+inline constexpr std::size_t kSharedReplyWriters = 4;
 // Where the module is built, beside the executable.
 inline constexpr std::string_view kWebProcessModules = "web-process";
 
-// The pieces joined in a new anonymous memory file, or the system's error.
-Result<base::UniqueFd> text_in_memory_file(std::span<const std::string> pieces);
+// Each piece in a new anonymous memory file of its own, written side by side, or the system's error.
+// The module reads them into one array the same way: tens of MiB copied a thread each.
+Result<std::vector<base::UniqueFd>> pieces_in_memory_files(std::span<const std::string> pieces);
 
 class SharedReplies {
  public:
@@ -40,9 +46,9 @@ class SharedReplies {
   void watch(WebKitWebView* view);
   // From any thread.
   bool ready() const { return ready_.load(); }
-  // Sends `file` to the page (main loop only) and returns the answer for the script message,
-  // {"ok":true,"shared":"<token>"}.
-  std::string send(base::UniqueFd file);
+  // Sends `files`, whose texts joined in order are the reply, to the page (main loop only) and
+  // returns the answer for the script message, {"ok":true,"shared":"<token>"}.
+  std::string send(std::vector<base::UniqueFd> files);
 
  private:
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);

@@ -9,12 +9,14 @@
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,37 +27,58 @@ constexpr const char* kReceiver = "__VORNE_SHARED_REPLY__";
 constexpr const char* kOurOrigin = "orvanel://localhost/";
 // The page's function that makes a string of UTF-16 text inside a reply's bytes.
 constexpr const char* kUtf16Function = "__VORNE_UTF16__";
+// At most this many memory files make one reply (host/shared_replies.hpp).
+constexpr int kMaxFiles = 64;
 // Blocks at least this large get a mapping of their own (see below).
 constexpr int kOwnMappingBytes = 256 * 1024;
 
 // A reply on its way into the page: the array is made on the page's thread, filled from the memory
-// file on a thread of its own (tens of MiB copied there would stall the page's frames), then handed
+// files on threads of their own (tens of MiB copied there would stall the page's frames), then handed
 // to the page's receiver back on the page's thread. The engine keeps array memory in its own reserved
-// region, so the array cannot be laid over the file's pages: one copy.
+// region, so the array cannot be laid over the files' pages: one copy, a thread a file.
 struct ReplyRead {
   JSCContext* context = nullptr;
   JSCValue* array = nullptr;
   std::string token;
-  int fd = -1;
+  std::vector<int> fds;
+  std::vector<size_t> sizes;
   bool filled = false;
 
   ~ReplyRead() {
-    if (fd >= 0) ::close(fd);
+    for (int fd : fds) ::close(fd);
     if (array) g_object_unref(array);
     if (context) g_object_unref(context);
   }
 };
 
+bool read_whole(int fd, char* into, size_t size) {
+  for (size_t filled = 0; filled < size;) {
+    ssize_t got = ::pread(fd, into + filled, size - filled, static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    filled += static_cast<size_t>(got);
+  }
+  return true;
+}
+
 void fill(ReplyRead& read) {
   gsize length = 0;
   auto* into = static_cast<char*>(jsc_value_typed_array_get_data(read.array, &length));
-  for (size_t filled = 0; filled < length;) {
-    ssize_t got = ::pread(read.fd, into + filled, length - filled, static_cast<off_t>(filled));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;
-    filled += static_cast<size_t>(got);
+  std::vector<char> done(read.fds.size(), 0);
+  {
+    std::vector<std::jthread> readers;
+    size_t at = 0;
+    for (size_t i = 0; i < read.fds.size(); at += read.sizes[i], ++i) {
+      if (at + read.sizes[i] > length) return;
+      auto one = [&read, &done, into, at, i] { done[i] = read_whole(read.fds[i], into + at, read.sizes[i]); };
+      if (i + 1 == read.fds.size()) {
+        one();
+      } else {
+        readers.emplace_back(one);
+      }
+    }
   }
-  read.filled = true;
+  read.filled = std::ranges::all_of(done, [](char ok) { return ok != 0; });
 }
 
 // On the page's thread: the receiver gets the bytes, or an empty array when they could not be read.
@@ -84,12 +107,16 @@ void receive(WebKitWebPage* page, WebKitUserMessage* message) {
   GUnixFDList* fds = webkit_user_message_get_fd_list(message);
   const char* uri = webkit_web_page_get_uri(page);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING) || !fds ||
-      g_unix_fd_list_get_length(fds) != 1 || !uri || std::strncmp(uri, kOurOrigin, std::strlen(kOurOrigin)) != 0) {
+      g_unix_fd_list_get_length(fds) < 1 || g_unix_fd_list_get_length(fds) > kMaxFiles || !uri ||
+      std::strncmp(uri, kOurOrigin, std::strlen(kOurOrigin)) != 0) {
     return;
   }
   auto read = std::make_unique<ReplyRead>();
-  read->fd = g_unix_fd_list_get(fds, 0, nullptr);
-  if (read->fd < 0) return;
+  for (int i = 0; i < g_unix_fd_list_get_length(fds); ++i) {
+    const int fd = g_unix_fd_list_get(fds, i, nullptr);
+    if (fd < 0) return;
+    read->fds.push_back(fd);
+  }
   read->token = g_variant_get_string(parameters, nullptr);
   // The top frame's script context, where the bridge script runs; the module interface still has
   // no other way to reach it from a page.
@@ -100,8 +127,12 @@ void receive(WebKitWebPage* page, WebKitUserMessage* message) {
   // own heap and so hardly hasten its next collection: tell it that a graph of objects was let go.
   JSGarbageCollect(webkit_frame_get_javascript_global_context(frame));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  struct stat info {};
-  const auto size = ::fstat(read->fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  size_t size = 0;
+  for (int fd : read->fds) {
+    struct stat info {};
+    read->sizes.push_back(::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
+    size += read->sizes.back();
+  }
   read->array = jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, size);
   // Owned by the thread once it runs; by `read` if it could not be started.
   std::thread([pending = read.get()] {
