@@ -200,11 +200,16 @@ void write_elements(std::string& out, const std::string& name, const Json::array
 
 }  // namespace
 
-std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes, WideText wide) {
+std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes, WideText wide,
+                                           const PieceDone& done) {
   constexpr auto form = TextForm::ascii;
   std::vector<std::string> pieces;
+  auto finish = [&done](std::size_t index, std::string& piece) {
+    if (done) done(index, piece);
+  };
   if (!reply || !reply->is_object()) {
     pieces.push_back(envelope_text(reply, form));
+    finish(0, pieces.back());
     return pieces;
   }
   const auto& members = reply->get_ref<const Json::object_t&>();
@@ -216,6 +221,7 @@ std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_
   }
   if (cut.empty()) {
     pieces.push_back(envelope_text(reply, form));
+    finish(0, pieces.back());
     return pieces;
   }
 
@@ -235,6 +241,7 @@ std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_
   }
   out += "}}";
   if (out.size() % 2 == 1) out += ' ';
+  finish(0, out);
   for (const auto* member : cut) {
     std::string name;
     append_json_text(name, Json(member->first), form);
@@ -242,9 +249,11 @@ std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_
     // Lines stand alone, so contiguous shares of the elements are written side by side.
     const size_t shares = base::share_count(elements.size(), kElementsPerShare, kMaxShares);
     std::vector<std::string> written(shares);
+    const size_t first_index = pieces.size();
     base::run_shares(elements.size(), shares, [&](size_t share, size_t from, size_t to) {
       write_elements(written[share], name, elements, from, to, line_bytes, wide);
       end_at_even_length(written[share], name);
+      finish(first_index + share, written[share]);
     });
     for (auto& piece : written) pieces.push_back(std::move(piece));
   }

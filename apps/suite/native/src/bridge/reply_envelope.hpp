@@ -2,6 +2,7 @@
 // The text the page receives for one reply: {"ok":true,"value":…} or {"ok":false,"error":"…"},
 // compact, with invalid UTF-8 in any string replaced by U+FFFD.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,12 @@ inline constexpr std::size_t kReplyLineBytes = 512 * 1024;
 // to the text; each piece has an even length (padded with a space or an empty line of its member),
 // which keeps the UTF-16 blocks after it at even offsets.
 enum class WideText { utf8, utf16 };
+//
+// `done`, when given, is called on the thread that wrote each piece, with the piece's index in the
+// result, as soon as it is written: the host hands it on from there (and may leave it empty).
+using PieceDone = std::function<void(std::size_t index, std::string& piece)>;
 std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
-                                           WideText wide = WideText::utf8);
+                                           WideText wide = WideText::utf8, const PieceDone& done = {});
 std::string reply_lines(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
                         WideText wide = WideText::utf8);
 

@@ -230,8 +230,7 @@ void PageBridge::answer(bridge::Reply reply, Send send) {
       if (shared_replies_.ready()) {
         // On failure (no memory file) the scheme still carries it.
         // UTF-16 texts: the module in the web process makes them strings by a copy.
-        auto pieces = bridge::reply_line_pieces(*kept, bridge::kReplyLineBytes, bridge::WideText::utf16);
-        if (auto files = pieces_in_memory_files(pieces)) {
+        if (auto files = reply_in_memory_files(*kept)) {
           shared_files = std::make_shared<std::vector<base::UniqueFd>>(std::move(*files));
         }
       }

@@ -5,51 +5,49 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <optional>
 
-#include "base/shares.hpp"
+#include "bridge/reply_envelope.hpp"
 #include "host/large_replies.hpp"
 
 namespace vorne::host {
 
 namespace {
 
-// The pieces joined in a new anonymous memory file.
-Result<base::UniqueFd> pieces_in_memory_file(std::span<const std::string> pieces) {
+Result<base::UniqueFd> text_in_memory_file(std::string_view text) {
   base::UniqueFd file(::memfd_create("vorne-reply", MFD_CLOEXEC));
   if (!file) return fail(base::error_text(errno));
-  for (const auto& piece : pieces) {
-    for (size_t written = 0; written < piece.size();) {
-      ssize_t done = ::write(file.get(), piece.data() + written, piece.size() - written);
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0) return fail(base::error_text(errno));
-      written += static_cast<size_t>(done);
-    }
+  for (size_t written = 0; written < text.size();) {
+    ssize_t done = ::write(file.get(), text.data() + written, text.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return fail(base::error_text(errno));
+    written += static_cast<size_t>(done);
   }
   return file;
 }
 
 }  // namespace
 
-Result<std::vector<base::UniqueFd>> pieces_in_memory_files(std::span<const std::string> pieces) {
-  // A file a piece, or a few contiguous pieces a file when there are more than the module takes.
-  const size_t count = std::clamp<size_t>(pieces.size(), 1, kMaxSharedReplyFiles);
-  const size_t per_file = (pieces.size() + count - 1) / count;
-  std::vector<Result<base::UniqueFd>> written;
-  written.reserve(count);
-  for (size_t i = 0; i < count; ++i) written.emplace_back(fail(std::string()));
+Result<std::vector<base::UniqueFd>> reply_in_memory_files(const bridge::Reply& reply) {
+  std::mutex lock;
+  std::vector<std::optional<Result<base::UniqueFd>>> written;
   // Each file is its own: the kernel fills them without one lock between the threads.
-  base::run_shares(count, std::min(count, kSharedReplyWriters), [&](size_t, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      const size_t first = std::min(pieces.size(), i * per_file);
-      written[i] = pieces_in_memory_file(pieces.subspan(first, std::min(per_file, pieces.size() - first)));
-    }
-  });
+  bridge::reply_line_pieces(reply, bridge::kReplyLineBytes, bridge::WideText::utf16,
+                            [&](size_t index, std::string& piece) {
+                              auto file = text_in_memory_file(piece);
+                              piece = std::string();
+                              const std::scoped_lock held(lock);
+                              if (written.size() <= index) written.resize(index + 1);
+                              written[index] = std::move(file);
+                            });
+  if (written.size() > kMaxSharedReplyFiles) return fail("The reply has too many parts to share.");
   std::vector<base::UniqueFd> files;
   for (auto& file : written) {
-    if (!file) return fail(file.error());
-    files.push_back(std::move(*file));
+    if (!file) return fail("A part of the reply is missing.");
+    if (!*file) return fail(file->error());
+    files.push_back(std::move(**file));
   }
   return files;
 }

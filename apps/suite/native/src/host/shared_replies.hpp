@@ -9,13 +9,13 @@
 
 #include <atomic>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/files.hpp"
 #include "base/result.hpp"
+#include "bridge/command.hpp"
 
 namespace vorne::host {
 
@@ -24,14 +24,14 @@ inline constexpr const char* kSharedReplyMessage = "vorne-shared-reply";
 inline constexpr const char* kSharedRepliesReady = "vorne-shared-replies-ready";
 // At most this many memory files make one reply (the module refuses more).
 inline constexpr std::size_t kMaxSharedReplyFiles = 64;
-// Threads that write a reply's files.
-inline constexpr std::size_t kSharedReplyWriters = 4;
 // Where the module is built, beside the executable.
 inline constexpr std::string_view kWebProcessModules = "web-process";
 
-// Each piece in a new anonymous memory file of its own, written side by side, or the system's error.
-// The module reads them into one array the same way: tens of MiB copied a thread each.
-Result<std::vector<base::UniqueFd>> pieces_in_memory_files(std::span<const std::string> pieces);
+// The reply's lines (`bridge::reply_line_pieces`, texts in UTF-16) in new anonymous memory files, a
+// piece each, written by the thread that wrote the piece as soon as it is done; or the system's
+// error, or a refusal past kMaxSharedReplyFiles pieces. The module reads them into one array side
+// by side too: tens of MiB copied a thread each.
+Result<std::vector<base::UniqueFd>> reply_in_memory_files(const bridge::Reply& reply);
 
 class SharedReplies {
  public:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/reply_envelope.hpp"
 #include "host/shared_replies.hpp"
 
 namespace vorne {
@@ -21,32 +22,27 @@ std::string read_back(int fd) {
   return text;
 }
 
-// Pieces go into files of their own (a few to a file past the most the module takes); read back in
-// order, the files hold the joined text.
-TEST(SharedReplies, TheMemoryFilesHoldTheWholeTextInOrder) {
-  std::string large(3 << 20, '\0');
-  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 26);
-  std::vector<std::string> many;
-  for (size_t i = 0; i < host::kMaxSharedReplyFiles + 37; ++i) many.push_back(std::to_string(i) + ",");
-  const std::vector<std::pair<std::vector<std::string>, size_t>> cases = {
-      {{}, 1},
-      {{std::string()}, 1},
-      {{"{\"ok\":true}", "\n[\"files\",1]"}, 2},
-      {{large, "", "tail", large}, 4},
-      {many, host::kMaxSharedReplyFiles},
+// Each piece of a reply's lines goes into a file of its own; read back in order, the files hold the
+// lines byte for byte.
+TEST(SharedReplies, TheMemoryFilesHoldTheReplysLinesInOrder) {
+  Json files = Json::array();
+  for (int i = 0; i < 5000; ++i) {
+    files.push_back({{"path", std::to_string(i) + ".md"}, {"content", "caf\xc3\xa9 " + std::string(300 + i % 5, 'b')}});
+  }
+  const std::vector<bridge::Reply> replies = {
+      Json{{"files", files}, {"errors", Json::array()}},
+      Json{{"files", Json::array({"one"})}},
+      fail("Vault path does not exist: /tmp/x"),
   };
-  for (const auto& [pieces, file_count] : cases) {
-    std::string text;
-    for (const auto& piece : pieces) text += piece;
-    auto files = host::pieces_in_memory_files(pieces);
-    ASSERT_TRUE(files) << files.error();
-    EXPECT_EQ(files->size(), file_count);
+  for (const auto& reply : replies) {
+    auto written = host::reply_in_memory_files(reply);
+    ASSERT_TRUE(written) << written.error();
     std::string joined;
-    for (const auto& file : *files) {
+    for (const auto& file : *written) {
       joined += read_back(file.get());
       EXPECT_TRUE(::fcntl(file.get(), F_GETFD) & FD_CLOEXEC);
     }
-    EXPECT_EQ(joined, text);
+    EXPECT_EQ(joined, bridge::reply_lines(reply, bridge::kReplyLineBytes, bridge::WideText::utf16));
   }
 }
 
