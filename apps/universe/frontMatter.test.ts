@@ -120,6 +120,18 @@ describe("lenient split, join and body replacement", () => {
       "New\nText",
       "---\r\nid: a\r\n---  \r\nNew\r\nText",
     ],
+    [
+      "writes a CRLF body into an LF note with LF, a lone CR kept",
+      "Old",
+      "New\r\nText\rMore\n",
+      "New\nText\rMore\n",
+    ],
+    [
+      "writes every line of a mixed body in CRLF style",
+      "---\r\nid: a\r\n---\r\nOld",
+      "A\r\nB\nC",
+      "---\r\nid: a\r\n---\r\nA\r\nB\r\nC",
+    ],
     ["without front matter", "Old", "New", "New"],
     ["without a closing fence", "---\nid: a\nOld", "New", "New"],
   ])("replaces the body: %s", (_case, existing, body, expected) => {

@@ -14,7 +14,9 @@ export interface SplitNote {
   readonly bodyMarkdown: string;
 }
 
-export type NoteReading = ({ readonly ok: true } & ParsedNote) | { readonly ok: false; readonly message: string };
+export type NoteReading =
+  | ({ readonly ok: true } & ParsedNote)
+  | { readonly ok: false; readonly message: string };
 
 export const missingFenceMessage = "Missing YAML frontmatter fence.";
 export const unterminatedFenceMessage = "Unterminated YAML frontmatter fence.";
@@ -23,7 +25,9 @@ function toLf(text: string): string {
   return text.includes("\r\n") ? text.replace(/\r\n/g, "\n") : text;
 }
 
-export function isPlainMapping(value: unknown): value is Record<string, unknown> {
+export function isPlainMapping(
+  value: unknown,
+): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
@@ -32,7 +36,8 @@ export function isPlainMapping(value: unknown): value is Record<string, unknown>
  * body starts after that line. Never throws; a failure carries the sentence to show.
  */
 export function readNoteFrontmatter(text: string): NoteReading {
-  if (!text.startsWith("---")) return { ok: false, message: missingFenceMessage };
+  if (!text.startsWith("---"))
+    return { ok: false, message: missingFenceMessage };
   const normalized = toLf(text);
   const closing = normalized.indexOf("\n---", 3);
   if (closing < 0) return { ok: false, message: unterminatedFenceMessage };
@@ -57,14 +62,20 @@ function dropLeadingLineBreaks(text: string): string {
 /** Lenient split used by editors; never throws. */
 export function splitFrontmatter(text: string): SplitNote {
   const normalized = toLf(text);
-  const whole = { frontmatterRaw: "", bodyMarkdown: dropLeadingLineBreaks(normalized) };
+  const whole = {
+    frontmatterRaw: "",
+    bodyMarkdown: dropLeadingLineBreaks(normalized),
+  };
   if (!normalized.startsWith("---\n")) return whole;
   const closing = normalized.indexOf("\n---", 4);
   if (closing < 0) return whole;
   const fenceEnd = closing + "\n---".length;
   const lineEnd = normalized.indexOf("\n", fenceEnd);
   const body = lineEnd < 0 ? "" : normalized.slice(lineEnd + 1);
-  return { frontmatterRaw: normalized.slice(0, fenceEnd).trim(), bodyMarkdown: dropLeadingLineBreaks(body) };
+  return {
+    frontmatterRaw: normalized.slice(0, fenceEnd).trim(),
+    bodyMarkdown: dropLeadingLineBreaks(body),
+  };
 }
 
 export function joinFrontmatter(frontmatter: string, body: string): string {
@@ -73,9 +84,16 @@ export function joinFrontmatter(frontmatter: string, body: string): string {
   return trimmed === "" ? cleanBody : `${trimmed}\n\n${cleanBody}`;
 }
 
-export function replaceBodyKeepingFrontmatter(existing: string, newBody: string): string {
+export function replaceBodyKeepingFrontmatter(
+  existing: string,
+  newBody: string,
+): string {
   const lineBreak = existing.includes("\r\n") ? "\r\n" : "\n";
-  const body = newBody.replace(/\r\n/g, "\n").replace(/\n/g, lineBreak);
+  // An editor's body is usually already in the note's style: a long note is then not copied twice.
+  const lf = newBody.includes("\r\n")
+    ? newBody.replace(/\r\n/g, "\n")
+    : newBody;
+  const body = lineBreak === "\n" ? lf : lf.replace(/\n/g, lineBreak);
   const opening = /^---[ \t]*\r?\n/.exec(existing);
   if (!opening) return body;
   const closingFence = /^---[ \t]*(\r?\n|$)/gm;
@@ -83,6 +101,7 @@ export function replaceBodyKeepingFrontmatter(existing: string, newBody: string)
   const closing = closingFence.exec(existing);
   if (!closing) return body;
   const afterFence = closing.index + closing[0].length;
-  const trailingBreaks = /^(\r?\n)*/.exec(existing.slice(afterFence))?.[0] ?? "";
+  const trailingBreaks =
+    /^(\r?\n)*/.exec(existing.slice(afterFence))?.[0] ?? "";
   return existing.slice(0, afterFence + trailingBreaks.length) + body;
 }

@@ -290,6 +290,12 @@ describe("notes workspace in the desktop window", () => {
       '.cm-table-widget [aria-label="Table cell row 2, column 1"]',
     );
     await app.client.elementClick(cell);
+    // The click puts the caret into the cell it hit.
+    await waitFor(() =>
+      run(
+        `return document.activeElement?.getAttribute("aria-label") === "Table cell row 2, column 1" && document.activeElement.contains(getSelection().focusNode)`,
+      ),
+    );
     // Ctrl+A selects the cell's text; Tab commits the cell ("|" escaped so the row keeps its
     // columns) and moves to the next one. (Clearing the field would leave it, and leaving commits.)
     await app.client.elementSendKeys(cell, "\uE009a\uE009x|y\uE004");

@@ -30,17 +30,100 @@ import {
 } from "./tableModel";
 import { touched } from "./livePreview";
 
+/** Selects a cell's text, or puts the caret at its end. */
+function selectInCell(cell: HTMLElement, whole: boolean): void {
+  const selection = cell.ownerDocument.getSelection();
+  if (!selection) return;
+  const range = cell.ownerDocument.createRange();
+  range.selectNodeContents(cell);
+  if (!whole) range.collapse(false);
+  selection.removeAllRanges();
+  selection.addRange(range);
+}
 
-function focusCell(view: EditorView, tableFrom: number, at: CellPosition): void {
-  const widget = [...view.dom.querySelectorAll<HTMLElement>(".cm-table-widget")].find(
-    (element) => view.posAtDOM(element) === tableFrom,
-  );
-  const cell = widget?.querySelector<HTMLInputElement>(
-    `input[data-row="${at.row}"][data-column="${at.column}"]`,
+// Caret keys: the direction and the step they move by, plain and with Ctrl (or Command).
+const caretKeys: Readonly<Record<string, readonly [string, string, string]>> = {
+  ArrowLeft: ["left", "character", "word"],
+  ArrowRight: ["right", "character", "word"],
+  ArrowUp: ["backward", "line", "line"],
+  ArrowDown: ["forward", "line", "line"],
+  Home: ["backward", "lineboundary", "documentboundary"],
+  End: ["forward", "lineboundary", "documentboundary"],
+  PageUp: ["backward", "documentboundary", "documentboundary"],
+  PageDown: ["forward", "documentboundary", "documentboundary"],
+};
+
+/** The cell's start or end, whichever side of it `node` lies on. */
+function cellEdge(cell: HTMLElement, node: Node): number {
+  return cell.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING
+    ? cell.childNodes.length
+    : 0;
+}
+
+/**
+ * Keeps the selection's moving end inside the cell, as in a text field: a cell is an editing host
+ * within the editor's, and the browser would carry the caret (or a selection dragged from the cell)
+ * on into the next cell or the note around the table.
+ */
+function keepSelectionIn(
+  cell: HTMLElement,
+  anchor: Node,
+  anchorOffset: number,
+): void {
+  const selection = cell.ownerDocument.getSelection();
+  const focus = selection?.focusNode;
+  if (!selection || !focus || cell.contains(focus)) return;
+  const edge = cellEdge(cell, focus);
+  if (document.activeElement !== cell) cell.focus();
+  if (selection.isCollapsed || !cell.contains(anchor))
+    selection.collapse(cell, edge);
+  else selection.setBaseAndExtent(anchor, anchorOffset, cell, edge);
+}
+
+/** Moves the selection for a caret key without leaving the cell; false for any other key. */
+function moveInCell(cell: HTMLElement, event: KeyboardEvent): boolean {
+  const move = caretKeys[event.key];
+  const selection = cell.ownerDocument.getSelection();
+  if (!move || event.altKey || !selection?.anchorNode) return false;
+  const [direction, plainStep, ctrlStep] = move;
+  const step = event.ctrlKey || event.metaKey ? ctrlStep : plainStep;
+  const { anchorNode, anchorOffset } = selection;
+  // The cell is the whole text of its field: its start and end are the "document's".
+  if (step === "documentboundary") {
+    const edge = direction === "forward" ? cell.childNodes.length : 0;
+    if (event.shiftKey)
+      selection.setBaseAndExtent(anchorNode, anchorOffset, cell, edge);
+    else selection.collapse(cell, edge);
+  } else selection.modify(event.shiftKey ? "extend" : "move", direction, step);
+  keepSelectionIn(cell, anchorNode, anchorOffset);
+  return true;
+}
+
+function focusCell(
+  view: EditorView,
+  tableFrom: number,
+  at: CellPosition,
+): void {
+  const widget = [
+    ...view.dom.querySelectorAll<HTMLElement>(".cm-table-widget"),
+  ].find((element) => view.posAtDOM(element) === tableFrom);
+  const cell = widget?.querySelector<HTMLElement>(
+    `[data-row="${at.row}"][data-column="${at.column}"]`,
   );
   if (!cell) return;
   cell.focus();
-  cell.setSelectionRange(cell.value.length, cell.value.length);
+  selectInCell(cell, false);
+}
+
+/** What a cell holds now; the line breaks a paste may leave are blanks once committed. */
+function typedText(node: Node): string {
+  let text = "";
+  node.childNodes.forEach((child) => {
+    if (child.nodeType === Node.TEXT_NODE) text += child.nodeValue ?? "";
+    else if (child.nodeName === "BR") text += "\n";
+    else text += `\n${typedText(child)}`;
+  });
+  return text;
 }
 
 // A drawn table's height at the default text size: each row (header included), and its frame.
@@ -92,6 +175,9 @@ class TableWidget extends WidgetType {
     wrap.dataset.tableFrom = String(table.from);
     const element = document.createElement("table");
     const committed = new Set<string>();
+    // While a caret key moves the selection, the focus may pass through another cell and back:
+    // that is no leaving, and commits nothing.
+    let moving = false;
 
     // The widget may have moved with edits above it (its decoration is mapped, not redrawn):
     // offsets are taken from where it stands now.
@@ -114,30 +200,51 @@ class TableWidget extends WidgetType {
           },
           userEvent: "input",
         });
-        if (then) setTimeout(() => focusCell(view, table.from + delta, then), 0);
+        if (then)
+          setTimeout(() => focusCell(view, table.from + delta, then), 0);
       } else if (then) focusCell(view, table.from + delta, then);
     };
-    const commit = (cell: HTMLInputElement, at: CellPosition): TextChange | null => {
+    const commit = (cell: HTMLElement, at: CellPosition): TextChange | null => {
       const id = `${at.row}:${at.column}`;
       if (committed.has(id)) return null;
-      const change = commitCell(table, at, cell.value);
+      const change = commitCell(table, at, typedText(cell));
       if (change) committed.add(id);
       return change;
     };
-    // Each cell is a field of its own: the editor leaves the selection inside it alone.
-    const makeCell = (tag: "th" | "td", row: number, column: number, text: string) => {
-      const box = document.createElement(tag);
-      const cell = document.createElement("input");
-      box.appendChild(cell);
+    // Each cell is its own plain-text editing host, drawn as text: a table of text fields costs a
+    // new screen's layout far more, and the editor leaves the selection inside a cell alone.
+    const makeCell = (
+      tag: "th" | "td",
+      row: number,
+      column: number,
+      text: string,
+    ) => {
+      const cell = document.createElement(tag);
       const at = { row, column };
-      cell.type = "text";
+      cell.setAttribute("contenteditable", "plaintext-only");
       cell.spellcheck = false;
-      cell.value = text;
+      cell.textContent = text;
       cell.dataset.row = String(row);
       cell.dataset.column = String(column);
       cell.style.textAlign = table.alignments[column] ?? "left";
-      cell.setAttribute("aria-label", `Table cell row ${row + 2}, column ${column + 1}`);
+      cell.setAttribute(
+        "aria-label",
+        `Table cell row ${row + 2}, column ${column + 1}`,
+      );
       cell.addEventListener("keydown", (event) => {
+        // Select-all would reach past the cell into the note around it (the browser selects up to
+        // the outermost editable element): it selects the cell's text, as in a text field.
+        if (
+          (event.ctrlKey || event.metaKey) &&
+          !event.altKey &&
+          !event.shiftKey &&
+          event.key.toLowerCase() === "a"
+        ) {
+          event.preventDefault();
+          event.stopPropagation();
+          selectInCell(cell, true);
+          return;
+        }
         const key: CellKey | "Escape" | null =
           event.key === "Tab"
             ? event.shiftKey
@@ -148,11 +255,19 @@ class TableWidget extends WidgetType {
               : event.key === "Escape"
                 ? "Escape"
                 : null;
-        if (!key) return;
+        if (!key) {
+          moving = true;
+          try {
+            if (moveInCell(cell, event)) event.preventDefault();
+          } finally {
+            moving = false;
+          }
+          return;
+        }
         event.preventDefault();
         event.stopPropagation();
         if (key === "Escape") {
-          cell.value = text;
+          cell.textContent = text;
           committed.add(`${row}:${column}`);
           cell.blur();
           view.focus();
@@ -160,8 +275,23 @@ class TableWidget extends WidgetType {
         }
         apply(commit(cell, at), moveFrom(table, at, key));
       });
-      cell.addEventListener("blur", () => apply(commit(cell, at), null));
-      return box;
+      // A selection dragged out of the cell stays in it.
+      const keepSelection = () => {
+        const selection = cell.ownerDocument.getSelection();
+        if (selection?.anchorNode && cell.contains(selection.anchorNode))
+          keepSelectionIn(cell, selection.anchorNode, selection.anchorOffset);
+      };
+      cell.addEventListener("focus", () =>
+        cell.ownerDocument.addEventListener("selectionchange", keepSelection),
+      );
+      cell.addEventListener("blur", () => {
+        cell.ownerDocument.removeEventListener(
+          "selectionchange",
+          keepSelection,
+        );
+        if (!moving) apply(commit(cell, at), null);
+      });
+      return cell;
     };
 
     const head = element.createTHead().insertRow();
@@ -240,7 +370,10 @@ function touchesTables(tr: Transaction, tables: readonly Span[]): boolean {
     const newFrom = after.lineAt(fromB).number;
     const newTo = after.lineAt(toB).number;
     const span = (doc: typeof before, first: number, last: number) =>
-      doc.sliceString(doc.line(Math.max(1, first - 1)).from, doc.line(Math.min(doc.lines, last + 1)).to);
+      doc.sliceString(
+        doc.line(Math.max(1, first - 1)).from,
+        doc.line(Math.min(doc.lines, last + 1)).to,
+      );
     found =
       span(before, oldFrom, oldTo).includes("|") ||
       span(after, newFrom, newTo).includes("|") ||
@@ -260,14 +393,21 @@ const spansOf = (doc: Text): Span[] =>
 /** Which tables (by their place in the list) the selection touches. */
 const shownAsSource = (state: EditorState, tables: readonly Span[]): string =>
   tables
-    .flatMap((table, i) => (touched(state, table.from, table.to + 1) ? [i] : []))
+    .flatMap((table, i) =>
+      touched(state, table.from, table.to + 1) ? [i] : [],
+    )
     .join(",");
 
 /** The table widgets; `semi` shows a table's source while the selection touches it. */
 export function tableWidgets(semi: boolean): Extension {
   // Processed mode never shows a table's source; semi mode compares which tables it shows as source.
-  const sameShown = (tr: Transaction, before: readonly Span[], after: readonly Span[]) =>
-    !semi || shownAsSource(tr.startState, before) === shownAsSource(tr.state, after);
+  const sameShown = (
+    tr: Transaction,
+    before: readonly Span[],
+    after: readonly Span[],
+  ) =>
+    !semi ||
+    shownAsSource(tr.startState, before) === shownAsSource(tr.state, after);
   const field = StateField.define<TableState>({
     create(state) {
       const tables = spansOf(state.doc);
@@ -277,7 +417,9 @@ export function tableWidgets(semi: boolean): Extension {
       if (tr.docChanged) {
         // An edit away from every table and from any "|" moves the tables without a new scan.
         if (!touchesTables(tr, value.tables)) {
-          const tables = value.tables.map((table) => mapSpan(table, tr.changes));
+          const tables = value.tables.map((table) =>
+            mapSpan(table, tr.changes),
+          );
           return sameShown(tr, value.tables, tables)
             ? { tables, decorations: value.decorations.map(tr.changes) }
             : { tables, decorations: draw(tr.state, tables, semi) };
@@ -291,7 +433,8 @@ export function tableWidgets(semi: boolean): Extension {
         return { ...value, decorations: draw(tr.state, value.tables, semi) };
       return value;
     },
-    provide: (f) => EditorView.decorations.from(f, (value) => value.decorations),
+    provide: (f) =>
+      EditorView.decorations.from(f, (value) => value.decorations),
   });
   return field;
 }
