@@ -1,6 +1,7 @@
 // The document header: the note's name above its first line, renamed in place.
 import type { Extension } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType } from "@codemirror/view";
+import { fieldKey, keepSelectionWithin } from "./fieldInEditor";
 
 export const EMPTY_NAME = "Document name cannot be empty.";
 
@@ -37,7 +38,7 @@ class DocumentHeaderWidget extends WidgetType {
     header.className = "document-header";
     const title = document.createElement("span");
     title.className = "document-header-title";
-    title.contentEditable = "true";
+    title.setAttribute("contenteditable", "true");
     title.spellcheck = false;
     title.setAttribute("role", "textbox");
     title.setAttribute("aria-label", "Document name");
@@ -95,8 +96,15 @@ class DocumentHeaderWidget extends WidgetType {
     });
     title.addEventListener("compositionstart", () => (composing = true));
     title.addEventListener("compositionend", () => (composing = false));
+    let moving = false;
     title.addEventListener("keydown", (event) => {
       event.stopPropagation();
+      moving = true;
+      try {
+        if (fieldKey(title, event)) return;
+      } finally {
+        moving = false;
+      }
       if (event.key === "Escape") {
         event.preventDefault();
         title.textContent = remembered;
@@ -112,7 +120,10 @@ class DocumentHeaderWidget extends WidgetType {
         });
       }
     });
+    keepSelectionWithin(title);
     title.addEventListener("blur", () => {
+      // The browser may carry a moving caret out of the title for a moment: that is no leaving.
+      if (moving) return;
       if (skipBlur) {
         skipBlur = false;
         return;

@@ -28,76 +28,12 @@ import {
   type TableData,
   type TextChange,
 } from "./tableModel";
+import {
+  fieldKey,
+  keepSelectionWithin,
+  selectFieldText,
+} from "./fieldInEditor";
 import { touched } from "./livePreview";
-
-/** Selects a cell's text, or puts the caret at its end. */
-function selectInCell(cell: HTMLElement, whole: boolean): void {
-  const selection = cell.ownerDocument.getSelection();
-  if (!selection) return;
-  const range = cell.ownerDocument.createRange();
-  range.selectNodeContents(cell);
-  if (!whole) range.collapse(false);
-  selection.removeAllRanges();
-  selection.addRange(range);
-}
-
-// Caret keys: the direction and the step they move by, plain and with Ctrl (or Command).
-const caretKeys: Readonly<Record<string, readonly [string, string, string]>> = {
-  ArrowLeft: ["left", "character", "word"],
-  ArrowRight: ["right", "character", "word"],
-  ArrowUp: ["backward", "line", "line"],
-  ArrowDown: ["forward", "line", "line"],
-  Home: ["backward", "lineboundary", "documentboundary"],
-  End: ["forward", "lineboundary", "documentboundary"],
-  PageUp: ["backward", "documentboundary", "documentboundary"],
-  PageDown: ["forward", "documentboundary", "documentboundary"],
-};
-
-/** The cell's start or end, whichever side of it `node` lies on. */
-function cellEdge(cell: HTMLElement, node: Node): number {
-  return cell.compareDocumentPosition(node) & Node.DOCUMENT_POSITION_FOLLOWING
-    ? cell.childNodes.length
-    : 0;
-}
-
-/**
- * Keeps the selection's moving end inside the cell, as in a text field: a cell is an editing host
- * within the editor's, and the browser would carry the caret (or a selection dragged from the cell)
- * on into the next cell or the note around the table.
- */
-function keepSelectionIn(
-  cell: HTMLElement,
-  anchor: Node,
-  anchorOffset: number,
-): void {
-  const selection = cell.ownerDocument.getSelection();
-  const focus = selection?.focusNode;
-  if (!selection || !focus || cell.contains(focus)) return;
-  const edge = cellEdge(cell, focus);
-  if (document.activeElement !== cell) cell.focus();
-  if (selection.isCollapsed || !cell.contains(anchor))
-    selection.collapse(cell, edge);
-  else selection.setBaseAndExtent(anchor, anchorOffset, cell, edge);
-}
-
-/** Moves the selection for a caret key without leaving the cell; false for any other key. */
-function moveInCell(cell: HTMLElement, event: KeyboardEvent): boolean {
-  const move = caretKeys[event.key];
-  const selection = cell.ownerDocument.getSelection();
-  if (!move || event.altKey || !selection?.anchorNode) return false;
-  const [direction, plainStep, ctrlStep] = move;
-  const step = event.ctrlKey || event.metaKey ? ctrlStep : plainStep;
-  const { anchorNode, anchorOffset } = selection;
-  // The cell is the whole text of its field: its start and end are the "document's".
-  if (step === "documentboundary") {
-    const edge = direction === "forward" ? cell.childNodes.length : 0;
-    if (event.shiftKey)
-      selection.setBaseAndExtent(anchorNode, anchorOffset, cell, edge);
-    else selection.collapse(cell, edge);
-  } else selection.modify(event.shiftKey ? "extend" : "move", direction, step);
-  keepSelectionIn(cell, anchorNode, anchorOffset);
-  return true;
-}
 
 function focusCell(
   view: EditorView,
@@ -112,7 +48,7 @@ function focusCell(
   );
   if (!cell) return;
   cell.focus();
-  selectInCell(cell, false);
+  selectFieldText(cell, false);
 }
 
 /** What a cell holds now; the line breaks a paste may leave are blanks once committed. */
@@ -232,19 +168,6 @@ class TableWidget extends WidgetType {
         `Table cell row ${row + 2}, column ${column + 1}`,
       );
       cell.addEventListener("keydown", (event) => {
-        // Select-all would reach past the cell into the note around it (the browser selects up to
-        // the outermost editable element): it selects the cell's text, as in a text field.
-        if (
-          (event.ctrlKey || event.metaKey) &&
-          !event.altKey &&
-          !event.shiftKey &&
-          event.key.toLowerCase() === "a"
-        ) {
-          event.preventDefault();
-          event.stopPropagation();
-          selectInCell(cell, true);
-          return;
-        }
         const key: CellKey | "Escape" | null =
           event.key === "Tab"
             ? event.shiftKey
@@ -258,7 +181,7 @@ class TableWidget extends WidgetType {
         if (!key) {
           moving = true;
           try {
-            if (moveInCell(cell, event)) event.preventDefault();
+            fieldKey(cell, event);
           } finally {
             moving = false;
           }
@@ -275,20 +198,8 @@ class TableWidget extends WidgetType {
         }
         apply(commit(cell, at), moveFrom(table, at, key));
       });
-      // A selection dragged out of the cell stays in it.
-      const keepSelection = () => {
-        const selection = cell.ownerDocument.getSelection();
-        if (selection?.anchorNode && cell.contains(selection.anchorNode))
-          keepSelectionIn(cell, selection.anchorNode, selection.anchorOffset);
-      };
-      cell.addEventListener("focus", () =>
-        cell.ownerDocument.addEventListener("selectionchange", keepSelection),
-      );
+      keepSelectionWithin(cell);
       cell.addEventListener("blur", () => {
-        cell.ownerDocument.removeEventListener(
-          "selectionchange",
-          keepSelection,
-        );
         if (!moving) apply(commit(cell, at), null);
       });
       return cell;
