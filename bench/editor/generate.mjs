@@ -28,6 +28,9 @@ export function writeUniverse(folder) {
   writeFileSync(join(folder, "big.md"), benchmarkNote());
   writeFileSync(join(folder, "Kela.md"), "---\nid: kela\nname: Kela\n---\n\nKela keeps the gate.\n");
   writeFileSync(join(folder, "Harbor.md"), "# Harbor\n");
+  // A universe already set up: a new one opens its first-setup dialog over the editor.
+  mkdirSync(join(folder, ".orvanel"), { recursive: true });
+  writeFileSync(join(folder, ".orvanel/universe.json"), `${JSON.stringify({ name: "Editor Bench" }, null, 2)}\n`);
 }
 
 if (process.argv[1] === import.meta.filename) {
