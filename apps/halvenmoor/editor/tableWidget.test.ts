@@ -242,18 +242,12 @@ describe("table cells", () => {
     });
     press(cell, "ArrowDown");
     const selection = document.getSelection()!;
+    const where = (node: Node | null) =>
+      node === cell.firstChild ? "text" : node === cell ? "cell" : "outside";
     const at = () => [
-      selection.anchorNode === cell.firstChild
-        ? "text"
-        : selection.anchorNode === cell
-          ? "cell"
-          : "outside",
+      where(selection.anchorNode),
       selection.anchorOffset,
-      selection.focusNode === cell.firstChild
-        ? "text"
-        : selection.focusNode === cell
-          ? "cell"
-          : "outside",
+      where(selection.focusNode),
       selection.focusOffset,
     ];
     expect(document.activeElement).toBe(cell);
