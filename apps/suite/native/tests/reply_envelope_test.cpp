@@ -288,7 +288,8 @@ TEST(ReplyLines, JoinedInOrderTheyAreTheEnvelope) {
 TEST(ReplyLines, PiecesWrittenSideBySideJoinToTheLines) {
   Json files = Json::array();
   for (int i = 0; i < 5000; ++i) {
-    const std::string body = i % 3 == 0 ? std::string(257 + i % 7, 'a' + i % 26) : "caf\xc3\xa9 " + std::string(300 + i % 5, 'b');
+    const std::string body =
+        i % 3 == 0 ? std::string(257 + i % 7, 'a' + i % 26) : "caf\xc3\xa9 " + std::string(300 + i % 5, 'b');
     files.push_back({{"path", "n/" + std::to_string(i) + ".md"}, {"content", body}, {"size", i}});
   }
   const Json snapshot = {{"root", "/u"}, {"files", files}, {"errors", Json::array()}};

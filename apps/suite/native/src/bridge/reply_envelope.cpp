@@ -189,7 +189,8 @@ void write_elements(std::string& out, const std::string& name, const Json::array
     // Text written ahead: cut where it allows, each piece a line of its own.
     const auto& bytes = element.get_binary();
     std::string_view ready(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    for (size_t at; (at = ready.find(kReadyCut)) != std::string_view::npos; ready.remove_prefix(at + kReadyCut.size())) {
+    for (size_t at; (at = ready.find(kReadyCut)) != std::string_view::npos;
+         ready.remove_prefix(at + kReadyCut.size())) {
       line.add_ready(ready.substr(0, at));
       line.end();
     }
