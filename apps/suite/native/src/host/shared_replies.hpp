@@ -1,10 +1,10 @@
 #pragma once
 // Large replies handed to the page in one step, through memory shared with the web process: the
 // application's scheme delivers a response 8 KiB per message, which for tens of MiB costs seconds.
-// The host writes the reply text into an anonymous memory file and sends its descriptor to the page
-// with a one-time token; a module loaded into the web process (web_process/shared_reply_receiver.cpp)
-// maps it and gives the page's bridge an ArrayBuffer over it. Until that module has said it runs,
-// replies go through the scheme.
+// The host writes the reply's lines into anonymous memory files and sends their descriptors to the
+// page with a one-time token; a module loaded into the web process (web_process/shared_reply_receiver.cpp)
+// reads them into one array of the page and hands it to the page's bridge. Until that module has said
+// it runs, replies go through the scheme.
 #include <webkit2/webkit2.h>
 
 #include <atomic>

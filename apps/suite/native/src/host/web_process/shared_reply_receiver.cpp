@@ -1,7 +1,7 @@
 // Loaded into the web process. Hands our page a large reply's bytes in one step: read from the
-// application's scheme, tens of MiB arrive 8 KiB per message. The host sends a memory file's
-// descriptor with a one-time token; the page's bridge script receives (token, Uint8Array) through
-// the function it defines under kReceiver.
+// application's scheme, tens of MiB arrive 8 KiB per message. The host sends the descriptors of the
+// memory files that hold the reply, in order, with a one-time token; the page's bridge script receives
+// (token, Uint8Array) through the function it defines under kReceiver.
 #include <JavaScriptCore/JavaScript.h>
 #include <gio/gunixfdlist.h>
 #include <malloc.h>
