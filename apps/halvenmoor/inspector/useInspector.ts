@@ -104,19 +104,21 @@ export function useInspector(options: InspectorOptions): Omit<
         : shownVariant(parseFrontmatter(frontmatter), chosen),
     [frontmatter, chosen],
   );
+  // The inspector shows the front matter only: a text handed over from the editor after a pause in
+  // typing leaves the entity as it was instead of reading the whole body again.
   const entity = useMemo(
     () =>
       index && activeTab
         ? getLiveEntity(index, activeTab.path, [
             {
               path: activeTab.path,
-              content: activeTab.rawMarkdown,
+              content: `${frontmatter}\n`,
               absolutePath: activeTab.absolutePath,
               modifiedMs: activeTab.modifiedMs,
             },
           ])
         : undefined,
-    [index, activeTab?.path, activeTab?.rawMarkdown],
+    [index, activeTab?.path, frontmatter],
   );
 
   const savePropertiesConfig = useCallback(
