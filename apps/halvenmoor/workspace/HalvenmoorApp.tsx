@@ -60,11 +60,7 @@ import {
   toggleDockPanel,
   type LayoutPreset,
 } from "./model/dockLayout";
-import {
-  setTabMode,
-  updateTabText,
-  type DocumentTab,
-} from "./model/documentTabs";
+import { setTabMode, type DocumentTab } from "./model/documentTabs";
 import { flushPendingText } from "../editor/pendingText";
 import { useNoteEditing } from "../editor/useNoteEditing";
 import {
@@ -702,11 +698,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     editing={editing}
                     canSave={index !== null}
                     readOnly={index === null}
-                    onChange={(path, text) =>
-                      updateTab(path, (candidate) =>
-                        updateTabText(candidate, text),
-                      )
-                    }
+                    onChange={updateTab}
                     onChooseMode={(path, choice) =>
                       updateTab(path, (candidate) =>
                         setTabMode(candidate, choice),
