@@ -3,7 +3,6 @@ import { useState } from "react";
 import { PanelTop, UserRound, type LucideIcon } from "lucide-react";
 import { updateFrontmatterValues } from "../model/frontMatterEdits";
 import type { VaultEntity } from "../../universe/entity";
-import { splitFrontmatter } from "../model/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import {
@@ -17,7 +16,6 @@ import {
   type PresentationRole,
 } from "../model/propertiesPresentation";
 import type { VaultIndex } from "../model/vaultIndex";
-import type { DocumentTab } from "../workspace/model/documentTabs";
 import { inspectorPanelState } from "./inspectorState";
 import { MetadataEditor, type MetadataEditorProps } from "./MetadataEditor";
 import { PropertiesSetupCard } from "./PropertiesSetupCard";
@@ -26,10 +24,19 @@ import { VariantSelector } from "./VariantSelector";
 import { BASE_VARIANT, effectiveValues, setOverride } from "./variants";
 import "./inspector.css";
 
+/** What the inspector shows of the active note: its front matter, not its body. */
+export interface ActiveNote {
+  readonly path: string;
+  readonly isTemplate: boolean;
+  readonly frontmatterRaw: string;
+}
+
 export interface InspectorPanelProps {
   readonly index: VaultIndex | null;
   readonly entity: VaultEntity | undefined;
-  readonly activeTab: DocumentTab | undefined;
+  readonly activeNote: ActiveNote | undefined;
+  /** The active note's latest body, read when an action rewrites it. */
+  readonly readBody: () => string;
   readonly selectionCount: number;
   readonly activeVariantId: string;
   readonly onSelectVariant: (id: string) => void;
@@ -55,18 +62,17 @@ export interface InspectorPanelProps {
 }
 
 export function InspectorPanel(props: InspectorPanelProps) {
-  const { index, entity, activeTab } = props;
+  const { index, entity, activeNote } = props;
   const [tab, setTab] = useState<"properties" | "presentation">("properties");
-  const split = activeTab ? splitFrontmatter(activeTab.rawMarkdown) : undefined;
-  const rawYaml = split?.frontmatterRaw ? split.frontmatterRaw : "---\n\n---";
+  const rawYaml = activeNote?.frontmatterRaw || "---\n\n---";
   const state = inspectorPanelState({
     hasIndex: index !== null,
     selectionCount: props.selectionCount,
-    templatePath: activeTab?.isTemplate ? activeTab.path : undefined,
+    templatePath: activeNote?.isTemplate ? activeNote.path : undefined,
     entityPath: entity?.path,
-    activeTabPath: activeTab?.path,
+    activeTabPath: activeNote?.path,
     activeWithoutFrontmatter:
-      activeTab !== undefined && (split?.frontmatterRaw ?? "") === "",
+      activeNote !== undefined && activeNote.frontmatterRaw === "",
     hasFrontmatterCallbacks: true,
     hasSchema: index?.propertiesConfig !== undefined,
   });
@@ -95,10 +101,12 @@ export function InspectorPanel(props: InspectorPanelProps) {
         </div>
       );
     case "add-frontmatter":
-      if (index?.propertiesConfig && activeTab)
+      if (index?.propertiesConfig && activeNote)
         return (
           <PropertiesSetupCard
-            fileName={activeTab.path.slice(activeTab.path.lastIndexOf("/") + 1)}
+            fileName={activeNote.path.slice(
+              activeNote.path.lastIndexOf("/") + 1,
+            )}
             config={index.propertiesConfig}
             onCreate={props.onChangeFrontmatter}
           />
@@ -147,12 +155,11 @@ export function InspectorPanel(props: InspectorPanelProps) {
       break;
   }
   const config = index!.propertiesConfig!;
-  const body = split?.bodyMarkdown ?? "";
   return (
     <div className="inspector-panel inspector">
       <VariantSelector
         rawYaml={rawYaml}
-        body={body}
+        readBody={props.readBody}
         activeVariantId={props.activeVariantId}
         onSelect={props.onSelectVariant}
         onChangeFrontmatter={props.onChangeFrontmatter}

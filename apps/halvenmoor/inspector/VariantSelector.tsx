@@ -17,7 +17,8 @@ type Mode = "idle" | "create" | "rename" | "delete";
 
 export function VariantSelector(props: {
   readonly rawYaml: string;
-  readonly body: string;
+  /** The note's latest body: an action that rewrites it reads it then, not when the form was drawn. */
+  readonly readBody: () => string;
   readonly activeVariantId: string;
   readonly onSelect: (id: string) => void;
   readonly onChangeFrontmatter: (text: string) => void;
@@ -26,7 +27,7 @@ export function VariantSelector(props: {
   /** Types a block in at the note's cursor; false without a Write-mode editor. */
   readonly onInsertAtCursor?: (text: string, cursor: number) => boolean;
 }) {
-  const { rawYaml, body, activeVariantId } = props;
+  const { rawYaml, activeVariantId } = props;
   const variants = readVariants(parseFrontmatter(rawYaml));
   const active =
     variants.find((variant) => variant.id === activeVariantId) ?? variants[0];
@@ -58,7 +59,7 @@ export function VariantSelector(props: {
       return;
     }
     props.onReplaceNote(
-      joinFrontmatter(result.text, removeBlocks(body, active.id)),
+      joinFrontmatter(result.text, removeBlocks(props.readBody(), active.id)),
     );
     props.onSelect(BASE_VARIANT);
     setMode("idle");
@@ -88,7 +89,10 @@ export function VariantSelector(props: {
           const block = blockAtCursor(active.id);
           if (!props.onInsertAtCursor?.(block.text, block.cursor))
             props.onSetNoteText(
-              joinFrontmatter(rawYaml, appendBlock(body, active.id)),
+              joinFrontmatter(
+                rawYaml,
+                appendBlock(props.readBody(), active.id),
+              ),
             );
         }}
       >

@@ -16,6 +16,7 @@ import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
 import type { InspectorPanelProps } from "./InspectorPanel";
 import type { RequestImage } from "./ReferenceFields";
+import { flushPendingText } from "../editor/pendingText";
 import { splitFrontmatter } from "../model/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
 import { shownVariant } from "../workspace/model/variantSelections";
@@ -104,19 +105,21 @@ export function useInspector(options: InspectorOptions): Omit<
         : shownVariant(parseFrontmatter(frontmatter), chosen),
     [frontmatter, chosen],
   );
+  // The inspector shows the front matter only: a text handed over from the editor after a pause in
+  // typing leaves the entity as it was instead of reading the whole body again.
   const entity = useMemo(
     () =>
       index && activeTab
         ? getLiveEntity(index, activeTab.path, [
             {
               path: activeTab.path,
-              content: activeTab.rawMarkdown,
+              content: `${frontmatter}\n`,
               absolutePath: activeTab.absolutePath,
               modifiedMs: activeTab.modifiedMs,
             },
           ])
         : undefined,
-    [index, activeTab?.path, activeTab?.rawMarkdown],
+    [index, activeTab?.path, frontmatter],
   );
 
   const savePropertiesConfig = useCallback(
@@ -150,10 +153,29 @@ export function useInspector(options: InspectorOptions): Omit<
     [options.setNoteFrontmatter],
   );
 
+  // Kept while the front matter stays: a text handed over from the editor leaves the panel as drawn.
+  const activeNote = useMemo(
+    () =>
+      activeTab && {
+        path: activeTab.path,
+        isTemplate: activeTab.isTemplate,
+        frontmatterRaw: frontmatter,
+      },
+    [activeTab?.path, activeTab?.isTemplate, frontmatter],
+  );
+
   return {
     index,
     entity,
-    activeTab,
+    activeNote,
+    readBody: () => {
+      if (!activeTab) return "";
+      flushPendingText(activeTab.path);
+      const latest = session.tabsRef.current.find(
+        (tab) => tab.path === activeTab.path,
+      );
+      return latest ? splitFrontmatter(latest.rawMarkdown).bodyMarkdown : "";
+    },
     activeVariantId,
     onSelectVariant: (id) =>
       activeTab && options.selectVariant(activeTab.path, id),

@@ -37,6 +37,7 @@ import {
 import { defaultGraphSettings } from "../model/notesSettings";
 import { DockWorkspace } from "./dock/DockWorkspace";
 import { useChangeSets } from "./hooks/useChangeSets";
+import { useOpenTabMarks } from "./hooks/useOpenTabMarks";
 import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
@@ -59,11 +60,7 @@ import {
   toggleDockPanel,
   type LayoutPreset,
 } from "./model/dockLayout";
-import {
-  setTabMode,
-  updateTabText,
-  type DocumentTab,
-} from "./model/documentTabs";
+import { setTabMode, type DocumentTab } from "./model/documentTabs";
 import { flushPendingText } from "../editor/pendingText";
 import { useNoteEditing } from "../editor/useNoteEditing";
 import {
@@ -339,6 +336,9 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     [],
   );
 
+  // Stable while no tab opens, closes or changes its dirty marker, so that neither a tab switch nor
+  // a text handed to its tab redraws the explorer's rows or the dock's tab bars.
+  const tabMarks = useOpenTabMarks(session.tabs);
   const {
     openPath,
     applyPreset,
@@ -352,6 +352,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     universe,
     session,
     saving,
+    marks: tabMarks,
     defaultMode: settings.editor.defaultMode,
     setSettings,
     setSelectedPath,
@@ -509,31 +510,26 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     else if (commandId === "closeTab" && session.activePath)
       saving.closeTab(session.activePath);
   };
+  // Only the links panels read the selected note's live links, and only its own text changes them:
+  // with neither panel docked, a text handed to a tab does not read the whole note again.
+  const linksShown =
+    hasDockPanel(session.layout, "links") ||
+    hasDockPanel(session.layout, "backlinks");
+  const selectedText = linksShown
+    ? session.tabs.find((tab) => tab.path === selectedPath)?.rawMarkdown
+    : undefined;
   const selectedEntity = useMemo(
     () =>
-      index && selectedPath
+      linksShown && index && selectedPath
         ? (getLiveEntity(
             index,
             selectedPath,
-            session.tabs.map((tab) => ({
-              path: tab.path,
-              content: tab.rawMarkdown,
-            })),
+            selectedText === undefined
+              ? []
+              : [{ path: selectedPath, content: selectedText }],
           ) ?? null)
         : null,
-    [index, selectedPath, session.tabs],
-  );
-  // Stable while the tabs stay the same, so that a tab switch does not redraw the explorer's rows.
-  const openPaths = useMemo(
-    () => new Set(session.tabs.map((open) => open.path)),
-    [session.tabs],
-  );
-  const dirtyPaths = useMemo(
-    () =>
-      new Set(
-        session.tabs.filter((open) => open.dirty).map((open) => open.path),
-      ),
-    [session.tabs],
+    [linksShown, index, selectedPath, selectedText],
   );
   // The guide's scan of every folder and note runs once per index, not on every tab switch.
   const guideShape = useMemo(
@@ -702,11 +698,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     editing={editing}
                     canSave={index !== null}
                     readOnly={index === null}
-                    onChange={(path, text) =>
-                      updateTab(path, (candidate) =>
-                        updateTabText(candidate, text),
-                      )
-                    }
+                    onChange={updateTab}
                     onChooseMode={(path, choice) =>
                       updateTab(path, (candidate) =>
                         setTabMode(candidate, choice),
@@ -733,8 +725,8 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     setExpanded={session.setExpanded}
                     selectedPath={selectedPath}
                     activePath={session.activePath}
-                    openPaths={openPaths}
-                    dirtyPaths={dirtyPaths}
+                    openPaths={tabMarks.openPaths}
+                    dirtyPaths={tabMarks.dirtyPaths}
                     browser={universe.target?.kind === "browser"}
                     operations={explorerOps}
                     onSelectFile={openPath}

@@ -27,7 +27,11 @@ import { OutlineGuide } from "../../../suite/web/ui/OutlineGuide";
 import { isPluginEnabled } from "../../model/plugins";
 import { pluginEditorCondition } from "../../model/notesSettings";
 import { useAvailableFonts } from "../../settings/availableFonts";
-import { emptyFormatState, formatStateOf, type FormatState } from "../formatState";
+import {
+  emptyFormatState,
+  formatStateOf,
+  type FormatState,
+} from "../formatState";
 import {
   buildOutline,
   currentOutlineHeading,
@@ -60,7 +64,8 @@ export interface NoteEditorPaneProps {
   readonly editing: NoteEditing;
   readonly canSave: boolean;
   readonly readOnly: boolean;
-  onChange(path: string, text: string): void;
+  /** Hands the editor's text to the tab on `path`: `change` makes the tab's next state from its latest one. */
+  onChange(path: string, change: (tab: DocumentTab) => DocumentTab): void;
   onChooseMode(path: string, choice: ModeChoice): void;
   onSourceView(path: string, view: SourceView): void;
   onSave(path: string): void;
@@ -104,14 +109,14 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
     pending.current = null;
     clearTimeout(edit.timer);
     const text = edit.read();
-    const { tab: current, onChange } = latest.current;
-    if (current.path === edit.path)
-      written.current = {
-        raw: updateTabText(current, text).rawMarkdown,
-        text,
-        mode: current.mode,
-      };
-    onChange(edit.path, text);
+    // The tab's new text is made once, from the tab's latest state; the pane remembers that very
+    // string, so recognising it on the next render is a comparison of one reference.
+    latest.current.onChange(edit.path, (tab) => {
+      const next = updateTabText(tab, text);
+      if (latest.current.tab.path === edit.path)
+        written.current = { raw: next.rawMarkdown, text, mode: next.mode };
+      return next;
+    });
   }, []);
   useEffect(() => {
     const release = holdPendingText(tab.path, flush);
@@ -170,7 +175,13 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           onNavigate={navigate}
         />
       ) : null,
-    [settings.outlineGuideEnabled, settings.outlinePosition, outline, current?.id, navigate],
+    [
+      settings.outlineGuideEnabled,
+      settings.outlinePosition,
+      outline,
+      current?.id,
+      navigate,
+    ],
   );
   const writing = tab.mode === "write";
   const tableTools = isPluginEnabled(
@@ -263,7 +274,11 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
           <XmlReader text={tab.rawMarkdown} />
         ) : (
           <Suspense
-            fallback={<p className="hm-editor-loading loading-banner">Loading editor...</p>}
+            fallback={
+              <p className="hm-editor-loading loading-banner">
+                Loading editor...
+              </p>
+            }
           >
             <CodeMirrorEditor
               className="hm-codemirror codemirror-wrap hm-document-text"
@@ -318,7 +333,9 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
               }}
               onSelectionChange={(rect) => {
                 // The pane's box is read only for a selection: reading it forces the page's layout.
-                const pane = rect ? shell.current?.getBoundingClientRect() : undefined;
+                const pane = rect
+                  ? shell.current?.getBoundingClientRect()
+                  : undefined;
                 setSelectionBox(
                   rect && pane
                     ? { left: rect.left - pane.left, top: rect.top - pane.top }

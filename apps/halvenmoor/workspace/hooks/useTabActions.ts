@@ -41,6 +41,7 @@ import {
   rememberRecentFile,
   type WorkspaceSettings,
 } from "../model/workspaceSettings";
+import type { OpenTabMarks } from "./useOpenTabMarks";
 import type { useSaving } from "./useSaving";
 import type { useUniverse } from "./useUniverse";
 import type { WorkspaceSessionState } from "./useWorkspaceSession";
@@ -49,6 +50,8 @@ interface TabActionOptions {
   readonly universe: ReturnType<typeof useUniverse>;
   readonly session: WorkspaceSessionState;
   readonly saving: ReturnType<typeof useSaving>;
+  /** Which tabs are open and dirty; the dock's tab bars follow these, not each tab's text. */
+  readonly marks: OpenTabMarks;
   readonly defaultMode: RequestedMode;
   readonly setSettings: Dispatch<SetStateAction<WorkspaceSettings>>;
   readonly setSelectedPath: (path: string | null) => void;
@@ -65,6 +68,7 @@ export function useTabActions({
   universe,
   session,
   saving,
+  marks,
   defaultMode,
   setSettings,
   setSelectedPath,
@@ -148,21 +152,21 @@ export function useTabActions({
   const documents = useMemo(() => {
     const info = new Map<string, DockDocumentInfo>();
     const index = universe.index;
-    for (const tab of session.tabs) {
+    for (const path of marks.openPaths) {
       const file = index?.files.find(
-        (candidate) => candidate.relativePath === tab.path,
+        (candidate) => candidate.relativePath === path,
       );
-      const folder = tab.path.includes("/")
-        ? tab.path.slice(0, tab.path.lastIndexOf("/"))
+      const folder = path.includes("/")
+        ? path.slice(0, path.lastIndexOf("/"))
         : "";
-      info.set(tab.path, {
-        dirty: tab.dirty,
+      info.set(path, {
+        dirty: marks.dirtyPaths.has(path),
         folderNote:
           file && folder ? isFolderNote(file, getBaseName(folder)) : false,
       });
     }
     return info;
-  }, [session.tabs, universe.index]);
+  }, [marks, universe.index]);
 
   const tabMenuEntries = (path: string): ContextMenuEntry[] => {
     const item = (label: string, run: () => void): ContextMenuEntry => ({
