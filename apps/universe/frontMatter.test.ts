@@ -132,10 +132,25 @@ describe("lenient split, join and body replacement", () => {
       "A\r\nB\nC",
       "---\r\nid: a\r\n---\r\nA\r\nB\r\nC",
     ],
+    [
+      "puts a body with blank lines of its own right after the fence",
+      "---\nid: a\n---\n\nOld",
+      "\n\nNew",
+      "---\nid: a\n---\n\n\nNew",
+    ],
+    [
+      "puts a CRLF body with blank lines right after the fence",
+      "---\r\nid: a\r\n---\r\n\r\nOld",
+      "\nNew",
+      "---\r\nid: a\r\n---\r\n\r\nNew",
+    ],
     ["without front matter", "Old", "New", "New"],
     ["without a closing fence", "---\nid: a\nOld", "New", "New"],
   ])("replaces the body: %s", (_case, existing, body, expected) => {
     expect(replaceBodyKeepingFrontmatter(existing, body)).toBe(expected);
+    // An editor hands its body over again and again as the user pauses: the note must not grow.
+    const again = replaceBodyKeepingFrontmatter(expected, body);
+    expect(again).toBe(expected);
   });
 });
 

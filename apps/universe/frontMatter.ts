@@ -101,6 +101,11 @@ export function replaceBodyKeepingFrontmatter(
   const closing = closingFence.exec(existing);
   if (!closing) return body;
   const afterFence = closing.index + closing[0].length;
+  // The blank lines between the fence and the body are kept; an editor never shows them (see
+  // `splitFrontmatter`). A body that brings blank lines of its own stands right after the fence:
+  // keeping both would add the body's blank lines again at every replacement.
+  if (body.startsWith("\n") || body.startsWith("\r\n"))
+    return existing.slice(0, afterFence) + body;
   const trailingBreaks =
     /^(\r?\n)*/.exec(existing.slice(afterFence))?.[0] ?? "";
   return existing.slice(0, afterFence + trailingBreaks.length) + body;

@@ -99,17 +99,17 @@ describe("the note editor pane's hand-over", () => {
     pane.insert("end", "X");
     pane.handOver();
     expect(pane.tab()).toMatchObject({
-      rawMarkdown: "---\nid: a\n---\n\n\n\nBodyX",
+      rawMarkdown: "---\nid: a\n---\n\n\nBodyX",
       dirty: true,
     });
     pane.insert("end", "Y");
     expect(pane.text()).toBe("\n\nBodyXY");
     pane.handOver();
-    expect(pane.tab().rawMarkdown).toMatch(/^---\nid: a\n---\n+BodyXY$/);
+    expect(pane.tab().rawMarkdown).toBe("---\nid: a\n---\n\n\nBodyXY");
     expect(pane.text()).toBe("\n\nBodyXY");
     // Letting go of the tab hands over what is still pending.
     pane.insert("end", "Z");
     pane.close();
-    expect(pane.tab().rawMarkdown).toMatch(/^---\nid: a\n---\n+BodyXYZ$/);
+    expect(pane.tab().rawMarkdown).toBe("---\nid: a\n---\n\n\nBodyXYZ");
   });
 });
