@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { wikilinkResolver } from "../editor/useNoteEditing";
 import { buildFlowMap } from "../flowMap/flowMapModel";
-import { resolveWikilinkTarget } from "../panels/wikilinkResolution";
+import { outgoingLinks } from "../panels/linkLists";
 import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
 import { defaultGraphSettings } from "./notesSettings";
 import { buildVaultIndex } from "./vaultIndex";
@@ -63,14 +63,20 @@ describe("one wikilink rule for the workspace", () => {
     );
     for (const [target, path] of cases) {
       const inEditor = editor(target);
-      const inPanels = resolveWikilinkTarget(index, target);
       expect(
         inEditor.status === "resolved" ? inEditor.targetPath : undefined,
       ).toBe(path);
-      expect(inPanels.status === "resolved" ? inPanels.path : undefined).toBe(
-        path,
-      );
     }
+    const linker = index.entities.find((entity) => entity.id === "linker");
+    expect(
+      outgoingLinks(linker, index).map((link) => [link.target, link.path]),
+    ).toEqual([
+      ["Mira", "B/two.md"],
+      ["loose", "Old/loose.md"],
+      ["Drafts/loose", "Drafts/loose.md"],
+      ["b/two.md", "B/two.md"],
+      ["Nowhere", undefined],
+    ]);
     expect([...fromLinker].sort()).toEqual([
       "B/two.md",
       "Drafts/loose.md",

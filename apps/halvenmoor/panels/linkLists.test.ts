@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { snapshotFromFiles } from "../model/fixtures/snapshotBuilder";
 import { buildVaultIndex } from "../model/vaultIndex";
 import { backlinksOf, outgoingLinks } from "./linkLists";
-import { resolveWikilinkTarget } from "./wikilinkResolution";
+import { wikilinkTargets } from "../model/wikilinkTargets";
 
 const note = (front: string, body: string) => `---\n${front}\n---\n${body}`;
 const index = buildVaultIndex(
@@ -29,14 +29,14 @@ const byName = (name: string) =>
 
 describe("wikilink resolution", () => {
   it.each([
-    ["harbor", { status: "resolved", path: "Places/harbor.md" }],
-    ["  PORT ", { status: "resolved", path: "Places/harbor.md" }],
-    ["the harbor", { status: "resolved", path: "Places/harbor.md" }],
-    ["loose", { status: "resolved", path: "Drafts/loose.md" }],
-    ["Nowhere", { status: "missing", label: "Nowhere" }],
-    ["", { status: "missing", label: "" }],
+    ["harbor", "Places/harbor.md"],
+    ["  PORT ", "Places/harbor.md"],
+    ["the harbor", "Places/harbor.md"],
+    ["loose", "Drafts/loose.md"],
+    ["Nowhere", undefined],
+    ["", undefined],
   ])("%j resolves to %j", (target, expected) => {
-    expect(resolveWikilinkTarget(index, target)).toEqual(expected);
+    expect(wikilinkTargets(index)(target)).toBe(expected);
   });
 
   it("gives a key two notes share to the later path, as the editor does", () => {
@@ -48,10 +48,7 @@ describe("wikilink resolution", () => {
         },
       }),
     );
-    expect(resolveWikilinkTarget(shared, "mira")).toEqual({
-      status: "resolved",
-      path: "B/mira.md",
-    });
+    expect(wikilinkTargets(shared)("mira")).toBe("B/mira.md");
   });
 });
 

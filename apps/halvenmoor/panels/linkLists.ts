@@ -1,8 +1,8 @@
 // The rows of the Links and Backlinks panels: the selected note's outgoing links and the notes linking to it.
 import type { VaultEntity } from "../model/vaultEntity";
 import type { VaultIndex } from "../model/vaultIndex";
+import { wikilinkTargets } from "../model/wikilinkTargets";
 import { linkKey, scanWikilinks } from "../model/wikilinks";
-import { createWikilinkResolver } from "./wikilinkResolution";
 
 export interface OutgoingLink {
   readonly target: string;
@@ -36,13 +36,12 @@ export function outgoingLinks(
   index: Pick<VaultIndex, "entities" | "markdownFiles"> | null,
 ): OutgoingLink[] {
   if (!entity || !index) return [];
-  const resolve = createWikilinkResolver(index);
+  const resolve = wikilinkTargets(index);
   const byPath = new Map(
     index.entities.map((candidate) => [candidate.path, candidate]),
   );
   return entity.wikilinks.map((target) => {
-    const resolution = resolve(target);
-    const path = resolution.status === "resolved" ? resolution.path : undefined;
+    const path = resolve(target);
     const linked = path === undefined ? undefined : byPath.get(path);
     return {
       target,
