@@ -9,6 +9,9 @@ import { binary, makeHome, waitFor } from "./session.mjs";
 
 const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
+// Programs still running when a test has failed midway, ended after the tests.
+const running = new Set();
+
 function launch(home) {
   const child = spawn(binary, [], {
     env: {
@@ -20,7 +23,13 @@ function launch(home) {
     },
     stdio: "ignore",
   });
-  const exited = new Promise((done) => child.once("exit", (code, signal) => done({ code, signal })));
+  running.add(child);
+  const exited = new Promise((done) =>
+    child.once("exit", (code, signal) => {
+      running.delete(child);
+      done({ code, signal });
+    }),
+  );
   const window = xdotool("search", "--sync", "--onlyvisible", "--pid", String(child.pid), "--name", "^Orvanel Vorne$")
     .split("\n")
     .pop();
@@ -55,7 +64,10 @@ async function quitWithCtrlQ(app) {
 
 describe("application lifecycle", () => {
   const home = makeHome();
-  after(() => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }));
+  after(() => {
+    for (const child of running) child.kill("SIGKILL");
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  });
 
   it("opens centred at 1440x920, quits on Ctrl+Q with status 0 and restores size and position", async () => {
     const first = launch(home);
@@ -81,8 +93,10 @@ describe("application lifecycle", () => {
     // The move after the resize is the marker: once it shows, the resize request was handled too.
     xdotool("windowsize", app.window, "600", "400");
     xdotool("windowmove", app.window, String(opened.x + 40), String(opened.y));
-    const small = await geometryWhen(app.window, ({ x }) => Math.abs(x - (opened.x + 40)) <= 2);
-    assert.ok(small.width >= 1100 && small.height >= 720, JSON.stringify(small));
+    await geometryWhen(app.window, ({ x }) => Math.abs(x - (opened.x + 40)) <= 2);
+    // Without a window manager the X server applies the smaller size first and the window then sizes
+    // itself back to its minimum; on a loaded machine that can come after the move.
+    await geometryWhen(app.window, ({ width, height }) => width >= 1100 && height >= 720);
     assert.deepEqual(await quitWithCtrlQ(app), { code: 0, signal: null });
   });
 });
