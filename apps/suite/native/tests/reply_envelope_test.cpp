@@ -1,11 +1,14 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -305,6 +308,33 @@ TEST(ReplyLines, PiecesWrittenSideBySideJoinToTheLines) {
       }
       EXPECT_EQ(joined, bridge::reply_lines(snapshot, line_bytes, wide));
       EXPECT_EQ(joined_lines(joined), expected) << line_bytes;
+
+      // Handed on as they are written, in parts: the same text, each piece ended once.
+      std::mutex lock;
+      std::map<size_t, std::vector<std::pair<std::string, bool>>> parts;
+      const auto streamed = bridge::reply_line_pieces(snapshot, line_bytes, wide,
+                                                      [&](size_t index, std::string& part, bool last) {
+                                                        const std::scoped_lock held(lock);
+                                                        parts[index].emplace_back(part, last);
+                                                      });
+      EXPECT_TRUE(std::ranges::all_of(streamed, [](const std::string& piece) { return piece.empty(); }));
+      ASSERT_EQ(parts.size(), pieces.size());
+      std::string streamed_text;
+      size_t most_parts = 0;
+      for (const auto& [index, list] : parts) {
+        std::string piece;
+        for (size_t i = 0; i < list.size(); ++i) {
+          EXPECT_EQ(list[i].second, i + 1 == list.size()) << index;
+          piece += list[i].first;
+        }
+        EXPECT_EQ(piece.size() % 2, 0u);
+        streamed_text += piece;
+        most_parts = std::max(most_parts, list.size());
+      }
+      EXPECT_EQ(streamed_text, joined) << line_bytes;
+      if (line_bytes < 1000) {
+        EXPECT_GT(most_parts, 10u);
+      }
     }
   }
 }

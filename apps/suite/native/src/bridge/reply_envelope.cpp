@@ -1,6 +1,7 @@
 #include "bridge/reply_envelope.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "base/shares.hpp"
@@ -29,10 +30,19 @@ std::string envelope_text(const Reply& reply, TextForm form) {
 // One member's elements, a few to a line. A long text that is a member of an element is not
 // escaped into the line: the element holds "" in its place, and the text follows the line in its
 // text block (see `reply_lines`).
+//
+// With `flush`, the text written so far is handed on between lines once it passes twice the line
+// size, and its room reused: a piece of tens of MiB then never stands whole in memory, and the
+// writer keeps to memory already touched instead of faulting in fresh pages.
+using Flush = std::function<void(std::string& part)>;
+
 class LineWriter {
  public:
-  LineWriter(std::string& out, const std::string& name, std::size_t line_bytes, WideText wide)
-      : out_(out), name_(name), line_bytes_(line_bytes), wide_(wide) {}
+  LineWriter(std::string& out, const std::string& name, std::size_t line_bytes, WideText wide, Flush flush)
+      : out_(out), name_(name), line_bytes_(line_bytes), wide_(wide), flush_(std::move(flush)) {}
+
+  // Bytes handed on by `flush` so far: the offset of `out` in the piece.
+  std::size_t flushed() const { return flushed_; }
 
   void add(const Json& element) {
     // A line's texts are placed by element index, which a piece written ahead does not keep.
@@ -93,7 +103,7 @@ class LineWriter {
       header += ']';
       out_.replace(line_start_ + 1, name_.size(), header);
       // UTF-16 text starts at an even offset, so that the page can take it as 16-bit units.
-      if (utf16 && out_.size() % 2 == 1) out_ += ' ';
+      if (utf16 && (flushed_ + out_.size()) % 2 == 1) out_ += ' ';
       out_ += "]\n";
       for (const auto& apart : texts_) {
         if (utf16) {
@@ -111,6 +121,11 @@ class LineWriter {
     elements_ = 0;
     ready_in_line_ = false;
     ascii_ = true;
+    if (flush_ && out_.size() >= 2 * line_bytes_) {
+      flushed_ += out_.size();
+      flush_(out_);
+      out_.clear();
+    }
   }
 
  private:
@@ -144,6 +159,8 @@ class LineWriter {
   const std::string& name_;
   const std::size_t line_bytes_;
   const WideText wide_;
+  const Flush flush_;
+  std::size_t flushed_ = 0;
   std::size_t line_start_ = std::string::npos;
   std::size_t elements_ = 0;
   bool ready_in_line_ = false;
@@ -164,22 +181,25 @@ constexpr std::size_t kMaxShares = 4;
 
 // Every piece ends at an even length, so that the next one starts at an even offset of the reply
 // and its UTF-16 texts stay at even offsets. A piece of lines may end in a text block, so it takes
-// an empty line of its member (and a space after it when still odd).
-void end_at_even_length(std::string& piece, const std::string& name) {
-  if (piece.size() % 2 == 0) return;
+// an empty line of its member (and a space after it when still odd). `flushed`: the bytes of the
+// piece already handed on before `piece`.
+void end_at_even_length(std::string& piece, std::size_t flushed, const std::string& name) {
+  if ((flushed + piece.size()) % 2 == 0) return;
   piece += "\n[";
   piece += name;
   piece += ']';
-  if (piece.size() % 2 == 1) piece += ' ';
+  if ((flushed + piece.size()) % 2 == 1) piece += ' ';
 }
 
-// One member's elements [from, to) as lines.
-void write_elements(std::string& out, const std::string& name, const Json::array_t& elements, size_t from, size_t to,
-                    std::size_t line_bytes, WideText wide) {
+// One member's elements [from, to) as lines; returns the bytes handed to `flush` (see LineWriter).
+size_t write_elements(std::string& out, const std::string& name, const Json::array_t& elements, size_t from,
+                      size_t to, std::size_t line_bytes, WideText wide, const Flush& flush) {
   size_t hint = 0;
   for (size_t i = from; i < to; ++i) hint += json_text_size_hint(elements[i]);
-  reserve_text(out, (wide == WideText::utf16 ? 2 * hint : hint) + 64);
-  LineWriter line(out, name, line_bytes, wide);
+  if (wide == WideText::utf16) hint *= 2;
+  // Streamed, the text holds a few lines at a time (a line's texts in UTF-16 may double it).
+  reserve_text(out, (flush ? std::min(hint, 5 * line_bytes) : hint) + 64);
+  LineWriter line(out, name, line_bytes, wide, flush);
   for (size_t i = from; i < to; ++i) {
     const auto& element = elements[i];
     if (!is_ready_json(element)) {
@@ -197,16 +217,19 @@ void write_elements(std::string& out, const std::string& name, const Json::array
     line.add_ready(ready);
   }
   line.end();
+  return line.flushed();
 }
 
 }  // namespace
 
 std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes, WideText wide,
-                                           const PieceDone& done) {
+                                           const PieceSink& sink) {
   constexpr auto form = TextForm::ascii;
   std::vector<std::string> pieces;
-  auto finish = [&done](std::size_t index, std::string& piece) {
-    if (done) done(index, piece);
+  auto finish = [&sink](std::size_t index, std::string& piece) {
+    if (!sink) return;
+    sink(index, piece, true);
+    piece = std::string();
   };
   if (!reply || !reply->is_object()) {
     pieces.push_back(envelope_text(reply, form));
@@ -252,9 +275,12 @@ std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_
     std::vector<std::string> written(shares);
     const size_t first_index = pieces.size();
     base::run_shares(elements.size(), shares, [&](size_t share, size_t from, size_t to) {
-      write_elements(written[share], name, elements, from, to, line_bytes, wide);
-      end_at_even_length(written[share], name);
-      finish(first_index + share, written[share]);
+      const size_t index = first_index + share;
+      Flush flush;
+      if (sink) flush = [&sink, index](std::string& part) { sink(index, part, false); };
+      const size_t flushed = write_elements(written[share], name, elements, from, to, line_bytes, wide, flush);
+      end_at_even_length(written[share], flushed, name);
+      finish(index, written[share]);
     });
     for (auto& piece : written) pieces.push_back(std::move(piece));
   }

@@ -35,11 +35,12 @@ inline constexpr std::size_t kReplyLineBytes = 512 * 1024;
 // which keeps the UTF-16 blocks after it at even offsets.
 enum class WideText { utf8, utf16 };
 //
-// `done`, when given, is called on the thread that wrote each piece, with the piece's index in the
-// result, as soon as it is written: the host hands it on from there (and may leave it empty).
-using PieceDone = std::function<void(std::size_t index, std::string& piece)>;
+// `sink`, when given, is handed each piece on the thread writing it, as it is written: its text in
+// parts, in order, `last` set on the final one (the host writes them on from there). A piece of
+// tens of MiB then never stands whole in memory; the pieces returned are empty.
+using PieceSink = std::function<void(std::size_t index, std::string& part, bool last)>;
 std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
-                                           WideText wide = WideText::utf8, const PieceDone& done = {});
+                                           WideText wide = WideText::utf8, const PieceSink& sink = {});
 std::string reply_lines(const Reply& reply, std::size_t line_bytes = kReplyLineBytes,
                         WideText wide = WideText::utf8);
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <mutex>
-#include <optional>
 
 #include "bridge/reply_envelope.hpp"
 #include "host/large_replies.hpp"
@@ -16,38 +16,59 @@ namespace vorne::host {
 
 namespace {
 
-Result<base::UniqueFd> text_in_memory_file(std::string_view text) {
-  base::UniqueFd file(::memfd_create("vorne-reply", MFD_CLOEXEC));
-  if (!file) return fail(base::error_text(errno));
-  for (size_t written = 0; written < text.size();) {
-    ssize_t done = ::write(file.get(), text.data() + written, text.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return fail(base::error_text(errno));
-    written += static_cast<size_t>(done);
+// One piece's memory file, written only by the thread writing the piece.
+struct PieceFile {
+  base::UniqueFd file;
+  std::string error;
+  bool complete = false;
+
+  void append(std::string_view text) {
+    if (!error.empty()) return;
+    if (!file) {
+      file = base::UniqueFd(::memfd_create("vorne-reply", MFD_CLOEXEC));
+      if (!file) {
+        error = base::error_text(errno);
+        return;
+      }
+    }
+    for (size_t written = 0; written < text.size();) {
+      ssize_t done = ::write(file.get(), text.data() + written, text.size() - written);
+      if (done < 0 && errno == EINTR) continue;
+      if (done < 0) {
+        error = base::error_text(errno);
+        return;
+      }
+      written += static_cast<size_t>(done);
+    }
   }
-  return file;
-}
+};
 
 }  // namespace
 
 Result<std::vector<base::UniqueFd>> reply_in_memory_files(const bridge::Reply& reply) {
   std::mutex lock;
-  std::vector<std::optional<Result<base::UniqueFd>>> written;
-  // Each file is its own: the kernel fills them without one lock between the threads.
+  // Nodes stay where they are as the map grows, so each thread writes its own outside the lock, and
+  // the kernel fills the files without one lock between the threads.
+  std::map<size_t, PieceFile> written;
   bridge::reply_line_pieces(reply, bridge::kReplyLineBytes, bridge::WideText::utf16,
-                            [&](size_t index, std::string& piece) {
-                              auto file = text_in_memory_file(piece);
-                              piece = std::string();
-                              const std::scoped_lock held(lock);
-                              if (written.size() <= index) written.resize(index + 1);
-                              written[index] = std::move(file);
+                            [&](size_t index, std::string& part, bool last) {
+                              PieceFile* piece = nullptr;
+                              {
+                                const std::scoped_lock held(lock);
+                                piece = &written[index];
+                              }
+                              piece->append(part);
+                              piece->complete = last;
                             });
   if (written.size() > kMaxSharedReplyFiles) return fail("The reply has too many parts to share.");
   std::vector<base::UniqueFd> files;
-  for (auto& file : written) {
-    if (!file) return fail("A part of the reply is missing.");
-    if (!*file) return fail(file->error());
-    files.push_back(std::move(**file));
+  for (auto& [index, piece] : written) {
+    if (index != files.size() || !piece.complete) return fail("A part of the reply is missing.");
+    if (!piece.error.empty()) return fail(piece.error);
+    // An empty piece was never given a file.
+    if (!piece.file) piece.append({});
+    if (!piece.error.empty()) return fail(piece.error);
+    files.push_back(std::move(piece.file));
   }
   return files;
 }

@@ -3,6 +3,7 @@
 // memory files that hold the reply, in order, with a one-time token; the page's bridge script receives
 // (token, Uint8Array) through the function it defines under kReceiver.
 #include <JavaScriptCore/JavaScript.h>
+#include <dlfcn.h>
 #include <gio/gunixfdlist.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -102,6 +103,23 @@ gboolean deliver(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// A new large reply usually replaces an earlier one the page has let go: tens of MiB of texts that
+// the engine collects when it pleases (its public call is only a hint), so the process grew by a
+// snapshot or not depending on when it was measured, and the new texts were made in fresh pages,
+// each a page fault. Where the engine exports its synchronous collection (meant for its own tests,
+// so looked up rather than linked), the garbage is collected now, in a few milliseconds, and the new
+// texts reuse its memory; otherwise the hint.
+void collect_let_go(JSContextRef context) {
+  using Collect = void (*)(JSContextRef);
+  static const auto synchronous =
+      reinterpret_cast<Collect>(dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
+  if (synchronous) {
+    synchronous(context);
+  } else {
+    JSGarbageCollect(context);
+  }
+}
+
 void receive(WebKitWebPage* page, WebKitUserMessage* message) {
   GVariant* parameters = webkit_user_message_get_parameters(message);
   GUnixFDList* fds = webkit_user_message_get_fd_list(message);
@@ -123,9 +141,7 @@ void receive(WebKitWebPage* page, WebKitUserMessage* message) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
   read->context = webkit_frame_get_js_context(frame);
-  // A new large reply usually replaces the previous one, whose texts are made outside the engine's
-  // own heap and so hardly hasten its next collection: tell it that a graph of objects was let go.
-  JSGarbageCollect(webkit_frame_get_javascript_global_context(frame));
+  collect_let_go(webkit_frame_get_javascript_global_context(frame));
   G_GNUC_END_IGNORE_DEPRECATIONS
   size_t size = 0;
   for (int fd : read->fds) {
