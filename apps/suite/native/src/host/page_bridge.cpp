@@ -90,18 +90,25 @@ constexpr const char* kBridgeScript = R"JS((() => {
   // Or handed over in one piece, from memory shared with the host, by the host's module in this
   // process: it calls the receiver below with the reply's one-time name and its bytes (empty when
   // they could not be read). The call's answer and the bytes may come in either order; whatever
-  // waits longer than a minute is dropped.
+  // waits longer than a minute is dropped. The module's call is no task of the page's event loop,
+  // so promise reactions queued in it wait for the next task (a frame, a timer): parsing starts
+  // right in the call instead.
   const shared = new Map();
   const sharedWait = 60000;
-  const takeShared = (id) => new Promise((resolve, reject) => {
+  const readShared = (id) => new Promise((resolve, reject) => {
+    const start = (bytes) => {
+      if (bytes.length === 0) return reject(new Error("The reply could not be read."));
+      performance.mark("vorne-reply-received");
+      readLines(bytes).then(resolve, reject);
+    };
     const arrived = shared.get(id);
     shared.delete(id);
     if (arrived && typeof arrived !== "function") {
       clearTimeout(arrived.timer);
-      return resolve(arrived.bytes);
+      return start(arrived.bytes);
     }
     const timer = setTimeout(() => shared.delete(id) && reject(new Error("timeout")), sharedWait);
-    shared.set(id, (bytes) => { clearTimeout(timer); resolve(bytes); });
+    shared.set(id, (bytes) => { clearTimeout(timer); start(bytes); });
   });
   Object.defineProperty(window, "__VORNE_SHARED_REPLY__", {
     value(id, bytes) {
@@ -111,12 +118,6 @@ constexpr const char* kBridgeScript = R"JS((() => {
       shared.set(id, { bytes, timer: setTimeout(() => shared.delete(id), sharedWait) });
     },
   });
-  const readShared = async (id) => {
-    const bytes = await takeShared(id);
-    if (bytes.length === 0) throw new Error("The reply could not be read.");
-    performance.mark("vorne-reply-received");
-    return readLines(bytes);
-  };
   const ipc = {
     invoke(command, args = {}) {
       return handler.postMessage(JSON.stringify({ token, command, args }, (_key, value) => wellFormed(value))).then((answer) => {
