@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <gio/gunixfdlist.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -31,15 +30,7 @@ struct PieceFile {
         return;
       }
     }
-    for (size_t written = 0; written < text.size();) {
-      ssize_t done = ::write(file.get(), text.data() + written, text.size() - written);
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0) {
-        error = base::error_text(errno);
-        return;
-      }
-      written += static_cast<size_t>(done);
-    }
+    if (auto written = base::write_all(file.get(), text); !written) error = written.error();
   }
 };
 
