@@ -4,6 +4,7 @@
 // links followed, and a link back to a folder on the current descent is reported, never entered.
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,11 @@ struct FolderWalk {
 // Walks below `root` (an existing folder, given without a trailing slash). Order within a folder is
 // the order the system lists it in.
 void walk_folder(const std::string& root, const FolderWalk& walk);
+
+// The same walk on up to `max_threads` threads (the caller's among them): folders are listed and
+// their entries visited side by side, a large folder's in parts. The callbacks run on all of them,
+// concurrently and in no set order. The first exception a callback throws ends the walk and is
+// thrown again here.
+void walk_folder_in_parallel(const std::string& root, const FolderWalk& walk, size_t max_threads);
 
 }  // namespace vorne::commands

@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "base/files.hpp"
-#include "base/shares.hpp"
 #include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
@@ -87,36 +86,38 @@ std::optional<std::string> read_text_into(const std::string& path, std::string& 
 
 namespace {
 
+// Threads that walk and read at once: a universe of thousands of files is read several times
+// faster by a few threads, the page cache feeding each at memory speed.
+constexpr size_t kWalkThreads = 6;
+
 // The notes snapshot's rules over the shared walk: hidden entries are left out except the data
-// folder, `.brindlewick` folders and everything inside the data folder.
+// folder, `.brindlewick` folders and everything inside the data folder. Text files are read as the
+// walk finds them, on the walk's threads; what they add to the result is joined under a lock and
+// put in order after the walk.
 class VaultWalker {
  public:
-  struct TextFile {
-    std::string path;
-    std::string relative;
-  };
-
   explicit VaultWalker(VaultReadResult& result) : result_(result) {}
 
-  // The text files found by the walk, read after it (`read_texts`).
-  const std::vector<TextFile>& texts() const { return texts_; }
-
   void walk(const std::string& root) {
-    walk_folder(root, FolderWalk{
-                          .enter_folder =
-                              [this](const WalkEntry& entry) {
-                                if (!kept(entry)) return false;
-                                result_.directories.push_back(text::display_text(entry.relative));
-                                return true;
-                              },
-                          .visit_file =
-                              [this](const WalkEntry& entry) {
-                                if (kept(entry)) visit_file(entry.path, entry.relative, entry.name);
-                              },
-                          .error = [this](const std::string& relative,
-                                          int failure) { error(relative, fs::error_text(failure)); },
-                          .cycle = [this](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
-                      });
+    walk_folder_in_parallel(
+        root,
+        FolderWalk{
+            .enter_folder =
+                [this](const WalkEntry& entry) {
+                  if (!kept(entry)) return false;
+                  auto relative = text::display_text(entry.relative);
+                  const std::scoped_lock held(lock_);
+                  result_.directories.push_back(std::move(relative));
+                  return true;
+                },
+            .visit_file =
+                [this](const WalkEntry& entry) {
+                  if (kept(entry)) visit_file(entry.path, entry.relative, entry.name);
+                },
+            .error = [this](const std::string& relative, int failure) { error(relative, fs::error_text(failure)); },
+            .cycle = [this](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
+        },
+        kWalkThreads);
   }
 
  private:
@@ -127,56 +128,36 @@ class VaultWalker {
   }
 
   void error(const std::string& relative, std::string message) {
-    result_.errors.push_back({text::display_text(relative), std::move(message)});
+    VaultReadError failure{text::display_text(relative), std::move(message)};
+    const std::scoped_lock held(lock_);
+    result_.errors.push_back(std::move(failure));
+  }
+
+  void add(VaultFile file) {
+    const std::scoped_lock held(lock_);
+    result_.files.push_back(std::move(file));
   }
 
   void visit_file(const std::string& path, const std::string& relative, std::string_view name) {
     auto extension = extension_of(name);
     if (!extension) return;
     if (is_image_extension(*extension)) {
-      result_.files.push_back(
-          {text::display_text(relative), text::display_text(path), "", true, fs::modified_ms(path)});
+      add({text::display_text(relative), text::display_text(path), "", true, fs::modified_ms(path)});
       return;
     }
     if (!is_snapshot_text_extension(*extension)) return;
-    texts_.push_back({path, relative});
-  }
-
- private:
-  VaultReadResult& result_;
-  std::vector<TextFile> texts_;
-};
-
-// Threads that read at once on a large universe, and the fewest files worth a thread.
-constexpr size_t kMaxReaders = 4;
-constexpr size_t kFilesPerReader = 256;
-
-// Reads the walk's text files into `result`, a few threads on a large universe, each a contiguous
-// share joined in order: the snapshot is the same whichever thread read what.
-void read_texts(const std::vector<VaultWalker::TextFile>& texts, VaultReadResult& result) {
-  struct Share {
-    std::vector<VaultFile> files;
-    std::vector<VaultReadError> errors;
-  };
-  std::vector<Share> shares(base::share_count(texts.size(), kFilesPerReader, kMaxReaders));
-  base::run_shares(texts.size(), shares.size(), [&](size_t index, size_t from, size_t to) {
-    auto& share = shares[index];
-    share.files.reserve(to - from);
-    for (size_t at = from; at < to; ++at) {
-      auto file = read_text_file(texts[at].path);
-      if (!file) {
-        share.errors.push_back({text::display_text(texts[at].relative), std::move(file.error())});
-        continue;
-      }
-      file->relative_path = text::display_text(texts[at].relative);
-      share.files.push_back(std::move(*file));
+    auto file = read_text_file(path);
+    if (!file) {
+      error(relative, std::move(file.error()));
+      return;
     }
-  });
-  for (auto& share : shares) {
-    std::ranges::move(share.files, std::back_inserter(result.files));
-    std::ranges::move(share.errors, std::back_inserter(result.errors));
+    file->relative_path = text::display_text(relative);
+    add(std::move(*file));
   }
-}
+
+  VaultReadResult& result_;
+  std::mutex lock_;
+};
 
 }  // namespace
 
@@ -229,13 +210,13 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
 
   VaultReadResult result;
   result.root_path = text::display_text(root);
-  VaultWalker walker(result);
   std::string base = root.native();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  walker.walk(base);
-  read_texts(walker.texts(), result);
-  std::ranges::stable_sort(result.files, {}, &VaultFile::relative_path);
+  VaultWalker(result).walk(base);
+  // The walk's threads add in no set order; the snapshot is the same whichever thread found what.
+  std::ranges::sort(result.files, {}, &VaultFile::relative_path);
   std::ranges::sort(result.directories);
+  std::ranges::stable_sort(result.errors, {}, &VaultReadError::relative_path);
   return result;
 }
 
