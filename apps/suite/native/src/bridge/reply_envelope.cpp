@@ -177,7 +177,7 @@ namespace {
 
 // Elements a thread takes at least: below that a second thread costs more than it saves.
 constexpr std::size_t kElementsPerShare = 512;
-constexpr std::size_t kMaxShares = 4;
+constexpr std::size_t kMaxShares = 6;
 
 // Every piece ends at an even length, so that the next one starts at an even offset of the reply
 // and its UTF-16 texts stay at even offsets. A piece of lines may end in a text block, so it takes
