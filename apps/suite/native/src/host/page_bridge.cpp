@@ -55,6 +55,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
     const decoder = new TextDecoder();
     let envelope;
     let since = performance.now();
+    let worked = 0;
     for (let from = 0; from < bytes.length; ) {
       let end = bytes.indexOf(lineEnd, from);
       if (end < 0) end = bytes.length;
@@ -77,9 +78,18 @@ constexpr const char* kBridgeScript = R"JS((() => {
         const into = envelope.value[member];
         for (let i = 1; i < line.length; i += 1) into.push(line[i]);
       }
-      if (performance.now() - since > 8) {
-        await yielded();
-        since = performance.now();
+      const now = performance.now();
+      if (now - since > 8) {
+        worked += now - since;
+        // The last stretch is not put off behind a frame when, at the pace so far, it takes less than
+        // another turn's budget.
+        const rest = (worked / from) * (bytes.length - from);
+        if (rest > 8) {
+          await yielded();
+          since = performance.now();
+        } else {
+          since = now;
+        }
       }
     }
     // The bytes are copied into strings by now: give their tens of MiB back at once rather than
