@@ -100,7 +100,7 @@ void walk_depth_first(const FolderWalk& walk, const Folder& folder) {
   visit_entries(walk, folder, entries, [&walk](Folder&& inner) { walk_depth_first(walk, inner); });
 }
 
-// Entries of one large folder visited by one thread: a folder of thousands of notes is shared out.
+// The most entries of one folder a thread visits at a time: a folder of thousands of notes is shared out.
 constexpr size_t kEntriesPerTask = 128;
 
 // Folders waiting to be walked, taken by a few threads: each lists one and hands on the folders in
