@@ -179,6 +179,55 @@ try {
   );
   const measuredKeys = keys.slice(10);
 
+  // The editing library's own floor: a bare editor view (the library's class, no language, no
+  // plug-in, wrapped lines) over the same 1 MB text, drawn over the window, with the same keys at
+  // one every 100 ms, each to the frame that shows it.
+  const bareKeys = await runAsync(
+    `const done = arguments[0];
+     const noted = document.querySelector(".hm-document-text .cm-content").cmTile.root.view;
+     const EditorView = noted.constructor;
+     const EditorState = noted.state.constructor;
+     const box = document.createElement("div");
+     box.style.cssText = "position:fixed;inset:0;background:#fff;z-index:99999";
+     document.body.appendChild(box);
+     const doc = noted.state.doc;
+     const text = doc.toString();
+     const at = text.indexOf("The keepers") + 5;
+     const view = new EditorView({
+       state: EditorState.create({
+         doc,
+         selection: { anchor: at },
+         extensions: [EditorView.lineWrapping, EditorView.theme({ "&": { height: "100%" }, ".cm-scroller": { overflow: "auto" } })],
+       }),
+       parent: box,
+     });
+     view.focus();
+     const results = [];
+     let count = 0;
+     const key = () => {
+       const start = performance.now();
+       document.execCommand("insertText", false, "e");
+       Promise.resolve().then(() => {
+         const handled = performance.now() - start;
+         requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
+       });
+       count += 1;
+       if (count < 45) setTimeout(key, 100);
+       else {
+         const finish = () => {
+           if (results.length < 45) return setTimeout(finish, 50);
+           const typed = view.state.doc.sliceString(at - 5, at + 45 + 6) === "The k" + "e".repeat(45) + "eepers";
+           view.destroy();
+           box.remove();
+           noted.focus();
+           done({ typed, keys: results.slice(5) });
+         };
+         finish();
+       }
+     };
+     requestAnimationFrame(() => setTimeout(key, 100));`,
+  );
+
   // Scrolling: one screen height a frame from the top to the end, every frame interval recorded;
   // run in slices so no script outlasts the driver's timeout.
   await run(`const scroller = document.querySelector(".hm-document-text .cm-scroller"); scroller.scrollTop = 0;`);
@@ -205,6 +254,9 @@ try {
     `  of which: new state median ${ms(median(measuredParts.map((p) => p.state)))}, view update median ${ms(median(measuredParts.map((p) => p.dispatch)))}, dispatch to paint median ${ms(median(measuredParts.map((p) => p.paint)))}`,
   );
   const over = frames.intervals.filter((value) => value > 16.7);
+  console.log(
+    `floor, the editing library alone (no language, no plug-in) on the same note: keystroke at one every 100 ms handled median ${ms(median(bareKeys.keys.map((k) => k.handled)))}, p95 ${ms(p95(bareKeys.keys.map((k) => k.handled)))}; to paint median ${ms(median(bareKeys.keys.map((k) => k.paint)))}, p95 ${ms(p95(bareKeys.keys.map((k) => k.paint)))}; every key reached it: ${bareKeys.typed}`,
+  );
   console.log(
     `floor, a plain editable page without the editor: keystroke to paint median ${ms(median(floorDriverKeys.slice(5)))}, p95 ${ms(p95(floorDriverKeys.slice(5)))}; at one every 100 ms median ${ms(median(floorKeys))}, p95 ${ms(p95(floorKeys))}`,
   );
