@@ -32,6 +32,28 @@ const scrollScreens = `(scroller, frames, finish) => {
   requestAnimationFrame(() => requestAnimationFrame(step));
 }`;
 
+// Page side: types `count` characters through the browser's editing, one every 100 ms, then hands on
+// each key's time until the editor had handled it and until the frame that shows it.
+const typeKeys = `(character, count, finish) => {
+  const results = [];
+  let typed = 0;
+  const key = () => {
+    const start = performance.now();
+    document.execCommand("insertText", false, character);
+    Promise.resolve().then(() => {
+      const handled = performance.now() - start;
+      requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
+    });
+    typed += 1;
+    if (typed < count) setTimeout(key, 100);
+    else {
+      const whenAllPainted = () => (results.length === count ? finish(results) : setTimeout(whenAllPainted, 50));
+      whenAllPainted();
+    }
+  };
+  key();
+}`;
+
 const bench = await startBench();
 const { app, run, runAsync } = bench;
 try {
@@ -76,18 +98,10 @@ try {
      range.collapse(true);
      getSelection().removeAllRanges();
      getSelection().addRange(range);
-     const results = [];
-     let count = 0;
-     const key = () => {
-       const start = performance.now();
-       document.execCommand("insertText", false, "c");
-       requestAnimationFrame(() => setTimeout(() => results.push(performance.now() - start), 0));
-       count += 1;
-       if (count < 45) setTimeout(key, 100);
-       else setTimeout(() => done(results.slice(5)), 300);
-     };
      window.__floorBox = box;
-     requestAnimationFrame(() => setTimeout(key, 100));`,
+     requestAnimationFrame(() =>
+       setTimeout(() => (${typeKeys})("c", 45, (results) => done(results.slice(5).map((key) => key.paint))), 100),
+     );`,
   );
   // The same, one key per driver round trip, as the editor's first series.
   const floorDriverKeys = [];
@@ -133,23 +147,7 @@ try {
   // editor leaves for a pause in typing (the tab's copy of the text) runs when such a pause comes.
   const paced = await runAsync(
     `const done = arguments[0];
-     const results = [];
-     let count = 0;
-     const key = () => {
-       const start = performance.now();
-       document.execCommand("insertText", false, "c");
-       Promise.resolve().then(() => {
-         const handled = performance.now() - start;
-         requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
-       });
-       count += 1;
-       if (count < 60) setTimeout(key, 100);
-       else {
-         const finish = () => (results.length === 60 ? done(results) : setTimeout(finish, 50));
-         finish();
-       }
-     };
-     key();`,
+     (${typeKeys})("c", 60, done);`,
   );
   const measuredPaced = paced.slice(5);
   // Where a keystroke's time goes: the new editor state alone (text, table and variant fields), the
@@ -202,30 +200,17 @@ try {
        parent: box,
      });
      view.focus();
-     const results = [];
-     let count = 0;
-     const key = () => {
-       const start = performance.now();
-       document.execCommand("insertText", false, "e");
-       Promise.resolve().then(() => {
-         const handled = performance.now() - start;
-         requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
-       });
-       count += 1;
-       if (count < 45) setTimeout(key, 100);
-       else {
-         const finish = () => {
-           if (results.length < 45) return setTimeout(finish, 50);
+     requestAnimationFrame(() =>
+       setTimeout(() =>
+         (${typeKeys})("e", 45, (results) => {
            const typed = view.state.doc.sliceString(at - 5, at + 45 + 6) === "The k" + "e".repeat(45) + "eepers";
            view.destroy();
            box.remove();
            noted.focus();
            done({ typed, keys: results.slice(5) });
-         };
-         finish();
-       }
-     };
-     requestAnimationFrame(() => setTimeout(key, 100));`,
+         }),
+       100),
+     );`,
   );
 
   // Scrolling: one screen height a frame from the top to the end, every frame interval recorded;
