@@ -74,7 +74,9 @@ function mount() {
   render(<Holder />);
   const editor = () => view as unknown as EditorView;
   return {
-    ready: () => waitFor(() => expect(view).not.toBeNull()),
+    // The editor's module is loaded on first use; on a busy machine the first import takes seconds.
+    ready: () =>
+      waitFor(() => expect(view).not.toBeNull(), { timeout: 15_000 }),
     insert: (at: number | "end", text: string) =>
       act(() => {
         const from = at === "end" ? editor().state.doc.length : at;
