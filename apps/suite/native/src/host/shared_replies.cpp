@@ -21,6 +21,7 @@ struct PieceFile {
   std::string error;
   bool complete = false;
 
+  // The first call makes the file, so a piece with no text still has one.
   void append(std::string_view text) {
     if (!error.empty()) return;
     if (!file) {
@@ -55,9 +56,6 @@ Result<std::vector<base::UniqueFd>> reply_in_memory_files(const bridge::Reply& r
   std::vector<base::UniqueFd> files;
   for (auto& [index, piece] : written) {
     if (index != files.size() || !piece.complete) return fail("A part of the reply is missing.");
-    if (!piece.error.empty()) return fail(piece.error);
-    // An empty piece was never given a file.
-    if (!piece.file) piece.append({});
     if (!piece.error.empty()) return fail(piece.error);
     files.push_back(std::move(piece.file));
   }
