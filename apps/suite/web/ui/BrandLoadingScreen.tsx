@@ -10,6 +10,7 @@ export function BrandLoadingScreen({
   message,
   iconSize,
   orbit = false,
+  element: Element = "div",
 }: {
   app: AppId;
   title: string;
@@ -17,9 +18,11 @@ export function BrandLoadingScreen({
   message: string;
   iconSize: number;
   orbit?: boolean;
+  /** An application whose loading screen is its whole main area renders it as `main`. */
+  element?: "div" | "main";
 }) {
   return (
-    <div
+    <Element
       className={`brand-loading brand-loading-${app}`}
       role="status"
       aria-live="polite"
@@ -41,6 +44,6 @@ export function BrandLoadingScreen({
           {message}
         </p>
       </div>
-    </div>
+    </Element>
   );
 }

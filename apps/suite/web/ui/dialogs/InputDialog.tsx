@@ -9,20 +9,39 @@ export interface InputDialogProps {
   title: string;
   placeholder?: string;
   defaultValue?: string;
+  /** A visible label over the field; without one the title names it. */
+  label?: string;
+  confirmLabel?: string;
+  cancelLabel?: string;
+  /** The confirm button stays disabled while the text is blank, and the text is passed trimmed. */
+  requireText?: boolean;
   onConfirm(value: string): void;
   onCancel(): void;
 }
 
-export function InputDialog({ isOpen, requestId, title, placeholder, defaultValue = "", onConfirm, onCancel }: InputDialogProps) {
+export function InputDialog({
+  isOpen,
+  requestId,
+  defaultValue = "",
+  ...rest
+}: InputDialogProps) {
   if (!isOpen) return null;
   return (
-    <OpenInputDialog
-      key={requestId}
-      title={title} placeholder={placeholder} defaultValue={defaultValue} onConfirm={onConfirm} onCancel={onCancel} />
+    <OpenInputDialog key={requestId} defaultValue={defaultValue} {...rest} />
   );
 }
 
-function OpenInputDialog({ title, placeholder, defaultValue, onConfirm, onCancel }: Omit<InputDialogProps, "isOpen" | "requestId">) {
+function OpenInputDialog({
+  title,
+  placeholder,
+  defaultValue,
+  label,
+  confirmLabel = "OK",
+  cancelLabel,
+  requireText = false,
+  onConfirm,
+  onCancel,
+}: Omit<InputDialogProps, "isOpen" | "requestId">) {
   const texts = useUiTexts();
   const inputRef = useRef<HTMLInputElement>(null);
   const [value, setValue] = useState(defaultValue ?? "");
@@ -36,29 +55,51 @@ function OpenInputDialog({ title, placeholder, defaultValue, onConfirm, onCancel
     inputRef.current?.select();
   };
 
+  const blank = requireText && value.trim() === "";
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    onConfirm(value);
+    if (blank) return;
+    onConfirm(requireText ? value.trim() : value);
   };
 
+  const field = (
+    <input
+      ref={inputRef}
+      className="vorne-input"
+      aria-label={label ? undefined : title}
+      placeholder={placeholder || texts.enterValue}
+      value={value}
+      onFocus={selectOnFirstFocus}
+      onChange={(event) => setValue(event.target.value)}
+    />
+  );
+
   return (
-    <ModalDialog title={title} className="vorne-input-dialog" initialFocus={inputRef} onDismiss={onCancel}>
+    <ModalDialog
+      title={title}
+      className="vorne-input-dialog"
+      initialFocus={inputRef}
+      onDismiss={onCancel}
+    >
       <form onSubmit={submit}>
-        <input
-          ref={inputRef}
-          className="vorne-input"
-          aria-label={title}
-          placeholder={placeholder || texts.enterValue}
-          value={value}
-          onFocus={selectOnFirstFocus}
-          onChange={(event) => setValue(event.target.value)}
-        />
+        {label ? (
+          <label className="vorne-field">
+            <span>{label}</span>
+            {field}
+          </label>
+        ) : (
+          field
+        )}
         <div className="vorne-dialog-actions">
           <button type="button" className="vorne-button" onClick={onCancel}>
-            {texts.cancel}
+            {cancelLabel || texts.cancel}
           </button>
-          <button type="submit" className="vorne-button primary">
-            OK
+          <button
+            type="submit"
+            className="vorne-button primary"
+            disabled={blank}
+          >
+            {confirmLabel}
           </button>
         </div>
       </form>
@@ -92,7 +133,13 @@ export function useInputDialog() {
       new Promise<string | null>((resolve) => {
         // A new question replaces an unanswered one, which counts as cancelled.
         requestRef.current?.resolve(null);
-        const next = { id: nextId.current++, title, placeholder, defaultValue, resolve };
+        const next = {
+          id: nextId.current++,
+          title,
+          placeholder,
+          defaultValue,
+          resolve,
+        };
         requestRef.current = next;
         setRequest(next);
       }),
