@@ -124,6 +124,9 @@ function knotLines(
       );
     }
   }
+  // Options are taken once: back in this knot with every option used, the hidden fallback ends the story.
+  if (event.decisions.some((decision) => decision.outcomes.length > 0))
+    lines.push("  * -> END");
   const transitions = transitionsFrom(event, event.id);
   for (const transition of transitions) {
     const label = transition.label ? ` // ${transition.label}` : "";

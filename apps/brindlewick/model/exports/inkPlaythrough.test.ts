@@ -20,7 +20,7 @@ interface Playthrough {
 
 /**
  * Every path of the compiled outline, breadth first: each state's text is played out, then every choice is taken
- * from a saved copy of that state. States already met are skipped, so loops end; the walk is bounded.
+ * from a saved copy of that state. A set of offered choices met before is not expanded again, so loops end.
  */
 function playEveryChoice(project: StoryProject, limit = 5000): Playthrough {
   const compiler = new Compiler(buildExportBundle(project, "ink").content);
@@ -31,28 +31,31 @@ function playEveryChoice(project: StoryProject, limit = 5000): Playthrough {
     errors.push(message);
   };
   const choices = new Set<string>();
-  const seen = new Set<string>();
+  const options = new Set<string>();
+  const expanded = new Set<string>();
   let endings = 0;
   const queue: string[] = [story.state.ToJson()];
   for (let steps = 0; queue.length > 0 && steps < limit; steps += 1) {
     story.state.LoadJson(queue.shift()!);
     story.ContinueMaximally();
-    if (story.currentChoices.length === 0) endings += 1;
+    const offered = story.currentChoices.map(
+      (choice) => `${choice.sourcePath}|${choice.text}`,
+    );
+    if (offered.length === 0) endings += 1;
+    const key = offered.join("\n");
+    if (offered.length === 0 || expanded.has(key)) continue;
+    expanded.add(key);
     const here = story.state.ToJson();
     story.currentChoices.forEach((choice, index) => {
       choices.add(choice.text);
+      options.add(offered[index]);
       story.state.LoadJson(here);
       story.ChooseChoiceIndex(index);
-      const next = story.state.ToJson();
-      const key = `${choice.sourcePath}|${choice.text}`;
-      if (!seen.has(key)) {
-        seen.add(key);
-        queue.push(next);
-      }
+      queue.push(story.state.ToJson());
     });
   }
   expect(queue).toEqual([]);
-  return { errors, choices, options: seen.size, endings };
+  return { errors, choices, options: options.size, endings };
 }
 
 async function demoProject(): Promise<StoryProject> {
@@ -78,6 +81,47 @@ describe("exported ink plays to an end", () => {
       "Stay [here]",
     ]);
     expect(played.endings).toBe(2);
+  });
+
+  it("ends an event whose only option leads back to it once the option is used", () => {
+    const played = playEveryChoice(
+      normalizeProject({
+        sequences: [
+          {
+            id: "s",
+            name: "S",
+            entryEventId: "event:well",
+            eventIds: ["event:well"],
+          },
+        ],
+        events: [
+          {
+            id: "event:well",
+            name: "Well",
+            text: { format: "plain", content: "A well." },
+            decisions: [
+              {
+                id: "d",
+                name: "Look?",
+                outcomes: [{ id: "o", name: "Look again" }],
+              },
+            ],
+            transitions: [
+              {
+                id: "t",
+                from: "outcome:event:well:d:o",
+                to: "event:well",
+                order: 0,
+                mode: "conditional",
+              },
+            ],
+          },
+        ],
+      }),
+    );
+    expect(played.errors).toEqual([]);
+    expect([...played.choices]).toEqual(["Look again"]);
+    expect(played.endings).toBe(1);
   });
 
   it("reaches every option of a generated story without a runtime error", () => {
