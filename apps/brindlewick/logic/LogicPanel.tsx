@@ -3,6 +3,7 @@ import type { ProjectEditResult } from "../model/editResult";
 import type { OverridePatch } from "../model/logicCapabilityEdits";
 import type { LocalExplorerProperty, StoryProject } from "../model/project";
 import type { LocalPropertyDetails } from "../model/propertiesSchema";
+import type { StoryCanonIndex } from "../model/storyCanonIndex";
 import { SidePanelFrame } from "../panels/SidePanelFrame";
 import { PropertiesTab, type ExplorerPropertySelection } from "./PropertiesTab";
 import { VariablesTab } from "./VariablesTab";
@@ -10,7 +11,7 @@ import { VariablesTab } from "./VariablesTab";
 export interface LogicPanelProps {
   readonly project: StoryProject;
   /** The universe's properties configuration as the canon index read it; absent when the universe has none. */
-  readonly propertiesConfig: unknown;
+  readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
   readonly collapsed: boolean;
   readonly onCollapsedChange: (collapsed: boolean) => void;
   readonly onContextMenu?: (event: MouseEvent) => void;
