@@ -1,14 +1,16 @@
 import { Plus } from "lucide-react";
 import { useState } from "react";
 import {
-  commaList,
   hasOptions,
   isEntityReference,
   newOption,
   PROPERTY_VALUE_TYPES,
 } from "../model/logicExplorer";
-import type { LocalPropertyDetails } from "../model/propertiesSchema";
-import type { PropertyOption } from "../model/propertiesSchema";
+import type {
+  LocalPropertyDetails,
+  PropertyOption,
+} from "../model/propertiesSchema";
+import { commaList } from "../model/valueText";
 import { placePopover, usePopoverDismiss } from "./usePopover";
 
 export interface CreatePropertyPopoverProps {

@@ -1,5 +1,8 @@
-import type { LeafCondition } from "../model/logic";
-import { CONDITION_OPERATORS } from "../model/logic";
+import {
+  CONDITION_OPERATORS,
+  describeCondition,
+  type LeafCondition,
+} from "../model/logic";
 import { VALUELESS_OPERATORS } from "../model/logicItems";
 import {
   availableLogicFields,
@@ -9,7 +12,6 @@ import {
 } from "../model/logicSubjectOptions";
 import { conditionOperatorsFor } from "../model/logicSubjects";
 import type { StoryProject } from "../model/project";
-import { describeCondition } from "../model/logic";
 import { LogicValueInput } from "./LogicValueInput";
 import {
   CapabilityWarning,

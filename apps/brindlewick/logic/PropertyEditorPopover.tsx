@@ -9,7 +9,6 @@ import {
 } from "../model/logicCapabilityEdits";
 import {
   capabilityTypeId,
-  commaList,
   hasOptions,
   isEntityReference,
   newOption,
@@ -18,6 +17,7 @@ import {
 } from "../model/logicExplorer";
 import type { LocalExplorerProperty, StoryProject } from "../model/project";
 import { DraftInput } from "./DraftInput";
+import { commaList } from "../model/valueText";
 import { placePopover, usePopoverDismiss } from "./usePopover";
 
 export interface PropertyEditorPopoverProps {

@@ -17,6 +17,7 @@ import {
   type LogicSubjectOption,
 } from "./logicSubjectOptions";
 import type { LogicVariable, LogicVariableType, StoryProject } from "./project";
+import { commaList, numberOrZero } from "./valueText";
 
 export type MatchMode = "all" | "any";
 
@@ -403,14 +404,9 @@ export function parseValueInput(kind: ValueInputKind, text: string): unknown {
     case "boolean":
       return text === "true";
     case "list":
-      return text
-        .split(",")
-        .map((item) => item.trim())
-        .filter((item) => item !== "");
-    case "number": {
-      const number = Number(text);
-      return text.trim() !== "" && Number.isFinite(number) ? number : 0;
-    }
+      return commaList(text);
+    case "number":
+      return numberOrZero(text);
     default:
       return text;
   }

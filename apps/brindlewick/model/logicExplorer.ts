@@ -149,10 +149,3 @@ export const newOption = (n: number): PropertyOption => ({
   value: `option-${n}`,
   label: `Option ${n}`,
 });
-
-export function commaList(text: string): string[] {
-  return text
-    .split(",")
-    .map((item) => item.trim())
-    .filter((item) => item !== "");
-}

@@ -1,6 +1,10 @@
 /** The subjects a logic editor offers, the fields each allows, and the condition or effect a new row starts with. */
 import type { Consequence, LeafCondition, LogicSubject } from "./logic";
-import { localEntityType, withoutTypePrefix } from "./logicCapabilities";
+import {
+  localEntityType,
+  typeCapabilities,
+  withoutTypePrefix,
+} from "./logicCapabilities";
 import {
   conditionOperatorsFor,
   consequenceOperationsFor,
@@ -8,7 +12,6 @@ import {
   type LogicPurpose,
   type SubjectDescriptor,
 } from "./logicSubjects";
-import { typeCapabilities } from "./logicCapabilities";
 import type { StoryProject } from "./project";
 import { BUILT_IN_DATA_CLASSES } from "./projectDefaults";
 

@@ -1,4 +1,5 @@
 /** Edits of the story's logic variables and their groups, from the Logic panel's Variables tab. */
+import { commaList, numberOrZero } from "./valueText";
 import type { ProjectEditResult } from "./editResult";
 import {
   normalizeLogicVariables,
@@ -164,16 +165,8 @@ export function variableValueFromText(
   type: LogicVariableType,
   text: string,
 ): LogicVariable["value"] {
-  if (type === "list") {
-    return text
-      .split(",")
-      .map((item) => item.trim())
-      .filter((item) => item !== "");
-  }
-  if (type === "number") {
-    const number = Number(text);
-    return text.trim() !== "" && Number.isFinite(number) ? number : 0;
-  }
+  if (type === "list") return commaList(text);
+  if (type === "number") return numberOrZero(text);
   if (type === "boolean") return text === "true";
   return text;
 }
