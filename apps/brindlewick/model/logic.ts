@@ -1,7 +1,7 @@
 /** Conditions, consequences and the `logic` bundle every logic-bearing record carries. */
 
 export type LogicSubject =
-  | { kind: "entity"; entityId: string; source?: "canon" }
+  | { kind: "entity"; entityId: string; source?: "canon" | "local" }
   | { kind: "dataObject"; objectId: string }
   | { kind: "variable"; variableId: string }
   | { kind: "progress"; targetType: string; targetId: string }
@@ -90,12 +90,20 @@ export function asArray<T>(value: T | readonly T[] | null | undefined): T[] {
   return Array.isArray(value) ? [...(value as readonly T[])] : [value as T];
 }
 
-export function isConditionGroup(condition: unknown): condition is ConditionGroup {
+export function isConditionGroup(
+  condition: unknown,
+): condition is ConditionGroup {
   if (!isRecord(condition)) return false;
-  return Array.isArray(condition.all) || Array.isArray(condition.any) || isRecord(condition.not);
+  return (
+    Array.isArray(condition.all) ||
+    Array.isArray(condition.any) ||
+    isRecord(condition.not)
+  );
 }
 
-export function hasConditions(conditions: Conditions | null | undefined): boolean {
+export function hasConditions(
+  conditions: Conditions | null | undefined,
+): boolean {
   return countConditions(conditions) > 0;
 }
 
@@ -104,45 +112,88 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 }
 
 function text(value: unknown): string {
-  return typeof value === "string" ? value : value === null || value === undefined ? "" : String(value);
+  return typeof value === "string"
+    ? value
+    : value === null || value === undefined
+      ? ""
+      : String(value);
 }
 
-function resolveVariableId(name: string, variables: readonly VariableRef[]): string {
-  return variables.find((variable) => variable.id === name || variable.name === name)?.id ?? name;
+function resolveVariableId(
+  name: string,
+  variables: readonly VariableRef[],
+): string {
+  return (
+    variables.find((variable) => variable.id === name || variable.name === name)
+      ?.id ?? name
+  );
 }
 
-function withValue<T extends object>(record: T, value: unknown): T & { value?: unknown } {
+function withValue<T extends object>(
+  record: T,
+  value: unknown,
+): T & { value?: unknown } {
   return value === undefined ? record : { ...record, value };
 }
 
-const canonEntity = (ref: unknown): LogicSubject => ({ kind: "entity", entityId: text(ref), source: "canon" });
+const canonEntity = (ref: unknown): LogicSubject => ({
+  kind: "entity",
+  entityId: text(ref),
+  source: "canon",
+});
 
-function migrateLeaf(leaf: LeafCondition, variables: readonly VariableRef[]): LeafCondition {
+function migrateLeaf(
+  leaf: LeafCondition,
+  variables: readonly VariableRef[],
+): LeafCondition {
   if (leaf.subject) return leaf;
   switch (leaf.type) {
     case "canonEntryUnlocked":
-      return { type: "state", subject: canonEntity(leaf.ref), stateId: "unlocked", operator: leaf.negate ? "missing" : "has" };
+      return {
+        type: "state",
+        subject: canonEntity(leaf.ref),
+        stateId: "unlocked",
+        operator: leaf.negate ? "missing" : "has",
+      };
     case "canonProperty":
       return withValue(
-        { type: "property", subject: canonEntity(leaf.ref), propertyId: text(leaf.property), operator: leaf.operator ?? "==" },
+        {
+          type: "property",
+          subject: canonEntity(leaf.ref),
+          propertyId: text(leaf.property),
+          operator: leaf.operator ?? "==",
+        },
         leaf.value,
       );
     case "canonState":
       return withValue(
-        { type: "property", subject: canonEntity(leaf.ref), propertyId: text(leaf.state), operator: leaf.operator ?? "==" },
+        {
+          type: "property",
+          subject: canonEntity(leaf.ref),
+          propertyId: text(leaf.state),
+          operator: leaf.operator ?? "==",
+        },
         leaf.value,
       );
     case "variable":
       return withValue(
         {
           type: "value",
-          subject: { kind: "variable", variableId: resolveVariableId(text(leaf.name), variables) },
+          subject: {
+            kind: "variable",
+            variableId: resolveVariableId(text(leaf.name), variables),
+          },
           operator: leaf.operator ?? "==",
         },
         leaf.value,
       );
     case "dataObjectExists":
-      return { type: "state", subject: { kind: "dataObject", objectId: text(leaf.objectId) }, stateId: "exists", operator: "has" };
+      return {
+        type: "state",
+        subject: { kind: "dataObject", objectId: text(leaf.objectId) },
+        stateId: "exists",
+        operator: "has",
+      };
     case "dataObjectField":
       return withValue(
         {
@@ -163,24 +214,41 @@ function migrateLeaf(leaf: LeafCondition, variables: readonly VariableRef[]): Le
     case "visited":
       return {
         type: "visited",
-        subject: { kind: "progress", targetType: text(leaf.targetType), targetId: text(leaf.targetId) },
+        subject: {
+          kind: "progress",
+          targetType: text(leaf.targetType),
+          targetId: text(leaf.targetId),
+        },
         operator: leaf.negate ? "missing" : "has",
       };
     case "externalFunction": {
-      const migrated: LeafCondition = { type: "external", subject: { kind: "external", functionId: text(leaf.name) }, operator: "has" };
-      return Array.isArray(leaf.arguments) ? { ...migrated, arguments: leaf.arguments } : migrated;
+      const migrated: LeafCondition = {
+        type: "external",
+        subject: { kind: "external", functionId: text(leaf.name) },
+        operator: "has",
+      };
+      return Array.isArray(leaf.arguments)
+        ? { ...migrated, arguments: leaf.arguments }
+        : migrated;
     }
     default:
       return leaf;
   }
 }
 
-function normalizeCondition(condition: Condition, variables: readonly VariableRef[]): Condition {
+function normalizeCondition(
+  condition: Condition,
+  variables: readonly VariableRef[],
+): Condition {
   if ("all" in condition && Array.isArray(condition.all)) {
-    return { all: condition.all.map((part) => normalizeCondition(part, variables)) };
+    return {
+      all: condition.all.map((part) => normalizeCondition(part, variables)),
+    };
   }
   if ("any" in condition && Array.isArray(condition.any)) {
-    return { any: condition.any.map((part) => normalizeCondition(part, variables)) };
+    return {
+      any: condition.any.map((part) => normalizeCondition(part, variables)),
+    };
   }
   if ("not" in condition && isRecord(condition.not)) {
     return { not: normalizeCondition(condition.not as Condition, variables) };
@@ -195,30 +263,56 @@ export function normalizeConditions(
 ): Conditions | undefined {
   if (conditions === null || conditions === undefined) return undefined;
   if (Array.isArray(conditions)) {
-    return (conditions as readonly Condition[]).filter(isRecord).map((part) => normalizeCondition(part, variables));
+    return (conditions as readonly Condition[])
+      .filter(isRecord)
+      .map((part) => normalizeCondition(part, variables));
   }
   if (!isRecord(conditions)) return undefined;
   return normalizeCondition(conditions as Condition, variables);
 }
 
-export function normalizeConsequence(consequence: Consequence, variables: readonly VariableRef[] = []): Consequence {
+export function normalizeConsequence(
+  consequence: Consequence,
+  variables: readonly VariableRef[] = [],
+): Consequence {
   if (consequence.subject) return consequence;
-  const entity = (id: unknown): LogicSubject => ({ kind: "entity", entityId: text(id) });
+  const entity = (id: unknown): LogicSubject => ({
+    kind: "entity",
+    entityId: text(id),
+  });
   switch (consequence.type) {
     case "addGrantable":
-      return { type: "state", subject: entity(consequence.entityId), stateId: "owned", operation: "grant" };
+      return {
+        type: "state",
+        subject: entity(consequence.entityId),
+        stateId: "owned",
+        operation: "grant",
+      };
     case "removeGrantable":
-      return { type: "state", subject: entity(consequence.entityId), stateId: "owned", operation: "ungrant" };
+      return {
+        type: "state",
+        subject: entity(consequence.entityId),
+        stateId: "owned",
+        operation: "ungrant",
+      };
     case "editGrantable":
       return withValue(
-        { type: "property", subject: entity(consequence.entityId), propertyId: text(consequence.propertyId), operation: "set" },
+        {
+          type: "property",
+          subject: entity(consequence.entityId),
+          propertyId: text(consequence.propertyId),
+          operation: "set",
+        },
         consequence.value,
       );
     default:
       return withValue(
         {
           type: "value",
-          subject: { kind: "variable", variableId: resolveVariableId(text(consequence.name), variables) },
+          subject: {
+            kind: "variable",
+            variableId: resolveVariableId(text(consequence.name), variables),
+          },
           operation: "set",
         },
         consequence.value,
@@ -249,11 +343,18 @@ export function normalizeLogic(
       ? normalizeConditions(logic.when, variables)
       : normalizeConditions(conditions, variables),
   );
-  const source = asArray(logic && Array.isArray(logic.then) ? logic.then : consequences).filter(isRecord);
-  const rules: LogicRule[] = asArray(logic?.rules).filter(isRecord).map((rule) => ({ ...rule }));
+  const source = asArray(
+    logic && Array.isArray(logic.then) ? logic.then : consequences,
+  ).filter(isRecord);
+  const rules: LogicRule[] = asArray(logic?.rules)
+    .filter(isRecord)
+    .map((rule) => ({ ...rule }));
   const then: Consequence[] = [];
   source.forEach((consequence, position) => {
-    if (consequence.conditions !== undefined && consequence.conditions !== null) {
+    if (
+      consequence.conditions !== undefined &&
+      consequence.conditions !== null
+    ) {
       rules.push({
         id: `rule:legacy:${ownerId}:${position}`,
         when: consequence.conditions as Conditions,
@@ -275,7 +376,11 @@ export function normalizeLogic(
       ...(ruleThen.length > 0 ? { then: ruleThen } : {}),
     } as LogicRule;
   });
-  const bundle: { when?: Conditions; then?: Consequence[]; rules?: LogicRule[] } = {};
+  const bundle: {
+    when?: Conditions;
+    then?: Consequence[];
+    rules?: LogicRule[];
+  } = {};
   if (when !== undefined) bundle.when = when;
   if (then.length > 0) bundle.then = then;
   if (normalizedRules.length > 0) bundle.rules = normalizedRules;
@@ -284,11 +389,19 @@ export function normalizeLogic(
 
 export type ConditionVisitor = (leaf: LeafCondition, path: string) => void;
 
-function visitCondition(condition: Condition, path: string, visitor: ConditionVisitor): void {
+function visitCondition(
+  condition: Condition,
+  path: string,
+  visitor: ConditionVisitor,
+): void {
   if ("all" in condition && Array.isArray(condition.all)) {
-    condition.all.forEach((part, index) => visitCondition(part, `${path}.all[${index}]`, visitor));
+    condition.all.forEach((part, index) =>
+      visitCondition(part, `${path}.all[${index}]`, visitor),
+    );
   } else if ("any" in condition && Array.isArray(condition.any)) {
-    condition.any.forEach((part, index) => visitCondition(part, `${path}.any[${index}]`, visitor));
+    condition.any.forEach((part, index) =>
+      visitCondition(part, `${path}.any[${index}]`, visitor),
+    );
   } else if ("not" in condition && isRecord(condition.not)) {
     visitCondition(condition.not as Condition, `${path}.not`, visitor);
   } else {
@@ -312,7 +425,9 @@ export function forEachCondition(
   }
 }
 
-export function countConditions(conditions: Conditions | null | undefined): number {
+export function countConditions(
+  conditions: Conditions | null | undefined,
+): number {
   let count = 0;
   forEachCondition(conditions, () => {
     count += 1;
@@ -376,7 +491,9 @@ export function describeCondition(leaf: LeafCondition): string {
 }
 
 /** One summary per leaf, in order. */
-export function describeConditions(conditions: Conditions | null | undefined): string[] {
+export function describeConditions(
+  conditions: Conditions | null | undefined,
+): string[] {
   const texts: string[] = [];
   forEachCondition(conditions, (leaf) => texts.push(describeCondition(leaf)));
   return texts;
@@ -409,15 +526,19 @@ export function describeConsequence(consequence: Consequence): string {
 }
 
 /** Fallbacks last, then by `order` (missing counts as 0); stable otherwise. */
-export function orderTransitions<T extends { readonly mode?: string; readonly order?: number }>(transitions: readonly T[]): T[] {
+export function orderTransitions<
+  T extends { readonly mode?: string; readonly order?: number },
+>(transitions: readonly T[]): T[] {
   return transitions
     .map((transition, index) => ({ transition, index }))
     .sort((a, b) => {
       const fallbackA = a.transition.mode === "fallback" ? 1 : 0;
       const fallbackB = b.transition.mode === "fallback" ? 1 : 0;
       if (fallbackA !== fallbackB) return fallbackA - fallbackB;
-      const orderA = typeof a.transition.order === "number" ? a.transition.order : 0;
-      const orderB = typeof b.transition.order === "number" ? b.transition.order : 0;
+      const orderA =
+        typeof a.transition.order === "number" ? a.transition.order : 0;
+      const orderB =
+        typeof b.transition.order === "number" ? b.transition.order : 0;
       return orderA - orderB || a.index - b.index;
     })
     .map(({ transition }) => transition);

@@ -1,6 +1,12 @@
 /** What a logic subject allows in the editors: its label, value type, status, operators and operations. */
 import type { LogicSubject } from "./logic";
-import type { CanonRef, LogicPropertyOverride, StoryProject } from "./project";
+import {
+  localEntityType,
+  propertyOverride,
+  typeCapabilities,
+  withoutTypePrefix,
+} from "./logicCapabilities";
+import type { CanonRef, StoryProject } from "./project";
 import { BUILT_IN_DATA_CLASSES } from "./projectDefaults";
 
 export type SubjectStatus = "enabled" | "disabled" | "incompatible" | "missing";
@@ -12,21 +18,27 @@ export interface SubjectDescriptor {
   readonly kind: string;
   readonly valueType?: string;
   readonly status: SubjectStatus;
-  readonly capabilityTarget?: { readonly source: string; readonly id: string; readonly kind: "type" | "property" };
+  readonly capabilityTarget?: {
+    readonly source: string;
+    readonly id: string;
+    readonly kind: "type" | "property";
+  };
 }
 
-const withoutPrefix = (id: string, prefix: string) => (id.startsWith(prefix) ? id.slice(prefix.length) : id);
-const STATE_LABELS: Record<string, string> = { owned: "Owned", unlocked: "Unlocked", discovered: "Discovered", present: "Present" };
+const withoutPrefix = (id: string, prefix: string) =>
+  id.startsWith(prefix) ? id.slice(prefix.length) : id;
+const STATE_LABELS: Record<string, string> = {
+  owned: "Owned",
+  unlocked: "Unlocked",
+  discovered: "Discovered",
+  present: "Present",
+};
 
 function inferValueType(value: unknown): string {
   if (Array.isArray(value)) return "list";
   if (typeof value === "number") return "number";
   if (typeof value === "boolean") return "boolean";
   return "text";
-}
-
-function propertyOverride(project: StoryProject, source: string, propertyId: string): LogicPropertyOverride | undefined {
-  return (project.logicPropertyOverrides ?? []).find((override) => override.source === source && override.propertyId === propertyId);
 }
 
 function describeEntity(
@@ -37,18 +49,19 @@ function describeEntity(
   key: string,
 ): SubjectDescriptor {
   const canon = project.canonRefs.find((ref) => ref.id === subject.entityId);
-  const local = canon ? undefined : project.localExplorerEntities.find((entity) => entity.id === subject.entityId);
+  const local = canon
+    ? undefined
+    : project.localExplorerEntities.find(
+        (entity) => entity.id === subject.entityId,
+      );
   if (!canon && !local) return { key, label: key, kind, status: "missing" };
   const source = canon ? "canon" : "local";
-  const typeId = withoutPrefix(String(canon ? canon.kind : (local?.kind ?? local?.type ?? "")), "type:");
+  const typeId = canon
+    ? withoutTypePrefix(canon.kind)
+    : localEntityType(local ?? {});
 
   if (kind === "state") {
-    const typeOverride = (project.logicTypeOverrides ?? []).find(
-      (override) => override.source === source && withoutPrefix(override.typeId, "type:") === typeId,
-    );
-    const typeProperty = propertyOverride(project, source, `type:${typeId}`);
-    const grantable = typeProperty?.grantable ?? typeOverride?.grantable;
-    const roles = typeProperty?.runtimeRoles ?? typeOverride?.runtimeRoles ?? (grantable ? ["owned"] : []);
+    const roles = typeCapabilities(project, source, typeId)?.runtimeRoles ?? [];
     return {
       key,
       label: STATE_LABELS[key] ?? key,
@@ -61,12 +74,20 @@ function describeEntity(
 
   const bare = withoutPrefix(key, "property:");
   const definition = project.localExplorerProperties.find(
-    (property) => property.id === key || property.id === bare || property.id === `property:${key}`,
+    (property) =>
+      property.id === key ||
+      property.id === bare ||
+      property.id === `property:${key}`,
   );
   const appliesTo = definition?.appliesToTypes ?? [];
-  const compatible = appliesTo.length === 0 || appliesTo.some((type) => withoutPrefix(type, "type:") === typeId);
+  const compatible =
+    appliesTo.length === 0 ||
+    appliesTo.some((type) => withoutPrefix(type, "type:") === typeId);
   const override = propertyOverride(project, source, key);
-  const allowed = purpose === "condition" ? override?.conditionReadable === true : override?.actionWritable === true;
+  const allowed =
+    purpose === "condition"
+      ? override?.conditionReadable === true
+      : override?.actionWritable === true;
   const currentValue = canon
     ? (canon.properties?.[key] ?? canon.frontmatter?.[key])
     : local?.properties?.[key];
@@ -89,27 +110,71 @@ export function describeLogicSubject(
 ): SubjectDescriptor {
   switch (subject.kind) {
     case "external": {
-      const fn = project.externalFunctions.find((candidate) => candidate.name === subject.functionId);
-      const compatibleKinds = purpose === "condition" ? ["condition", "transition"] : ["consequence", "runtimeAction", "engineSignal"];
-      const status: SubjectStatus = !fn ? "missing" : compatibleKinds.includes(fn.kind) ? "enabled" : "incompatible";
-      return { key: "call", label: fn?.name ?? subject.functionId, kind: "external", status };
+      const fn = project.externalFunctions.find(
+        (candidate) => candidate.name === subject.functionId,
+      );
+      const compatibleKinds =
+        purpose === "condition"
+          ? ["condition", "transition"]
+          : ["consequence", "runtimeAction", "engineSignal"];
+      const status: SubjectStatus = !fn
+        ? "missing"
+        : compatibleKinds.includes(fn.kind)
+          ? "enabled"
+          : "incompatible";
+      return {
+        key: "call",
+        label: fn?.name ?? subject.functionId,
+        kind: "external",
+        status,
+      };
     }
     case "variable": {
-      const variable = project.logicVariables.find((candidate) => candidate.id === subject.variableId);
-      return { key: "value", label: "Value", kind: "value", valueType: variable?.type, status: variable ? "enabled" : "missing" };
+      const variable = project.logicVariables.find(
+        (candidate) => candidate.id === subject.variableId,
+      );
+      return {
+        key: "value",
+        label: "Value",
+        kind: "value",
+        valueType: variable?.type,
+        status: variable ? "enabled" : "missing",
+      };
     }
     case "progress": {
-      const missing = subject.targetType === "event" && !project.events.some((event) => event.id === subject.targetId);
-      const status: SubjectStatus = purpose === "effect" ? "incompatible" : missing ? "missing" : "enabled";
-      return { key: "visited", label: "Visited", kind: "visited", valueType: "boolean", status };
+      const missing =
+        subject.targetType === "event" &&
+        !project.events.some((event) => event.id === subject.targetId);
+      const status: SubjectStatus =
+        purpose === "effect" ? "incompatible" : missing ? "missing" : "enabled";
+      return {
+        key: "visited",
+        label: "Visited",
+        kind: "visited",
+        valueType: "boolean",
+        status,
+      };
     }
     case "dataObject": {
-      const object = project.projectDataObjects.find((candidate) => candidate.id === subject.objectId);
+      const object = project.projectDataObjects.find(
+        (candidate) => candidate.id === subject.objectId,
+      );
       if (kind === "state" && key === "exists") {
-        return { key: "exists", label: "Exists", kind: "state", valueType: "boolean", status: object ? "enabled" : "missing" };
+        return {
+          key: "exists",
+          label: "Exists",
+          kind: "state",
+          valueType: "boolean",
+          status: object ? "enabled" : "missing",
+        };
       }
-      const classes = project.dataClasses.length > 0 ? project.dataClasses : BUILT_IN_DATA_CLASSES;
-      const field = classes.find((dataClass) => dataClass.id === object?.classId)?.fields.find((candidate) => candidate.name === key);
+      const classes =
+        project.dataClasses.length > 0
+          ? project.dataClasses
+          : BUILT_IN_DATA_CLASSES;
+      const field = classes
+        .find((dataClass) => dataClass.id === object?.classId)
+        ?.fields.find((candidate) => candidate.name === key);
       return {
         key,
         label: field?.label ?? key,
@@ -128,10 +193,13 @@ export function describeLogicSubject(
 const LIST_TYPES = ["list", "multiselect", "entity-ref-list"];
 
 export function conditionOperatorsFor(descriptor: SubjectDescriptor): string[] {
-  if (["state", "visited", "external"].includes(descriptor.kind)) return ["has", "missing"];
+  if (["state", "visited", "external"].includes(descriptor.kind))
+    return ["has", "missing"];
   const valueType = descriptor.valueType ?? "";
-  if (valueType === "number" || valueType === "date") return ["==", "!=", ">", ">=", "<", "<=", "exists", "missing"];
-  if (LIST_TYPES.includes(valueType)) return ["contains", "notContains", "exists", "missing"];
+  if (valueType === "number" || valueType === "date")
+    return ["==", "!=", ">", ">=", "<", "<=", "exists", "missing"];
+  if (LIST_TYPES.includes(valueType))
+    return ["contains", "notContains", "exists", "missing"];
   if (valueType === "boolean") return ["==", "!=", "exists", "missing"];
   return ["==", "!=", "contains", "notContains", "exists", "missing"];
 }
@@ -143,21 +211,40 @@ const STATE_OPERATIONS: Record<string, string[]> = {
   present: ["enter", "leave"],
 };
 
-export function consequenceOperationsFor(descriptor: SubjectDescriptor): string[] {
-  if (descriptor.kind === "state") return STATE_OPERATIONS[descriptor.key] ?? ["set", "toggle"];
+export function consequenceOperationsFor(
+  descriptor: SubjectDescriptor,
+): string[] {
+  if (descriptor.kind === "state")
+    return STATE_OPERATIONS[descriptor.key] ?? ["set", "toggle"];
   const valueType = descriptor.valueType ?? "";
-  if (valueType === "number" || valueType === "date") return ["set", "add", "subtract", "clear"];
-  if (LIST_TYPES.includes(valueType)) return ["set", "append", "remove", "clear"];
+  if (valueType === "number" || valueType === "date")
+    return ["set", "add", "subtract", "clear"];
+  if (LIST_TYPES.includes(valueType))
+    return ["set", "append", "remove", "clear"];
   if (valueType === "boolean") return ["set", "toggle", "clear"];
   return ["set", "clear"];
 }
 
 /** An interactable: its type, or one of its properties, is marked presentable and a dialogue trigger. */
-export function isDialogueTriggerEntity(project: StoryProject, canonRef: CanonRef): boolean {
+export function isDialogueTriggerEntity(
+  project: StoryProject,
+  canonRef: CanonRef,
+): boolean {
   const triggering = (project.logicPropertyOverrides ?? []).filter(
-    (override) => override.source === "canon" && override.entityPresentable === true && override.dialogueTrigger === true,
+    (override) =>
+      override.source === "canon" &&
+      override.entityPresentable === true &&
+      override.dialogueTrigger === true,
   );
-  if (triggering.some((override) => override.propertyId === `type:${canonRef.kind}`)) return true;
-  const keys = new Set([...Object.keys(canonRef.properties ?? {}), ...Object.keys(canonRef.frontmatter ?? {})]);
+  if (
+    triggering.some(
+      (override) => override.propertyId === `type:${canonRef.kind}`,
+    )
+  )
+    return true;
+  const keys = new Set([
+    ...Object.keys(canonRef.properties ?? {}),
+    ...Object.keys(canonRef.frontmatter ?? {}),
+  ]);
   return triggering.some((override) => keys.has(override.propertyId));
 }

@@ -83,7 +83,8 @@ export interface CanonRef {
   readonly workingCopyPath?: string;
 }
 
-export type ExternalFunctionKind = "condition" | "transition" | "consequence" | "runtimeAction" | "engineSignal";
+export type ExternalFunctionKind =
+  "condition" | "transition" | "consequence" | "runtimeAction" | "engineSignal";
 
 export interface ExternalFunction {
   readonly name: string;
@@ -100,6 +101,7 @@ export interface LogicPropertyOverride {
   readonly grantable?: boolean;
   readonly location?: boolean;
   readonly runtimeRoles?: readonly string[];
+  readonly relationTargetTypes?: readonly string[];
 }
 
 export interface LogicTypeOverride {
@@ -138,6 +140,13 @@ export interface LocalExplorerProperty {
   readonly color?: string;
   readonly suggestedFolder?: string;
   readonly appliesToTypes?: readonly string[];
+  readonly targetTypes?: readonly string[];
+  readonly required?: boolean;
+  readonly options?: readonly {
+    readonly value: string;
+    readonly label: string;
+    readonly color?: string;
+  }[];
   readonly createdAt?: string;
   readonly updatedAt?: string;
 }
@@ -334,7 +343,8 @@ export interface PanelsState {
   readonly filesOpen: boolean;
 }
 
-export type LogicVariableType = "text" | "number" | "boolean" | "list" | "canonRef";
+export type LogicVariableType =
+  "text" | "number" | "boolean" | "list" | "canonRef";
 
 export interface LogicVariable {
   readonly id: string;
@@ -393,7 +403,10 @@ export interface StoryProject {
   readonly storyId?: string;
   readonly universeRootPath?: string;
   readonly name: string;
-  readonly sourceVault: { readonly kind: "halvenmoor"; readonly relativePath: string };
+  readonly sourceVault: {
+    readonly kind: "halvenmoor";
+    readonly relativePath: string;
+  };
   readonly dataClasses: readonly DataClass[];
   readonly projectDataObjects: readonly ProjectDataObject[];
   readonly assets: readonly StoryAsset[];
@@ -431,9 +444,14 @@ export interface StoryProject {
 /** Node ids inside an event scope: canvas positions, selection and transition ends use them. */
 export const nodeIds = {
   beat: (eventId: string, beatId: string) => `beat:${eventId}:${beatId}`,
-  decision: (eventId: string, decisionId: string) => `decision:${eventId}:${decisionId}`,
-  outcome: (eventId: string, decisionId: string, outcomeId: string) => `outcome:${eventId}:${decisionId}:${outcomeId}`,
-  dialogue: (eventId: string, dialogueId: string) => `dialogue:${eventId}:${dialogueId}`,
-  dialogueStart: (eventId: string, triggerId: string) => `dialogue-start:${eventId}:${triggerId}`,
-  dialogueBoundary: (eventId: string, dialogueId: string) => `dialogue-boundary:${eventId}:${dialogueId}:input`,
+  decision: (eventId: string, decisionId: string) =>
+    `decision:${eventId}:${decisionId}`,
+  outcome: (eventId: string, decisionId: string, outcomeId: string) =>
+    `outcome:${eventId}:${decisionId}:${outcomeId}`,
+  dialogue: (eventId: string, dialogueId: string) =>
+    `dialogue:${eventId}:${dialogueId}`,
+  dialogueStart: (eventId: string, triggerId: string) =>
+    `dialogue-start:${eventId}:${triggerId}`,
+  dialogueBoundary: (eventId: string, dialogueId: string) =>
+    `dialogue-boundary:${eventId}:${dialogueId}:input`,
 } as const;
