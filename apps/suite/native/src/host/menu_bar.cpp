@@ -95,10 +95,16 @@ void MenuBar::run_item(const Binding& binding_ref) {
   webkit_web_view_execute_editing_command(self.view_, editing);
 }
 
+// The web view takes every key for the page and answers TRUE; a key the page leaves alone comes
+// back to this window as a second emission, which the view lets pass once. That one reaches the
+// accelerators and the window's own bindings here. The handler always answers TRUE: the window's
+// default handler would give the returned key to the view again, and the view would send it to
+// the page again, for ever.
 gboolean MenuBar::on_key_press(GtkWidget* window, GdkEventKey* event, gpointer) {
   if (gtk_window_propagate_key_event(GTK_WINDOW(window), event)) return TRUE;
   if (gtk_window_activate_key(GTK_WINDOW(window), event)) return TRUE;
-  return FALSE;
+  gtk_bindings_activate_event(G_OBJECT(window), event);
+  return TRUE;
 }
 
 namespace {

@@ -131,7 +131,7 @@ int run(int argc, char** argv) {
 
   PageBridge* bridge_to_page = nullptr;
   UpdaterService updater(
-      config,
+      config, executor,
       [&bridge_to_page](const std::string& event, const Json& payload) {
         if (bridge_to_page) bridge_to_page->emit(event, payload);
       },
@@ -221,6 +221,7 @@ int run(int argc, char** argv) {
   // A job that takes long to end (a slow remote) keeps no window on screen meanwhile.
   gtk_widget_hide(GTK_WIDGET(window.window()));
   gdk_display_flush(gdk_display_get_default());
+  updater.stop();  // a download in flight would hold the pool's shutdown until the server answered
   executor.shutdown();
   if (services.restart_requested()) {
     // A fresh process image with the same arguments; geometry is already saved. The program is

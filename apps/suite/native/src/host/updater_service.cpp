@@ -1,14 +1,8 @@
 #include "host/updater_service.hpp"
 
-#include <glib.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
-#include <atomic>
-#include <thread>
 
 #include "platform/http_curl.hpp"
 #include "platform/updater.hpp"
@@ -17,8 +11,9 @@ namespace vorne::host {
 
 namespace upd = platform::updater;
 
-// Touched on the main thread only: by calls from the page and by results posted from workers.
-// Workers hold it only to post; once the service is gone (`alive` false) late results are dropped.
+// Touched on the main thread only: by calls from the page and by results handed back from the pool.
+// Jobs hold it only to hand results back; once the service is gone (`alive` false) late results
+// are dropped.
 struct UpdaterService::State {
   bool alive = true;
   Emit emit;
@@ -31,32 +26,10 @@ namespace {
 
 using StatePtr = std::shared_ptr<UpdaterService::State>;
 
-// Hands `job` to the main loop; safe from any thread, never waits.
-void post_to_main(const StatePtr& state, std::function<void(UpdaterService::State&)> job) {
-  struct Posted {
-    StatePtr state;
-    std::function<void(UpdaterService::State&)> job;
-  };
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      +[](gpointer data) -> gboolean {
-        // An idle callback: nothing thrown may leave it.
-        auto* posted = static_cast<Posted*>(data);
-        try {
-          if (posted->state->alive) posted->job(*posted->state);
-        } catch (const std::exception& error) {
-          std::fprintf(stderr, "an update event failed: %s\n", error.what());
-        } catch (...) {
-          std::fputs("an update event failed\n", stderr);
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Posted{state, std::move(job)}, +[](gpointer data) { delete static_cast<Posted*>(data); });
-}
-
-void emit_on_main(const StatePtr& state, std::string event, Json payload) {
-  post_to_main(state, [event = std::move(event), payload = std::move(payload)](UpdaterService::State& s) {
-    if (s.emit) s.emit(event, payload);
+// Hands `job` to the main loop from a pool job; dropped once the service is gone.
+void post_to_main(bridge::Executor& executor, const StatePtr& state, std::function<void(UpdaterService::State&)> job) {
+  executor.run_on_main([state, job = std::move(job)] {
+    if (state->alive) job(*state);
   });
 }
 
@@ -71,10 +44,14 @@ Json release_json(const upd::Release& release) {
 
 }  // namespace
 
-UpdaterService::UpdaterService(const config::AppConfig& config, Emit emit, bool automation,
+UpdaterService::UpdaterService(const config::AppConfig& config, bridge::Executor& executor, Emit emit, bool automation,
                                std::filesystem::path executable)
-    : settings_(config.updater), version_text_(config.version_text), version_(config.version),
-      executable_(std::move(executable)), state_(std::make_shared<State>()) {
+    : executor_(executor),
+      settings_(config.updater),
+      version_text_(config.version_text),
+      version_(config.version),
+      executable_(std::move(executable)),
+      state_(std::make_shared<State>()) {
   state_->emit = std::move(emit);
   if (automation) {
     if (auto endpoint = environment("VORNE_UPDATE_ENDPOINT"); !endpoint.empty()) settings_.endpoints = {endpoint};
@@ -85,21 +62,10 @@ UpdaterService::UpdaterService(const config::AppConfig& config, Emit emit, bool 
 
 UpdaterService::~UpdaterService() {
   state_->alive = false;
-  // A transfer in flight is cut off; each thread then ends promptly and is joined here, before
-  // the process runs its static destructors.
-  for (auto& worker : workers_) worker.thread.request_stop();
-  workers_.clear();
+  stop();
 }
 
-void UpdaterService::start_worker(std::function<void(std::stop_token)> work) {
-  std::erase_if(workers_, [](const Worker& worker) { return worker.done->load(); });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  workers_.push_back(Worker{std::jthread([work = std::move(work), done](std::stop_token stop) {
-                              work(stop);
-                              done->store(true);
-                            }),
-                            done});
-}
+void UpdaterService::stop() { stop_.request_stop(); }
 
 bridge::Reply UpdaterService::call(const std::string& command, const bridge::Args& args) {
   if (command == "check") return start_check();
@@ -117,16 +83,17 @@ std::optional<std::filesystem::path> trusted_authorities(const std::string& ca_f
 
 }  // namespace
 
-// Workers own copies of everything they use (their HTTP client included) and reach the service's
+// Pool jobs own copies of everything they use (their HTTP client included) and reach the service's
 // state only through the main loop, so quitting during a slow download stops it without waiting
 // for the server.
 bridge::Reply UpdaterService::start_check() {
   const unsigned long id = state_->next_id++;
-  start_worker([state = state_, settings = settings_, version = version_, target = upd::this_build_target(version_text_),
-                ca_file = ca_file_, id](std::stop_token stop) {
+  executor_.run_on_worker([&executor = executor_, state = state_, settings = settings_, version = version_,
+                           target = upd::this_build_target(version_text_), ca_file = ca_file_, stop = stop_.get_token(),
+                           id] {
     platform::CurlHttpClient http(trusted_authorities(ca_file), stop);
     auto found = upd::check_for_update(http, settings, version, target);
-    post_to_main(state, [found = std::move(found), id](State& s) {
+    post_to_main(executor, state, [found = std::move(found), id](State& s) {
       Json payload{{"id", id}};
       if (!found) {
         payload["failure"] = found.error();
@@ -151,12 +118,17 @@ bridge::Reply UpdaterService::start_install(const bridge::Args& args) {
   if (executable_.empty()) return fail("The running program could not be located.");
 
   const unsigned long id = state_->next_id++;
-  start_worker([state = state_, release = *state_->pending, pubkey = settings_.pubkey, current = version_,
-                ca_file = ca_file_, executable = executable_, id](std::stop_token stop) {
+  // Marked before the job is handed over: an executor may run it, and its reply, at once.
+  state_->installing = true;
+  executor_.run_on_worker([&executor = executor_, state = state_, release = *state_->pending, pubkey = settings_.pubkey,
+                           current = version_, ca_file = ca_file_, executable = executable_, stop = stop_.get_token(),
+                           id] {
     platform::CurlHttpClient http(trusted_authorities(ca_file), stop);
     auto progress = [&](Json fields) {
       fields["id"] = id;
-      emit_on_main(state, "updater-progress", std::move(fields));
+      post_to_main(executor, state, [fields = std::move(fields)](State& s) {
+        if (s.emit) s.emit("updater-progress", fields);
+      });
     };
     // Chunks are gathered into steps of about a percent (or 256 KiB when the length is unknown),
     // so a large download does not flood the page with thousands of events.
@@ -182,14 +154,13 @@ bridge::Reply UpdaterService::start_install(const bridge::Args& args) {
       if (auto verified = upd::verify_release(*bytes, release, pubkey, current); !verified) return verified;
       return upd::replace_executable(executable, *bytes);
     }();
-    post_to_main(state, [](State& s) { s.installing = false; });
+    post_to_main(executor, state, [](State& s) { s.installing = false; });
     if (installed) {
       progress({{"event", "Installed"}, {"version", release.version}});
     } else {
       progress({{"event", "Failed"}, {"message", installed.error()}});
     }
   });
-  state_->installing = true;
   return Json{{"id", id}};
 }
 

@@ -7,37 +7,14 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/main_loop.hpp"
+#include "test_main_loop.hpp"
 
 namespace vorne {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A main loop of the test's own, run by the test's thread.
-struct Loop {
-  GMainContext* context = g_main_context_new();
-  platform::MainLoop loop{context};
-  Loop() { g_main_context_acquire(context); }
-  ~Loop() {
-    g_main_context_release(context);
-    g_main_context_unref(context);
-  }
-  // Runs the loop until `done` holds; false when it did not within the time.
-  template <class Done>
-  bool run_until(Done done, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (!g_main_context_iteration(context, FALSE)) std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-  void drain() {
-    while (g_main_context_iteration(context, FALSE)) {
-    }
-  }
-};
+using Loop = testing::TestMainLoop;
 
 TEST(GlibExecutor, JobsRunOnAWorkerAndRepliesOnTheMainLoop) {
   Loop main;

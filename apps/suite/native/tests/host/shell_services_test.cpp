@@ -11,7 +11,8 @@ namespace {
 
 struct Services {
   testing::CommandEnvFixture fx;
-  host::UpdaterService updater{fx.config, [](const std::string&, const Json&) {}, false, "/nowhere/orvanel-vorne"};
+  host::UpdaterService updater{fx.config, fx.executor, [](const std::string&, const Json&) {}, false,
+                               "/nowhere/orvanel-vorne"};
   int quits = 0;
   host::ShellServices services{fx.config, fx.dialogs, fx.opener, updater, fx.executor, [this] { ++quits; }};
 
