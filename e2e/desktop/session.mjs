@@ -90,7 +90,8 @@ export function installRecordingHandler(home, name, mimeTypes, field) {
   return record;
 }
 
-export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
+// `executable`: another copy of the program (by default the one built).
+export async function startApp({ home = makeHome(), extraEnv = {}, executable = binary } = {}) {
   const port = await freePort();
   const env = {
     ...process.env,
@@ -120,7 +121,7 @@ export async function startApp({ home = makeHome(), extraEnv = {} } = {}) {
       logLevel: "silent",
       connectionRetryCount: 0,
       capabilities: {
-        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+        "webkitgtk:browserOptions": { binary: executable, args: ["--automation"] },
       },
     });
     await waitFor(async () => (await client.executeScript("return document.readyState", [])) === "complete");

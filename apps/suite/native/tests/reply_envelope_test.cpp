@@ -17,12 +17,15 @@
 #include "base/utf8_text.hpp"
 #include "bridge/json_text.hpp"
 #include "bridge/reply_envelope.hpp"
+#include "reply_lines_reader.hpp"
 #include "universe_fixture.hpp"
 
 namespace vorne {
 namespace {
 
 using namespace std::string_literals;
+using testing::joined_lines;
+using testing::utf8_of_utf16le;
 
 using bridge::TextForm;
 constexpr TextForm kForms[] = {TextForm::utf8, TextForm::ascii};
@@ -155,66 +158,6 @@ TEST(ReplyEnvelope, SnapshotTextIsTheLibrarysText) {
   EXPECT_EQ(bridge::reply_envelope(reply), library_envelope(reply));
 }
 
-// The bytes of the first `units` UTF-16 units of UTF-8 `text`, or of UTF-16 `text`.
-size_t bytes_of_units(std::string_view text, size_t units, bool utf16) {
-  if (utf16) return 2 * units;
-  size_t at = 0;
-  for (; units > 0; --units) {
-    const auto lead = static_cast<unsigned char>(text.at(at));
-    const size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (width == 4) --units;  // a surrogate pair
-    at += width;
-  }
-  return at;
-}
-
-// UTF-16LE back to UTF-8, through GLib.
-std::string utf8_of_utf16le(std::string_view bytes) {
-  if (bytes.empty()) return "";
-  std::vector<gunichar2> units(bytes.size() / 2);
-  std::memcpy(units.data(), bytes.data(), units.size() * 2);
-  std::unique_ptr<gchar, decltype(&g_free)> text(
-      g_utf16_to_utf8(units.data(), static_cast<glong>(units.size()), nullptr, nullptr, nullptr), g_free);
-  return text ? text.get() : "(not UTF-16)";
-}
-
-// What the page's bridge does with the lines: the first is the envelope, each later one
-// ["<member>",element,…] appends to that member of the value; a line whose first element is an
-// array is followed by its texts, put in their places by UTF-16 length.
-Json joined_lines(const std::string& text) {
-  Json envelope;
-  size_t from = 0;
-  while (from <= text.size()) {
-    size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    Json line = Json::parse(text.substr(from, end - from));
-    from = end + 1;
-    if (envelope.is_null()) {
-      envelope = std::move(line);
-      continue;
-    }
-    Json member = line[0];
-    if (member.is_array()) {
-      const bool utf16 = member[2] == "utf-16";
-      if (utf16) EXPECT_EQ(from % 2, 0u);
-      std::string_view texts = std::string_view(text).substr(from, member[1].get<size_t>());
-      from += texts.size() + 1;
-      for (size_t i = 3; i < member.size(); i += 3) {
-        auto& slot = line[member[i].get<size_t>()][member[i + 1].get<std::string>()];
-        EXPECT_EQ(slot, "");
-        const size_t bytes = bytes_of_units(texts, member[i + 2].get<size_t>(), utf16);
-        slot = utf16 ? utf8_of_utf16le(texts.substr(0, bytes)) : std::string(texts.substr(0, bytes));
-        texts.remove_prefix(bytes);
-      }
-      EXPECT_TRUE(texts.empty());
-      member = member[0];
-    }
-    auto& into = envelope["value"][member.get<std::string>()];
-    for (size_t i = 1; i < line.size(); ++i) into.push_back(std::move(line[i]));
-  }
-  return envelope;
-}
-
 std::string repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
@@ -339,15 +282,26 @@ TEST(ReplyLines, PiecesWrittenSideBySideJoinToTheLines) {
   }
 }
 
-// Records a command wrote ahead as text, several to a piece, read back as the elements they were
-// written from, in the envelope and in the lines, cut wherever.
+// Records as one text written ahead, separated where a line may be cut.
+std::string piece_of_all(const Json& records) {
+  std::string text;
+  for (const auto& record : records) {
+    if (!text.empty()) text += bridge::kReadyCut;
+    text += record.dump(-1, ' ', true);
+  }
+  return text;
+}
+
+// Records a command wrote ahead as text, several to a piece, some separated where a line may be
+// cut, read back as the elements they were written from, in the envelope and in the lines, cut
+// wherever or not at all.
 TEST(ReplyLines, TextWrittenAheadReadsAsTheValuesItWasWrittenFrom) {
   Json files = Json::array();
   Json pieces = Json::array();
   std::string piece;
   for (int i = 0; i < 30; ++i) {
     Json record = {{"path", "caf\xc3\xa9/" + std::to_string(i) + ".md"}, {"content", "\"quoted\"\n\t\xf0\x9f\x98\x80" + std::string(i * 7, 'x')}};
-    if (!piece.empty()) piece += ',';
+    if (!piece.empty()) piece += i % 3 == 0 ? std::string(bridge::kReadyCut) : std::string(",");
     piece += record.dump(-1, ' ', true);
     files.push_back(std::move(record));
     if (i % 7 == 6 || i == 29) {
@@ -361,9 +315,16 @@ TEST(ReplyLines, TextWrittenAheadReadsAsTheValuesItWasWrittenFrom) {
   const std::string envelope = bridge::reply_envelope(ahead);
   EXPECT_EQ(Json::parse(envelope), expected);
   EXPECT_GE(bridge::json_text_size_hint(ahead) + 20, envelope.size());
+  // One piece of text written ahead is cut too, and a member too small to cut is one line.
+  const Json one_piece = {{"root", "/u"}, {"files", Json::array({bridge::ready_json(piece_of_all(files))})}};
+  const Json one_expected = Json::parse(bridge::reply_envelope(Json{{"root", "/u"}, {"files", files}}));
   for (size_t line_bytes : {size_t{1}, size_t{600}, size_t{1} << 20}) {
-    EXPECT_EQ(joined_lines(bridge::reply_lines(ahead, line_bytes)), expected) << line_bytes;
+    for (auto wide : {bridge::WideText::utf8, bridge::WideText::utf16}) {
+      EXPECT_EQ(joined_lines(bridge::reply_lines(ahead, line_bytes, wide)), expected) << line_bytes;
+      EXPECT_EQ(joined_lines(bridge::reply_lines(one_piece, line_bytes, wide)), one_expected) << line_bytes;
+    }
   }
+  EXPECT_GT(std::ranges::count(bridge::reply_lines(one_piece, 600), '\n'), 3);
   EXPECT_FALSE(bridge::is_ready_json(Json::binary({1, 2, 3})));
 }
 

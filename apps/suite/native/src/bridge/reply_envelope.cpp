@@ -191,6 +191,21 @@ void end_at_even_length(std::string& piece, std::size_t flushed, const std::stri
   if ((flushed + piece.size()) % 2 == 1) piece += ' ';
 }
 
+// A member written as lines: several elements, or text written ahead, which may hold several.
+bool can_be_cut(const Json& member) {
+  if (!member.is_array()) return false;
+  const auto& elements = member.get_ref<const Json::array_t&>();
+  return elements.size() > 1 || std::ranges::any_of(elements, [](const Json& e) { return is_ready_json(e); });
+}
+
+// A line written whole may hold text written ahead, whose records are separated by `kReadyCut`: its
+// line end is only whitespace to JSON, but to the page it would end the line mid-value.
+std::string& one_line(std::string& line) {
+  for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at + 1)) line[at] = ' ';
+  return line;
+}
+std::string one_line(std::string&& line) { return std::move(one_line(line)); }
+
 // One member's elements [from, to) as lines; returns the bytes handed to `flush` (see LineWriter).
 size_t write_elements(std::string& out, const std::string& name, const Json::array_t& elements, size_t from,
                       size_t to, std::size_t line_bytes, WideText wide, const Flush& flush) {
@@ -232,19 +247,17 @@ std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_
     piece = std::string();
   };
   if (!reply || !reply->is_object()) {
-    pieces.push_back(envelope_text(reply, form));
+    pieces.push_back(one_line(envelope_text(reply, form)));
     finish(0, pieces.back());
     return pieces;
   }
   const auto& members = reply->get_ref<const Json::object_t&>();
   std::vector<const Json::object_t::value_type*> cut;
   for (const auto& member : members) {
-    if (member.second.is_array() && member.second.size() > 1 && json_text_size_hint(member.second) > line_bytes) {
-      cut.push_back(&member);
-    }
+    if (can_be_cut(member.second) && json_text_size_hint(member.second) > line_bytes) cut.push_back(&member);
   }
   if (cut.empty()) {
-    pieces.push_back(envelope_text(reply, form));
+    pieces.push_back(one_line(envelope_text(reply, form)));
     finish(0, pieces.back());
     return pieces;
   }
@@ -264,6 +277,7 @@ std::vector<std::string> reply_line_pieces(const Reply& reply, std::size_t line_
     }
   }
   out += "}}";
+  one_line(out);
   if (out.size() % 2 == 1) out += ' ';
   finish(0, out);
   for (const auto* member : cut) {

@@ -19,8 +19,9 @@ inline constexpr std::size_t kReplyLineBytes = 512 * 1024;
 // with each array member of the value whose text is larger than `line_bytes` written empty, then
 // that member's elements, a few per line, as ["<member>",element,…]. Appending them in order gives
 // the envelope back. Compact JSON holds no raw line end, so "\n" separates the lines. Written in
-// ASCII (`TextForm::ascii`): the page turns ASCII bytes into strings much faster than UTF-8. An
-// element written ahead (`ready_json`) is also cut where its text allows.
+// ASCII (`TextForm::ascii`): the page turns ASCII bytes into strings much faster than UTF-8. A
+// member holding elements written ahead (`ready_json`) is cut where their text allows once it is
+// larger than a line; written whole, their separators' line ends become spaces.
 //
 // Long texts (a note's content) are not escaped into a line but follow it: turning UTF-8 or UTF-16
 // into the page's strings costs a fraction of parsing the same text out of JSON. Such a line begins

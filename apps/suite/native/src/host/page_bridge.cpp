@@ -1,10 +1,13 @@
 #include "host/page_bridge.hpp"
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "bridge/json_text.hpp"
 #include "bridge/reply_envelope.hpp"
 #include "host/page_schemes.hpp"
+#include "host/web_process/reply_protocol.hpp"
 #include "platform/main_loop.hpp"
 
 namespace vorne::host {
@@ -46,7 +49,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
   // character by character); UTF-8 through the engine's decoder, quick for ASCII.
   const textOf = (bytes, from, size, form) => {
     if (form === "utf-16") {
-      const text = typeof window.__VORNE_UTF16__ === "function" ? window.__VORNE_UTF16__(bytes, from, size) : undefined;
+      const text = typeof window.@UTF16@ === "function" ? window.@UTF16@(bytes, from, size) : undefined;
       return typeof text === "string" ? text : new TextDecoder("utf-16le").decode(bytes.subarray(from, from + size));
     }
     return new TextDecoder().decode(bytes.subarray(from, from + size));
@@ -120,7 +123,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
     const timer = setTimeout(() => shared.delete(id) && reject(new Error("timeout")), sharedWait);
     shared.set(id, (bytes) => { clearTimeout(timer); start(bytes); });
   });
-  Object.defineProperty(window, "__VORNE_SHARED_REPLY__", {
+  Object.defineProperty(window, "@RECEIVER@", {
     value(id, bytes) {
       const waiting = shared.get(id);
       shared.delete(id);
@@ -168,7 +171,13 @@ PageBridge::PageBridge(const bridge::Dispatcher& dispatcher, bridge::CommandEnv&
       large_replies_(large_replies) {
   content_manager_ = webkit_user_content_manager_new();
   std::string source = kBridgeScript;
-  source.replace(source.find("@TOKEN@"), 7, calls_.token());
+  // The module in the web process calls the page by the names the two share.
+  const std::pair<std::string_view, std::string_view> marks[] = {{"@TOKEN@", calls_.token()},
+                                                                 {"@RECEIVER@", reply_protocol::kReceiver},
+                                                                 {"@UTF16@", reply_protocol::kUtf16Function}};
+  for (const auto& [mark, text] : marks) {
+    for (size_t at; (at = source.find(mark)) != std::string::npos;) source.replace(at, mark.size(), text);
+  }
   const char* allow_list[] = {"orvanel://*/*", nullptr};
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);

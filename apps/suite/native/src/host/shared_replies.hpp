@@ -19,18 +19,15 @@
 
 namespace vorne::host {
 
-// Names shared with the module in the web process.
-inline constexpr const char* kSharedReplyMessage = "vorne-shared-reply";
-inline constexpr const char* kSharedRepliesReady = "vorne-shared-replies-ready";
-// At most this many memory files make one reply (the module refuses more).
-inline constexpr std::size_t kMaxSharedReplyFiles = 64;
 // Where the module is built, beside the executable.
 inline constexpr std::string_view kWebProcessModules = "web-process";
+// Set to "0" in the environment, the module never uses the engine's synchronous collection.
+inline constexpr const char* kSynchronousCollectionSwitch = "VORNE_SYNCHRONOUS_COLLECTION";
 
 // The reply's lines (`bridge::reply_line_pieces`, texts in UTF-16) in new anonymous memory files, a
-// piece each, written by the thread that wrote the piece as soon as it is done; or the system's
-// error, or a refusal past kMaxSharedReplyFiles pieces. The module reads them into one array side
-// by side too: tens of MiB copied a thread each.
+// piece each, written by the thread that wrote the piece as soon as it is done, then sealed against
+// any change (`reply_protocol::kSeals`); or the system's error, or a refusal past the protocol's
+// limits. The module reads them into one array side by side too: tens of MiB copied a thread each.
 Result<std::vector<base::UniqueFd>> reply_in_memory_files(const bridge::Reply& reply);
 
 class SharedReplies {
@@ -40,15 +37,22 @@ class SharedReplies {
   SharedReplies(const SharedReplies&) = delete;
   SharedReplies& operator=(const SharedReplies&) = delete;
 
-  // Tells the context where the module is; call before the first page loads.
-  static void load_module(WebKitWebContext* context, const std::filesystem::path& executable);
-  // Follows the view's web process: ready once its module reports, not after the process ended.
+  // Tells the context where the module is and hands it our protocol version and whether it may use
+  // the synchronous collection; call before the first page loads.
+  static void load_module(WebKitWebContext* context, const std::filesystem::path& executable,
+                          bool synchronous_collection = synchronous_collection_allowed());
+  static bool synchronous_collection_allowed();
+  // Follows the view's web process: ready once its module reports in our protocol's version (a
+  // module of another version leaves replies on the scheme), not after the process ended.
   void watch(WebKitWebView* view);
   // From any thread.
   bool ready() const { return ready_.load(); }
   // Sends `files`, whose texts joined in order are the reply, to the page (main loop only) and
   // returns the answer for the script message, {"ok":true,"shared":"<token>"}.
   std::string send(std::vector<base::UniqueFd> files);
+
+  // Whether a message from the web process is the module's word that it runs and speaks our version.
+  static bool is_ready_message(const char* name, GVariant* parameters);
 
  private:
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);

@@ -1,7 +1,7 @@
 // Loaded into the web process. Hands our page a large reply's bytes in one step: read from the
 // application's scheme, tens of MiB arrive 8 KiB per message. The host sends the descriptors of the
-// memory files that hold the reply, in order, with a one-time token; the page's bridge script receives
-// (token, Uint8Array) through the function it defines under kReceiver.
+// sealed memory files that hold the reply, in order, with a one-time token; the page's bridge script
+// receives (token, Uint8Array) through the function it defines under kReceiver (reply_protocol.hpp).
 #include <JavaScriptCore/JavaScript.h>
 #include <dlfcn.h>
 #include <gio/gunixfdlist.h>
@@ -15,31 +15,31 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/web_process/collection_choice.hpp"
+#include "host/web_process/reply_protocol.hpp"
+
 namespace {
 
-// Shared with the host (host/shared_replies.hpp).
-constexpr const char* kReplyMessage = "vorne-shared-reply";
-constexpr const char* kReadyMessage = "vorne-shared-replies-ready";
-constexpr const char* kReceiver = "__VORNE_SHARED_REPLY__";
-constexpr const char* kOurOrigin = "orvanel://localhost/";
-// The page's function that makes a string of UTF-16 text inside a reply's bytes.
-constexpr const char* kUtf16Function = "__VORNE_UTF16__";
-// At most this many memory files make one reply (host/shared_replies.hpp).
-constexpr int kMaxFiles = 64;
+namespace protocol = vorne::reply_protocol;
+
 // Blocks at least this large get a mapping of their own (see below).
 constexpr int kOwnMappingBytes = 256 * 1024;
 
-// A reply on its way into the page: the array is made on the page's thread, filled from the memory
-// files on threads of their own (tens of MiB copied there would stall the page's frames), then handed
-// to the page's receiver back on the page's thread. The engine keeps array memory in its own reserved
-// region, so the array cannot be laid over the files' pages: one copy, a thread a file.
+// A reply on its way into the page: the array is made, and its memory found, on the page's thread;
+// it is filled from the memory files on threads of their own (tens of MiB copied there would stall
+// the page's frames), then handed to the page's receiver back on the page's thread. The engine
+// keeps array memory in its own reserved region, so the array cannot be laid over the files'
+// pages: one copy, a thread a file.
 struct ReplyRead {
   JSCContext* context = nullptr;
   JSCValue* array = nullptr;
+  char* into = nullptr;
+  size_t length = 0;
   std::string token;
   std::vector<int> fds;
   std::vector<size_t> sizes;
@@ -62,16 +62,15 @@ bool read_whole(int fd, char* into, size_t size) {
   return true;
 }
 
+// Off the page's thread: touches the memory found for the array, never the engine.
 void fill(ReplyRead& read) {
-  gsize length = 0;
-  auto* into = static_cast<char*>(jsc_value_typed_array_get_data(read.array, &length));
   std::vector<char> done(read.fds.size(), 0);
   {
     std::vector<std::jthread> readers;
     size_t at = 0;
     for (size_t i = 0; i < read.fds.size(); at += read.sizes[i], ++i) {
-      if (at + read.sizes[i] > length) return;
-      auto one = [&read, &done, into, at, i] { done[i] = read_whole(read.fds[i], into + at, read.sizes[i]); };
+      if (at + read.sizes[i] > read.length) return;
+      auto one = [&read, &done, at, i] { done[i] = read_whole(read.fds[i], read.into + at, read.sizes[i]); };
       if (i + 1 == read.fds.size()) {
         one();
       } else {
@@ -86,7 +85,7 @@ void fill(ReplyRead& read) {
 gboolean deliver(gpointer data) {
   std::unique_ptr<ReplyRead> read(static_cast<ReplyRead*>(data));
   try {
-    JSCValue* receiver = jsc_context_get_value(read->context, kReceiver);
+    JSCValue* receiver = jsc_context_get_value(read->context, protocol::kReceiver);
     if (jsc_value_is_function(receiver)) {
       JSCValue* bytes = read->filled ? static_cast<JSCValue*>(g_object_ref(read->array))
                                      : jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, 0);
@@ -106,50 +105,78 @@ gboolean deliver(gpointer data) {
 // A new large reply usually replaces an earlier one the page has let go: tens of MiB of texts that
 // the engine collects when it pleases (its public call is only a hint), so the process grew by a
 // snapshot or not depending on when it was measured, and the new texts were made in fresh pages,
-// each a page fault. Where the engine exports its synchronous collection (meant for its own tests,
-// so looked up rather than linked), the garbage is collected now, in a few milliseconds, and the new
-// texts reuse its memory; otherwise the hint.
+// each a page fault. Where allowed (collection_choice.hpp) and the engine exports its synchronous
+// collection (looked up, not linked), the garbage is collected now, in a few milliseconds, and the
+// new texts reuse its memory; otherwise the hint.
+using Collect = void (*)(JSContextRef);
+Collect synchronous_collection = nullptr;
+
 void collect_let_go(JSContextRef context) {
-  using Collect = void (*)(JSContextRef);
-  static const auto synchronous =
-      reinterpret_cast<Collect>(dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
-  if (synchronous) {
-    synchronous(context);
+  if (synchronous_collection) {
+    synchronous_collection(context);
   } else {
     JSGarbageCollect(context);
   }
 }
 
+// The memory files' sizes, each file sealed and all within the limit; nothing when one is not.
+std::optional<std::vector<size_t>> sealed_sizes(const std::vector<int>& fds) {
+  std::vector<size_t> sizes;
+  size_t total = 0;
+  for (int fd : fds) {
+    const auto size = protocol::sealed_size(fd);
+    if (!size || *size > protocol::kMaxReplyBytes - total) return std::nullopt;
+    total += *size;
+    sizes.push_back(*size);
+  }
+  return sizes;
+}
+
 void receive(WebKitWebPage* page, WebKitUserMessage* message) {
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  GUnixFDList* fds = webkit_user_message_get_fd_list(message);
   const char* uri = webkit_web_page_get_uri(page);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING) || !fds ||
-      g_unix_fd_list_get_length(fds) < 1 || g_unix_fd_list_get_length(fds) > kMaxFiles || !uri ||
-      std::strncmp(uri, kOurOrigin, std::strlen(kOurOrigin)) != 0) {
+  if (!protocol::speaks_our_version(parameters, protocol::kReplyFormat) || !uri ||
+      std::strncmp(uri, protocol::kPageOrigin, std::strlen(protocol::kPageOrigin)) != 0) {
     return;
   }
   auto read = std::make_unique<ReplyRead>();
-  for (int i = 0; i < g_unix_fd_list_get_length(fds); ++i) {
-    const int fd = g_unix_fd_list_get(fds, i, nullptr);
-    if (fd < 0) return;
-    read->fds.push_back(fd);
-  }
-  read->token = g_variant_get_string(parameters, nullptr);
+  const char* token = nullptr;
+  g_variant_get_child(parameters, 1, "&s", &token);
+  read->token = token;
   // The top frame's script context, where the bridge script runs; the module interface still has
   // no other way to reach it from a page.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   WebKitFrame* frame = webkit_web_page_get_main_frame(page);
   read->context = webkit_frame_get_js_context(frame);
-  collect_let_go(webkit_frame_get_javascript_global_context(frame));
+  JSGlobalContextRef script_context = webkit_frame_get_javascript_global_context(frame);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  size_t size = 0;
-  for (int fd : read->fds) {
-    struct stat info {};
-    read->sizes.push_back(::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
-    size += read->sizes.back();
+
+  // From here on the page waits for this token: whatever is wrong, it is answered (empty bytes).
+  GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+  const int count = fds ? g_unix_fd_list_get_length(fds) : 0;
+  bool usable = count >= 1 && static_cast<size_t>(count) <= protocol::kMaxFiles;
+  for (int i = 0; usable && i < count; ++i) {
+    const int fd = g_unix_fd_list_get(fds, i, nullptr);
+    usable = fd >= 0;
+    if (usable) read->fds.push_back(fd);
   }
-  read->array = jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, size);
+  std::optional<std::vector<size_t>> sizes;
+  if (usable) sizes = sealed_sizes(read->fds);
+  if (sizes) {
+    read->sizes = std::move(*sizes);
+    size_t size = 0;
+    for (size_t one : read->sizes) size += one;
+    collect_let_go(script_context);
+    read->array = jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, size);
+    // The array's memory is found here, on the page's thread: the engine is never touched from another.
+    gsize length = 0;
+    read->into = read->array ? static_cast<char*>(jsc_value_typed_array_get_data(read->array, &length)) : nullptr;
+    read->length = length;
+  }
+  if (!read->into || read->length == 0) {
+    g_main_context_invoke(nullptr, deliver, read.release());
+    return;
+  }
   // Owned by the thread once it runs; by `read` if it could not be started.
   std::thread([pending = read.get()] {
     try {
@@ -194,7 +221,7 @@ void define_utf16_function(WebKitFrame* frame) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   JSGlobalContextRef context = webkit_frame_get_javascript_global_context(frame);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  JSStringRef name = JSStringCreateWithUTF8CString(kUtf16Function);
+  JSStringRef name = JSStringCreateWithUTF8CString(protocol::kUtf16Function);
   JSObjectRef function = JSObjectMakeFunctionWithCallback(context, name, utf16_string);
   JSObjectSetProperty(context, JSContextGetGlobalObject(context), name, function,
                       kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum | kJSPropertyAttributeDontDelete,
@@ -204,7 +231,7 @@ void define_utf16_function(WebKitFrame* frame) {
 
 // The C entry points: nothing may escape them.
 gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-  if (g_strcmp0(webkit_user_message_get_name(message), kReplyMessage) != 0) return FALSE;
+  if (g_strcmp0(webkit_user_message_get_name(message), protocol::kReplyMessage) != 0) return FALSE;
   try {
     receive(page, message);
   } catch (...) {
@@ -226,19 +253,31 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_user_message), nullptr);
   // The host sends replies this way only once it knows this module runs in the page's process.
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(kReadyMessage, nullptr), nullptr, nullptr,
-                                       nullptr);
+  GVariant* version = g_variant_new(protocol::kReadyFormat, protocol::kProtocolVersion);
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(protocol::kReadyMessage, version), nullptr,
+                                       nullptr, nullptr);
 }
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* data) {
   // Painting and compositing buffers (the first-start intro's animated layers over most of the
   // window) are large blocks freed again within seconds. With the allocator's default, a freed
   // block raises the size below which blocks come from the heap, so later ones are carved from
   // per-thread heaps that keep their pages after the free: tens of MiB stayed resident after the
   // intro. A fixed threshold gives each large block its own mapping, returned when it is freed.
   mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+  // A host of another version (an update replaced one of the two) never hears from this module and
+  // keeps its replies on its scheme.
+  auto* init = const_cast<GVariant*>(data);
+  if (!protocol::speaks_our_version(init, protocol::kInitFormat)) return;
+  gboolean allowed = FALSE;
+  g_variant_get_child(init, 1, "b", &allowed);
+  const protocol::EngineVersion engine{webkit_get_major_version(), webkit_get_minor_version()};
+  if (protocol::collection_for(allowed, engine) == protocol::Collection::synchronous) {
+    synchronous_collection = reinterpret_cast<Collect>(dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
+  }
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);
