@@ -9,7 +9,8 @@ import type { CanvasScope, StoryProject } from "../project";
 import { asRecord } from "../recordAccess";
 import { indexScriptBlocks } from "../scriptBlocks";
 import type { StoryFinding } from "../storyFinding";
-import { textCounter, type AuthoringDisplay } from "./canvasBadges";
+import type { AuthoringDisplay } from "./canvasBadges";
+import { textCounter } from "./eventTextCounts";
 import type { NodeColors } from "./canvasColors";
 import type {
   CanvasGraph,
@@ -67,11 +68,12 @@ export function buildCanvasGraph(
     nodeColors: options.nodeColors,
     stored: storedPositions(project, key),
     describers: options.logicItems,
+    layer,
     nodes: [],
     edges: [],
   };
   const blocks = indexScriptBlocks(project);
-  const counter = textCounter(project, blocks);
+  const counter = textCounter(project);
 
   if (scope?.kind === "dialogue") {
     const event = findEvent(project, scope.eventId);

@@ -7,14 +7,9 @@ import {
   type Consequence,
   type LogicBundle,
 } from "../logic";
-import {
-  getBlockTranslations,
-  pickLocalizedText,
-  UNDETERMINED_LOCALE,
-} from "../localisation";
 import type { Dialogue, StoryEvent, StoryProject } from "../project";
 import { asRecord, optionalText } from "../recordAccess";
-import type { ScriptBlockLookup } from "../scriptBlocks";
+import type { TextCounter } from "./eventTextCounts";
 import type { InfoBadge } from "./canvasGraphTypes";
 
 export interface AuthoringDisplay {
@@ -98,45 +93,6 @@ export function eventBadges(
   );
   if (usesData(project, conditionsOf(event))) badges.push("uses data");
   return badges;
-}
-
-/** Counts the text of every distinct script block of the event's beats once. */
-export interface TextCounter {
-  count(event: StoryEvent): { characters: number; words: number };
-}
-
-export function textCounter(
-  project: StoryProject,
-  blocks: ScriptBlockLookup,
-): TextCounter {
-  const primary =
-    project.localizationCatalog?.primaryLocale || UNDETERMINED_LOCALE;
-  return {
-    count(event) {
-      const seen = new Set<string>();
-      let characters = 0;
-      let words = 0;
-      for (const beat of [
-        ...event.dialogueBeats,
-        ...event.dialogues.flatMap((dialogue) => dialogue.beats),
-      ]) {
-        const key = `${beat.blockRef?.scriptId}\u0000${beat.blockRef?.blockId}`;
-        if (seen.has(key)) continue;
-        seen.add(key);
-        const block = blocks(beat.blockRef);
-        if (!block) continue;
-        const text = pickLocalizedText(
-          getBlockTranslations(project, beat.blockRef.scriptId, block, primary),
-          primary,
-          primary,
-        ).trim();
-        if (text === "") continue;
-        characters += [...text].length;
-        words += text.split(/\s+/).length;
-      }
-      return { characters, words };
-    },
-  };
 }
 
 export function eventInfoBadges(

@@ -499,6 +499,51 @@ describe("buildCanvasGraph: edge cases", () => {
   });
 });
 
+describe("event text counters", () => {
+  const counters = (project: StoryProject) =>
+    buildCanvasGraph(project, {
+      scope: { kind: "sequence", id: "sequence:act-1" },
+      authoringDisplay: {
+        showDecisionCount: false,
+        showOutcomeCount: false,
+        showDialogueCount: false,
+        showWordCount: true,
+      },
+    }).nodes.find((n) => n.id === "event:docks")!.data.infoBadges;
+
+  it("counts code points and words once per block, and again after a text edit or a new catalogue", () => {
+    const withText = (content: string) => ({
+      ...sample,
+      scriptDocuments: sample.scriptDocuments.map((document) => ({
+        ...document,
+        blocks: document.blocks.map((block) =>
+          block.id === "block:1" ? { ...block, content } : block,
+        ),
+      })),
+    });
+    const before = counters(sample);
+    expect(before).toEqual([
+      { kind: "characters", count: 143 },
+      { kind: "words", count: 30 },
+    ]);
+    // Astral characters count once; runs of any whitespace part words.
+    const edited = withText("  😀 漢字\u00a0two\t\nwords  ");
+    expect(counters(edited)).toEqual([
+      { kind: "characters", count: 143 - 32 + 15 },
+      { kind: "words", count: 30 - 7 + 4 },
+    ]);
+    const catalog = {
+      primaryLocale: "es",
+      locales: ["es"],
+      entries: { "script.script:harbor.block:1": { values: { es: "Hola" } } },
+    };
+    expect(counters({ ...edited, localizationCatalog: catalog })).toEqual([
+      { kind: "characters", count: 143 - 32 + 4 },
+      { kind: "words", count: 30 - 7 + 1 },
+    ]);
+  });
+});
+
 describe("findBrokenCanvasEdges", () => {
   it("reports each missing end of an edge", () => {
     const graph = buildCanvasGraph(sample, {

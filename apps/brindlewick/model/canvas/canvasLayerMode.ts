@@ -1,4 +1,4 @@
-/** The layer pass: every node and edge learns the layer; in the logic layer nodes carry a summary of their logic. */
+/** The layer pass: in the logic layer nodes carry a summary of their logic; route edges move there. */
 import {
   asArray,
   describeConditions,
@@ -11,7 +11,6 @@ import type {
   CanvasLayerMode,
   LogicSummary,
   StoryCanvasEdge,
-  StoryCanvasNode,
 } from "./canvasGraphTypes";
 import { conditionPreview, type GraphContext } from "./storyNodes";
 
@@ -82,26 +81,24 @@ function logicSummary(context: GraphContext, owner: LogicOwner): LogicSummary {
   };
 }
 
+/** Nodes are made knowing the layer; this pass adds the logic layer's summaries and sets up every edge. */
 export function applyCanvasLayerMode(
   context: GraphContext,
   layer: CanvasLayerMode,
 ): void {
-  context.nodes.forEach((node, index) => {
-    let data: StoryCanvasNode["data"] = {
-      ...node.data,
-      canvasLayerMode: layer,
-    };
-    const record =
-      layer === "logic"
-        ? node.data.details[SUMMARISED_RECORD[node.data.kind] ?? ""]
-        : undefined;
-    if (typeof record === "object" && record !== null)
-      data = {
-        ...data,
-        logicSummary: logicSummary(context, record as LogicOwner),
+  if (layer === "logic") {
+    context.nodes.forEach((node, index) => {
+      const record = node.data.details[SUMMARISED_RECORD[node.data.kind] ?? ""];
+      if (typeof record !== "object" || record === null) return;
+      context.nodes[index] = {
+        ...node,
+        data: {
+          ...node.data,
+          logicSummary: logicSummary(context, record as LogicOwner),
+        },
       };
-    context.nodes[index] = { ...node, data };
-  });
+    });
+  }
   context.edges.forEach((edge, index) => {
     if (!edge.data) return;
     const animated = layer === "logic" && edge.data.routeRole === "route";

@@ -6,8 +6,8 @@ import {
   eventBadges,
   eventInfoBadges,
   type AuthoringDisplay,
-  type TextCounter,
 } from "./canvasBadges";
+import type { TextCounter } from "./eventTextCounts";
 import {
   branchAccentColor,
   categoryOf,

@@ -2,7 +2,8 @@
 import { findEvent } from "../lookups";
 import { nodeIds, type StoryEvent } from "../project";
 import type { ScriptBlockLookup } from "../scriptBlocks";
-import type { AuthoringDisplay, TextCounter } from "./canvasBadges";
+import type { AuthoringDisplay } from "./canvasBadges";
+import type { TextCounter } from "./eventTextCounts";
 import { branchLabel, eventLook } from "./eventNodes";
 import {
   beatNode,

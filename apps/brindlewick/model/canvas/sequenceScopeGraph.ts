@@ -1,7 +1,8 @@
 /** The sequence scope: a start node, the sequence's events, entry and transition edges. */
 import { findSequence, getActiveSequenceId } from "../lookups";
 import { nodeIds, type Sequence, type StoryEvent } from "../project";
-import type { AuthoringDisplay, TextCounter } from "./canvasBadges";
+import type { AuthoringDisplay } from "./canvasBadges";
+import type { TextCounter } from "./eventTextCounts";
 import { eventLook } from "./eventNodes";
 import {
   pushStoryNode,

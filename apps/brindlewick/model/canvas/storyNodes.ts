@@ -9,6 +9,7 @@ import {
 import type { CanvasScope, StoryProject, Transition } from "../project";
 import { asRecord } from "../recordAccess";
 import type {
+  CanvasLayerMode,
   InfoBadge,
   LogicItemView,
   StoryCanvasEdge,
@@ -89,6 +90,7 @@ export interface GraphContext {
   readonly nodeColors: NodeColors | undefined;
   readonly stored: StoredPositions;
   readonly describers: LogicItemDescribers | undefined;
+  readonly layer: CanvasLayerMode;
   readonly nodes: StoryCanvasNode[];
   readonly edges: StoryCanvasEdge[];
 }
@@ -165,6 +167,7 @@ export function pushStoryNode(
       ...(typeof entry?.collapsed === "boolean"
         ? { collapsed: entry.collapsed }
         : {}),
+      canvasLayerMode: context.layer,
     },
   };
   context.nodes.push(node);
