@@ -48,9 +48,13 @@ function median(values: readonly number[]): number {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+// Present when run through run.mjs: the copy's garbage would otherwise be collected during the next measure.
+const collectGarbage = (globalThis as { gc?: () => void }).gc;
+
 const samples = measures.map(() => [] as number[]);
 for (let round = 0; round < WARM_UP_ROUNDS + ROUNDS; round += 1) {
   measures.forEach(([, run], index) => {
+    collectGarbage?.();
     const start = performance.now();
     run();
     const elapsed = performance.now() - start;

@@ -1,9 +1,10 @@
-// Bundles the TypeScript benchmark for Node (no TypeScript loader is installed) and runs it; an argument
-// is not taken.
+// Bundles the TypeScript benchmark for Node (no TypeScript loader is installed) and runs it with the garbage
+// collector exposed, so that each measure starts on a collected heap instead of paying for the one before it.
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { fileURLToPath } from "node:url";
 import { build } from "rolldown";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -16,8 +17,7 @@ try {
     output: { file: outFile, format: "esm" },
     logLevel: "silent",
   });
-  process.chdir(join(here, "..", ".."));
-  await import(pathToFileURL(outFile).href);
+  execFileSync(process.execPath, ["--expose-gc", outFile], { cwd: join(here, "..", ".."), stdio: "inherit" });
 } finally {
   rmSync(outDir, { recursive: true, force: true });
 }

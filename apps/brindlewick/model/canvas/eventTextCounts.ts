@@ -4,7 +4,7 @@ import {
   pickLocalizedText,
   UNDETERMINED_LOCALE,
 } from "../localisation";
-import type { StoryEvent, StoryProject } from "../project";
+import type { ScriptBlock, StoryEvent, StoryProject } from "../project";
 import { indexScriptBlocks } from "../scriptBlocks";
 
 export interface TextCounts {
@@ -48,6 +48,36 @@ function measure(text: string): TextCounts {
   return { characters, words };
 }
 
+interface CachedBlockCounts extends TextCounts {
+  readonly catalog: StoryProject["localizationCatalog"];
+}
+
+// A text edit replaces one block and, with it, the script list: the other blocks keep their counts.
+const blockCache = new WeakMap<ScriptBlock, CachedBlockCounts>();
+
+function blockCounts(
+  project: StoryProject,
+  scriptId: string,
+  block: ScriptBlock,
+  primary: string,
+): TextCounts {
+  const catalog = project.localizationCatalog;
+  const cached = blockCache.get(block);
+  if (cached && cached.catalog === catalog) return cached;
+  // Without a catalogue or translations the lookup can only give the block's own text.
+  const text =
+    catalog === undefined && block.translations === undefined
+      ? block.content
+      : pickLocalizedText(
+          getBlockTranslations(project, scriptId, block, primary),
+          primary,
+          primary,
+        );
+  const counts = { ...measure(text.trim()), catalog };
+  blockCache.set(block, counts);
+  return counts;
+}
+
 /** Each distinct script block of the event's beats (its own and its dialogues') once, in the catalogue's primary locale. */
 export function textCounter(project: StoryProject): TextCounter {
   const catalog = project.localizationCatalog;
@@ -76,21 +106,12 @@ export function textCounter(project: StoryProject): TextCounter {
         const block = blocks(beat.blockRef);
         if (!block || seen.has(block)) continue;
         seen.add(block);
-        // Without a catalogue or translations the lookup can only give the block's own text.
-        const text =
-          catalog === undefined && block.translations === undefined
-            ? block.content
-            : pickLocalizedText(
-                getBlockTranslations(
-                  project,
-                  beat.blockRef.scriptId,
-                  block,
-                  primary,
-                ),
-                primary,
-                primary,
-              );
-        const counts = measure(text.trim());
+        const counts = blockCounts(
+          project,
+          beat.blockRef.scriptId,
+          block,
+          primary,
+        );
         characters += counts.characters;
         words += counts.words;
       }

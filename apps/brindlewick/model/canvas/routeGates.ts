@@ -69,6 +69,7 @@ export function insertRouteGates(
     if (group) group.push(edge);
     else groups.set(key, [edge]);
   }
+  if (![...groups.values()].some((group) => group.length > 1)) return;
   const nodesById = new Map<string, StoryCanvasNode>(
     context.nodes.map((node) => [node.id, node]),
   );
