@@ -6,6 +6,11 @@ import { sampleProjectInput } from "../fixtures/sampleProject";
 import { normalizeProject } from "../normalizeProject";
 import type { CanvasScope, StoryProject } from "../project";
 import { buildCanvasGraph, findBrokenCanvasEdges } from "./buildCanvasGraph";
+import {
+  branchAccentColor,
+  eventAccentColor,
+  hashString,
+} from "./canvasColors";
 import type { CanvasGraph, StoryCanvasEdge } from "./canvasGraphTypes";
 
 const sample = normalizeProject(sampleProjectInput);
@@ -146,7 +151,13 @@ describe("buildCanvasGraph: the sample story", () => {
     expect(node(graph, "boundary:event:docks:output:restart").position.x).toBe(
       workspace.position.x + workspace.width!,
     );
+    const restart = node(graph, "boundary:event:docks:output:restart").position;
     const exit = node(graph, "boundary:event:docks:output:exit").position;
+    // Two ports on a side stand 112 apart around the area's middle.
+    expect(exit.y - restart.y).toBe(112);
+    expect((restart.y + exit.y) / 2 + 53).toBe(
+      workspace.position.y + workspace.height! / 2,
+    );
     expect(node(graph, "end-adder:event:docks").position).toEqual({
       x: exit.x + 246,
       y: exit.y + 122,
@@ -541,6 +552,59 @@ describe("event text counters", () => {
       { kind: "characters", count: 143 - 32 + 4 },
       { kind: "words", count: 30 - 7 + 1 },
     ]);
+  });
+});
+
+describe("colours", () => {
+  it("hashes like h = 31 h + code unit in 32 bits, never negative", () => {
+    expect(hashString("")).toBe(0);
+    expect(hashString("ab")).toBe(31 * 97 + 98);
+    expect(
+      hashString("a much longer branch id that overflows"),
+    ).toBeGreaterThanOrEqual(0);
+  });
+
+  it.each([
+    [
+      "the category's colour first",
+      { id: "x", label: "X", color: "#010101" },
+      "normal",
+      { event: "#020202" },
+      "#010101",
+    ],
+    [
+      "else the settings' event colour",
+      undefined,
+      "normal",
+      { event: "#020202" },
+      "#020202",
+    ],
+    ["else the type's default", undefined, "exploration", undefined, "#2da66f"],
+    [
+      "else a palette colour picked by the type (3105 mod 8 = 1)",
+      undefined,
+      "ab",
+      undefined,
+      "#2da66f",
+    ],
+  ])("eventAccentColor: %s", (_case, category, type, colors, expected) => {
+    expect(eventAccentColor(category, { type }, colors)).toBe(expected);
+  });
+
+  it("takes a branch's own colour, else one picked by its id, else the settings'", () => {
+    expect(
+      branchAccentColor(
+        { id: "b", title: "B", eventIds: [], color: "#0a0a0a" } as never,
+        "b",
+        undefined,
+      ),
+    ).toBe("#0a0a0a");
+    expect(branchAccentColor(undefined, "ab", { branch: "#0b0b0b" })).toBe(
+      "#2da66f",
+    );
+    expect(branchAccentColor(undefined, undefined, { branch: "#0b0b0b" })).toBe(
+      "#0b0b0b",
+    );
   });
 });
 

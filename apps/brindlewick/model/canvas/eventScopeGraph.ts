@@ -30,7 +30,7 @@ export function boundaryPortId(
   return `boundary:${eventId}:${direction}:${key}`;
 }
 
-interface Port {
+export interface BoundaryPort {
   readonly key: string;
   readonly title: string;
   readonly subtitle: string;
@@ -52,9 +52,12 @@ function innerNodePrefixes(event: StoryEvent): string[] {
   ].map((prefix) => `${prefix}${event.id}:`);
 }
 
-function inboundPorts(context: GraphContext, event: StoryEvent): Port[] {
+function inboundPorts(
+  context: GraphContext,
+  event: StoryEvent,
+): BoundaryPort[] {
   const { project } = context;
-  const ports: Port[] = [];
+  const ports: BoundaryPort[] = [];
   for (const owner of project.events) {
     for (const transition of owner.transitions) {
       if (transition.to !== event.id) continue;
@@ -103,13 +106,16 @@ function inboundPorts(context: GraphContext, event: StoryEvent): Port[] {
       ];
 }
 
-function outboundPorts(context: GraphContext, event: StoryEvent): Port[] {
+function outboundPorts(
+  context: GraphContext,
+  event: StoryEvent,
+): BoundaryPort[] {
   const { project } = context;
   const inner = innerNodePrefixes(event);
   const restartTransition = event.transitions.find(
     (transition) => transition.to === event.id && transition.from !== event.id,
   );
-  const ports: Port[] = [
+  const ports: BoundaryPort[] = [
     {
       key: "restart",
       slotId: "restart",
@@ -155,11 +161,22 @@ function outboundPorts(context: GraphContext, event: StoryEvent): Port[] {
   return ports;
 }
 
+/** The ports an event's inside shows: how it can be entered, and how it can be left. */
+export function eventBoundaryPorts(
+  context: GraphContext,
+  event: StoryEvent,
+): { readonly inputs: BoundaryPort[]; readonly outputs: BoundaryPort[] } {
+  return {
+    inputs: inboundPorts(context, event),
+    outputs: outboundPorts(context, event),
+  };
+}
+
 function pushPorts(
   context: GraphContext,
   event: StoryEvent,
   direction: "input" | "output",
-  ports: readonly Port[],
+  ports: readonly BoundaryPort[],
 ): void {
   for (const port of ports) {
     pushStoryNode(context, {
@@ -269,8 +286,9 @@ export function buildEventScopeGraph(
     }),
   );
 
-  pushPorts(context, event, "input", inboundPorts(context, event));
-  pushPorts(context, event, "output", outboundPorts(context, event));
+  const ports = eventBoundaryPorts(context, event);
+  pushPorts(context, event, "input", ports.inputs);
+  pushPorts(context, event, "output", ports.outputs);
   pushStoryNode(context, {
     id: `end-adder:${event.id}`,
     kind: "endAdder",
