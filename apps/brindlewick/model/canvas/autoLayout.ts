@@ -2,7 +2,7 @@
 import { findSequence, getActiveSequenceId } from "../lookups";
 import type { CanvasPosition, StoryEvent, StoryProject } from "../project";
 import { snapPosition } from "./canvasNodes";
-import type { Point } from "./storyNodes";
+import type { Point } from "../editResult";
 
 export type AutoLayout = "timeline" | "branches" | "branching";
 

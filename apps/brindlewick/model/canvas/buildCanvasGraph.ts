@@ -29,11 +29,9 @@ import { buildEventScopeGraph } from "./eventScopeGraph";
 import { insertRouteGates } from "./routeGates";
 import { buildSequenceScopeGraph, sequenceOfScope } from "./sequenceScopeGraph";
 import { buildStoryFileTree } from "./storyFileTree";
-import {
-  storedPositions,
-  type GraphContext,
-  type LogicItemDescribers,
-} from "./storyNodes";
+import type { LogicItemDescribers } from "./logicPreview";
+import { storedPositions } from "./storedPositions";
+import type { GraphContext } from "./storyNodes";
 
 export interface CanvasGraphOptions {
   readonly nodeColors?: NodeColors;

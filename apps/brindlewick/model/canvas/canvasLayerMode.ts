@@ -12,7 +12,8 @@ import type {
   LogicSummary,
   StoryCanvasEdge,
 } from "./canvasGraphTypes";
-import { conditionPreview, type GraphContext } from "./storyNodes";
+import { conditionPreview } from "./logicPreview";
+import type { GraphContext } from "./storyNodes";
 
 /**
  * The record whose logic a node summarises. Picked by the node's kind: an event node also carries its branch,

@@ -7,7 +7,7 @@ import type { StoryCanvasNode } from "./canvasGraphTypes";
 import { nodeSize } from "./canvasNodes";
 import { isContentNode, WORKSPACE_MIN } from "./canvasWorkspace";
 import { LOGIC_GATE_SHIFT } from "./routeGates";
-import type { Point } from "./storyNodes";
+import type { Point } from "../editResult";
 
 const PLACED_BY_BUILDER = [
   "boundary:",

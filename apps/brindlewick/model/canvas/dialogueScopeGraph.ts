@@ -3,12 +3,8 @@ import { nodeIds, type Dialogue, type StoryEvent } from "../project";
 import type { ScriptBlockLookup } from "../scriptBlocks";
 import { PORT_HEIGHT, PORT_WIDTH } from "./eventScopeGraph";
 import { beatNode, decisionNode } from "./innerNodes";
-import {
-  makeEdge,
-  pushStoryNode,
-  transitionEdge,
-  type GraphContext,
-} from "./storyNodes";
+import { makeEdge, pushStoryNode, type GraphContext } from "./storyNodes";
+import { transitionEdge } from "./transitionEdges";
 
 export function dialogueBoundaryIds(
   eventId: string,

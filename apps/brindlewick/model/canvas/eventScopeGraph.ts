@@ -11,12 +11,8 @@ import {
   dialogueNode,
   dialogueStartNode,
 } from "./innerNodes";
-import {
-  makeEdge,
-  pushStoryNode,
-  transitionEdge,
-  type GraphContext,
-} from "./storyNodes";
+import { makeEdge, pushStoryNode, type GraphContext } from "./storyNodes";
+import { transitionEdge } from "./transitionEdges";
 
 export const PORT_WIDTH = 210;
 export const PORT_HEIGHT = 106;

@@ -19,7 +19,8 @@ import {
   logicBadges,
   usesData,
 } from "./canvasBadges";
-import { pushStoryNode, type GraphContext, type Point } from "./storyNodes";
+import type { Point } from "../editResult";
+import { pushStoryNode, type GraphContext } from "./storyNodes";
 
 const TITLE_LIMIT = 80;
 

@@ -1,7 +1,7 @@
 /** Where a new or pasted node goes, and moving the view so that a node can be seen. */
 import type { StoryCanvasNode, Viewport } from "./canvasGraphTypes";
 import { nodeRect, type Rect, type Size } from "./canvasNodes";
-import type { Point } from "./storyNodes";
+import type { Point } from "../editResult";
 
 const MARGIN = 24;
 const MAX_RING = 80;

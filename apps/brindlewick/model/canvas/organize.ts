@@ -2,7 +2,7 @@
 import type { StoryCanvasEdge, StoryCanvasNode } from "./canvasGraphTypes";
 import { nodeSize } from "./canvasNodes";
 import { isContentNode } from "./canvasWorkspace";
-import type { Point } from "./storyNodes";
+import type { Point } from "../editResult";
 
 const byPosition = (a: StoryCanvasNode, b: StoryCanvasNode) =>
   a.position.y - b.position.y ||

@@ -13,7 +13,7 @@ import type {
   StoryCanvasEdge,
   StoryCanvasNode,
 } from "./canvasGraphTypes";
-import { conditionPreview } from "./storyNodes";
+import { conditionPreview } from "./logicPreview";
 import { makeEdge, pushStoryNode, type GraphContext } from "./storyNodes";
 
 export const GATE_SIZE = 34;

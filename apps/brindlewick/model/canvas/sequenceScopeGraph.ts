@@ -4,12 +4,8 @@ import { nodeIds, type Sequence, type StoryEvent } from "../project";
 import type { AuthoringDisplay } from "./canvasBadges";
 import type { TextCounter } from "./eventTextCounts";
 import { eventLook } from "./eventNodes";
-import {
-  pushStoryNode,
-  transitionEdge,
-  makeEdge,
-  type GraphContext,
-} from "./storyNodes";
+import { makeEdge, pushStoryNode, type GraphContext } from "./storyNodes";
+import { transitionEdge } from "./transitionEdges";
 
 export function sequenceOfScope(context: GraphContext): Sequence | undefined {
   const { project, scope } = context;

@@ -1,17 +1,9 @@
-/** Building canvas records: nodes with their stored or default position, edges, and a transition's edge data. */
-import {
-  countConditions,
-  describeConditions,
-  describeConsequence,
-  type Conditions,
-  type Consequence,
-} from "../logic";
-import type { CanvasScope, StoryProject, Transition } from "../project";
-import { asRecord } from "../recordAccess";
+/** Building canvas records: the builder's context, nodes with their stored or default position, and edges. */
+import type { Point } from "../editResult";
+import type { CanvasScope, StoryProject } from "../project";
 import type {
   CanvasLayerMode,
   InfoBadge,
-  LogicItemView,
   StoryCanvasEdge,
   StoryCanvasNode,
   StoryEdgeData,
@@ -20,68 +12,8 @@ import type {
 } from "./canvasGraphTypes";
 import { DEFAULT_NODE_WIDTH } from "./canvasNodes";
 import type { NodeColors } from "./canvasColors";
-
-/**
- * How conditions and effects become short items with a capability status. The logic editors own these
- * describers; the builder takes them as options and falls back to the plain summaries without them.
- */
-export interface LogicItemDescribers {
-  readonly conditionItems: (
-    project: StoryProject,
-    conditions: Conditions | undefined,
-    limit?: number,
-  ) => readonly LogicItemView[];
-  readonly consequenceItems: (
-    project: StoryProject,
-    effects: readonly Consequence[],
-    limit?: number,
-  ) => readonly LogicItemView[];
-}
-
-export interface Point {
-  readonly x: number;
-  readonly y: number;
-}
-
-interface StoredEntry {
-  readonly position?: Point;
-  readonly collapsed?: boolean;
-}
-
-/** Positions as stored for one scope: the scope's own entries first, then the canvas-wide ones. */
-export interface StoredPositions {
-  entry(id: string): StoredEntry | undefined;
-  position(id: string): Point | undefined;
-}
-
-function isPoint(value: unknown): value is Point {
-  const point = asRecord(value);
-  return (
-    typeof point.x === "number" &&
-    typeof point.y === "number" &&
-    Number.isFinite(point.x) &&
-    Number.isFinite(point.y)
-  );
-}
-
-export function storedPositions(
-  project: StoryProject,
-  scopeKey: string,
-): StoredPositions {
-  const scoped = asRecord(asRecord(project.canvas.scopes?.[scopeKey]).nodes);
-  const global = asRecord(project.canvas.nodes);
-  const entry = (id: string) =>
-    (scoped[id] ?? global[id]) as StoredEntry | undefined;
-  return {
-    entry,
-    position(id) {
-      const own = asRecord(scoped[id]).position;
-      if (isPoint(own)) return own;
-      const shared = asRecord(global[id]).position;
-      return isPoint(shared) ? shared : undefined;
-    },
-  };
-}
+import type { LogicItemDescribers } from "./logicPreview";
+import type { StoredPositions } from "./storedPositions";
 
 export interface GraphContext {
   readonly project: StoryProject;
@@ -192,91 +124,4 @@ export function makeEdge(
     animated: false,
     data: { ...extra, kind, label } as StoryEdgeData,
   };
-}
-
-const ITEM_LIMIT = 2;
-
-export function conditionPreview(
-  context: GraphContext,
-  conditions: Conditions | undefined,
-) {
-  const items =
-    context.describers?.conditionItems(context.project, conditions) ?? [];
-  const texts =
-    items.length > 0
-      ? items.slice(0, ITEM_LIMIT).map((item) => item.text)
-      : describeConditions(conditions).slice(0, ITEM_LIMIT);
-  return { items, texts };
-}
-
-export function effectPreview(
-  context: GraphContext,
-  effects: readonly Consequence[],
-) {
-  const items =
-    context.describers?.consequenceItems(context.project, effects) ?? [];
-  const texts =
-    items.length > 0
-      ? items.slice(0, ITEM_LIMIT).map((item) => item.text)
-      : effects.slice(0, 1).map(describeConsequence);
-  return { items, texts };
-}
-
-/** The edge data of a transition: its role, logic, order and, for a route, a preview of its logic. */
-export function transitionEdgeData(
-  context: GraphContext,
-  transition: Transition,
-): Record<string, unknown> {
-  const conditions = transition.logic?.when ?? transition.conditions;
-  const consequences = transition.logic?.then ?? transition.consequences ?? [];
-  const carriesLogic =
-    transition.mode === "fallback" ||
-    countConditions(conditions) > 0 ||
-    consequences.length > 0;
-  const routeRole = transition.role ?? (carriesLogic ? "route" : "flow");
-  const mode = transition.mode ?? "conditional";
-  const data: Record<string, unknown> = {
-    routeRole,
-    conditions,
-    consequences,
-    order: transition.order ?? 0,
-    mode,
-    customLabel: transition.label ?? "",
-    routeSourceId: transition.from,
-    ...(transition.logic ? { logic: transition.logic } : {}),
-  };
-  if (routeRole === "route") {
-    const when = conditionPreview(context, conditions);
-    const then = effectPreview(context, consequences);
-    data.routePreview = {
-      mode,
-      conditions: when.texts,
-      consequences: then.texts,
-      conditionItems: when.items,
-      consequenceItems: then.items,
-      warningCount: [...when.items, ...then.items].filter(
-        (item) => item.status !== "enabled",
-      ).length,
-    };
-  }
-  return data;
-}
-
-export function transitionEdge(
-  context: GraphContext,
-  transition: Transition,
-  source: string,
-  target: string,
-  sourceHandle?: string,
-): StoryCanvasEdge {
-  const label = (transition.label ?? "").trim();
-  return makeEdge(
-    `edge:transition:${transition.id}`,
-    source,
-    target,
-    "transition",
-    label,
-    transitionEdgeData(context, transition),
-    sourceHandle,
-  );
 }
