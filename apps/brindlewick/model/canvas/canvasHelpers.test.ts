@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { resolveAssetUrl } from "../assetUrls";
+import { coverImageOf, galleryImagesFor, resolveAssetUrl } from "../assetUrls";
 import { matchesCanonSearch } from "../canonSearch";
 import { sampleProjectInput } from "../fixtures/sampleProject";
 import { normalizeProject } from "../normalizeProject";
@@ -72,6 +72,59 @@ describe("resolveAssetUrl", () => {
     expect(resolveAssetUrl(withRoot, "https://example.org/a.png", false)).toBe(
       "https://example.org/a.png",
     );
+  });
+});
+
+describe("covers and galleries", () => {
+  const assets = [
+    { id: "asset:map", name: "Map", path: "assets/map.png", kind: "image" },
+    { id: "asset:song", name: "Song", path: "assets/song.ogg", kind: "audio" },
+    { id: "asset:face", name: "Face", path: "assets/face.png", kind: "image" },
+  ];
+  const project = {
+    ...sample,
+    universeRootPath: "/u",
+    assets,
+    localExplorerEntities: [{ id: "relic", imageGallery: ["asset:face"] }],
+    canonEntityGalleries: { "character:mara": ["asset:map"] },
+  } as unknown as StoryProject;
+  const event = (coverImage: unknown) =>
+    ({ ...sample.events[0], coverImage }) as StoryProject["events"][number];
+
+  it("joins an event's cover with its image, and gives nothing for a missing or non-image asset", () => {
+    expect(
+      coverImageOf(
+        project,
+        event({ assetId: "asset:map", fit: "cover" }),
+        true,
+      ),
+    ).toEqual({
+      assetId: "asset:map",
+      fit: "cover",
+      name: "Map",
+      url: "asset://localhost/u/assets/map.png",
+    });
+    expect(
+      coverImageOf(project, event({ assetId: "asset:song" }), true),
+    ).toBeUndefined();
+    expect(
+      coverImageOf(project, event({ assetId: "asset:gone" }), true),
+    ).toBeUndefined();
+    expect(coverImageOf(project, event(undefined), true)).toBeUndefined();
+  });
+
+  it.each([
+    ["a local entity's own gallery", "relic", ["asset:face"]],
+    ["a canon entity's gallery", "character:mara", ["asset:map"]],
+    [
+      "every image without a gallery",
+      "item:lantern",
+      ["asset:map", "asset:face"],
+    ],
+  ])("galleryImagesFor: %s", (_case, entityId, expected) => {
+    expect(
+      galleryImagesFor(project, entityId).map((image) => image.id),
+    ).toEqual(expected);
   });
 });
 
