@@ -188,6 +188,81 @@ describe("buildCanvasGraph: the sample story", () => {
     );
   });
 
+  it("draws routes that leave or enter a dialogue to its closing or from its opening boundary", () => {
+    const event = sample.events[0];
+    const routes = [
+      {
+        id: "out",
+        from: "beat:event:docks:b6",
+        to: "beat:event:docks:b3",
+        order: 0,
+        mode: "conditional",
+        role: "flow",
+      },
+      {
+        id: "in",
+        from: "beat:event:docks:b1",
+        to: "beat:event:docks:b6",
+        order: 1,
+        mode: "conditional",
+        role: "flow",
+      },
+      {
+        id: "opening",
+        from: "beat:event:docks:b4",
+        to: "beat:event:docks:b5",
+        order: 0,
+        mode: "conditional",
+        role: "flow",
+      },
+    ] as const;
+    const project = {
+      ...sample,
+      events: [
+        { ...event, transitions: [...event.transitions, ...routes] },
+        sample.events[1],
+      ],
+    };
+    const graph = buildCanvasGraph(project, {
+      scope: { kind: "dialogue", id: "d1", eventId: "event:docks" },
+    });
+    expect(edgeLines(graph)).toEqual([
+      "boundary dialogue-boundary:event:docks:d1:input -> beat:event:docks:b5",
+      "transition beat:event:docks:b5 -> beat:event:docks:b6",
+      "transition beat:event:docks:b6 -> dialogue-boundary:event:docks:d1:output",
+      "transition dialogue-boundary:event:docks:d1:input -> beat:event:docks:b6",
+    ]);
+  });
+
+  it("lists a bound input port and draws its route to the dialogue that holds the bound beat", () => {
+    const input = {
+      ...sampleProjectInput,
+      events: [
+        {
+          ...sampleProjectInput.events[0],
+          boundaryBindings: [
+            {
+              id: "main",
+              direction: "input",
+              portId: "boundary:event:docks:input:main",
+              nodeId: "beat:event:docks:b5",
+            },
+          ],
+        },
+        sampleProjectInput.events[1],
+      ],
+    };
+    const graph = buildCanvasGraph(normalizeProject(input), { scope: docks });
+    expect(node(graph, "boundary:event:docks:input:main").data).toMatchObject({
+      title: "Act 1",
+      subtitle: "Sequence entry",
+    });
+    expect(edgeLines(graph)).toContain(
+      "transition boundary:event:docks:input:main -> dialogue:event:docks:d1",
+    );
+    expect(findBrokenCanvasEdges(graph.nodes, graph.edges)).toEqual([]);
+  });
+
   it("lists the story's files", () => {
     const files = buildCanvasGraph(sample).files;
     expect(files.slice(0, 5).map((file) => file.label)).toEqual([
