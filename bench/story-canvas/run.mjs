@@ -17,7 +17,10 @@ try {
     output: { file: outFile, format: "esm" },
     logLevel: "silent",
   });
-  execFileSync(process.execPath, ["--expose-gc", outFile], { cwd: join(here, "..", ".."), stdio: "inherit" });
+  execFileSync(process.execPath, ["--expose-gc", outFile], {
+    cwd: join(here, "..", ".."),
+    stdio: "inherit",
+  });
 } finally {
   rmSync(outDir, { recursive: true, force: true });
 }

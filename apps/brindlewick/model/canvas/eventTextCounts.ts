@@ -4,8 +4,13 @@ import {
   pickLocalizedText,
   UNDETERMINED_LOCALE,
 } from "../localisation";
-import type { ScriptBlock, StoryEvent, StoryProject } from "../project";
-import { indexScriptBlocks } from "../scriptBlocks";
+import type {
+  ScriptBlock,
+  ScriptDocument,
+  StoryEvent,
+  StoryProject,
+} from "../project";
+import { indexScriptBlocks, indexScriptDocuments } from "../scriptBlocks";
 
 export interface TextCounts {
   readonly characters: number;
@@ -17,12 +22,16 @@ export interface TextCounter {
 }
 
 interface CachedCounts extends TextCounts {
-  readonly scripts: StoryProject["scriptDocuments"];
+  /** The documents the event's beats were read from, by the id the beats name. */
+  readonly documents: readonly (readonly [
+    string,
+    ScriptDocument | undefined,
+  ])[];
   readonly catalog: StoryProject["localizationCatalog"];
 }
 
-// Records are replaced, never changed: the counts of an event hold while the event, the scripts and the
-// catalogue are the same objects, so a rebuild after an edit elsewhere recounts nothing.
+// Records are replaced, never changed: the counts of an event hold while the event, the documents its beats
+// read and the catalogue are the same objects, so a rebuild after an edit elsewhere recounts nothing.
 const cache = new WeakMap<StoryEvent, CachedCounts>();
 
 const WHITESPACE = /\s/;
@@ -82,17 +91,22 @@ function blockCounts(
 export function textCounter(project: StoryProject): TextCounter {
   const catalog = project.localizationCatalog;
   const primary = catalog?.primaryLocale || UNDETERMINED_LOCALE;
+  const documents = indexScriptDocuments(project);
   return {
     count(event) {
       const cached = cache.get(event);
       if (
         cached &&
-        cached.scripts === project.scriptDocuments &&
-        cached.catalog === project.localizationCatalog
-      )
+        cached.catalog === catalog &&
+        cached.documents.every(
+          ([id, document]) => documents.get(id) === document,
+        )
+      ) {
         return cached;
+      }
       const blocks = indexScriptBlocks(project);
       const seen = new Set<object>();
+      const read = new Map<string, ScriptDocument | undefined>();
       let characters = 0;
       let words = 0;
       const beats =
@@ -103,6 +117,9 @@ export function textCounter(project: StoryProject): TextCounter {
               ...event.dialogues.flatMap((dialogue) => dialogue.beats),
             ];
       for (const beat of beats) {
+        const scriptId = beat.blockRef?.scriptId;
+        if (scriptId !== undefined && !read.has(scriptId))
+          read.set(scriptId, documents.get(scriptId));
         const block = blocks(beat.blockRef);
         if (!block || seen.has(block)) continue;
         seen.add(block);
@@ -115,12 +132,7 @@ export function textCounter(project: StoryProject): TextCounter {
         characters += counts.characters;
         words += counts.words;
       }
-      const counts = {
-        characters,
-        words,
-        scripts: project.scriptDocuments,
-        catalog: project.localizationCatalog,
-      };
+      const counts = { characters, words, documents: [...read], catalog };
       cache.set(event, counts);
       return counts;
     },
