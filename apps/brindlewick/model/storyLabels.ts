@@ -1,23 +1,6 @@
-/** Texts and keys the story editor's chrome, panels and onboarding share. */
+/** Labels of the opened universe that the story editor's chrome and panels share. */
 import { projectFileName } from "./ids";
 import type { StoryProject } from "./project";
-
-export type SidePanelKey =
-  "outline" | "assets" | "logic" | "player" | "export" | "connect";
-
-export const SIDE_PANEL_TITLES: Readonly<Record<SidePanelKey, string>> = {
-  outline: "Stories",
-  assets: "Assets",
-  logic: "Logic",
-  player: "Player",
-  export: "Export",
-  connect: "Connect",
-};
-
-/** The root appends ":" and the universe path. */
-export const ONBOARDING_STORAGE_KEY = "brindlewick.onboarding.v1";
-export const INTERACTION_TUTORIAL_STORAGE_KEY =
-  "brindlewick.interactionTutorial.v1";
 
 /** The parts of an opened universe these labels read. */
 export interface LabelledWorkspace {
