@@ -33,6 +33,8 @@ const edgeLines = (graph: CanvasGraph) =>
     (edge) =>
       `${edge.data?.kind} ${edge.source}${edge.sourceHandle ? `[${edge.sourceHandle}]` : ""} -> ${edge.target}`,
   );
+/** Describers that describe nothing: the builder then shows the plain summaries of conditions and effects. */
+const summariesOnly = { conditionItems: () => [], consequenceItems: () => [] };
 const node = (graph: CanvasGraph, id: string) =>
   graph.nodes.find((candidate) => candidate.id === id)!;
 
@@ -454,7 +456,10 @@ describe("buildCanvasGraph: edge cases", () => {
         ...loaded.events.slice(1),
       ],
     };
-    const graph = buildCanvasGraph(unsorted, { canvasLayerMode: "logic" });
+    const graph = buildCanvasGraph(unsorted, {
+      canvasLayerMode: "logic",
+      logicItems: summariesOnly,
+    });
     const [gate] = gateOf(graph);
     expect(gate.id).toBe("route-gate:a:a");
     expect(gate.data.details.routeOptions).toEqual([
@@ -545,6 +550,7 @@ describe("buildCanvasGraph: edge cases", () => {
     const plain = buildCanvasGraph(sample, {
       scope: docks,
       canvasLayerMode: "logic",
+      logicItems: summariesOnly,
     });
     expect(node(plain, "beat:event:docks:b2").data.logicSummary).toMatchObject({
       when: "item:lantern has owned",
