@@ -59,6 +59,8 @@ function measure(text: string): TextCounts {
 
 interface CachedBlockCounts extends TextCounts {
   readonly catalog: StoryProject["localizationCatalog"];
+  /** The catalogue keys a block's text by its document. */
+  readonly scriptId: string;
 }
 
 // A text edit replaces one block and, with it, the script list: the other blocks keep their counts.
@@ -72,7 +74,8 @@ function blockCounts(
 ): TextCounts {
   const catalog = project.localizationCatalog;
   const cached = blockCache.get(block);
-  if (cached && cached.catalog === catalog) return cached;
+  if (cached && cached.catalog === catalog && cached.scriptId === scriptId)
+    return cached;
   // Without a catalogue or translations the lookup can only give the block's own text.
   const text =
     catalog === undefined && block.translations === undefined
@@ -82,7 +85,7 @@ function blockCounts(
           primary,
           primary,
         );
-  const counts = { ...measure(text.trim()), catalog };
+  const counts = { ...measure(text.trim()), catalog, scriptId };
   blockCache.set(block, counts);
   return counts;
 }
