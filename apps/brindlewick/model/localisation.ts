@@ -4,29 +4,68 @@ import type { LocalizationCatalog, ScriptBlock, StoryProject } from "./project";
 export const UNDETERMINED_LOCALE = "und";
 
 export const SUGGESTED_LOCALES: readonly string[] = [
-  "es-419", "es-ES", "es-MX", "es-PE", "en-US", "en-GB", "pt-BR", "pt-PT", "fr-FR", "de-DE", "it-IT", "ja-JP",
-  "ko-KR", "zh-Hans", "zh-Hant", "ar", "ru", "pl", "tr", "hi", "id", "nl", "sv", "uk",
+  "es-419",
+  "es-ES",
+  "es-MX",
+  "es-PE",
+  "en-US",
+  "en-GB",
+  "pt-BR",
+  "pt-PT",
+  "fr-FR",
+  "de-DE",
+  "it-IT",
+  "ja-JP",
+  "ko-KR",
+  "zh-Hans",
+  "zh-Hant",
+  "ar",
+  "ru",
+  "pl",
+  "tr",
+  "hi",
+  "id",
+  "nl",
+  "sv",
+  "uk",
 ];
+
+// Lookups run once per script block (whole-story counts and exports) with a handful of distinct tags, and
+// the Intl call dominates them; a small cache keeps the answers.
+const canonicalTags = new Map<string, string>();
+const CANONICAL_CACHE_LIMIT = 256;
 
 export function canonicalizeLocale(tag: string | undefined | null): string {
   const trimmed = (tag ?? "").trim();
   if (trimmed === "") return UNDETERMINED_LOCALE;
+  const cached = canonicalTags.get(trimmed);
+  if (cached !== undefined) return cached;
+  let canonical: string;
   try {
-    return Intl.getCanonicalLocales(trimmed)[0] ?? UNDETERMINED_LOCALE;
+    canonical = Intl.getCanonicalLocales(trimmed)[0] ?? UNDETERMINED_LOCALE;
   } catch {
-    return UNDETERMINED_LOCALE;
+    canonical = UNDETERMINED_LOCALE;
   }
+  if (canonicalTags.size >= CANONICAL_CACHE_LIMIT) canonicalTags.clear();
+  canonicalTags.set(trimmed, canonical);
+  return canonical;
 }
 
-export function detectBrowserLocale(navigatorLike: { languages?: readonly string[]; language?: string } | undefined =
-  typeof navigator === "undefined" ? undefined : navigator): string {
+export function detectBrowserLocale(
+  navigatorLike:
+    | { languages?: readonly string[]; language?: string }
+    | undefined = typeof navigator === "undefined" ? undefined : navigator,
+): string {
   if (!navigatorLike) return "en";
   const preferred = navigatorLike.languages?.[0] ?? navigatorLike.language;
   return preferred ? canonicalizeLocale(preferred) : "en";
 }
 
 /** Primary first, then the others, canonical and without repeats. */
-export function localeList(primary: string, locales: readonly string[] = []): string[] {
+export function localeList(
+  primary: string,
+  locales: readonly string[] = [],
+): string[] {
   return [...new Set([primary, ...locales].map(canonicalizeLocale))];
 }
 
@@ -37,29 +76,52 @@ export function filterLocaleNames(
   if (!names) return undefined;
   const allowed = new Set(locales.map(canonicalizeLocale));
   const kept = Object.entries(names).filter(
-    ([key, value]) => allowed.has(canonicalizeLocale(key)) && typeof value === "string" && value.trim() !== "",
+    ([key, value]) =>
+      allowed.has(canonicalizeLocale(key)) &&
+      typeof value === "string" &&
+      value.trim() !== "",
   );
-  return kept.length > 0 ? Object.fromEntries(kept.map(([key, value]) => [canonicalizeLocale(key), value as string])) : undefined;
+  return kept.length > 0
+    ? Object.fromEntries(
+        kept.map(([key, value]) => [canonicalizeLocale(key), value as string]),
+      )
+    : undefined;
 }
 
-export function localeDisplayName(tag: string, names: Readonly<Record<string, string>> = {}): string {
+export function localeDisplayName(
+  tag: string,
+  names: Readonly<Record<string, string>> = {},
+): string {
   const canonical = canonicalizeLocale(tag);
   if (names[canonical]) return names[canonical];
   try {
-    return new Intl.DisplayNames(["es"], { type: "language" }).of(canonical) ?? canonical;
+    return (
+      new Intl.DisplayNames(["es"], { type: "language" }).of(canonical) ??
+      canonical
+    );
   } catch {
     return canonical;
   }
 }
 
-export function localeOptions(locales: readonly string[], names: Readonly<Record<string, string>> = {}): string[] {
-  const all = [...new Set([...SUGGESTED_LOCALES, ...locales].map(canonicalizeLocale))];
+export function localeOptions(
+  locales: readonly string[],
+  names: Readonly<Record<string, string>> = {},
+): string[] {
+  const all = [
+    ...new Set([...SUGGESTED_LOCALES, ...locales].map(canonicalizeLocale)),
+  ];
   const collator = new Intl.Collator("es");
-  return all.sort((a, b) => collator.compare(localeDisplayName(a, names), localeDisplayName(b, names)));
+  return all.sort((a, b) =>
+    collator.compare(localeDisplayName(a, names), localeDisplayName(b, names)),
+  );
 }
 
 /** A private-use tag for a language without a code: "Élfico" gives und-x-elfico, then und-x-elfico-2. */
-export function inventLocaleTag(label: string, existing: readonly string[]): string {
+export function inventLocaleTag(
+  label: string,
+  existing: readonly string[],
+): string {
   const slug =
     label
       .trim()
@@ -76,21 +138,35 @@ export function inventLocaleTag(label: string, existing: readonly string[]): str
   return tag;
 }
 
-export function scriptTextKey(documentId: string, block: Pick<ScriptBlock, "id" | "textKey">): string {
+export function scriptTextKey(
+  documentId: string,
+  block: Pick<ScriptBlock, "id" | "textKey">,
+): string {
   return block.textKey || `script.${documentId}.${block.id}`;
 }
 
-export function pickLocalizedText(values: Readonly<Record<string, string>> | undefined, locale: string, primary: string): string {
+export function pickLocalizedText(
+  values: Readonly<Record<string, string>> | undefined,
+  locale: string,
+  primary: string,
+): string {
   if (!values) return "";
   const canonical = canonicalizeLocale(locale);
-  const candidates = [canonical, canonical.split("-")[0], canonicalizeLocale(primary), UNDETERMINED_LOCALE];
+  const candidates = [
+    canonical,
+    canonical.split("-")[0],
+    canonicalizeLocale(primary),
+    UNDETERMINED_LOCALE,
+  ];
   for (const candidate of candidates) {
     if (typeof values[candidate] === "string") return values[candidate];
   }
   return "";
 }
 
-function canonicalValues(values: Readonly<Record<string, unknown>> | undefined): Record<string, string> {
+function canonicalValues(
+  values: Readonly<Record<string, unknown>> | undefined,
+): Record<string, string> {
   const result: Record<string, string> = {};
   for (const [key, value] of Object.entries(values ?? {})) {
     if (typeof value === "string") result[canonicalizeLocale(key)] = value;
@@ -104,13 +180,21 @@ export function getBlockTranslations(
   block: ScriptBlock,
   primary: string,
 ): Record<string, string> {
-  const values = project.localizationCatalog?.entries[scriptTextKey(documentId, block)]?.values;
+  const values =
+    project.localizationCatalog?.entries[scriptTextKey(documentId, block)]
+      ?.values;
   if (values && Object.keys(values).length > 0) return { ...values };
-  return { [canonicalizeLocale(primary)]: block.content ?? "", ...canonicalValues(block.translations) };
+  return {
+    [canonicalizeLocale(primary)]: block.content ?? "",
+    ...canonicalValues(block.translations),
+  };
 }
 
 /** Catalogue and blocks agree afterwards: every block has a key and an entry holding at least its primary text. */
-export function syncLocalizationCatalog(project: StoryProject, primaryLocale: string): StoryProject {
+export function syncLocalizationCatalog(
+  project: StoryProject,
+  primaryLocale: string,
+): StoryProject {
   const primary = canonicalizeLocale(primaryLocale);
   const catalog = project.localizationCatalog;
   const entries: Record<string, { values: Record<string, string> }> = {};
@@ -118,21 +202,43 @@ export function syncLocalizationCatalog(project: StoryProject, primaryLocale: st
     ...document,
     blocks: document.blocks.map((block) => {
       const key = scriptTextKey(document.id, block);
-      const values = { ...canonicalValues(block.translations), ...canonicalValues(catalog?.entries[key]?.values) };
+      const values = {
+        ...canonicalValues(block.translations),
+        ...canonicalValues(catalog?.entries[key]?.values),
+      };
       const content = block.content ?? "";
       if (values[primary] === undefined) values[primary] = content;
-      else if (values[primary] !== content && content !== "" && values[UNDETERMINED_LOCALE] === undefined) {
+      else if (
+        values[primary] !== content &&
+        content !== "" &&
+        values[UNDETERMINED_LOCALE] === undefined
+      ) {
         // Keeps a block text that the catalogue overrode, rather than losing it.
         values[UNDETERMINED_LOCALE] = content;
       }
       entries[key] = { values };
       const characterRef = block.characterRef ?? block.speakerRef;
-      return { ...block, textKey: key, ...(characterRef !== undefined ? { characterRef } : {}) };
+      return {
+        ...block,
+        textKey: key,
+        ...(characterRef !== undefined ? { characterRef } : {}),
+      };
     }),
   }));
-  const foundLocales = Object.values(entries).flatMap((entry) => Object.keys(entry.values));
-  const locales = localeList(primary, catalog?.locales && catalog.locales.length > 0 ? catalog.locales : foundLocales);
-  const localizationCatalog: LocalizationCatalog = { primaryLocale: primary, locales, entries };
+  const foundLocales = Object.values(entries).flatMap((entry) =>
+    Object.keys(entry.values),
+  );
+  const locales = localeList(
+    primary,
+    catalog?.locales && catalog.locales.length > 0
+      ? catalog.locales
+      : foundLocales,
+  );
+  const localizationCatalog: LocalizationCatalog = {
+    primaryLocale: primary,
+    locales,
+    entries,
+  };
   return { ...project, scriptDocuments, localizationCatalog };
 }
 
@@ -145,7 +251,10 @@ export function setLocalizedText(
 ): StoryProject {
   const primary = canonicalizeLocale(primaryLocale);
   const catalog = project.localizationCatalog;
-  const values = { ...(catalog?.entries[key]?.values ?? {}), [canonicalizeLocale(locale)]: text };
+  const values = {
+    ...(catalog?.entries[key]?.values ?? {}),
+    [canonicalizeLocale(locale)]: text,
+  };
   const localizationCatalog: LocalizationCatalog = {
     primaryLocale: primary,
     locales: localeList(primary, catalog?.locales ?? []),
@@ -155,8 +264,15 @@ export function setLocalizedText(
     ...document,
     blocks: document.blocks.map((block) => {
       if (scriptTextKey(document.id, block) !== key) return block;
-      const translations = Object.fromEntries(Object.entries(values).filter(([tag]) => tag !== primary));
-      return { ...block, textKey: key, content: values[primary] ?? block.content, translations };
+      const translations = Object.fromEntries(
+        Object.entries(values).filter(([tag]) => tag !== primary),
+      );
+      return {
+        ...block,
+        textKey: key,
+        content: values[primary] ?? block.content,
+        translations,
+      };
     }),
   }));
   return { ...project, scriptDocuments, localizationCatalog };
