@@ -30,6 +30,10 @@ import { insertRouteGates } from "./routeGates";
 import { buildSequenceScopeGraph, sequenceOfScope } from "./sequenceScopeGraph";
 import { buildStoryFileTree } from "./storyFileTree";
 import type { LogicItemDescribers } from "./logicPreview";
+import {
+  describeConditionItems,
+  describeConsequenceItems,
+} from "../logicItems";
 import { storedPositions } from "./storedPositions";
 import type { GraphContext } from "./storyNodes";
 
@@ -41,6 +45,11 @@ export interface CanvasGraphOptions {
   readonly canvasLayerMode?: CanvasLayerMode;
   readonly logicItems?: LogicItemDescribers;
 }
+
+const defaultLogicItems: LogicItemDescribers = {
+  conditionItems: describeConditionItems,
+  consequenceItems: describeConsequenceItems,
+};
 
 function isViewport(value: unknown): value is Viewport {
   const viewport = asRecord(value);
@@ -65,7 +74,7 @@ export function buildCanvasGraph(
     scopeKey: key,
     nodeColors: options.nodeColors,
     stored: storedPositions(project, key),
-    describers: options.logicItems,
+    describers: options.logicItems ?? defaultLogicItems,
     layer,
     nodes: [],
     edges: [],
