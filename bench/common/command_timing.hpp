@@ -62,6 +62,9 @@ class BenchCommands {
         scope_(config_.asset_scope, std::filesystem::temp_directory_path()),
         env_{config_, scope_, dialogs_, opener_, trash_, credentials_, http_} {}
 
+  // The folder the measured commands work in, as the user would have chosen it in a dialog.
+  void choose(const std::filesystem::path& folder) { scope_.allow_folder(folder); }
+
   CommandTimes time(std::string_view command, const vorne::Json& args) {
     return time(command, args, [](const vorne::bridge::Reply& reply) { return vorne::bridge::reply_envelope(reply); });
   }

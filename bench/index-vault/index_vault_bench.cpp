@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
 
   bench::BenchCommands commands;
+  commands.choose(folder);
   // What the window's host writes for the page: the reply as lines, texts as UTF-16 where not ASCII,
   // in pieces written side by side.
   const auto lines = [](const vorne::bridge::Reply& reply) {

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
 
   bench::BenchCommands commands;
+  commands.choose(folder);
   const vorne::Json walk_args = {{"path", folder}};
   const vorne::Json index_args = {{"universePath", folder}};
 

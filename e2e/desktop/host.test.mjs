@@ -2,7 +2,7 @@
 // and its origin gate.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { startApp, waitFor } from "./session.mjs";
+import { chooseFolder, startApp, waitFor } from "./session.mjs";
 import { existsSync, mkdirSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { createServer } from "node:http";
@@ -130,15 +130,11 @@ describe("desktop host", () => {
   });
 
   it("saves a note cut in the middle of an emoji with U+FFFD, and says when a call cannot be read", async () => {
-    // Saves by absolute path reach only universe folders opened in this run: open one first.
+    // Saves by absolute path reach only universe folders the user chose: choose one first.
     const folder = join(app.home, "universe");
     mkdirSync(join(folder, ".orvanel"), { recursive: true });
     const note = join(folder, "half.md");
-    await app.client.executeAsyncScript(
-      `const [vaultPath, done] = arguments;
-       window.__VORNE_IPC__.invoke("index_vault", { path: vaultPath }).then(() => done(true), (error) => done(String(error)));`,
-      [folder],
-    );
+    await chooseFolder(app, folder);
     const saved = await app.client.executeAsyncScript(
       `const [path, done] = arguments;
        window.__VORNE_IPC__.invoke("save_file", { path, content: "Ada \ud83d" })
@@ -167,6 +163,7 @@ describe("desktop host", () => {
         writeFileSync(join(dir, `note-${note}.md`), `---\nid: n${folder}-${note}\ntype: character\n---\n# Note ${note}\n\n${"Text. ".repeat(40)}\n`);
       }
     }
+    await chooseFolder(app, vault);
     const timing = await app.client.executeAsyncScript(
       `const [vault, done] = arguments;
        (async () => {

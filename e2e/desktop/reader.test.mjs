@@ -7,7 +7,7 @@ import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { crc32, deflateSync } from "node:zlib";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { chooseFolder, makeHome, startApp, waitFor } from "./session.mjs";
 
 // A plain 200 x 120 PNG, so the atlas has a real image to scale.
 function png(width, height) {
@@ -92,6 +92,7 @@ describe("the reader in the desktop window", () => {
       ),
     );
     app = await startApp({ home });
+    await chooseFolder(app, universe);
     // The suite opens the reader on the universe shared by an earlier session.
     await run(
       `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);

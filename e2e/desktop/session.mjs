@@ -99,6 +99,8 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
     XDG_CONFIG_HOME: join(home, ".config"),
     XDG_DATA_HOME: join(home, ".local/share"),
     XDG_CACHE_HOME: join(home, ".cache"),
+    // Native dialogs answer from this file (every dialog cancels while it holds no answer).
+    VORNE_DIALOG_ANSWERS: join(home, "dialog-answers.json"),
     ...extraEnv,
   };
   // Its own process group, so the driver, the application it starts and the application's web
@@ -132,6 +134,7 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
   return {
     client,
     home,
+    dialogAnswers: env.VORNE_DIALOG_ANSWERS,
     // The driver, the application and its web processes share this process group.
     processGroup: driver.pid,
     // Calls a bridge command from the page; resolves with {ok, value} or {ok: false, rejection}.
@@ -206,11 +209,22 @@ export async function waitFor(check, { timeout = 15000, interval = 100 } = {}) {
   throw new Error(`timed out waiting${lastError ? `: ${lastError.message}` : ""}`);
 }
 
-// Makes `universe` the suite's shared universe (intro already seen, the notes onboarding guide
-// dismissed so it floats over nothing a test clicks) and reloads the page, as a user reopening the
-// suite on it would; resolves once the reloaded page has loaded.
+// Grants `folder` to the page as the user does: the folder picker is answered with it (ahead of
+// any answers a test has queued).
+export async function chooseFolder(app, folder) {
+  const queued = existsSync(app.dialogAnswers) ? JSON.parse(readFileSync(app.dialogAnswers, "utf8")) : [];
+  writeFileSync(app.dialogAnswers, JSON.stringify([{ path: folder }, ...queued]));
+  const chosen = await app.invoke("open_vault_dialog");
+  if (!chosen.ok || chosen.value !== folder) throw new Error(`the folder was not chosen: ${JSON.stringify(chosen)}`);
+}
+
+// Makes `universe` the suite's shared universe (chosen by the user, intro already seen, the notes
+// onboarding guide dismissed so it floats over nothing a test clicks) and reloads the page, as a
+// user reopening the suite on it would; resolves once the reloaded page has loaded.
 export async function reloadWithSharedUniverse(app, universe) {
   const run = (script, ...args) => app.client.executeScript(script, args);
+  // The user opened it once (a missing one is left for the page to report).
+  if (existsSync(universe)) await chooseFolder(app, universe);
   await run(
     `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
      localStorage.setItem("orvanel-vorne-suite.introSeen", "true");

@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { build } from "rolldown";
-import { repoRoot, startApp } from "./session.mjs";
+import { chooseFolder, repoRoot, startApp } from "./session.mjs";
 
 async function bundleEntry() {
   const outDir = mkdtempSync(join(tmpdir(), "story-storage-bundle-"));
@@ -41,6 +41,7 @@ describe("story storage in the desktop host", () => {
       join(universe, ".orvanel/.brindlewick/manifest.json"),
       JSON.stringify({ version: "0.2", activeStoryId: "harbor", stories: [{ id: "harbor", name: "Harbor Lights", path: "x", updatedAt: "" }] }),
     );
+    await chooseFolder(app, universe);
     await app.client.executeScript(bundle, []);
   });
   after(async () => {

@@ -3,7 +3,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { chooseFolder, makeHome, startApp, waitFor } from "./session.mjs";
 
 describe("suite shell in the desktop window", () => {
   let app, universe;
@@ -50,6 +50,7 @@ describe("suite shell in the desktop window", () => {
 
   it("switches the application on the menu's suite:app item, with the transition", async () => {
     // A universe shared by an earlier session; the reload starts the shell on it.
+    await chooseFolder(app, universe);
     await run(
       `localStorage.setItem("orvanel-vorne-suite.sharedUniversePath", arguments[0]);
        window.__beforeReload = true;

@@ -13,6 +13,7 @@
 #include "host/command_list.hpp"
 #include "config/app_config.hpp"
 #include "config/asset_scope.hpp"
+#include "config/chosen_folders.hpp"
 #include "platform/doubles.hpp"
 
 namespace vorne::testing {
@@ -51,6 +52,8 @@ class InlineExecutor : public bridge::Executor {
 };
 
 struct CommandEnvFixture {
+  CommandEnvFixture() { env.chosen_folders = &chosen; }
+
   TempDir home;
   config::AppConfig config = *config::build_app_config();
   config::AssetScope scope{config.asset_scope, home.path()};
@@ -59,6 +62,7 @@ struct CommandEnvFixture {
   platform::RecordingTrash trash;
   platform::MemoryCredentialStore credentials;
   platform::OfflineHttpClient http;
+  config::ChosenFolders chosen;  // remembered for this run only
   bridge::CommandEnv env{config, scope, dialogs, opener, trash, credentials, http};
   InlineExecutor executor;
   bridge::Dispatcher dispatcher{host::all_commands()};

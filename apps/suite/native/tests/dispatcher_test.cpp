@@ -37,8 +37,9 @@ Result<bridge::Job> prepare_async_probe(const bridge::Args&, bridge::CommandEnv&
 }
 
 struct RecordingExecutor : bridge::Executor {
-  std::vector<std::function<void()>> worker, main;
+  std::vector<std::function<void()>> worker, in_order, main;
   void run_on_worker(std::function<void()> job) override { worker.push_back(std::move(job)); }
+  void run_in_order(std::function<void()> job) override { in_order.push_back(std::move(job)); }
   void run_on_main(std::function<void()> job) override { main.push_back(std::move(job)); }
 };
 
@@ -131,6 +132,16 @@ TEST(Dispatcher, AsynchronousCommandsRunOnAWorkerAndReplyOnTheMainLoop) {
   executor.main.front()();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(*replies.front(), 1);
+
+  // A write goes to the lane that keeps the page's order.
+  bridge::Dispatcher writes({{"ordered_probe", bridge::Runs::on_worker_in_order, prepare_async_probe}});
+  ASSERT_TRUE(writes.dispatch("ordered_probe", Json::object(), fx.env, executor, [&](auto r) { replies.push_back(r); }));
+  EXPECT_EQ(executor.worker.size(), 1u);
+  ASSERT_EQ(executor.in_order.size(), 1u);
+  executor.in_order.front()();
+  executor.main.back()();
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(*replies.back(), 2);
 }
 
 TEST(Dispatcher, EveryRegisteredNameFitsTheLengthSwitchAndIsUnique) {

@@ -211,21 +211,5 @@ TEST_F(GitHubLink, DisconnectRemovesTheTokenAndToleratesNone) {
   ASSERT_TRUE(reply) << reply.error();
 }
 
-TEST(GitHubCommands, NetworkAndWholeTreeCommandsRunOnAWorker) {
-  bridge::Dispatcher dispatcher(host::all_commands());
-  // A dead remote or a large tree must not hold the window.
-  for (const char* name : {"github_start_device_flow", "github_poll_device_flow", "github_list_repositories",
-                           "github_create_repository", "vcs_init", "vcs_status", "vcs_commit", "vcs_fetch", "vcs_pull",
-                           "vcs_push"}) {
-    ASSERT_NE(dispatcher.find(name), nullptr) << name;
-    EXPECT_EQ(dispatcher.find(name)->runs, bridge::Runs::on_worker) << name;
-  }
-  for (const char* name : {"github_disconnect", "vcs_set_remote", "vcs_conflicts", "vcs_resolve_conflict",
-                           "vcs_complete_merge", "vcs_read_config", "vcs_save_config"}) {
-    ASSERT_NE(dispatcher.find(name), nullptr) << name;
-    EXPECT_EQ(dispatcher.find(name)->runs, bridge::Runs::on_main_thread) << name;
-  }
-}
-
 }  // namespace
 }  // namespace vorne

@@ -273,16 +273,17 @@ TEST(GrantedFolders, SaveAndReadStayInsideOpenedUniverses) {
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ((*read)["content"], "# Note\n");
 
-  // A folder the user picks is granted; a folder merely indexed only when it is a universe.
+  // A folder the user picks is granted; a folder the page merely names is not, not even one that
+  // holds a data folder.
   testing::TempDir picked, plain, universe;
   fs::create_directories(universe.path() / ".orvanel");
   fx.dialogs.paths.push_back(picked.path());
   ASSERT_TRUE(fx.call("open_vault_dialog", Json::object()));
-  ASSERT_TRUE(fx.call("index_vault", {{"path", plain.path().string()}}));
-  ASSERT_TRUE(fx.call("index_vault", {{"path", universe.path().string()}}));
+  for (const auto& named : {plain.path(), universe.path()}) {
+    EXPECT_EQ(fx.call("index_vault", {{"path", named.string()}}).error(), refusal) << named;
+    EXPECT_EQ(fx.call("save_file", {{"path", (named / "a.md").string()}, {"content", "a"}}).error(), refusal) << named;
+  }
   EXPECT_TRUE(fx.call("save_file", {{"path", (picked.path() / "a.md").string()}, {"content", "a"}}));
-  EXPECT_TRUE(fx.call("save_file", {{"path", (universe.path() / "a.md").string()}, {"content", "a"}}));
-  EXPECT_FALSE(fx.call("save_file", {{"path", (plain.path() / "a.md").string()}, {"content", "a"}}));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(ReplyEnvelope, WrapsValuesAndRefusalsAsThePageExpects) {
 }
 
 TEST(ReplyEnvelope, SnapshotTextIsTheLibrarysText) {
-  testing::UniverseFixture fx;
+  testing::OpenedUniverseFixture fx;
   testing::write_text(fx.vault / "notes/Battle: \"Aftermath\".md", "---\nname: \"A\\B\"\n---\n\tcaf\xc3\xa9 \xf0\x9f\x9c\x82\n");
   testing::write_text(fx.vault / "notes/bad-\xff-name.md", "# fine text\r\n");
   testing::write_text(fx.vault / "notes/broken.md", "not \xc3 text");

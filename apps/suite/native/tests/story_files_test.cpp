@@ -129,7 +129,8 @@ TEST(ReadUniverseFolder, WalksALinkCycleOnce) {
 }
 
 TEST(ReadUniverseFolder, GrantsTheAssetSchemeTheUniverseWithoutItsHiddenFolders) {
-  testing::UniverseFixture fx;  // not opened yet: nothing is served at first
+  testing::UniverseFixture fx;  // chosen in an earlier run, not opened yet: nothing is served at first
+  fx.chosen.remember(fx.vault);
   write_text(fx.vault / ".orvanel/assets/image/map.png", "png");
   write_text(fx.vault / "maps/world.png", "png");
   write_text(fx.vault / ".git/config", "[remote]");
@@ -147,6 +148,7 @@ TEST(ReadUniverseFolder, GrantsTheAssetSchemeTheUniverseWithoutItsHiddenFolders)
 
 TEST(ReadUniverseFolder, RefusesMissingFoldersAndFilesWithoutGranting) {
   testing::UniverseFixture fx;
+  fx.chosen.remember(fx.vault);
   write_text(fx.vault / "file.md", "x");
   const std::string missing = fx.at("missing");
   const std::string file = fx.at("file.md");
@@ -221,7 +223,7 @@ TEST(SaveUniverseTextFile, WritesInsideTheUniverseAndRefusesStaleWrites) {
 TEST(SaveUniverseTextFile, RunsOnWorkersAndConcurrentWritesIntoNewFoldersLandWhole) {
   UniverseFixture fx;
   ASSERT_NE(fx.dispatcher.find("save_universe_text_file"), nullptr);
-  EXPECT_EQ(fx.dispatcher.find("save_universe_text_file")->runs, bridge::Runs::on_worker);
+  EXPECT_EQ(fx.dispatcher.find("save_universe_text_file")->runs, bridge::Runs::on_worker_in_order);
 
   constexpr int kThreads = 8;
   constexpr int kFilesEach = 25;
@@ -351,7 +353,7 @@ std::set<std::string> names_in(const fs::path& folder) {
 TEST(SaveUniverseTextFiles, WritesEveryFileInOrderAcrossGroupsAndFoldersLeavingNoTemporaries) {
   UniverseFixture fx;
   ASSERT_NE(fx.dispatcher.find("save_universe_text_files"), nullptr);
-  EXPECT_EQ(fx.dispatcher.find("save_universe_text_files")->runs, bridge::Runs::on_worker);
+  EXPECT_EQ(fx.dispatcher.find("save_universe_text_files")->runs, bridge::Runs::on_worker_in_order);
   const std::string events = ".orvanel/.brindlewick/stories/s/sequences/q/events";
   write_text(fx.vault / events / "e0.json", "old");
   // Left by a save that was killed between naming its temporary file and renaming it.
@@ -441,12 +443,15 @@ TEST(ProjectFiles, ReadSaveAndTheirDialogs) {
   UniverseFixture fx;
   const auto project = fx.outside / "tale.brindlewick.json";
   write_text(project, "{\"name\":\"Tale\"}");
+  // The user chose it once; from then on the page may read and save it by its path.
+  fx.dialogs.paths = {project};
+  ASSERT_TRUE(fx.call("open_project_dialog", Json::object()));
 
   auto read = fx.call("read_project_file", {{"path", project.string()}});
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(read->dump(), Json({{"path", project.string()}, {"content", "{\"name\":\"Tale\"}"}, {"modifiedMs", time_of(project)}})
                               .dump());
-  auto missing = fx.call("read_project_file", {{"path", (fx.outside / "none.json").string()}});
+  auto missing = fx.call("read_project_file", {{"path", fx.at("none.json")}});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory");
 

@@ -218,7 +218,7 @@ TEST(SaveTemplate, WritesTheTypesTemplateWithTheConflictCheck) {
   EXPECT_EQ(bad.error(), kUnsafeName);
 }
 
-TEST(OpenVaultDialog, AnswersTheChosenFolderOrNullFromAWorker) {
+TEST(OpenVaultDialog, AnswersTheChosenFolderOrNull) {
   UniverseFixture fx;
   fx.dialogs.paths = {fx.vault, std::nullopt};
   auto chosen = fx.call("open_vault_dialog", Json::object());
@@ -228,20 +228,6 @@ TEST(OpenVaultDialog, AnswersTheChosenFolderOrNullFromAWorker) {
   ASSERT_TRUE(cancelled) << cancelled.error();
   EXPECT_TRUE(cancelled->is_null());
   EXPECT_EQ(fx.dialogs.asked, (std::vector<std::string>{"", ""}));
-
-  // Dialogs and work that can take seconds (whole-folder scans, media transfers, folder copies)
-  // keep the window's thread free.
-  for (std::string_view name : {"open_vault_dialog", "hm_open_vault_dialog", "index_vault", "hm_index_vault",
-                                "read_file_base64", "save_binary_file", "duplicate_path"}) {
-    ASSERT_NE(fx.dispatcher.find(name), nullptr) << name;
-    EXPECT_EQ(fx.dispatcher.find(name)->runs, bridge::Runs::on_worker) << name;
-  }
-  for (std::string_view name : {"read_file", "save_file", "hm_save_file", "create_folder", "rename_path", "move_path",
-                                "trash_path", "reveal_path", "reveal_vault", "create_universe", "create_entity",
-                                "save_template"}) {
-    ASSERT_NE(fx.dispatcher.find(name), nullptr) << name;
-    EXPECT_EQ(fx.dispatcher.find(name)->runs, bridge::Runs::on_main_thread) << name;
-  }
 }
 
 }  // namespace

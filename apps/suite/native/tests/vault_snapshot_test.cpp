@@ -9,7 +9,7 @@ namespace vorne {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::UniverseFixture;
+using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
 std::vector<std::string> relative_paths(const Json& list) {

@@ -32,7 +32,7 @@ TEST_F(VcsCommit, ACommitWithNothingChangedIsStillCreated) {
 }
 
 TEST_F(VcsCommit, ABlankMessageIsRefusedBeforeTheFolderIsLookedAt) {
-  EXPECT_EQ(call_error("vcs_commit", Json{{"path", "/no/such/folder"}, {"message", " \t\n "}}),
+  EXPECT_EQ(call_error("vcs_commit", Json{{"path", (world.path() / "no-such-folder").string()}, {"message", " \t\n "}}),
             "A commit message is required.");
 }
 

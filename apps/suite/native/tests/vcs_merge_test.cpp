@@ -165,7 +165,7 @@ TEST_F(VcsMerge, BinaryConflictSidesThatAreNotTextAreUnavailable) {
 }
 
 TEST_F(VcsMerge, CompletingWithoutAPendingMergeIsRefused) {
-  EXPECT_EQ(call_error("vcs_complete_merge", Json{{"path", "/no/such"}, {"message", "  "}}),
+  EXPECT_EQ(call_error("vcs_complete_merge", Json{{"path", (world.path() / "no-such").string()}, {"message", "  "}}),
             "A merge commit message is required.");
   EXPECT_EQ(call_error("vcs_complete_merge", Json{{"path", universe.string()}, {"message", "m"}}),
             "The repository has no pending merge head.");

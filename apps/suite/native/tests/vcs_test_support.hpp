@@ -82,7 +82,11 @@ struct VcsFixture : ::testing::Test {
   TempDir world;
   std::filesystem::path universe = world.path() / "universe";
 
-  void SetUp() override { std::filesystem::create_directories(universe); }
+  void SetUp() override {
+    std::filesystem::create_directories(universe);
+    // The folder the user chose: the universes and repositories of a test live inside it.
+    fx.scope.allow_folder(world.path());
+  }
 
   Json call_ok(std::string_view name, const Json& args) {
     auto reply = fx.call(name, args);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <memory>
 
-
 namespace vorne::bridge {
 
 Dispatcher::Dispatcher(std::vector<CommandEntry> commands) {
@@ -29,7 +28,7 @@ bool Dispatcher::dispatch(std::string_view name, const Json& payload, CommandEnv
   Args args(command->name, payload);
   Result<Job> job = fail("");
   try {
-    job = command->prepare(args, env);
+    job = command->binding.prepare(args, env);
   } catch (const std::exception& error) {
     job = fail(unexpected_failure_text(error.what()));
   } catch (...) {
@@ -43,10 +42,15 @@ bool Dispatcher::dispatch(std::string_view name, const Json& payload, CommandEnv
     deliver(run_guarded(*job));
     return true;
   }
-  executor.run_on_worker([&executor, job = std::move(*job), deliver = std::move(deliver)]() mutable {
+  auto work = [&executor, job = std::move(*job), deliver = std::move(deliver)]() mutable {
     auto reply = std::make_shared<Reply>(run_guarded(job));
     executor.run_on_main([reply, deliver = std::move(deliver)] { deliver(std::move(*reply)); });
-  });
+  };
+  if (command->runs == Runs::on_worker_in_order) {
+    executor.run_in_order(std::move(work));
+  } else {
+    executor.run_on_worker(std::move(work));
+  }
   return true;
 }
 

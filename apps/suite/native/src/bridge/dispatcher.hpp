@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,9 @@ class Executor {
  public:
   virtual ~Executor() = default;
   virtual void run_on_worker(std::function<void()> job) = 0;
+  // A worker job that starts after every job given here before it has finished. An executor
+  // that runs its jobs one by one as they come (the tests' inline one) is in order already.
+  virtual void run_in_order(std::function<void()> job) { run_on_worker(std::move(job)); }
   virtual void run_on_main(std::function<void()> job) = 0;
 };
 

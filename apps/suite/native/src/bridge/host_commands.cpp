@@ -15,6 +15,8 @@ bool path_exists(const std::filesystem::path& path) {
 namespace {
 
 constexpr CommandEntry kHostCommands[] = {
+    // The one command that may name any path: it answers only whether the path exists (the page
+    // marks recent universes that are gone), reads and writes nothing, and costs one stat.
     {"path_exists", Runs::on_main_thread, bound<path_exists, arg::text<"path">>},
 };
 

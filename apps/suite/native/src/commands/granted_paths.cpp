@@ -4,16 +4,20 @@
 
 #include <system_error>
 
-#include "base/files.hpp"
 #include "base/text.hpp"
 
 namespace vorne::commands {
 
-Result<paths::RootedTarget> open_granted(const config::AssetScope& scope, std::string_view requested) {
-  const auto refused = [] { return fail(std::string(kNotGranted)); };
-  if (!base::free_of_nul(requested)) return refused();
+namespace {
+
+auto refused() { return fail(std::string(kNotGranted)); }
+
+}  // namespace
+
+std::optional<std::filesystem::path> resolved_now(std::string_view requested) {
+  if (!base::free_of_nul(requested)) return std::nullopt;
   std::filesystem::path path(requested);
-  if (!path.is_absolute()) return refused();
+  if (!path.is_absolute()) return std::nullopt;
   // The nearest existing ancestor in canonical form, and the rest as written: a ".." in the rest
   // could only climb, so it is refused.
   std::filesystem::path existing = path;
@@ -21,58 +25,71 @@ Result<paths::RootedTarget> open_granted(const config::AssetScope& scope, std::s
   for (;;) {
     struct stat info {};
     if (::stat(existing.c_str(), &info) == 0) break;
-    if (existing.filename() == "..") return refused();
-    rest = rest.empty() ? existing.filename() : existing.filename() / rest;
+    if (existing.filename() == "..") return std::nullopt;
+    if (!existing.filename().empty() && existing.filename() != ".") {
+      rest = rest.empty() ? existing.filename() : existing.filename() / rest;
+    }
     auto parent = existing.parent_path();
-    if (parent == existing) return refused();
+    if (parent == existing) return std::nullopt;
     existing = parent;
   }
   std::error_code ec;
   auto canonical = std::filesystem::canonical(existing, ec);
-  if (ec) return refused();
+  if (ec) return std::nullopt;
   if (!rest.empty()) canonical /= rest;
-  auto folder = scope.folder_holding(canonical);
+  return canonical;
+}
+
+std::optional<std::filesystem::path> granted_folder_holding(const bridge::CommandEnv& env,
+                                                            const std::filesystem::path& resolved) {
+  if (auto folder = env.asset_scope.folder_holding(resolved)) return folder;
+  if (env.chosen_folders) return env.chosen_folders->folder_holding(resolved);
+  return std::nullopt;
+}
+
+Result<void> admit_inside_granted(bridge::CommandEnv& env, const std::string& requested) {
+  auto resolved = resolved_now(requested);
+  if (!resolved || !granted_folder_holding(env, *resolved)) return refused();
+  return {};
+}
+
+Result<void> admit_project_file(bridge::CommandEnv& env, const std::string& requested) {
+  auto resolved = resolved_now(requested);
+  if (!resolved) return refused();
+  if (granted_folder_holding(env, *resolved)) return {};
+  if (env.chosen_folders && env.chosen_folders->contains_file(*resolved)) return {};
+  return refused();
+}
+
+Result<paths::RootedTarget> open_granted(const bridge::CommandEnv& env, std::string_view requested) {
+  auto resolved = resolved_now(requested);
+  if (!resolved) return refused();
+  auto folder = granted_folder_holding(env, *resolved);
   if (!folder) return refused();
   auto root = paths::open_vault(*folder);
   if (!root) return fail(root.error());
-  return paths::RootedTarget{std::move(*root), canonical.lexically_relative(*folder), std::move(path)};
+  return paths::RootedTarget{std::move(*root), resolved->lexically_relative(*folder), std::filesystem::path(requested)};
 }
 
 void grant_universe(config::AssetScope& scope, const std::filesystem::path& folder) {
   // Every save re-reads the universe: a folder already granted is not added again.
   std::error_code ec;
   auto canonical = std::filesystem::canonical(folder, ec);
-  if (!ec && scope.folder_holding(canonical)) return;
-  scope.allow_folder(folder);
+  if (ec || scope.folder_holding(canonical)) return;
+  scope.allow_folder(canonical);
 }
 
-void grant_chosen(config::AssetScope& scope, config::ChosenFolders* chosen, const std::filesystem::path& folder) {
-  grant_universe(scope, folder);
+void grant_chosen(bridge::CommandEnv& env, const std::filesystem::path& folder) {
+  grant_universe(env.asset_scope, folder);
   std::error_code ec;
   auto canonical = std::filesystem::canonical(folder, ec);
-  if (!ec && chosen) chosen->remember(canonical);
+  if (!ec && env.chosen_folders) env.chosen_folders->remember(canonical);
 }
 
-bool grant_known(config::AssetScope& scope, const config::ChosenFolders* chosen, const std::filesystem::path& folder) {
+void grant_chosen_file(bridge::CommandEnv& env, const std::filesystem::path& file) {
   std::error_code ec;
-  auto canonical = std::filesystem::canonical(folder, ec);
-  if (ec || !base::is_folder(canonical)) return false;
-  if (scope.folder_holding(canonical)) return true;
-  const bool known = base::is_folder(canonical / ".orvanel") || (chosen && chosen->contains(canonical));
-  if (known) scope.allow_folder(canonical);
-  return known;
-}
-
-Result<void> check_granted(const config::AssetScope& scope, std::string_view folder) {
-  if (!base::free_of_nul(folder)) return fail(std::string(kNotGranted));
-  std::filesystem::path path(folder);
-  if (!path.is_absolute()) return fail(std::string(kNotGranted));
-  std::error_code ec;
-  auto canonical = std::filesystem::canonical(path, ec);
-  // A folder that does not exist is left to the command, which names it in its own sentence.
-  if (ec) return {};
-  if (!scope.folder_holding(canonical)) return fail(std::string(kNotGranted));
-  return {};
+  auto canonical = std::filesystem::canonical(file, ec);
+  if (!ec && env.chosen_folders) env.chosen_folders->remember_file(canonical);
 }
 
 }  // namespace vorne::commands

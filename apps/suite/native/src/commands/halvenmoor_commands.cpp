@@ -34,21 +34,20 @@ namespace arg = bridge::arg;
 Reply index_vault_granting(CommandEnv& env, const std::string& root) {
   auto snapshot = index_vault(root);
   if (!snapshot) return fail(std::move(snapshot.error()));
-  // A universe reopened from an earlier run: only a folder the user chose before, or one that
-  // already is a universe, is granted, never an arbitrary folder such as the home folder.
-  grant_known(env.asset_scope, env.chosen_folders, root);
+  // The folder is a granted one (its field admitted it): its images may now be shown.
+  grant_universe(env.asset_scope, root);
   return snapshot_json(std::move(*snapshot));
 }
 
 Reply read_granted_file(CommandEnv& env, const std::string& file) {
-  auto granted = open_granted(env.asset_scope, file);
+  auto granted = open_granted(env, file);
   if (!granted) return fail(granted.error());
   return to_reply(read_vault_file(*granted));
 }
 
 Reply save_granted_file(CommandEnv& env, const std::string& file, const std::string& content,
                         std::optional<TimeMs> expected) {
-  auto granted = open_granted(env.asset_scope, file);
+  auto granted = open_granted(env, file);
   if (!granted) return fail(granted.error());
   return to_reply(write_file_checked(*granted, content, expected));
 }
@@ -56,7 +55,7 @@ Reply save_granted_file(CommandEnv& env, const std::string& file, const std::str
 Reply open_vault_dialog(CommandEnv& env) {
   auto chosen = env.dialogs.pick_folder("");
   if (!chosen) return Json(nullptr);
-  grant_chosen(env.asset_scope, env.chosen_folders, *chosen);
+  grant_chosen(env, *chosen);
   return Json(text::display_text(*chosen));
 }
 
@@ -75,7 +74,7 @@ Result<WriteResult> reveal_vault_with(CommandEnv& env, const std::string& vault)
 
 Result<WriteResult> create_universe_granting(CommandEnv& env, const std::string& parent, const std::string& name) {
   auto created = create_universe(parent, name);
-  if (created && created->ok) grant_chosen(env.asset_scope, env.chosen_folders, path(parent) / text::trim(name));
+  if (created && created->ok) grant_chosen(env, path(parent) / text::trim(name));
   return created;
 }
 
@@ -84,40 +83,47 @@ Result<WriteResult> create_entity_from(const std::string& vault, const std::stri
   return create_entity(vault, EntityRequest{universe, folder, type, name});
 }
 
+constexpr auto kIndexVault = bound<index_vault_granting, grant::folder<"path">>;
+constexpr auto kSaveFile =
+    bound<save_granted_file, grant::file<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>;
+constexpr auto kOpenVaultDialog = bound<open_vault_dialog>;
+
+// Everything here reads or writes files, so it runs on the worker pool; writes in arrival order.
 constexpr CommandEntry kHalvenmoorCommands[] = {
-    {"index_vault", Runs::on_worker, bound<index_vault_granting, arg::text<"path">>},
-    {"hm_index_vault", Runs::on_worker, bound<index_vault_granting, arg::text<"path">>},
-    {"read_file", Runs::on_main_thread, bound<read_granted_file, arg::text<"path">>},
-    {"read_file_base64", Runs::on_worker, bound<in_granted_folder<read_file_base64>, arg::text<"vaultPath">, arg::text<"relativePath">>},
-    {"save_file", Runs::on_main_thread,
-     bound<save_granted_file, arg::text<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>},
-    {"hm_save_file", Runs::on_main_thread,
-     bound<save_granted_file, arg::text<"path">, arg::text<"content">, arg::optional_time<"expectedModifiedMs">>},
-    {"save_binary_file", Runs::on_worker,
-     bound<in_granted_folder<save_binary_file>, arg::text<"vaultPath">, arg::text<"relativePath">, arg::text<"base64Content">>},
-    {"open_vault_dialog", Runs::on_worker, bound<open_vault_dialog>},
-    {"hm_open_vault_dialog", Runs::on_worker, bound<open_vault_dialog>},
-    {"create_folder", Runs::on_main_thread, bound<in_granted_folder<create_folder>, arg::text<"vaultPath">, arg::text<"relativePath">>},
-    {"rename_path", Runs::on_main_thread,
-     bound<in_granted_folder<rename_path>, arg::text<"vaultPath">, arg::text<"relativePath">, arg::text<"newName">>},
-    {"move_path", Runs::on_main_thread,
-     bound<in_granted_folder<move_path>, arg::text<"vaultPath">, arg::text<"fromRelativePath">, arg::text<"toFolderRelativePath">>},
-    {"duplicate_path", Runs::on_worker,
-     bound<in_granted_folder<duplicate_path>, arg::text<"vaultPath">, arg::text<"relativePath">, arg::optional_text<"targetName">>},
-    {"trash_path", Runs::on_main_thread,
-     bound<in_granted_folder<trash_with>, arg::text<"vaultPath">, arg::text<"relativePath">, arg::flag<"requireEmpty">>},
-    {"reveal_path", Runs::on_main_thread, bound<in_granted_folder<reveal_path_with>, arg::text<"path">>},
-    {"reveal_vault", Runs::on_main_thread, bound<in_granted_folder<reveal_vault_with>, arg::text<"vaultPath">>},
-    {"create_universe", Runs::on_main_thread, bound<in_granted_folder<create_universe_granting>, arg::text<"vaultPath">, arg::text<"name">>},
-    {"create_entity", Runs::on_main_thread,
-     bound<in_granted_folder<create_entity_from>, arg::text<"vaultPath">, arg::text<"universePath">, arg::text<"folderPath">,
+    {"index_vault", Runs::on_worker, kIndexVault},
+    {"hm_index_vault", Runs::on_worker, kIndexVault},
+    {"read_file", Runs::on_worker, bound<read_granted_file, grant::file<"path">>},
+    {"read_file_base64", Runs::on_worker,
+     bound<read_file_base64, grant::folder<"vaultPath">, arg::text<"relativePath">>},
+    {"save_file", Runs::on_worker_in_order, kSaveFile},
+    {"hm_save_file", Runs::on_worker_in_order, kSaveFile},
+    {"save_binary_file", Runs::on_worker_in_order,
+     bound<save_binary_file, grant::folder<"vaultPath">, arg::text<"relativePath">, arg::text<"base64Content">>},
+    {"open_vault_dialog", Runs::on_worker, kOpenVaultDialog},
+    {"hm_open_vault_dialog", Runs::on_worker, kOpenVaultDialog},
+    {"create_folder", Runs::on_worker_in_order, bound<create_folder, grant::folder<"vaultPath">, arg::text<"relativePath">>},
+    {"rename_path", Runs::on_worker_in_order,
+     bound<rename_path, grant::folder<"vaultPath">, arg::text<"relativePath">, arg::text<"newName">>},
+    {"move_path", Runs::on_worker_in_order,
+     bound<move_path, grant::folder<"vaultPath">, arg::text<"fromRelativePath">, arg::text<"toFolderRelativePath">>},
+    {"duplicate_path", Runs::on_worker_in_order,
+     bound<duplicate_path, grant::folder<"vaultPath">, arg::text<"relativePath">, arg::optional_text<"targetName">>},
+    {"trash_path", Runs::on_worker_in_order,
+     bound<trash_with, grant::folder<"vaultPath">, arg::text<"relativePath">, arg::flag<"requireEmpty">>},
+    {"reveal_path", Runs::on_worker, bound<reveal_path_with, grant::file<"path">>},
+    {"reveal_vault", Runs::on_worker, bound<reveal_vault_with, grant::folder<"vaultPath">>},
+    {"create_universe", Runs::on_worker_in_order,
+     bound<create_universe_granting, grant::folder<"vaultPath">, arg::text<"name">>},
+    {"create_entity", Runs::on_worker_in_order,
+     bound<create_entity_from, grant::folder<"vaultPath">, arg::text<"universePath">, arg::text<"folderPath">,
            arg::text<"entityType">, arg::text<"name">>},
-    {"save_template", Runs::on_main_thread,
-     bound<in_granted_folder<save_template>, arg::text<"vaultPath">, arg::text<"entityType">, arg::text<"content">,
+    {"save_template", Runs::on_worker_in_order,
+     bound<save_template, grant::folder<"vaultPath">, arg::text<"entityType">, arg::text<"content">,
            arg::optional_time<"expectedModifiedMs">>},
-    {"read_explorer_icons", Runs::on_main_thread, bound<in_granted_folder<read_explorer_icons>, arg::text<"vaultPath">>},
-    {"save_explorer_icons", Runs::on_main_thread, bound<in_granted_folder<save_explorer_icons>, arg::text<"vaultPath">, arg::text<"content">>},
-    {"list_theme_files", Runs::on_main_thread, bound<in_granted_folder<list_theme_files>, arg::text<"vaultPath">>},
+    {"read_explorer_icons", Runs::on_worker, bound<read_explorer_icons, grant::folder<"vaultPath">>},
+    {"save_explorer_icons", Runs::on_worker_in_order,
+     bound<save_explorer_icons, grant::folder<"vaultPath">, arg::text<"content">>},
+    {"list_theme_files", Runs::on_worker, bound<list_theme_files, grant::folder<"vaultPath">>},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "bridge/bound.hpp"
 #include "commands/github_link.hpp"
+#include "commands/granted_paths.hpp"
 #include "commands/vcs_commit.hpp"
 #include "commands/vcs_config.hpp"
 #include "commands/vcs_merge.hpp"
@@ -52,12 +53,15 @@ auto create_repository(CommandEnv& env, const vcs::GitHubCreateRepositoryRequest
 Result<void> disconnect(CommandEnv& env) { return vcs::github_disconnect(token_store(env)); }
 
 template <auto Body>
-constexpr auto kPathOnly = bound<Body, arg::text<"path">>;
+constexpr auto kPathOnly = bound<Body, grant::folder<"path">>;
 template <auto Body>
-constexpr auto kPathAndMessage = bound<Body, arg::text<"path">, arg::text<"message">>;
+constexpr auto kPathAndMessage = bound<Body, grant::folder<"path">, arg::text<"message">>;
 template <auto Body>
-constexpr auto kSync = bound<sync_with<Body>, arg::text<"path">>;
+constexpr auto kSync = bound<sync_with<Body>, grant::folder<"path">>;
 
+// Repositories, remotes and the credential store can each take seconds: all on the worker pool.
+// The quick changes of a repository's files keep their order; long ones (init, commit, the
+// network) do not hold the saves behind them.
 const bridge::CommandEntry kVersionControlCommands[] = {
     {"vcs_init", Runs::on_worker, kPathOnly<vcs::vcs_init>},
     {"vcs_status", Runs::on_worker, kPathOnly<vcs::vcs_status>},
@@ -65,21 +69,22 @@ const bridge::CommandEntry kVersionControlCommands[] = {
     {"vcs_fetch", Runs::on_worker, kSync<vcs::vcs_fetch>},
     {"vcs_pull", Runs::on_worker, kSync<vcs::vcs_pull>},
     {"vcs_push", Runs::on_worker, kSync<vcs::vcs_push>},
-    {"vcs_set_remote", Runs::on_main_thread, bound<vcs::vcs_set_remote, arg::text<"path">, arg::text<"remoteUrl">>},
-    {"vcs_conflicts", Runs::on_main_thread, kPathOnly<vcs::vcs_conflicts>},
-    {"vcs_resolve_conflict", Runs::on_main_thread,
-     bound<vcs::vcs_resolve_conflict, arg::text<"path">, arg::record<"request", vcs::decode_resolve_request>>},
-    {"vcs_complete_merge", Runs::on_main_thread, kPathAndMessage<vcs::vcs_complete_merge>},
-    {"vcs_read_config", Runs::on_main_thread, kPathOnly<vcs::vcs_read_config>},
-    {"vcs_save_config", Runs::on_main_thread,
-     bound<vcs::vcs_save_config, arg::text<"path">, arg::record<"config", vcs::decode_config>>},
+    {"vcs_set_remote", Runs::on_worker_in_order,
+     bound<vcs::vcs_set_remote, grant::folder<"path">, arg::text<"remoteUrl">>},
+    {"vcs_conflicts", Runs::on_worker, kPathOnly<vcs::vcs_conflicts>},
+    {"vcs_resolve_conflict", Runs::on_worker_in_order,
+     bound<vcs::vcs_resolve_conflict, grant::folder<"path">, arg::record<"request", vcs::decode_resolve_request>>},
+    {"vcs_complete_merge", Runs::on_worker_in_order, kPathAndMessage<vcs::vcs_complete_merge>},
+    {"vcs_read_config", Runs::on_worker, kPathOnly<vcs::vcs_read_config>},
+    {"vcs_save_config", Runs::on_worker_in_order,
+     bound<vcs::vcs_save_config, grant::folder<"path">, arg::record<"config", vcs::decode_config>>},
     {"github_start_device_flow", Runs::on_worker, bound<start_device_flow, arg::text<"clientId">>},
     {"github_poll_device_flow", Runs::on_worker,
      bound<poll_device_flow, arg::text<"clientId">, arg::text<"deviceCode">>},
     {"github_list_repositories", Runs::on_worker, bound<list_repositories>},
     {"github_create_repository", Runs::on_worker,
      bound<create_repository, arg::record<"request", vcs::decode_create_request>>},
-    {"github_disconnect", Runs::on_main_thread, bound<disconnect>},
+    {"github_disconnect", Runs::on_worker, bound<disconnect>},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ class GlibExecutor : public bridge::Executor {
   GlibExecutor& operator=(const GlibExecutor&) = delete;
 
   void run_on_worker(std::function<void()> job) override;
+  void run_in_order(std::function<void()> job) override;
   void run_on_main(std::function<void()> job) override;
 
   // Called on the main thread once the loop has ended, before anything a job may use is destroyed:
@@ -30,6 +31,7 @@ class GlibExecutor : public bridge::Executor {
 
   platform::MainLoop& loop_;
   GThreadPool* pool_ = nullptr;
+  GThreadPool* in_order_ = nullptr;  // one thread: its queue is taken in push order
   std::atomic<bool> stopping_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "test_main_loop.hpp"
 
@@ -29,6 +30,29 @@ TEST(GlibExecutor, JobsRunOnAWorkerAndRepliesOnTheMainLoop) {
   ASSERT_TRUE(main.run_until([&] { return replied_on != std::thread::id(); }));
   EXPECT_FALSE(worker_was_main);
   EXPECT_EQ(replied_on, main_thread);
+}
+
+TEST(GlibExecutor, InOrderJobsRunOneAtATimeInTheOrderGiven) {
+  Loop main;
+  host::GlibExecutor executor(main.loop);
+  constexpr int kJobs = 40;
+  std::vector<int> ran;  // written by one job at a time, or the check below sees the overlap
+  std::atomic<int> running = 0, overlapped = 0, done = 0;
+  for (int i = 0; i < kJobs; ++i) {
+    executor.run_in_order([&, i] {
+      if (running.fetch_add(1) != 0) overlapped.fetch_add(1);
+      // Later jobs finish sooner unless they wait for the earlier ones.
+      std::this_thread::sleep_for(std::chrono::microseconds(50 * (kJobs - i)));
+      ran.push_back(i);
+      running.fetch_sub(1);
+      done.fetch_add(1);
+    });
+  }
+  ASSERT_TRUE(main.run_until([&] { return done == kJobs; }));
+  EXPECT_EQ(overlapped, 0);
+  std::vector<int> expected(kJobs);
+  for (int i = 0; i < kJobs; ++i) expected[i] = i;
+  EXPECT_EQ(ran, expected);
 }
 
 TEST(GlibExecutor, ShutdownWaitsForTheJobInFlightAndDropsItsReply) {
