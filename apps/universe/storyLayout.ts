@@ -85,6 +85,8 @@ export const storyPaths = {
   storyFile: (folder: string) => `${folder}/story.json`,
   canvasFile: (folder: string) => `${folder}/authoring/canvas.json`,
   storyConfig: (folder: string) => `${folder}/config.yaml`,
+  /** The save last begun, written before every other file of a save (see storySaveRecord). */
+  saveRecord: (folder: string) => `${folder}/last-save.json`,
   sequenceFolder: (folder: string, sequenceId: string) => `${folder}/sequences/${storageSlug(sequenceId)}`,
   sequenceFile: (folder: string, sequenceId: string) => `${storyPaths.sequenceFolder(folder, sequenceId)}/sequence.json`,
   eventFile: (folder: string, sequenceId: string, eventId: string) =>

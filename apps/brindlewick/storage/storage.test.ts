@@ -33,6 +33,8 @@ function manifestFor(id: string, name: string, path = `.orvanel/.brindlewick/sto
   return toJsonText({ version: "0.2", activeStoryId: id, stories: [{ id, name, path, updatedAt: "2024-01-01T00:00:00.000Z" }] });
 }
 
+const SAVE_RECORD = ".orvanel/.brindlewick/stories/harbor/last-save.json";
+
 const maraNote = "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n";
 
 beforeEach(() => {
@@ -125,7 +127,7 @@ describe("saving and reopening a story", () => {
     const result = await bridge.saveUniverseStory(root, opened.workspace, normalizeProject(sampleProjectInput), null);
     const folder = ".orvanel/.brindlewick/stories/harbor";
     // The writes already under way when the refusal came finish; the list names exactly those on disk.
-    const written = requestedWrites(host.calls).filter(exists);
+    const written = requestedWrites(host.calls).filter((path) => path !== SAVE_RECORD && exists(path));
     expect(result.ok).toBe(false);
     expect(written[0]).toBe(`${folder}/story.json`);
     expect(result.writtenPaths).toEqual(written);
@@ -213,8 +215,10 @@ describe("saving and reopening a story", () => {
     host.calls.length = 0;
     const again = await bridge.saveUniverseStory(root, reopened.workspace, project, saved.storyModifiedMs);
     expect(again).toMatchObject({ ok: false, message: "Universe file changed on disk. Reopen before overwriting.", writtenPaths: [] });
-    expect(requestedWrites(host.calls)).toEqual([storyPath]);
+    // The save record goes first and, as no story file changed, names the last finished save again.
+    expect(requestedWrites(host.calls)).toEqual([SAVE_RECORD, storyPath, SAVE_RECORD]);
     expect(read(eventPath)).toBe("edited elsewhere");
+    expect((await bridge.openUniversePath(root)).workspace.loadWarnings).toBeUndefined();
   });
 
   it("writes again only the files an edit changed, besides the story file and the manifest", async () => {
@@ -231,6 +235,7 @@ describe("saving and reopening a story", () => {
     const events = ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/events";
     // The docks script names the renamed event in its divert, so it changes too.
     const changed = [
+      SAVE_RECORD,
       ".orvanel/.brindlewick/stories/harbor/story.json",
       `${events}/event-docks.vesket`,
       `${events}/event-lighthouse.json`,
@@ -242,6 +247,52 @@ describe("saving and reopening a story", () => {
     await bridge.saveUniverseStory(root, reopened.workspace, project, saved.storyModifiedMs);
     expect(writes()).toEqual(changed);
     expect((await bridge.openUniversePath(root)).workspace.activeProject.events[1].name).toBe("Lighthouse: Top");
+  });
+
+  it("opens a story whose save was killed midway with a warning naming that save, until a save finishes", async () => {
+    put(MANIFEST_PATH, manifestFor("harbor", "Harbor Lights"));
+    const project = normalizeProject(sampleProjectInput);
+    const first = await bridge.openUniversePath(root);
+    expect((await bridge.saveUniverseStory(root, first.workspace, project, null)).ok).toBe(true);
+    const saved = await bridge.openUniversePath(root);
+    expect(saved.workspace.loadWarnings).toBeUndefined();
+    const storyBefore = read(".orvanel/.brindlewick/stories/harbor/story.json");
+
+    // The process dies when the save hands over the files after the story file: those calls never answer.
+    let died!: () => void;
+    const death = new Promise<void>((resolve) => (died = resolve));
+    const dying: FakeHost = {
+      ...host,
+      invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+        if (command !== "save_universe_text_files") return host.invoke<T>(command, args);
+        died();
+        return new Promise<T>(() => {});
+      },
+    };
+    const doomed = createUniverseBridge({ readers: simpleReaders, bridge: () => dying, page: () => ({ locale: "en" }) });
+    const renamed = { ...project, name: "Harbor Lights, renamed" };
+    void doomed.saveUniverseStory(root, saved.workspace, renamed, saved.workspace.storyModifiedMs);
+    await death;
+    expect(read(".orvanel/.brindlewick/stories/harbor/story.json")).not.toBe(storyBefore);
+
+    const { startedAt } = JSON.parse(read(SAVE_RECORD)) as { startedAt: string };
+    const interrupted = await bridge.openUniversePath(root);
+    expect(interrupted.workspace.loadWarnings).toEqual([
+      `The save of "Harbor Lights" begun at ${startedAt} did not finish: the story's files may mix that save with the one before it. Check the story and save it again.`,
+    ]);
+
+    const again = await bridge.saveUniverseStory(root, interrupted.workspace, renamed, interrupted.workspace.storyModifiedMs);
+    expect(again.ok).toBe(true);
+    expect((await bridge.openUniversePath(root)).workspace.loadWarnings).toBeUndefined();
+  });
+
+  it("warns on load after a save that stopped before its manifest, its record being the first write", async () => {
+    put(MANIFEST_PATH, manifestFor("harbor", "Harbor Lights"));
+    const opened = await bridge.openUniversePath(root);
+    host.failWritesWhere((path) => path === MANIFEST_PATH, "No space left on device");
+    expect((await bridge.saveUniverseStory(root, opened.workspace, normalizeProject(sampleProjectInput), null)).ok).toBe(false);
+    expect(requestedWrites(host.calls)[0]).toBe(SAVE_RECORD);
+    expect((await bridge.openUniversePath(root)).workspace.loadWarnings).toEqual([expect.stringContaining('The save of "Harbor Lights" begun at')]);
   });
 
   it("keeps nested events with their parents across a save and reload", async () => {

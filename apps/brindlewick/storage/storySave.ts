@@ -7,6 +7,7 @@ import { toJsonText } from "../../universe/jsonText";
 import type { StoryManifestEntry } from "../../universe/storyLayout";
 import { streamStoryFileSet, type StoryFile } from "../model/storyFiles";
 import type { LoadedManifest, StoryWorkspace } from "./storyWorkspace";
+import { saveRecordFile } from "./storySaveRecord";
 
 export const NO_ACTIVE_STORY = "No active Orvanel Brindlewick story is available for this universe.";
 
@@ -42,6 +43,7 @@ export function storyFolderForSave(entry: StoryManifestEntry): string {
 }
 
 export interface StorySavePlan {
+  readonly storyFolder: string;
   readonly storyPath: string;
   readonly project: StoryProject;
   /** The universe configuration, when the snapshot had none. */
@@ -63,6 +65,7 @@ export function planStorySave(workspace: StoryWorkspace, given: StoryProject): S
   if (!set.ok) return { refusal: set.message };
   const hasUniverseConfig = workspace.files.some((file) => file.relativePath === UNIVERSE_CONFIG_PATH);
   return {
+    storyFolder: folder,
     storyPath: storyPaths.storyFile(folder),
     project,
     ...(!hasUniverseConfig ? { universeConfig: { path: UNIVERSE_CONFIG_PATH, content: stringifyIntegrationConfig(project.integrationConfig) } } : {}),
@@ -206,11 +209,13 @@ export interface SaveStoryOptions {
 }
 
 /**
- * The universe configuration (when missing) and the story file go first, one after the other; the story file
- * alone carries the conflict check, so a story changed on disk is refused before its other files change. The
- * rest follow several at a time (in groups, through `writeFiles`, when given), then the manifest. The first refusal stops the save and is its answer. Files
- * whose text equals what `onDisk` says the universe holds are not written again (the story file and the
- * manifest always are): an edit touches a few of a story's thousands of files.
+ * The save record goes first: it names this save, and only the manifest written last names it too, so a save
+ * killed midway is told on the next load. Then the universe configuration (when missing) and the story file, one
+ * after the other; the story file alone carries the conflict check, so a story changed on disk is refused before
+ * its other files change. The rest follow several at a time (in groups, through `writeFiles`, when given), then
+ * the manifest. The first refusal stops the save and is its answer. Files whose text equals what `onDisk` says
+ * the universe holds are not written again (the story file and the manifest always are): an edit touches a few
+ * of a story's thousands of files.
  */
 export async function saveStoryFiles(
   workspace: StoryWorkspace,
@@ -222,11 +227,21 @@ export async function saveStoryFiles(
   const { now = () => new Date(), onDisk = new Map<string, string>(), writeFiles } = options;
   const plan = planStorySave(workspace, given);
   if ("refusal" in plan) return { ok: false, path: "", modifiedMs: null, message: plan.refusal, writtenPaths: [] };
+  const entry = workspace.activeStory!;
+  const startedAt = now().toISOString();
+  const recorded = await writeSafely(write, saveRecordFile(plan.storyFolder, { storyId: entry.id, startedAt }));
+  if (!recorded.ok) return { ...recorded, writtenPaths: [] };
   const written: string[] = [];
   const total = plan.count + (plan.universeConfig ? 1 : 0) + 1;
+  const stopped = async (result: WriteResult): Promise<StorySaveResult> => {
+    // Stopped before any story file changed: the record names the last finished save again, so the next load
+    // does not take this refusal for a save cut short.
+    if (written.length === 0) await writeSafely(write, saveRecordFile(plan.storyFolder, { storyId: entry.id, startedAt: entry.updatedAt }));
+    return failedMidway(result, written, total);
+  };
   if (plan.universeConfig) {
     const result = await writeSafely(write, plan.universeConfig);
-    if (!result.ok) return failedMidway(result, written, total);
+    if (!result.ok) return stopped(result);
     written.push(plan.universeConfig.path);
   }
   let storyResult: WriteResult | undefined;
@@ -236,7 +251,7 @@ export async function saveStoryFiles(
   const storyFile = !head.done && head.value.path === plan.storyPath ? head.value : undefined;
   if (storyFile) {
     storyResult = await writeSafely(write, storyFile, expectedStoryModifiedMs ?? null);
-    if (!storyResult.ok) return failedMidway(storyResult, written, total);
+    if (!storyResult.ok) return stopped(storyResult);
     written.push(storyFile.path);
   }
   const rest = (function* () {
@@ -247,17 +262,16 @@ export async function saveStoryFiles(
   })();
   const batch = writeFiles ? await writeInGroups(writeFiles, rest) : await writeConcurrently(write, rest, WRITES_IN_FLIGHT);
   written.push(...batch.written);
-  if (batch.refusal) return failedMidway(batch.refusal, written, total);
-  const entry = workspace.activeStory!;
+  if (batch.refusal) return stopped(batch.refusal);
   const manifest: LoadedManifest = {
     version: "0.2",
     activeStoryId: entry.id,
     stories: workspace.manifest.stories.map((story) =>
-      story.id === entry.id ? { ...story, path: plan.storyPath, updatedAt: now().toISOString() } : story,
+      story.id === entry.id ? { ...story, path: plan.storyPath, updatedAt: startedAt } : story,
     ),
   };
   const manifestResult = await writeSafely(write, { path: MANIFEST_PATH, content: toJsonText(manifest) });
-  if (!manifestResult.ok) return failedMidway(manifestResult, written, total);
+  if (!manifestResult.ok) return stopped(manifestResult);
   const story = storyResult ?? { ok: true, path: plan.storyPath, modifiedMs: null, message: null };
   return {
     ...story,

@@ -16,6 +16,8 @@ import {
   type StoryManifestEntry,
 } from "../../universe/storyLayout";
 import { eventToVesket } from "../model/vesket/serialize";
+import { storyFolderForSave } from "./storySave";
+import { interruptedSaveWarning } from "./storySaveRecord";
 
 export interface UniverseFilePayload {
   readonly relativePath: string;
@@ -310,6 +312,8 @@ export function buildStoryWorkspace<CanonIndex extends StoryCanonIndexView>(
       loaded = loadSingleFileStory(files, activeStory);
     }
     if (!loaded) warnings.push(`Could not load Brindlewick story "${activeStory.name}" from ${activeStory.path}.`);
+    const interrupted = interruptedSaveWarning(activeStory, files.get(storyPaths.saveRecord(storyFolderForSave(activeStory)))?.content);
+    if (interrupted) warnings.push(interrupted);
   }
   const profileSlug = universeProfile?.name ? storageSlug(universeProfile.name, "") : "";
   const storyId = activeStory?.id ?? (profileSlug || "main");
