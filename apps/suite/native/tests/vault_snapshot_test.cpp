@@ -141,8 +141,7 @@ TEST(IndexVault, FollowsFolderLinksButReportsACycleOnce) {
 
   auto reply = fx.call("index_vault", {{"path", fx.vault_text()}});
   ASSERT_TRUE(reply) << reply.error();
-  EXPECT_EQ(relative_paths((*reply)["files"]),
-            (std::vector<std::string>{"library/b.md", "shared/b.md", "world/a.md"}));
+  EXPECT_EQ(relative_paths((*reply)["files"]), (std::vector<std::string>{"library/b.md", "shared/b.md", "world/a.md"}));
   EXPECT_EQ((*reply)["directories"], Json({"library", "shared", "world", "world/again"}));
   EXPECT_EQ((*reply)["errors"],
             Json({{{"relativePath", "world/again"}, {"message", "Too many levels of symbolic links"}}}));
