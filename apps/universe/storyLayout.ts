@@ -48,12 +48,23 @@ export function legacyStorageSlug(id: string, emptyFallback?: string): string {
   return slug === "" ? (emptyFallback ?? id) : slug;
 }
 
-export function storageSlugCandidates(id: string, emptyFallback?: string): string[] {
-  return [...new Set([storageSlug(id, emptyFallback), legacyStorageSlug(id, emptyFallback)])];
+export function storageSlugCandidates(
+  id: string,
+  emptyFallback?: string,
+): string[] {
+  return [
+    ...new Set([
+      storageSlug(id, emptyFallback),
+      legacyStorageSlug(id, emptyFallback),
+    ]),
+  ];
 }
 
 /** Two records of one kind that would share a file; saving them would lose one of them. */
-export function findStorageNameClash(kind: string, ids: readonly string[]): string | undefined {
+export function findStorageNameClash(
+  kind: string,
+  ids: readonly string[],
+): string | undefined {
   const owners = new Map<string, string>();
   for (const id of ids) {
     const name = storageSlug(id);
@@ -74,10 +85,13 @@ export function storyFolderForId(storyId: string): string {
  * The story folder named by the manifest entry's path, so a folder once chosen is found again even when
  * the story id holds characters that a path cannot.
  */
-export function storyFolderOf(entry: Pick<StoryManifestEntry, "id" | "path">): string {
+export function storyFolderOf(
+  entry: Pick<StoryManifestEntry, "id" | "path">,
+): string {
   const path = (entry.path ?? "").replace(/\\/g, "/");
   if (path.endsWith("/story.json")) return path.slice(0, -"/story.json".length);
-  if (path.endsWith(".brindlewick.json")) return path.slice(0, -".brindlewick.json".length);
+  if (path.endsWith(".brindlewick.json"))
+    return path.slice(0, -".brindlewick.json".length);
   return storyFolderForId(entry.id);
 }
 
@@ -85,8 +99,12 @@ export const storyPaths = {
   storyFile: (folder: string) => `${folder}/story.json`,
   canvasFile: (folder: string) => `${folder}/authoring/canvas.json`,
   storyConfig: (folder: string) => `${folder}/config.yaml`,
-  sequenceFolder: (folder: string, sequenceId: string) => `${folder}/sequences/${storageSlug(sequenceId)}`,
-  sequenceFile: (folder: string, sequenceId: string) => `${storyPaths.sequenceFolder(folder, sequenceId)}/sequence.json`,
+  /** The save last begun, written before every other file of a save (see storySaveRecord). */
+  saveRecord: (folder: string) => `${folder}/last-save.json`,
+  sequenceFolder: (folder: string, sequenceId: string) =>
+    `${folder}/sequences/${storageSlug(sequenceId)}`,
+  sequenceFile: (folder: string, sequenceId: string) =>
+    `${storyPaths.sequenceFolder(folder, sequenceId)}/sequence.json`,
   eventFile: (folder: string, sequenceId: string, eventId: string) =>
     `${storyPaths.sequenceFolder(folder, sequenceId)}/events/${storageSlug(eventId)}.json`,
   eventScript: (folder: string, sequenceId: string, eventId: string) =>

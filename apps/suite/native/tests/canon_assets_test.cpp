@@ -1,10 +1,13 @@
+#include "commands/canon_assets.hpp"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <thread>
 
-#include "commands/canon_assets.hpp"
+#include "base/beneath.hpp"
 #include "universe_fixture.hpp"
 
 namespace vorne {
@@ -33,20 +36,29 @@ TEST(AssetKind, FollowsTheExtensionInAnyCase) {
     const char* name;
     std::string_view kind;
   };
-  for (const auto& c : std::vector<Case>{{"notes.MD", "document"},  {"a.markdown", "document"}, {"b.odt", "document"},
-                                         {"Photo.PNG", "image"},    {"x.avif", "image"},        {"clip.WebM", "video"},
-                                         {"song.flac", "audio"},    {"tune.M4A", "audio"},      {"README", "other"},
-                                         {"archive.tar.gz", "other"}, {"dot.", "other"},        {".mp3", "other"},
-                                         {".hidden.mp3", "audio"},  {"a.p\xffng", "other"}}) {
+  for (const auto& c : std::vector<Case>{{"notes.MD", "document"},
+                                         {"a.markdown", "document"},
+                                         {"b.odt", "document"},
+                                         {"Photo.PNG", "image"},
+                                         {"x.avif", "image"},
+                                         {"clip.WebM", "video"},
+                                         {"song.flac", "audio"},
+                                         {"tune.M4A", "audio"},
+                                         {"README", "other"},
+                                         {"archive.tar.gz", "other"},
+                                         {"dot.", "other"},
+                                         {".mp3", "other"},
+                                         {".hidden.mp3", "audio"},
+                                         {"a.p\xffng", "other"}}) {
     EXPECT_EQ(commands::asset_kind(c.name), c.kind) << c.name;
   }
 }
 
 TEST(IndexCanonAssets, ListsEveryFileOutsideTheDataFolderSortedByPath) {
   UniverseFixture fx;
-  for (const char* file : {"maps/World.PNG", "notes/a.md", "notes/.orvanel-x", ".hidden.mp3", "README", "Zeta.txt",
-                           ".orvanel/assets/image/imported.png", ".orvanelnotes.txt", ".git/config",
-                           "notes/.git/HEAD"}) {
+  for (const char* file :
+       {"maps/World.PNG", "notes/a.md", "notes/.orvanel-x", ".hidden.mp3", "README", "Zeta.txt",
+        ".orvanel/assets/image/imported.png", ".orvanelnotes.txt", ".git/config", "notes/.git/HEAD"}) {
     write_text(fx.vault / file, "1234");
   }
   fs::create_symlink("missing.mp4", fx.vault / "broken.mp4");
@@ -56,11 +68,13 @@ TEST(IndexCanonAssets, ListsEveryFileOutsideTheDataFolderSortedByPath) {
   ASSERT_TRUE(reply) << reply.error();
   EXPECT_EQ(paths_of(*reply), (std::vector<std::string>{".hidden.mp3", "README", "Zeta.txt", "broken.mp4",
                                                         "maps/World.PNG", "notes/.orvanel-x", "notes/a.md"}));
-  EXPECT_EQ((*reply)[4].dump(),
-            Json({{"name", "World.PNG"}, {"path", "maps/World.PNG"}, {"kind", "image"}, {"extension", "png"}, {"size", 4}})
-                .dump());
-  EXPECT_EQ((*reply)[1].dump(),
-            Json({{"name", "README"}, {"path", "README"}, {"kind", "other"}, {"extension", nullptr}, {"size", 4}}).dump());
+  EXPECT_EQ(
+      (*reply)[4].dump(),
+      Json({{"name", "World.PNG"}, {"path", "maps/World.PNG"}, {"kind", "image"}, {"extension", "png"}, {"size", 4}})
+          .dump());
+  EXPECT_EQ(
+      (*reply)[1].dump(),
+      Json({{"name", "README"}, {"path", "README"}, {"kind", "other"}, {"extension", nullptr}, {"size", 4}}).dump());
   EXPECT_EQ((*reply)[3]["size"], nullptr) << "a file whose metadata cannot be read has no size";
   EXPECT_EQ((*reply)[3]["kind"], "video");
 }
@@ -136,6 +150,56 @@ TEST(ImportUniverseAssets, NeverWritesOverAnExistingEntryOrThroughALink) {
   ASSERT_FALSE(escaped);
   EXPECT_EQ(escaped.error(), "Resolved path is outside the vault.");
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+// The writer every import goes through, with its folder a link: followed while it stays inside,
+// refused when it leads out, and nothing lands outside while the link flips between the two.
+TEST(AssetImportWriter, AFolderSwappedForALinkOutReceivesNothing) {
+  testing::TempDir universe_dir, outside_dir;
+  const auto universe = universe_dir.path();
+  const auto outside = outside_dir.path();
+  fs::create_directories(universe / "real");
+  auto root = base::Beneath::open(universe, "outside");
+  ASSERT_TRUE(root) << root.error();
+  const auto fill = [](int fd) { return base::write_all(fd, "copy"); };
+  const auto named = [](unsigned n) { return n == 0 ? std::string("a.png") : "a-" + std::to_string(n) + ".png"; };
+
+  fs::create_symlink(outside, universe / "away");
+  auto refused = root->create_under_free_name("away/image", 0644, fill, named);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "outside");
+  EXPECT_TRUE(fs::is_empty(outside));
+
+  fs::create_symlink(universe / "real", universe / "inside");
+  auto placed = root->create_under_free_name("inside/image", 0644, fill, named);
+  ASSERT_TRUE(placed) << placed.error();
+  EXPECT_EQ(placed->name, "a.png");
+  EXPECT_EQ(placed->info.st_size, 4);
+  EXPECT_EQ(read_text(universe / "real/image/a.png"), "copy");
+
+  // The folder flips between a folder inside and a link out while copies are made through it.
+  fs::create_directories(universe / "real/flip");
+  fs::create_symlink(universe / "real/flip", universe / "flip");
+  std::atomic<bool> stop = false;
+  std::thread flipper([&] {
+    const auto link = universe / "flip";
+    const auto staged = universe / ".flip-next";
+    for (bool out = false; !stop; out = !out) {
+      std::error_code ec;
+      fs::remove(staged, ec);
+      fs::create_symlink(out ? outside : universe / "real/flip", staged, ec);
+      ::rename(staged.c_str(), link.c_str());  // swapped in one step
+    }
+  });
+  int landed = 0;
+  for (int round = 0; round < 300; ++round) {
+    if (root->create_under_free_name("flip/image", 0644, fill, named)) ++landed;
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_TRUE(fs::is_empty(outside)) << "nothing lands outside, no staging file either";
+  EXPECT_EQ(fs::exists(universe / "real/flip/image") ? names_in(universe / "real/flip/image").size() : 0u,
+            static_cast<size_t>(landed));
 }
 
 TEST(ImportUniverseAssets, TwoImportsAtOnceNeverTakeTheSameName) {

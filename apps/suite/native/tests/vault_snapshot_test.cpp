@@ -136,13 +136,13 @@ TEST(IndexVault, FollowsFolderLinksButReportsACycleOnce) {
   UniverseFixture fx;
   write_text(fx.vault / "world/a.md", "a");
   fs::create_symlink(fx.vault / "world", fx.vault / "world/again");  // leads back up the descent
-  write_text(fx.outside / "shared/b.md", "b");
-  fs::create_symlink(fx.outside / "shared", fx.vault / "shared");  // an ordinary folder link
+  write_text(fx.vault / "library/b.md", "b");
+  fs::create_symlink(fx.vault / "library", fx.vault / "shared");  // an ordinary folder link
 
   auto reply = fx.call("index_vault", {{"path", fx.vault_text()}});
   ASSERT_TRUE(reply) << reply.error();
-  EXPECT_EQ(relative_paths((*reply)["files"]), (std::vector<std::string>{"shared/b.md", "world/a.md"}));
-  EXPECT_EQ((*reply)["directories"], Json({"shared", "world", "world/again"}));
+  EXPECT_EQ(relative_paths((*reply)["files"]), (std::vector<std::string>{"library/b.md", "shared/b.md", "world/a.md"}));
+  EXPECT_EQ((*reply)["directories"], Json({"library", "shared", "world", "world/again"}));
   EXPECT_EQ((*reply)["errors"],
             Json({{{"relativePath", "world/again"}, {"message", "Too many levels of symbolic links"}}}));
 }

@@ -1,3 +1,5 @@
+#include "commands/vcs_status.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,16 +8,15 @@
 
 #include "base/utf8_text.hpp"
 #include "commands/vcs_commit.hpp"
-#include "commands/vcs_status.hpp"
 #include "vcs_test_support.hpp"
 
 namespace vorne {
 namespace {
 
-using testing::VcsFixture;
 using testing::git;
-using testing::write_text;
 using testing::read_text;
+using testing::VcsFixture;
+using testing::write_text;
 
 using VcsStatus = VcsFixture;
 
@@ -23,8 +24,8 @@ TEST_F(VcsStatus, EveryCommandChecksTheUniverseFolderFirst) {
   auto missing = world.path() / "missing";
   auto file = world.path() / "file.md";
   write_text(file, "x");
-  for (const char* command : {"vcs_status", "vcs_init", "vcs_fetch", "vcs_pull", "vcs_push", "vcs_conflicts",
-                              "vcs_read_config"}) {
+  for (const char* command :
+       {"vcs_status", "vcs_init", "vcs_fetch", "vcs_pull", "vcs_push", "vcs_conflicts", "vcs_read_config"}) {
     EXPECT_EQ(call_error(command, path_args(missing)), "The universe folder does not exist.") << command;
     EXPECT_EQ(call_error(command, path_args(file)), "The universe path is not a folder.") << command;
   }
@@ -34,9 +35,15 @@ TEST_F(VcsStatus, EveryCommandChecksTheUniverseFolderFirst) {
 
 TEST_F(VcsStatus, AUniverseWithoutRepositoryIsUninitialized) {
   Json status = call_ok("vcs_status", path_args(universe));
-  EXPECT_EQ(status, (Json{{"state", "uninitialized"}, {"branch", nullptr}, {"remote", nullptr},
-                          {"remoteUrl", nullptr}, {"ahead", 0}, {"behind", 0}, {"files", Json::array()},
-                          {"conflicts", 0}, {"hasRepository", false},
+  EXPECT_EQ(status, (Json{{"state", "uninitialized"},
+                          {"branch", nullptr},
+                          {"remote", nullptr},
+                          {"remoteUrl", nullptr},
+                          {"ahead", 0},
+                          {"behind", 0},
+                          {"files", Json::array()},
+                          {"conflicts", 0},
+                          {"hasRepository", false},
                           {"message", "This universe is not initialized as a Git repository."}}));
   EXPECT_EQ(call_error("vcs_commit", Json{{"path", universe.string()}, {"message", "m"}}),
             "This universe is not initialized as a Git repository.");
@@ -99,15 +106,15 @@ TEST_F(VcsStatus, EveryFileStateIsClassifiedAsTheWitnessSeesIt) {
   write_text(universe / "typed.md", "a file\n");
   commit(universe, "base");
 
-  write_text(universe / "edited.md", "two\n");                 // modified in the work tree
-  std::filesystem::remove(universe / "removed.md");             // deleted in the work tree
+  write_text(universe / "edited.md", "two\n");       // modified in the work tree
+  std::filesystem::remove(universe / "removed.md");  // deleted in the work tree
   write_text(universe / "staged-edit.md", "two\n");
-  git(universe, "add staged-edit.md");                          // modified in the index
-  write_text(universe / "staged-edit.md", "three\n");            // and again in the work tree
-  write_text(universe / "fresh/deep/new.md", "new\n");          // untracked, folder entered
+  git(universe, "add staged-edit.md");                  // modified in the index
+  write_text(universe / "staged-edit.md", "three\n");   // and again in the work tree
+  write_text(universe / "fresh/deep/new.md", "new\n");  // untracked, folder entered
   write_text(universe / "staged-new.md", "new\n");
   git(universe, "add staged-new.md");
-  write_text(universe / "staged-new.md", "newer\n");            // new in the index, changed again
+  write_text(universe / "staged-new.md", "newer\n");  // new in the index, changed again
   std::filesystem::remove(universe / "typed.md");
   std::filesystem::create_symlink("kept.md", universe / "typed.md");  // only its type changed
 
@@ -143,9 +150,14 @@ TEST_F(VcsStatus, BinaryMeansAZeroByteInARegularFile) {
   write_text(universe / "gone.bin", std::string("a\0b", 3));
   commit(universe, "base");
   std::filesystem::remove(universe / "gone.bin");
-  std::string late_zero(200 * 1024, 'x');
-  late_zero.back() = '\0';
-  write_text(universe / "late.bin", late_zero);  // the zero sits beyond the first chunk
+  // As git decides: a zero byte among the first 8,000 makes a file binary, one after them does not.
+  const std::map<std::string, size_t> zero_at = {
+      {"first.bin", 0}, {"last-of-head.bin", 7999}, {"past-head.bin", 8000}, {"late.bin", 200 * 1024 - 1}};
+  for (const auto& [name, at] : zero_at) {
+    std::string text(std::max<size_t>(at + 1, 9000), 'x');
+    text[at] = '\0';
+    write_text(universe / name, text);
+  }
   write_text(universe / "plain.md", "text only\n");
   std::filesystem::create_symlink("/dev/zero", universe / "endless-link");
   ::mkfifo((universe / "pipe").c_str(), 0600);  // never opened for reading: it would block
@@ -154,9 +166,19 @@ TEST_F(VcsStatus, BinaryMeansAZeroByteInARegularFile) {
   std::map<std::string, bool> binary;
   for (const auto& file : status["files"]) binary[file["path"]] = file["binary"];
   EXPECT_EQ(binary["gone.bin"], false);
-  EXPECT_EQ(binary["late.bin"], true);
+  EXPECT_EQ(binary["first.bin"], true);
+  EXPECT_EQ(binary["last-of-head.bin"], true);
+  EXPECT_EQ(binary["past-head.bin"], false);
+  EXPECT_EQ(binary["late.bin"], false);
   EXPECT_EQ(binary["plain.md"], false);
   EXPECT_EQ(binary.at("endless-link"), false);
+  // The witness: git's own numbers show "-" for the files it takes as binary.
+  git(universe, "add first.bin last-of-head.bin past-head.bin late.bin plain.md");
+  std::istringstream numstat(git(universe, "diff --cached --numstat"));
+  for (std::string line; std::getline(numstat, line);) {
+    const std::string path = line.substr(line.rfind('\t') + 1);
+    EXPECT_EQ(binary.at(path), line.starts_with("-\t-\t")) << path;
+  }
 }
 
 // The witness's index and work-tree letters read by the same precedence as the status record's
@@ -207,7 +229,7 @@ std::vector<std::string> witness_rows(const std::filesystem::path& universe) {
 TEST_F(VcsStatus, NamesAreListedAsTheyAreNeverDroppedOrRewritten) {
   init_universe(universe);
   commit(universe, "base");
-  write_text(universe / "back\\slash.md", "one\n");  // a valid name here, not a folder
+  write_text(universe / "back\\slash.md", "one\n");       // a valid name here, not a folder
   write_text(universe / "caf\xe9.md", "latin-1 name\n");  // not UTF-8
   Json status = call_ok("vcs_status", path_args(universe));
   EXPECT_EQ(testing::file_rows(status),
@@ -220,8 +242,8 @@ TEST_F(VcsStatus, NamesAreListedAsTheyAreNeverDroppedOrRewritten) {
 TEST_F(VcsStatus, AgreesWithTheCommandLineOverRandomSteps) {
   init_universe(universe);
   commit(universe, "base");
-  const std::vector<std::string> names = {"a.md", "notes/b.md", "back\\slash.md", "caf\xe9.md", "dir\\x/c.md",
-                                          "sp ace.md", ".orvanel/s.json"};
+  const std::vector<std::string> names = {"a.md",        "notes/b.md", "back\\slash.md", "caf\xe9.md",
+                                          "dir\\x/c.md", "sp ace.md",  ".orvanel/s.json"};
   std::mt19937 random(20261217);
   auto pick = [&] { return names[random() % names.size()]; };
   for (int step = 0; step < 80; ++step) {
@@ -239,7 +261,8 @@ TEST_F(VcsStatus, AgreesWithTheCommandLineOverRandomSteps) {
         testing::run("git -C " + testing::quoted(universe) + " add -A -- " + testing::quoted(name));
         break;
       case 4:
-        testing::run("git -C " + testing::quoted(universe) + " rm -q --cached --ignore-unmatch -- " + testing::quoted(name));
+        testing::run("git -C " + testing::quoted(universe) + " rm -q --cached --ignore-unmatch -- " +
+                     testing::quoted(name));
         break;
       case 5:
         commit(universe, "step " + std::to_string(step));
@@ -268,9 +291,9 @@ TEST_F(VcsStatus, AgreesWithTheCommandLineWhenTheWorkTreeIsComparedInShares) {
   write_text(universe / "turn.md", "a file that becomes a folder\n");
   commit(universe, "base");
 
-  const std::vector<std::string> names = {"notes/heavy/n7.md", "notes/heavy/new.md", "notes/side.md", "f3/p5.md",
-                                          "f11/p99.md", "fresh/dir/a.md", "top.md", "new-top.md", "build/out.md",
-                                          "swap", "turn.md"};
+  const std::vector<std::string> names = {
+      "notes/heavy/n7.md", "notes/heavy/new.md", "notes/side.md", "f3/p5.md", "f11/p99.md", "fresh/dir/a.md", "top.md",
+      "new-top.md",        "build/out.md",       "swap",          "turn.md"};
   std::mt19937 random(20261218);
   for (int step = 0; step < 40; ++step) {
     const std::string name = names[random() % names.size()];

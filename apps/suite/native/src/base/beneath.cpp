@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 namespace vorne::base {
@@ -220,8 +220,8 @@ Result<Beneath::Place> Beneath::place_of(const std::filesystem::path& requested,
   }
 }
 
-Result<void> Beneath::replace_file(const std::filesystem::path& requested, std::optional<mode_t> mode,
-                                   const Fill& fill, bool create_parents) const {
+Result<void> Beneath::replace_file(const std::filesystem::path& requested, std::optional<mode_t> mode, const Fill& fill,
+                                   bool create_parents) const {
   auto place = place_of(requested, create_parents);
   if (!place) return fail(std::move(place.error()));
   return replace_in_folder(place->folder.get(), place->name, mode, fill);
@@ -295,7 +295,8 @@ ReplaceFilesOutcome Beneath::replace_files(std::span<const FileText> files) cons
 
 Result<void> Beneath::replace_file(const std::filesystem::path& relative, std::string_view bytes,
                                    bool create_parents) const {
-  return replace_file(relative, std::nullopt, [&](int fd) { return write_all(fd, bytes); }, create_parents);
+  return replace_file(
+      relative, std::nullopt, [&](int fd) { return write_all(fd, bytes); }, create_parents);
 }
 
 Result<RenameOutcome> Beneath::rename_no_replace(const std::filesystem::path& from,
@@ -306,6 +307,27 @@ Result<RenameOutcome> Beneath::rename_no_replace(const std::filesystem::path& fr
   auto to_folder = folder(to.parent_path(), false);
   if (!to_folder) return fail(to_folder.error());
   return rename_no_replace_at(from_folder->get(), from.filename().native(), to_folder->get(), to.filename().native());
+}
+
+Result<Beneath::NewFile> Beneath::create_under_free_name(const std::filesystem::path& relative, mode_t mode,
+                                                         const Fill& fill,
+                                                         const std::function<std::string(unsigned)>& name_for) const {
+  auto parent = folder(relative, true);
+  if (!parent) return fail(parent.error());
+  // Started under a name of its own: the wanted names may all be taken, even by folders.
+  auto pending = PendingReplace::start(parent->get(), ".vorne-import", mode, fill);
+  if (!pending) return fail(std::move(pending.error()));
+  if (auto flushed = pending->flush(); !flushed) return fail(std::move(flushed.error()));
+  auto info = pending->metadata();
+  if (!info) return fail(std::move(info.error()));
+  for (unsigned n = 0;; ++n) {
+    std::string name = name_for(n);
+    auto placed = pending->put_in_place_new(name);
+    if (!placed) return fail(std::move(placed.error()));
+    if (*placed == RenameOutcome::target_exists) continue;
+    if (auto flushed = flush_folder(parent->get()); !flushed) return fail(std::move(flushed.error()));
+    return NewFile{std::move(name), *info};
+  }
 }
 
 namespace {
@@ -336,7 +358,9 @@ Result<void> replace_path(const std::filesystem::path& requested, std::optional<
   return replace_in_folder(folder_fd.get(), target->filename().native(), mode, fill);
 }
 
-Result<UniqueFd> open_regular_path(const std::filesystem::path& path) {
+}  // namespace
+
+Result<UniqueFd> open_regular_file(const std::filesystem::path& path) {
   UniqueFd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!in) return fail(error_text(errno));
   struct stat info {};
@@ -346,14 +370,12 @@ Result<UniqueFd> open_regular_path(const std::filesystem::path& path) {
   return in;
 }
 
-}  // namespace
-
 Result<void> write_file_atomic(const std::filesystem::path& target, std::string_view bytes) {
   return replace_path(target, std::nullopt, [&](int fd) { return write_all(fd, bytes); });
 }
 
 Result<void> copy_file_atomic(const std::filesystem::path& source, const std::filesystem::path& target) {
-  auto in = open_regular_path(source);
+  auto in = open_regular_file(source);
   if (!in) return fail(in.error());
   struct stat info {};
   if (::fstat(in->get(), &info) != 0) return fail(error_text(errno));
@@ -363,7 +385,7 @@ Result<void> copy_file_atomic(const std::filesystem::path& source, const std::fi
 }
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
-  auto in = open_regular_path(path);
+  auto in = open_regular_file(path);
   if (!in) return fail(in.error());
   return read_all(in->get());
 }

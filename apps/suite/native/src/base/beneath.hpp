@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,7 +22,7 @@ struct FileText {
 };
 
 struct ReplaceFilesOutcome {
-  size_t placed = 0;  // the first `placed` files hold their new content
+  size_t placed = 0;                   // the first `placed` files hold their new content
   std::optional<std::string> failure;  // why the save stopped there (or could not flush a folder)
   std::filesystem::path failed;        // the file, or folder, the failure is about
 };
@@ -42,6 +43,11 @@ class Beneath {
   // Opens `relative` ("" is the root) with `flags` (O_CLOEXEC added); links inside that stay
   // inside are followed, anything leading out is refused with the outside sentence.
   Result<UniqueFd> open_at(const std::filesystem::path& relative, int flags, mode_t mode = 0) const;
+  // The same without a sentence, for callers that tell failures apart: an empty descriptor with
+  // errno set, EXDEV when the way leads out.
+  UniqueFd try_open_at(const std::filesystem::path& relative, int flags, mode_t mode = 0) const {
+    return UniqueFd(open_inside(relative, flags, mode));
+  }
 
   // The folder at `relative`, each missing folder on the way created when `create`.
   Result<UniqueFd> folder(const std::filesystem::path& relative, bool create) const;
@@ -66,6 +72,16 @@ class Beneath {
   ReplaceFilesOutcome replace_files(std::span<const FileText> files) const;
 
   Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
+  // A new file in the folder `relative` (missing folders created) whose content `fill` writes,
+  // named `name_for(0)`, else `name_for(1)` ... whichever is free first: an existing entry, even a
+  // dangling link, is never replaced. The content is built and flushed where no name points at it.
+  struct NewFile {
+    std::string name;
+    struct stat info;
+  };
+  Result<NewFile> create_under_free_name(const std::filesystem::path& relative, mode_t mode, const Fill& fill,
+                                         const std::function<std::string(unsigned)>& name_for) const;
 
  private:
   struct Place {
@@ -99,6 +115,9 @@ Result<void> write_file_atomic(const std::filesystem::path& target, std::string_
 // Copies the regular file `source` byte for byte to `target` the same way; the copy takes the
 // source's mode. Pipes and devices are refused without blocking.
 Result<void> copy_file_atomic(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// A regular file opened for reading (links followed); a pipe or device is refused without blocking.
+Result<UniqueFd> open_regular_file(const std::filesystem::path& path);
 
 // Reads a whole regular file (links followed); a pipe or device is refused without blocking.
 Result<std::string> read_file_bytes(const std::filesystem::path& path);

@@ -147,7 +147,9 @@ Result<PendingReplace> PendingReplace::start(int folder, const std::string& name
   struct stat existing {};
   bool exists = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return fail(error_text(EISDIR));
-  const mode_t mode = wanted ? *wanted : exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : new_file_mode();
+  const mode_t mode = wanted                                ? *wanted
+                      : exists && S_ISREG(existing.st_mode) ? existing.st_mode & 07777
+                                                            : new_file_mode();
 
   PendingReplace pending(folder, name);
   // Unnamed first: nothing to clean up if the process dies before the rename.
@@ -203,14 +205,36 @@ Result<void> PendingReplace::put_in_place() {
   return {};
 }
 
+Result<RenameOutcome> PendingReplace::put_in_place_new(const std::string& name) {
+  if (!named_) {
+    // linkat never replaces: an existing name is EEXIST, checked and linked in one step.
+    const std::string proc = "/proc/self/fd/" + std::to_string(temp_.get());
+    if (::linkat(AT_FDCWD, proc.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) return RenameOutcome::target_exists;
+      return fail(error_text(errno));
+    }
+  } else {
+    auto outcome = rename_no_replace_at(folder_, hidden_, folder_, name);
+    if (!outcome || *outcome == RenameOutcome::target_exists) return outcome;
+    named_ = false;
+  }
+  if (::close(temp_.release()) != 0) return fail(error_text(errno));
+  return RenameOutcome::renamed;
+}
+
+Result<struct stat> PendingReplace::metadata() const {
+  struct stat info {};
+  if (::fstat(temp_.get(), &info) != 0) return fail(error_text(errno));
+  return info;
+}
+
 Result<void> flush_folder(int folder) {
   // A rename is durable only once its folder is flushed.
   if (::fsync(folder) != 0 && errno != EINVAL && errno != EBADF) return fail(error_text(errno));
   return {};
 }
 
-Result<void> replace_in_folder(int folder, const std::string& name, std::optional<mode_t> wanted,
-                               const Fill& fill) {
+Result<void> replace_in_folder(int folder, const std::string& name, std::optional<mode_t> wanted, const Fill& fill) {
   auto pending = PendingReplace::start(folder, name, wanted, fill);
   if (!pending) return fail(std::move(pending.error()));
   if (auto flushed = pending->flush(); !flushed) return flushed;

@@ -75,6 +75,8 @@ mode_t new_file_mode();
 
 using Fill = std::function<Result<void>(int fd)>;
 
+enum class RenameOutcome { renamed, target_exists };
+
 // Replaces the entry `name` of the open folder `folder` with a regular file whose content `fill`
 // writes. The file is built unnamed (O_TMPFILE) where the file system allows, so a kill leaves
 // nothing; elsewhere under a hidden random name removed on failure. It is flushed, put in place
@@ -100,6 +102,11 @@ class PendingReplace {
   void start_writeback() const;
   Result<void> flush() const;
   Result<void> put_in_place();
+  // Gives the content the name `name` only while no entry has it (a dangling link counts), in one
+  // step the kernel checks: target_exists leaves the value as it was, to try another name.
+  Result<RenameOutcome> put_in_place_new(const std::string& name);
+  // The content's metadata.
+  Result<struct stat> metadata() const;
 
  private:
   PendingReplace(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
@@ -120,8 +127,6 @@ void remove_stale_temporaries(int folder, const std::vector<std::string>& names)
 
 // The names in an open folder (its own descriptor is left as it was), "." and ".." left out.
 Result<std::vector<std::string>> list_names(int folder);
-
-enum class RenameOutcome { renamed, target_exists };
 
 // Renames without ever replacing an existing entry (the kernel refuses in the same step).
 Result<RenameOutcome> rename_no_replace_at(int from_folder, const std::string& from_name, int to_folder,

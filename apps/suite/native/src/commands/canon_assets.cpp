@@ -11,12 +11,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/utf8_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/folder_walk.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/story_files.hpp"
-#include "base/utf8_text.hpp"
 #include "commands/vault_snapshot.hpp"
 #include "platform/dialogs.hpp"
 
@@ -84,44 +84,31 @@ bool is_existing_file(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// `.orvanel/assets/<kind>/`, created when missing. Checked before anything is created, so a data
-// folder that links outside the universe receives nothing.
-Result<std::filesystem::path> asset_folder(const std::filesystem::path& universe, std::string_view kind) {
-  auto folder = universe / kDataFolder / "assets" / std::string(kind);
-  if (auto inside = paths::ensure_inside(universe, folder); !inside) return fail(inside.error());
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return fail(ec.message());
-  return folder;
-}
-
-// Copies `source` into `folder` under `first`, else under `numbered(1)`, `numbered(2)` ... The copy
-// is staged under a hidden name and then renamed without replacing, so an existing entry (even a
-// dangling link) is never overwritten and two imports at once cannot take the same name.
-Result<std::filesystem::path> copy_under_free_name(const std::filesystem::path& source,
-                                                   const std::filesystem::path& folder, const std::string& first,
-                                                   const std::function<std::string(unsigned)>& numbered) {
-  std::string staging = (folder / ".import-XXXXXX").native();
-  int fd = ::mkstemp(staging.data());
-  if (fd < 0) return fail(fs::error_text(errno));
-  ::close(fd);
-  struct Staged {
-    const std::string& path;
-    bool placed = false;
-    ~Staged() {
-      if (!placed) ::unlink(path.c_str());
-    }
-  } staged{staging};
-  if (auto copied = fs::copy_file_atomic(source, staging); !copied) return fail(copied.error());
-  for (unsigned n = 0;; ++n) {
-    auto candidate = folder / (n == 0 ? first : numbered(n));
-    auto outcome = fs::rename_no_replace(staging, candidate);
-    if (!outcome) return fail(outcome.error());
-    if (*outcome == fs::RenameOutcome::renamed) {
-      staged.placed = true;
-      return candidate;
-    }
-  }
+// Copies `source` into `.orvanel/assets/<kind>/` (created when missing) under `first`, else under
+// `numbered(1)`, `numbered(2)` ... Everything below the universe is reached through its opened
+// folder, so a data or asset folder that is (or becomes) a link out of it receives nothing; the
+// copy is named in one step that never replaces, so an existing entry (even a dangling link) is
+// never overwritten and two imports at once cannot take the same name.
+Result<AssetMetadata> import_copy(const std::filesystem::path& universe, const std::filesystem::path& source,
+                                  std::string_view kind, const std::string& first,
+                                  const std::function<std::string(unsigned)>& numbered) {
+  auto root = paths::open_vault(universe);
+  if (!root) return fail(root.error());
+  auto in = base::open_regular_file(source);
+  if (!in) return fail(in.error());
+  struct stat info {};
+  if (::fstat(in->get(), &info) != 0) return fail(fs::error_text(errno));
+  const auto folder = std::filesystem::path(kDataFolder) / "assets" / std::string(kind);
+  auto copy = root->create_under_free_name(
+      folder, info.st_mode & 07777,
+      [&](int out) {
+        return base::read_chunks(in->get(), [&](const char* data, size_t size) {
+          return base::write_all(out, {data, size});
+        });
+      },
+      [&](unsigned n) { return n == 0 ? first : numbered(n); });
+  if (!copy) return fail(copy.error());
+  return metadata_from(copy->name, text::display_text((folder / copy->name).generic_string()), &copy->info);
 }
 
 struct NameParts {
@@ -156,7 +143,8 @@ Json assets_json(std::vector<AssetMetadata>&& assets) {
     Json kind = asset.kind;
     Json extension = asset.extension ? Json(std::move(*asset.extension)) : Json(nullptr);
     Json size = asset.size ? Json(*asset.size) : Json(nullptr);
-    list.push_back(record_of({{"name", &name}, {"path", &path}, {"kind", &kind}, {"extension", &extension}, {"size", &size}}));
+    list.push_back(
+        record_of({{"name", &name}, {"path", &path}, {"kind", &kind}, {"extension", &extension}, {"size", &size}}));
   }
   return list;
 }
@@ -171,8 +159,10 @@ AssetMetadata asset_metadata(const std::filesystem::path& universe, const std::f
   return metadata_from(path.filename().native(), relative_path(universe, path), known ? &info : nullptr);
 }
 
-std::vector<AssetMetadata> walk_canon_assets(const std::string& universe) {
+std::vector<AssetMetadata> walk_canon_assets(const base::Beneath& universe) {
   std::vector<AssetMetadata> assets;
+  // A link out of the universe is left out: its size would be read from outside, and the list
+  // has no room for errors.
   walk_folder(universe, FolderWalk{
                             .enter_folder =
                                 [](const WalkEntry& entry) {
@@ -182,11 +172,9 @@ std::vector<AssetMetadata> walk_canon_assets(const std::string& universe) {
                                 [&](const WalkEntry& entry) {
                                   // Any top-level name that begins with the data folder's name.
                                   if (entry.relative.starts_with(kDataFolder)) return;
-                                  struct stat info {};
-                                  const struct stat* known = entry.info;
-                                  if (!known && ::stat(entry.path.c_str(), &info) == 0) known = &info;
-                                  assets.push_back(
-                                      metadata_from(entry.name, text::display_text(entry.relative), known));
+                                  auto info = entry_metadata(universe, entry);
+                                  assets.push_back(metadata_from(entry.name, text::display_text(entry.relative),
+                                                                 info ? &*info : nullptr));
                                 },
                         });
   std::ranges::stable_sort(assets, {}, &AssetMetadata::path);
@@ -195,9 +183,9 @@ std::vector<AssetMetadata> walk_canon_assets(const std::string& universe) {
 
 Result<std::vector<AssetMetadata>> index_canon_assets(const std::filesystem::path& universe) {
   if (auto checked = check_universe(universe); !checked) return fail(checked.error());
-  std::string base = universe.native();
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return walk_canon_assets(base);
+  auto opened = paths::open_vault(universe);
+  if (!opened) return fail(opened.error());
+  return walk_canon_assets(*opened);
 }
 
 Result<std::vector<AssetMetadata>> import_universe_assets(const std::filesystem::path& universe,
@@ -208,12 +196,11 @@ Result<std::vector<AssetMetadata>> import_universe_assets(const std::filesystem:
     if (!is_existing_file(picked)) continue;
     const std::string file_name = picked.filename().native();
     if (file_name.empty()) return fail("Imported files need a file name.");
-    auto folder = asset_folder(universe, asset_kind(picked));
-    if (!folder) return fail(folder.error());
     const NameParts parts = name_parts(file_name, "asset");
-    auto copy = copy_under_free_name(picked, *folder, file_name, [&](unsigned n) { return numbered_name(parts, n); });
+    auto copy = import_copy(universe, picked, asset_kind(picked), file_name,
+                            [&](unsigned n) { return numbered_name(parts, n); });
     if (!copy) return fail(copy.error());
-    imported.push_back(asset_metadata(universe, *copy));
+    imported.push_back(std::move(*copy));
   }
   return imported;
 }
@@ -229,13 +216,11 @@ Result<std::vector<AssetMetadata>> import_scene_images(const std::filesystem::pa
   }
   const std::string file_name = picked->filename().native();
   if (file_name.empty()) return fail("Imported images need a file name.");
-  auto folder = asset_folder(universe, "image");
-  if (!folder) return fail(folder.error());
   NameParts parts = name_parts(file_name, "scene-image");
   parts.extension = *extension;
-  auto copy = copy_under_free_name(*picked, *folder, file_name, [&](unsigned n) { return numbered_name(parts, n); });
+  auto copy = import_copy(universe, *picked, "image", file_name, [&](unsigned n) { return numbered_name(parts, n); });
   if (!copy) return fail(copy.error());
-  return std::vector<AssetMetadata>{asset_metadata(universe, *copy)};
+  return std::vector<AssetMetadata>{std::move(*copy)};
 }
 
 }  // namespace vorne::commands

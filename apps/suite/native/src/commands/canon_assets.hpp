@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/beneath.hpp"
 #include "base/result.hpp"
+#include "bridge/json.hpp"
 
 namespace vorne::platform {
 class Dialogs;
@@ -38,8 +39,8 @@ std::string_view asset_kind(const std::filesystem::path& path);
 AssetMetadata asset_metadata(const std::filesystem::path& universe, const std::filesystem::path& path);
 
 // Every file outside the data folder (and outside version-control data), sorted by path. Reads
-// directory entries and metadata only.
-std::vector<AssetMetadata> walk_canon_assets(const std::string& universe);
+// directory entries and metadata only, and only inside the universe.
+std::vector<AssetMetadata> walk_canon_assets(const base::Beneath& universe);
 Result<std::vector<AssetMetadata>> index_canon_assets(const std::filesystem::path& universe);
 
 // Copies of the files the user picks, in the order picked; a cancel is an empty list.

@@ -1,6 +1,7 @@
 #include "commands/folder_walk.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,20 +37,26 @@ struct Folder {
   std::vector<FolderId> descent;
 };
 
-bool list(const FolderWalk& walk, const Folder& folder, std::vector<Listed>& entries) {
+bool list(const base::Beneath& root, const FolderWalk& walk, const Folder& folder, std::vector<Listed>& entries) {
   struct CloseDir {
     void operator()(DIR* dir) const { ::closedir(dir); }
   };
-  std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.path.c_str()));
-  if (!dir) {
-    if (walk.error) walk.error(folder.relative, errno);
+  auto opened = root.open_at(folder.relative, O_RDONLY | O_DIRECTORY);
+  if (!opened) {
+    if (walk.error) walk.error(folder.relative, opened.error());
     return false;
   }
+  std::unique_ptr<DIR, CloseDir> dir(::fdopendir(opened->get()));
+  if (!dir) {
+    if (walk.error) walk.error(folder.relative, base::error_text(errno));
+    return false;
+  }
+  opened->release();  // the listing owns it now
   for (;;) {
     errno = 0;
     dirent* entry = ::readdir(dir.get());
     if (!entry) {
-      if (errno != 0 && walk.error) walk.error(folder.relative, errno);
+      if (errno != 0 && walk.error) walk.error(folder.relative, base::error_text(errno));
       return true;
     }
     std::string_view name = entry->d_name;
@@ -58,19 +65,26 @@ bool list(const FolderWalk& walk, const Folder& folder, std::vector<Listed>& ent
   }
 }
 
-// Visits `folder`'s listed entries in order; `descend(Folder&&)` gets each folder to walk into, at
-// its place among them.
+// Visits `folder`'s listed entries in order until `stop` is requested; `descend(Folder&&)` gets
+// each folder to walk into, at its place among them.
 template <class Descend>
-void visit_entries(const FolderWalk& walk, const Folder& folder, std::span<const Listed> entries, Descend&& descend) {
+void visit_entries(const base::Beneath& root, const FolderWalk& walk, const Folder& folder,
+                   std::span<const Listed> entries, const std::stop_token& stop, Descend&& descend) {
   for (const auto& listed : entries) {
+    if (stop.stop_requested()) return;
     std::string path = folder.path + "/" + listed.name;
     std::string child = folder.relative.empty() ? listed.name : folder.relative + "/" + listed.name;
-    // Only entries that may be folders are looked at here; plain files cost no extra call.
+    // Only entries that may be folders or links are looked at here; plain files cost no extra call.
     struct stat info {};
     bool known = false;
     bool is_folder = listed.type == DT_DIR;
     if (listed.type == DT_DIR || listed.type == DT_LNK || listed.type == DT_UNKNOWN) {
-      known = ::stat(path.c_str(), &info) == 0;
+      const base::UniqueFd found = root.try_open_at(child, O_PATH);
+      if (!found && errno == EXDEV) {
+        if (walk.leads_out) walk.leads_out(WalkEntry{listed.name, path, child, false, nullptr});
+        continue;
+      }
+      known = found && ::fstat(found.get(), &info) == 0;
       is_folder = is_folder || (known && S_ISDIR(info.st_mode));
     }
     WalkEntry entry{listed.name, path, child, is_folder, known ? &info : nullptr};
@@ -94,10 +108,11 @@ void visit_entries(const FolderWalk& walk, const Folder& folder, std::span<const
   }
 }
 
-void walk_depth_first(const FolderWalk& walk, const Folder& folder) {
+void walk_depth_first(const base::Beneath& root, const FolderWalk& walk, const Folder& folder) {
   std::vector<Listed> entries;
-  if (!list(walk, folder, entries)) return;
-  visit_entries(walk, folder, entries, [&walk](Folder&& inner) { walk_depth_first(walk, inner); });
+  if (!list(root, walk, folder, entries)) return;
+  visit_entries(root, walk, folder, entries, std::stop_token(),
+                [&](Folder&& inner) { walk_depth_first(root, walk, inner); });
 }
 
 // The most entries of one folder a thread visits at a time: a folder of thousands of notes is shared out.
@@ -107,7 +122,8 @@ constexpr size_t kEntriesPerTask = 128;
 // it; a large folder's entries are handed on in parts as well.
 class ParallelWalk {
  public:
-  ParallelWalk(const FolderWalk& walk, size_t max_threads) : walk_(walk), max_threads_(max_threads) {}
+  ParallelWalk(const base::Beneath& root, const FolderWalk& walk, size_t max_threads, std::stop_source stop)
+      : root_(root), walk_(walk), max_threads_(max_threads), stop_(std::move(stop)) {}
 
   void run(Folder root) {
     waiting_.push_back({std::make_shared<const Folder>(std::move(root)), nullptr, 0, 0});
@@ -132,6 +148,7 @@ class ParallelWalk {
       {
         std::unique_lock held(lock_);
         more_.wait(held, [this] { return !waiting_.empty() || busy_ == 0; });
+        if (stop_.stop_requested()) waiting_.clear();
         if (waiting_.empty()) return;
         task = std::move(waiting_.back());
         waiting_.pop_back();
@@ -141,13 +158,17 @@ class ParallelWalk {
       try {
         run_task(task, found);
       } catch (...) {
-        const std::scoped_lock held(lock_);
-        if (!failure_) failure_ = std::current_exception();
+        {
+          const std::scoped_lock held(lock_);
+          if (!failure_) failure_ = std::current_exception();
+        }
+        // The other threads see it before their next entry, not after the rest of their task.
+        stop_.request_stop();
       }
       {
         const std::scoped_lock held(lock_);
         --busy_;
-        if (failure_) {
+        if (stop_.stop_requested()) {
           waiting_.clear();
         } else {
           std::ranges::move(found, std::back_inserter(waiting_));
@@ -161,7 +182,7 @@ class ParallelWalk {
   void run_task(Task& task, std::vector<Task>& found) {
     if (!task.entries) {
       auto entries = std::make_shared<std::vector<Listed>>();
-      if (!list(walk_, *task.folder, *entries)) return;
+      if (stop_.stop_requested() || !list(root_, walk_, *task.folder, *entries)) return;
       task.entries = entries;
       task.from = 0;
       task.to = std::min(entries->size(), kEntriesPerTask);
@@ -169,8 +190,8 @@ class ParallelWalk {
         found.push_back({task.folder, task.entries, from, std::min(entries->size(), from + kEntriesPerTask)});
       }
     }
-    visit_entries(walk_, *task.folder, std::span(*task.entries).subspan(task.from, task.to - task.from),
-                  [&found](Folder&& inner) {
+    visit_entries(root_, walk_, *task.folder, std::span(*task.entries).subspan(task.from, task.to - task.from),
+                  stop_.get_token(), [&found](Folder&& inner) {
                     found.push_back({std::make_shared<const Folder>(std::move(inner)), nullptr, 0, 0});
                   });
   }
@@ -186,8 +207,10 @@ class ParallelWalk {
     }
   }
 
+  const base::Beneath& root_;
   const FolderWalk& walk_;
   size_t max_threads_;
+  std::stop_source stop_;
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Task> waiting_;
@@ -196,20 +219,31 @@ class ParallelWalk {
   std::vector<std::jthread> threads_;
 };
 
-Folder root_folder(const std::string& root) {
+Folder root_folder(const base::Beneath& root) {
+  std::string path = root.root().native();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat info {};
   FolderId id{0, 0};
-  if (::stat(root.c_str(), &info) == 0) id = {info.st_dev, info.st_ino};
-  return {root, "", {id}};
+  if (::fstat(root.fd(), &info) == 0) id = {info.st_dev, info.st_ino};
+  return {std::move(path), "", {id}};
 }
 
 }  // namespace
 
-void walk_folder(const std::string& root, const FolderWalk& walk) { walk_depth_first(walk, root_folder(root)); }
+std::optional<struct stat> entry_metadata(const base::Beneath& root, const WalkEntry& entry) {
+  if (entry.info) return *entry.info;
+  struct stat info {};
+  const base::UniqueFd found = root.try_open_at(entry.relative, O_PATH);
+  if (!found || ::fstat(found.get(), &info) != 0) return std::nullopt;
+  return info;
+}
 
-void walk_folder_in_parallel(const std::string& root, const FolderWalk& walk, size_t max_threads) {
+void walk_folder(const base::Beneath& root, const FolderWalk& walk) { walk_depth_first(root, walk, root_folder(root)); }
+
+void walk_folder_in_parallel(const base::Beneath& root, const FolderWalk& walk, size_t max_threads,
+                             std::stop_source stop) {
   const size_t threads = std::min<size_t>(max_threads, std::max(1u, std::thread::hardware_concurrency()));
-  ParallelWalk(walk, std::max<size_t>(1, threads)).run(root_folder(root));
+  ParallelWalk(root, walk, std::max<size_t>(1, threads), std::move(stop)).run(root_folder(root));
 }
 
 }  // namespace vorne::commands

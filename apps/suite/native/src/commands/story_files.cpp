@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "base/shares.hpp"
+#include "base/utf8_text.hpp"
 #include "bridge/args.hpp"
 #include "bridge/json_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/folder_walk.hpp"
 #include "commands/path_rules.hpp"
-#include "base/utf8_text.hpp"
 #include "commands/vault_snapshot.hpp"
 #include "platform/opener.hpp"
 #include "platform/opener_linux.hpp"
@@ -29,7 +29,7 @@ namespace {
 constexpr std::string_view kDataFolder = ".orvanel";
 // Folders of the data folder the story application reads; plain prefixes of the relative path.
 constexpr std::array<std::string_view, 4> kStoryDataFolders = {".orvanel/.brindlewick", ".orvanel/templates",
-                                                              ".orvanel/settings", ".orvanel/assets"};
+                                                               ".orvanel/settings", ".orvanel/assets"};
 // Compared as written: NOTE.MD is no story file.
 constexpr std::array<std::string_view, 5> kStoryTextExtensions = {"md", "yml", "json", "yaml", "vesket"};
 
@@ -73,7 +73,8 @@ bool changed_since(const std::filesystem::path& path, std::optional<TimeMs> expe
 
 struct ListedFile {
   std::string relative;  // as the page receives it
-  std::string path;      // bytes, to open
+  std::string path;      // bytes, for the record
+  std::string open;      // root-relative bytes, to open through the root
 };
 
 struct UniverseListing {
@@ -83,28 +84,36 @@ struct UniverseListing {
 };
 
 // The walk alone: the folders and the files to read, nothing read yet.
-UniverseListing list_universe(const std::string& root) {
+UniverseListing list_universe(const base::Beneath& root) {
   UniverseListing listing;
   auto error = [&](const std::string& relative, std::string message) {
     listing.errors.push_back({text::display_text(relative), std::move(message)});
   };
-  walk_folder(root, FolderWalk{
-                        .enter_folder =
-                            [&](const WalkEntry& entry) {
-                              if (!entered_by_universe_walk(entry)) return false;
-                              listing.directories.push_back(text::display_text(entry.relative));
-                              return true;
-                            },
-                        .visit_file =
-                            [&](const WalkEntry& entry) {
-                              if (read_by_universe_walk(entry.name)) {
-                                listing.files.push_back({text::display_text(entry.relative), entry.path});
-                              }
-                            },
-                        .error = [&](const std::string& relative,
-                                     int failure) { error(relative, fs::error_text(failure)); },
-                        .cycle = [&](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
-                    });
+  // A link out is reported where the walk would have read or entered what it names.
+  const auto wanted = [](const WalkEntry& entry) {
+    return entered_by_universe_walk(entry) || read_by_universe_walk(entry.name);
+  };
+  walk_folder(root,
+              FolderWalk{
+                  .enter_folder =
+                      [&](const WalkEntry& entry) {
+                        if (!entered_by_universe_walk(entry)) return false;
+                        listing.directories.push_back(text::display_text(entry.relative));
+                        return true;
+                      },
+                  .visit_file =
+                      [&](const WalkEntry& entry) {
+                        if (read_by_universe_walk(entry.name)) {
+                          listing.files.push_back({text::display_text(entry.relative), entry.path, entry.relative});
+                        }
+                      },
+                  .error = [&](const std::string& relative, const std::string& message) { error(relative, message); },
+                  .cycle = [&](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
+                  .leads_out =
+                      [&](const WalkEntry& entry) {
+                        if (wanted(entry)) error(entry.relative, root.outside_text());
+                      },
+              });
   return listing;
 }
 
@@ -136,7 +145,7 @@ struct ReadRange {
 // Reads `files` in order and writes their records while each text is still in the cache: the
 // texts are never kept, only their JSON. A batch is written into a small reused buffer, then
 // appended to the range's text, whose room is reserved once.
-void read_range(std::span<const ListedFile> files, ReadRange& range) {
+void read_range(const base::Beneath& root, std::span<const ListedFile> files, ReadRange& range) {
   std::string content;
   std::string batch;
   struct stat info {};
@@ -145,7 +154,7 @@ void read_range(std::span<const ListedFile> files, ReadRange& range) {
   for (size_t from = 0; from < files.size(); from += kFilesPerBatch) {
     batch.clear();
     for (const auto& file : files.subspan(from, std::min(kFilesPerBatch, files.size() - from))) {
-      if (auto refused = read_text_into(file.path, content, info)) {
+      if (auto refused = read_text_into(root, file.open, content, info)) {
         range.errors.push_back({file.relative, std::move(*refused)});
         continue;
       }
@@ -166,10 +175,10 @@ struct ReadFiles {
 
 // A large universe is read by a few threads, each a contiguous share of the sorted list, joined in
 // order: the reply is the same whichever thread read what.
-ReadFiles read_listed_files(const std::vector<ListedFile>& files) {
+ReadFiles read_listed_files(const base::Beneath& root, const std::vector<ListedFile>& files) {
   std::vector<ReadRange> ranges(base::share_count(files.size(), kFilesPerReader, kMaxReaders));
   base::run_shares(files.size(), ranges.size(), [&](size_t share, size_t from, size_t to) {
-    read_range(std::span(files).subspan(from, to - from), ranges[share]);
+    read_range(root, std::span(files).subspan(from, to - from), ranges[share]);
   });
 
   ReadFiles result;
@@ -198,13 +207,16 @@ BridgeStatus bridge_status() { return {true, "gtkwv", "Orvanel Brindlewick deskt
 
 Result<Json> read_universe(const std::filesystem::path& root) {
   if (auto checked = check_universe_root(root); !checked) return fail(checked.error());
-  std::string base = root.native();
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  UniverseListing listing = list_universe(base);
-  std::ranges::stable_sort(listing.files, {}, &ListedFile::relative);
-  std::ranges::sort(listing.directories);
-
-  ReadFiles read = read_listed_files(listing.files);
+  UniverseListing listing;
+  ReadFiles read;
+  if (auto opened = base::Beneath::open(root, std::string(paths::kOutsideVault)); !opened) {
+    listing.errors.push_back({"", std::move(opened.error())});
+  } else {
+    listing = list_universe(*opened);
+    std::ranges::stable_sort(listing.files, {}, &ListedFile::relative);
+    std::ranges::sort(listing.directories);
+    read = read_listed_files(*opened, listing.files);
+  }
   std::ranges::move(read.errors, std::back_inserter(listing.errors));
   Json root_path = text::display_text(root);
   Json directories = std::move(listing.directories);
@@ -267,7 +279,8 @@ Result<UniverseFilesWritten> save_universe_text_files(const std::filesystem::pat
     if (auto checked = paths::check_story_relative_path(file.relative_path); !checked) return fail(checked.error());
     auto normal = paths::normalize_relative_path(file.relative_path);
     if (!normal) return fail(normal.error());
-    if (auto inside = paths::ensure_inside(universe, paths::join(universe, *normal)); !inside) return fail(inside.error());
+    if (auto inside = paths::ensure_inside(universe, paths::join(universe, *normal)); !inside)
+      return fail(inside.error());
     texts.push_back({std::move(*normal), file.content});
   }
   auto root = paths::open_vault(universe);

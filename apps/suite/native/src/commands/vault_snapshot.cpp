@@ -76,10 +76,11 @@ Result<VaultFile> read_text_file(const std::string& path) {
   return read_text_fd(fd, path);
 }
 
-std::optional<std::string> read_text_into(const std::string& path, std::string& content, struct stat& info) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fs::error_text(errno);
-  if (int failure = read_regular_fd(fd, content, info)) return fs::error_text(failure);
+std::optional<std::string> read_text_into(const base::Beneath& root, const std::string& relative, std::string& content,
+                                          struct stat& info) {
+  auto opened = root.open_at(relative, O_RDONLY | O_NONBLOCK);
+  if (!opened) return std::move(opened.error());
+  if (int failure = read_regular_fd(opened->release(), content, info)) return fs::error_text(failure);
   if (!text::is_valid_utf8(content)) return std::string(kNotUtf8);
   return std::nullopt;
 }
@@ -96,11 +97,11 @@ constexpr size_t kWalkThreads = 6;
 // put in order after the walk.
 class VaultWalker {
  public:
-  explicit VaultWalker(VaultReadResult& result) : result_(result) {}
+  VaultWalker(const base::Beneath& root, VaultReadResult& result) : root_(root), result_(result) {}
 
-  void walk(const std::string& root) {
+  void walk() {
     walk_folder_in_parallel(
-        root,
+        root_,
         FolderWalk{
             .enter_folder =
                 [this](const WalkEntry& entry) {
@@ -112,10 +113,14 @@ class VaultWalker {
                 },
             .visit_file =
                 [this](const WalkEntry& entry) {
-                  if (kept(entry)) visit_file(entry.path, entry.relative, entry.name);
+                  if (kept(entry)) visit_file(entry);
                 },
-            .error = [this](const std::string& relative, int failure) { error(relative, fs::error_text(failure)); },
+            .error = [this](const std::string& relative, const std::string& message) { error(relative, message); },
             .cycle = [this](const WalkEntry& entry) { error(entry.relative, fs::error_text(ELOOP)); },
+            .leads_out =
+                [this](const WalkEntry& entry) {
+                  if (kept(entry)) error(entry.relative, root_.outside_text());
+                },
         },
         kWalkThreads);
   }
@@ -138,23 +143,31 @@ class VaultWalker {
     result_.files.push_back(std::move(file));
   }
 
-  void visit_file(const std::string& path, const std::string& relative, std::string_view name) {
-    auto extension = extension_of(name);
+  void visit_file(const WalkEntry& entry) {
+    auto extension = extension_of(entry.name);
     if (!extension) return;
     if (is_image_extension(*extension)) {
-      add({text::display_text(relative), text::display_text(path), "", true, fs::modified_ms(path)});
+      auto info = entry_metadata(root_, entry);
+      add({text::display_text(entry.relative), text::display_text(entry.path), "", true,
+           info ? base::modified_ms(*info) : std::nullopt});
       return;
     }
     if (!is_snapshot_text_extension(*extension)) return;
-    auto file = read_text_file(path);
-    if (!file) {
-      error(relative, std::move(file.error()));
+    auto opened = root_.open_at(entry.relative, O_RDONLY | O_NONBLOCK);
+    if (!opened) {
+      error(entry.relative, std::move(opened.error()));
       return;
     }
-    file->relative_path = text::display_text(relative);
+    auto file = read_text_fd(opened->release(), entry.path);
+    if (!file) {
+      error(entry.relative, std::move(file.error()));
+      return;
+    }
+    file->relative_path = text::display_text(entry.relative);
     add(std::move(*file));
   }
 
+  const base::Beneath& root_;
   VaultReadResult& result_;
   std::mutex lock_;
 };
@@ -199,8 +212,7 @@ Json snapshot_json(VaultReadResult&& result) {
   Json root_path = std::move(result.root_path);
   Json directories = std::move(result.directories);
   Json errors = result.errors;
-  return record_of(
-      {{"rootPath", &root_path}, {"files", &files}, {"directories", &directories}, {"errors", &errors}});
+  return record_of({{"rootPath", &root_path}, {"files", &files}, {"directories", &directories}, {"errors", &errors}});
 }
 
 Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
@@ -210,9 +222,12 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root) {
 
   VaultReadResult result;
   result.root_path = text::display_text(root);
-  std::string base = root.native();
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  VaultWalker(result).walk(base);
+  auto opened = base::Beneath::open(root, std::string(paths::kOutsideVault));
+  if (!opened) {
+    result.errors.push_back({"", std::move(opened.error())});
+    return result;
+  }
+  VaultWalker(*opened, result).walk();
   // The walk's threads add in no set order; the snapshot is the same whichever thread found what.
   std::ranges::sort(result.files, {}, &VaultFile::relative_path);
   std::ranges::sort(result.directories);

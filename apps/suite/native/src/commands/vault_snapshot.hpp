@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json.hpp"
 #include "base/result.hpp"
+#include "bridge/json.hpp"
 #include "commands/path_rules.hpp"
 
 namespace vorne::commands {
@@ -47,9 +47,11 @@ Result<VaultReadResult> index_vault(const std::filesystem::path& root);
 // A whole file (links followed) read as UTF-8 text, with its path as given and its modification
 // time; `relative_path` is left empty for the caller. The error is the system's text.
 Result<VaultFile> read_text_file(const std::string& path);
-// The same into `content`, whose room is reused from call to call, and the file's metadata into
-// `info`: nothing when the file was read as text, else the error.
-std::optional<std::string> read_text_into(const std::string& path, std::string& content, struct stat& info);
+// The file at `relative` below `root` (links followed while they stay inside) read the same way
+// into `content`, whose room is reused from call to call, and its metadata into `info`: nothing
+// when the file was read as text, else the error.
+std::optional<std::string> read_text_into(const base::Beneath& root, const std::string& relative, std::string& content,
+                                          struct stat& info);
 
 // An object whose members are moved into room reserved beforehand. Growing the member list would
 // copy the members already in it (their keys are const, so they cannot be moved), file texts included.

@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <map>
-#include <thread>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "base/json_values.hpp"
 #include "base/utf8_text.hpp"
@@ -247,7 +248,8 @@ Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
   auto staged = start([&] { return status_side(handles.handles[0].get(), GIT_STATUS_SHOW_INDEX_ONLY); });
   std::vector<std::future<Result<std::vector<StatusRow>>>> shares;
   for (size_t g = 1; g < sets.size(); ++g) {
-    shares.push_back(start([&, g] { return status_side(handles.handles[1 + g].get(), GIT_STATUS_SHOW_WORKDIR_ONLY, sets[g]); }));
+    shares.push_back(
+        start([&, g] { return status_side(handles.handles[1 + g].get(), GIT_STATUS_SHOW_WORKDIR_ONLY, sets[g]); }));
   }
   auto work_tree_rows = sets.empty() ? status_side(handles.handles[1].get(), GIT_STATUS_SHOW_WORKDIR_ONLY)
                                      : status_side(handles.handles[1].get(), GIT_STATUS_SHOW_WORKDIR_ONLY, sets[0]);
@@ -280,7 +282,9 @@ Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
   rows.reserve(index_side.size() + work_side.size());
   size_t i = 0, w = 0;
   while (i < index_side.size() || w < work_side.size()) {
-    int order = i == index_side.size() ? 1 : w == work_side.size() ? -1 : compare(index_side[i].path, work_side[w].path);
+    int order = i == index_side.size()  ? 1
+                : w == work_side.size() ? -1
+                                        : compare(index_side[i].path, work_side[w].path);
     if (order < 0) {
       rows.push_back(std::move(index_side[i++]));
     } else if (order > 0) {
@@ -324,15 +328,15 @@ bool holds_zero_byte(const std::filesystem::path& path) {
   struct stat info {};
   bool zero = false;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::array<char, 64 * 1024> chunk;
-    for (;;) {
-      ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    std::array<char, kBinaryCheckBytes> head;
+    size_t filled = 0;
+    while (filled < head.size()) {
+      ssize_t got = ::read(fd, head.data() + filled, head.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
-      if (std::memchr(chunk.data(), 0, static_cast<size_t>(got))) {
-        zero = true;
-        break;
-      }
+      filled += static_cast<size_t>(got);
     }
+    zero = std::memchr(head.data(), 0, filled) != nullptr;
   }
   ::close(fd);
   return zero;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json.hpp"
-#include "base/result.hpp"
 #include "base/git_handles.hpp"
+#include "base/result.hpp"
+#include "bridge/json.hpp"
 
 namespace vorne::vcs {
 
@@ -42,7 +42,9 @@ Result<VersionControlStatus> repository_status(const std::filesystem::path& fold
 // The status of an already opened repository.
 Result<VersionControlStatus> status_of(git_repository* repository, const std::filesystem::path& folder);
 
-// Whether the regular file at `path` holds a zero byte. Links and special files are never read.
+// Whether the first kBinaryCheckBytes of the regular file at `path` hold a zero byte: git decides
+// the same way, and a status never reads a large file whole. Links and special files are never read.
+inline constexpr size_t kBinaryCheckBytes = 8000;
 bool holds_zero_byte(const std::filesystem::path& path);
 
 // A changed path of the status list and its libgit2 status flags.
