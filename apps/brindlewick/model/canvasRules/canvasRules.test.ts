@@ -7,6 +7,7 @@ import type { CanvasScope, StoryProject } from "../project";
 import type { CanvasContext } from "./canvasEdit";
 import { copyCanvasNodes, pasteCanvasNodes } from "./clipboard";
 import { connectCanvasNodes } from "./connectNodes";
+import { canGroupIntoDialogue } from "./dialogueGrouping";
 import {
   deleteCanvasEdge,
   deleteCanvasNode,
@@ -372,5 +373,28 @@ describe("copy and paste", () => {
       textKey: "script.script:harbor.block:5-copy",
     });
     expect(result.selection?.id).toBe("beat:event:docks:b5-copy");
+  });
+});
+
+describe("canGroupIntoDialogue", () => {
+  const inDocks = contextOf(docks).nodes;
+  const inTalk = contextOf(talk).nodes;
+  it.each([
+    [
+      "beats and a decision of one event",
+      inDocks,
+      ["beat:event:docks:b1", "decision:event:docks:c1"],
+      true,
+    ],
+    [
+      "a dialogue node",
+      inDocks,
+      ["beat:event:docks:b1", "dialogue:event:docks:d1"],
+      false,
+    ],
+    ["a beat already in a dialogue", inTalk, ["beat:event:docks:b5"], false],
+    ["nothing", inDocks, [], false],
+  ] as const)("%s", (_name, nodes, ids, expected) => {
+    expect(canGroupIntoDialogue(nodes, ids)).toBe(expected);
   });
 });
