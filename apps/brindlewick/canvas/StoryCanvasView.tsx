@@ -106,6 +106,8 @@ export interface StoryCanvasViewProps {
   readonly canvasBackground: CanvasBackgroundSettings;
   readonly minimapOpen: boolean;
   readonly canvasLayerMode: "visual" | "logic";
+  /** False while another application of the suite is in front: the story keeps its keys to itself then. */
+  readonly keyboardActive?: boolean;
   /** The one commit path of the root: an accepted canvas edit with its label and selection. */
   readonly commitProjectChange: (edit: CanvasEdit) => void;
   /** A refusal or a notice, shown as the status message. */
@@ -312,7 +314,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   }, [nodes, props.selection]);
 
   // Delete, copy, cut and paste: window listeners in the capture phase, never while typing.
+  const keyboardActive = props.keyboardActive ?? true;
   useEffect(() => {
+    if (!keyboardActive) return undefined;
     const onKey = (event: KeyboardEvent) => {
       if (isTextTarget(event.target)) return;
       const mod = event.ctrlKey || event.metaKey;

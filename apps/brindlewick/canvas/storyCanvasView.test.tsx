@@ -58,6 +58,19 @@ describe("StoryCanvasView", () => {
     expect(document.querySelectorAll(".story-node").length).toBeGreaterThan(0);
   });
 
+  it("Delete on an event commits its removal", () => {
+    const props = renderView({
+      selection: { type: "node", id: "event:lighthouse" },
+    });
+    fireEvent.keyDown(window, { key: "Delete" });
+    expect(props.commitProjectChange).toHaveBeenCalledWith(
+      expect.objectContaining({
+        label: "Canvas updated",
+        clearSelection: true,
+      }),
+    );
+  });
+
   it("Delete on a structural node shows the refusal and commits nothing", () => {
     const props = renderView({
       selection: { type: "node", id: "start:sequence:act-1" },
@@ -84,6 +97,15 @@ describe("StoryCanvasView", () => {
     );
   });
 
+  it("leaves Delete alone while another application is in front", () => {
+    const props = renderView({
+      selection: { type: "node", id: "event:lighthouse" },
+      keyboardActive: false,
+    });
+    fireEvent.keyDown(window, { key: "Delete" });
+    expect(props.commitProjectChange).not.toHaveBeenCalled();
+  });
+
   it("keys typed into a text field are left alone", () => {
     const props = renderView({
       selection: { type: "node", id: "event:lighthouse" },
@@ -91,7 +113,7 @@ describe("StoryCanvasView", () => {
     const input = document.createElement("input");
     document.body.append(input);
     fireEvent.keyDown(input, { key: "Delete" });
-    expect(props.onMessage).not.toHaveBeenCalled();
+    expect(props.commitProjectChange).not.toHaveBeenCalled();
     input.remove();
   });
 
