@@ -8,6 +8,7 @@ import type { CanvasContext } from "./canvasEdit";
 import { copyCanvasNodes, pasteCanvasNodes } from "./clipboard";
 import { connectCanvasNodes } from "./connectNodes";
 import { canGroupIntoDialogue } from "./dialogueGrouping";
+import { connectToNewEvent } from "./connectToNewEvent";
 import {
   deleteCanvasEdge,
   deleteCanvasNode,
@@ -396,5 +397,93 @@ describe("canGroupIntoDialogue", () => {
     ["nothing", inDocks, [], false],
   ] as const)("%s", (_name, nodes, ids, expected) => {
     expect(canGroupIntoDialogue(nodes, ids)).toBe(expected);
+  });
+});
+
+describe("connectToNewEvent", () => {
+  const drop = (
+    source: string,
+    extra: Partial<Parameters<typeof connectToNewEvent>[2]> = {},
+  ) =>
+    connectToNewEvent(sample, contextOf(sequence), {
+      source,
+      eventType: "normal",
+      position: { x: 900, y: 900 },
+      placeholderStory: false,
+      ...extra,
+    });
+
+  it.each([
+    [
+      "the placeholder story",
+      "event:docks",
+      { placeholderStory: true },
+      "Create an Orvanel Brindlewick story before adding events.",
+    ],
+    [
+      "a vanished node",
+      "event:gone",
+      {},
+      "Connection source could not be resolved.",
+    ],
+    [
+      "a terminal event",
+      "event:lighthouse",
+      {},
+      "Terminal events cannot create outgoing transitions.",
+    ],
+  ] as const)("refuses %s", (_name, source, extra, message) => {
+    expect(drop(source, extra)).toEqual({ project: sample, message });
+  });
+
+  it("refuses a decision body with the option-port message", () => {
+    const decision = contextOf(docks).nodes.find(
+      (node) => node.id === "decision:event:docks:c1",
+    )!;
+    const result = connectToNewEvent(
+      sample,
+      { nodes: [decision], scope: sequence },
+      {
+        source: decision.id,
+        eventType: "normal",
+        position: { x: 0, y: 0 },
+        placeholderStory: false,
+      },
+    );
+    expect(result.message).toBe(
+      "Create the connection from a decision option port (A, B, C…).",
+    );
+    expect(result.project).toBe(sample);
+  });
+
+  it("from the start node the new event becomes the entry, selected by its entry edge", () => {
+    const result = drop("start:sequence:act-1");
+    const entry = findSequence(result.project, "sequence:act-1")!.entryEventId!;
+    expect(entry).not.toBe("event:docks");
+    expect(result).toMatchObject({
+      label: "Created connected event",
+      message: "Created connected event.",
+      selection: {
+        type: "edge",
+        id: `edge:entry:start:sequence:act-1:${entry}`,
+      },
+    });
+  });
+
+  it("from an event a transition leads from the event to the new one", () => {
+    const result = drop("event:docks");
+    const created = result.project.events.at(-1)!;
+    const added = transitionsOf(result.project, "event:docks").find(
+      (transition) => transition.to === created.id,
+    );
+    expect(added).toMatchObject({ from: "event:docks" });
+    expect(result.selection).toEqual({
+      type: "edge",
+      id: `edge:transition:${added!.id}`,
+    });
+    expect(result.project.canvas.nodes?.[created.id]?.position).toEqual({
+      x: 900,
+      y: 900,
+    });
   });
 });
