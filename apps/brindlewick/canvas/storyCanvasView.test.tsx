@@ -1,0 +1,143 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { buildCanvasGraph } from "../model/canvas/buildCanvasGraph";
+import { sampleProjectInput } from "../model/fixtures/sampleProject";
+import { normalizeProject } from "../model/normalizeProject";
+import type { CanvasScope } from "../model/project";
+import type { StoryFinding } from "../model/storyFinding";
+import { StoryCanvasView, type StoryCanvasViewProps } from "./StoryCanvasView";
+
+beforeAll(() => {
+  // jsdom has no layout; React Flow only needs these to exist.
+  globalThis.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  } as unknown as typeof ResizeObserver;
+});
+afterEach(cleanup);
+
+const sample = normalizeProject(sampleProjectInput);
+const sequence: CanvasScope = { kind: "sequence", id: "sequence:act-1" };
+const graph = buildCanvasGraph(sample, { scope: sequence });
+
+function renderView(overrides: Partial<StoryCanvasViewProps> = {}) {
+  const props: StoryCanvasViewProps = {
+    project: sample,
+    nodes: graph.nodes,
+    edges: graph.edges,
+    findings: [],
+    activeScope: sequence,
+    canvasBackground: {
+      gridSize: 24,
+      snapToGrid: false,
+      showGrid: true,
+      showDots: false,
+      opacity: 0.5,
+      connectionPadding: 24,
+    },
+    minimapOpen: true,
+    canvasLayerMode: "visual",
+    commitProjectChange: vi.fn(),
+    onMessage: vi.fn(),
+    onCanvasSelect: vi.fn(),
+    onNavigateScope: vi.fn(),
+    ...overrides,
+  };
+  render(<StoryCanvasView {...props} />);
+  return props;
+}
+
+describe("StoryCanvasView", () => {
+  it("draws the scope's nodes inside a canvas shell with the layer class", () => {
+    renderView();
+    expect(
+      document.querySelector("main.canvas-shell.canvas-layer-visual"),
+    ).not.toBeNull();
+    expect(document.querySelectorAll(".story-node").length).toBeGreaterThan(0);
+  });
+
+  it("Delete on an event commits its removal", () => {
+    const props = renderView({
+      selection: { type: "node", id: "event:lighthouse" },
+    });
+    fireEvent.keyDown(window, { key: "Delete" });
+    expect(props.commitProjectChange).toHaveBeenCalledWith(
+      expect.objectContaining({
+        label: "Canvas updated",
+        clearSelection: true,
+      }),
+    );
+  });
+
+  it("Delete on a structural node shows the refusal and commits nothing", () => {
+    const props = renderView({
+      selection: { type: "node", id: "start:sequence:act-1" },
+    });
+    fireEvent.keyDown(window, { key: "Delete" });
+    expect(props.onMessage).toHaveBeenCalledWith(
+      "This canvas anchor is structural and cannot be deleted.",
+    );
+    expect(props.commitProjectChange).not.toHaveBeenCalled();
+  });
+
+  it("copy then paste commits a copy under a new id", () => {
+    const props = renderView({
+      selection: { type: "node", id: "event:lighthouse" },
+    });
+    fireEvent.keyDown(window, { key: "c", ctrlKey: true });
+    expect(props.onMessage).toHaveBeenCalledWith("Copied 1 node");
+    fireEvent.keyDown(window, { key: "v", ctrlKey: true });
+    expect(props.commitProjectChange).toHaveBeenCalledWith(
+      expect.objectContaining({
+        label: "Pasted 1 node",
+        selection: { type: "node", id: "event:lighthouse-copy" },
+      }),
+    );
+  });
+
+  it("leaves Delete alone while another application is in front", () => {
+    const props = renderView({
+      selection: { type: "node", id: "event:lighthouse" },
+      keyboardActive: false,
+    });
+    fireEvent.keyDown(window, { key: "Delete" });
+    expect(props.commitProjectChange).not.toHaveBeenCalled();
+  });
+
+  it("keys typed into a text field are left alone", () => {
+    const props = renderView({
+      selection: { type: "node", id: "event:lighthouse" },
+    });
+    const input = document.createElement("input");
+    document.body.append(input);
+    fireEvent.keyDown(input, { key: "Delete" });
+    expect(props.commitProjectChange).not.toHaveBeenCalled();
+    input.remove();
+  });
+
+  it("the findings control summarises, and offers Locate only for findings it can find", () => {
+    const findings: StoryFinding[] = [
+      {
+        code: "missing_event",
+        severity: "error",
+        message: "Missing.",
+        id: "sequence:act-1",
+        ref: "event:gone",
+      },
+      { code: "missing_event", severity: "error", message: "Nowhere." },
+    ];
+    const onLocateFinding = vi.fn();
+    renderView({ findings, onLocateFinding });
+    const button = screen.getByLabelText("Validation status: 2 errors");
+    expect(button.className).toContain("canvas-findings-button error");
+    fireEvent.click(button);
+    expect(screen.getByText("2 total findings")).toBeDefined();
+    const locate = screen.getAllByText("Locate");
+    expect(locate).toHaveLength(1);
+    fireEvent.click(locate[0]);
+    expect(onLocateFinding).toHaveBeenCalledWith(findings[0]);
+    expect(screen.getByText("Remove reference")).toBeDefined();
+  });
+});

@@ -1,0 +1,109 @@
+// The canvas view of the generated 1,000-event story's sequence scope, and the same nodes drawn by React Flow's
+// default node component with the same flags, for the window benchmark. Each mount reports its first paint.
+import { ReactFlow, type Edge, type Node } from "@xyflow/react";
+import { createRoot, type Root } from "react-dom/client";
+import { StoryCanvasView } from "../../apps/brindlewick/canvas/StoryCanvasView";
+import { buildCanvasGraph } from "../../apps/brindlewick/model/canvas/buildCanvasGraph";
+import { generateProject } from "../../apps/brindlewick/model/fixtures/generatedProject";
+import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
+
+const project = normalizeProject(generateProject(1000, 10));
+const scope = { kind: "sequence" as const, id: project.sequences[0].id };
+const graph = buildCanvasGraph(project, { scope });
+const plainNodes: Node[] = graph.nodes.map((node) => ({
+  id: node.id,
+  position: node.position,
+  data: { label: node.data.title },
+}));
+const plainEdges: Edge[] = graph.edges.map((edge) => ({
+  id: edge.id,
+  source: edge.source,
+  target: edge.target,
+}));
+const viewport = { x: 0, y: 0, zoom: 1 };
+let root: Root | undefined;
+
+function frame(): Promise<number> {
+  return new Promise((done) =>
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => done(performance.now())),
+    ),
+  );
+}
+
+/** Mounts one variant and resolves with the time to the first frame that shows its nodes. */
+async function mount(variant: "story" | "plain"): Promise<number> {
+  root?.unmount();
+  document.body.innerHTML = "";
+  const element = document.createElement("div");
+  element.style.cssText = "width: 1200px; height: 800px";
+  document.body.append(element);
+  const start = performance.now();
+  root = createRoot(element);
+  root.render(
+    variant === "story" ? (
+      <StoryCanvasView
+        project={project}
+        nodes={graph.nodes}
+        edges={graph.edges}
+        findings={[]}
+        activeScope={scope}
+        viewport={viewport}
+        canvasBackground={{
+          gridSize: 24,
+          snapToGrid: false,
+          showGrid: true,
+          showDots: false,
+          opacity: 0.5,
+          connectionPadding: 24,
+        }}
+        minimapOpen={false}
+        canvasLayerMode="visual"
+        commitProjectChange={() => undefined}
+        onMessage={() => undefined}
+        onCanvasSelect={() => undefined}
+        onNavigateScope={() => undefined}
+      />
+    ) : (
+      <div style={{ width: "100%", height: "100%" }}>
+        <ReactFlow
+          nodes={plainNodes}
+          edges={plainEdges}
+          defaultViewport={viewport}
+          onlyRenderVisibleElements
+          proOptions={{ hideAttribution: true }}
+        />
+      </div>
+    ),
+  );
+  while (!document.querySelector(".react-flow__node")) await frame();
+  return (await frame()) - start;
+}
+
+/** Frame intervals while `run` drives the page from outside; started and stopped around it. */
+const frames = { last: 0, deltas: [] as number[], on: false };
+function tick(now: number) {
+  if (!frames.on) return;
+  if (frames.last > 0) frames.deltas.push(now - frames.last);
+  frames.last = now;
+  requestAnimationFrame(tick);
+}
+function startFrames() {
+  frames.deltas = [];
+  frames.last = 0;
+  frames.on = true;
+  requestAnimationFrame(tick);
+}
+function stopFrames(): number[] {
+  frames.on = false;
+  return frames.deltas;
+}
+
+Object.assign(window, {
+  canvasBench: {
+    mount,
+    startFrames,
+    stopFrames,
+    nodeCount: graph.nodes.length,
+  },
+});
