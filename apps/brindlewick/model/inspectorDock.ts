@@ -471,3 +471,19 @@ export function availableCardHeight(
 export function canExpandCard(maximized: boolean, available: number): boolean {
   return maximized || available >= MIN_CARD_HEIGHT;
 }
+
+/** The event card's header: its name, category and branch as the writer reads them. */
+export function eventCardHeader(
+  project: StoryProject,
+  eventId: string,
+): { name: string; category: string; branch: string } | undefined {
+  const event = project.events.find((candidate) => candidate.id === eventId);
+  if (!event) return undefined;
+  const category =
+    project.eventCategories.find((candidate) => candidate.id === event.type)
+      ?.label ?? event.type;
+  const branch =
+    project.branches.find((candidate) => candidate.id === event.branchRef)
+      ?.title ?? "No branch";
+  return { name: event.name || "Untitled event", category, branch };
+}
