@@ -20,6 +20,7 @@ import {
   GenericNodeForm,
   type CanonWorkingCopyActions,
 } from "./ObjectForms";
+import { RouteGateForm } from "./RouteGateForm";
 import { BranchForm, SequenceForm } from "./StructureForms";
 import type { ApplyVesket } from "./vesketTypes";
 
@@ -168,6 +169,17 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
         </section>
       );
     }
+    case "routeGate":
+      // Logic gates are edited in the logic layer only.
+      if (props.canvasLayerMode !== "logic") return null;
+      return (
+        <RouteGateForm
+          key={key}
+          context={context}
+          gate={target.node}
+          nodes={props.nodes}
+        />
+      );
     case "node":
       return <GenericNodeForm key={key} node={target.node} />;
     default:

@@ -322,3 +322,110 @@ describe("layers", () => {
     );
   });
 });
+
+describe("logic gate form", () => {
+  const B2 = nodeIds.beat(DOCKS, "b2");
+  function gateProject(): StoryProject {
+    const project = fixture();
+    return {
+      ...project,
+      events: project.events.map((event) =>
+        event.id === DOCKS
+          ? {
+              ...event,
+              transitions: [
+                ...event.transitions,
+                {
+                  id: "tr-else",
+                  from: B2,
+                  to: "event:lighthouse",
+                  order: 0,
+                  mode: "fallback" as const,
+                  source: "script",
+                },
+              ],
+            }
+          : event,
+      ),
+    };
+  }
+  const gate = {
+    id: "gate",
+    type: "story",
+    position: { x: 0, y: 0 },
+    data: {
+      kind: "routeGate",
+      title: "Conditions",
+      subtitle: "",
+      storyObjectId: "gate",
+      badges: [],
+      infoBadges: [],
+      details: { routeSourceId: B2, eventId: DOCKS },
+    },
+  } as const;
+  const target = (id: string, title: string) => ({
+    ...gate,
+    id,
+    data: {
+      ...gate.data,
+      kind: "event" as const,
+      title,
+      storyObjectId: id,
+      details: {},
+    },
+  });
+
+  it("shows IF 1 and ELSE, and an entered order of 0 is stored as 0 and shown as 1", () => {
+    let project = gateProject();
+    const rerenders: (() => void)[] = [];
+    const view = () => (
+      <StoryInspectorForm
+        project={project}
+        nodes={[
+          gate,
+          target("event:lighthouse", "Lighthouse"),
+          target(nodeIds.decision(DOCKS, "c1"), "Where now?"),
+        ]}
+        edges={[]}
+        selection={{ type: "node", id: "gate" }}
+        canvasLayerMode="logic"
+        primaryLocale="en"
+        commitProjectChange={async (_label, change) => {
+          project = normalizeProject(
+            "sequences" in change ? change : change.project,
+          );
+          rerenders.forEach((run) => run());
+          return true;
+        }}
+        onApplyVesket={() => ({ errors: [], warnings: [] })}
+      />
+    );
+    const { rerender } = render(view());
+    rerenders.push(() => rerender(view()));
+    expect(screen.getAllByRole("tab").map((tab) => tab.textContent)).toEqual([
+      "IF 1",
+      "ELSE",
+    ]);
+    const storedOrder = () =>
+      project.events
+        .find((event) => event.id === DOCKS)
+        ?.transitions.find((transition) => transition.id === "tr3")?.order;
+    fireEvent.change(screen.getByLabelText("Order"), {
+      target: { value: "3" },
+    });
+    expect(storedOrder()).toBe(2);
+    fireEvent.change(screen.getByLabelText("Order"), {
+      target: { value: "0" },
+    });
+    expect(storedOrder()).toBe(0);
+    fireEvent.blur(screen.getByLabelText("Order"));
+    expect((screen.getByLabelText("Order") as HTMLInputElement).value).toBe(
+      "1",
+    );
+    fireEvent.click(screen.getByRole("tab", { name: "ELSE" }));
+    expect(
+      screen.getByText("Runs when no preceding IF route matches."),
+    ).toBeTruthy();
+    expect(screen.queryByLabelText("Order")).toBeNull();
+  });
+});

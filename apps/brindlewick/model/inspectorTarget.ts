@@ -18,8 +18,10 @@ import {
   type Sequence,
   type StoryEvent,
   type StoryProject,
+  type Transition,
 } from "./project";
 import type { StorySelection } from "./storySelection";
+import { orderTransitions } from "./logic";
 
 export type InspectorTarget =
   | { readonly kind: "sequence"; readonly sequence: Sequence }
@@ -206,4 +208,33 @@ export function outcomeStatus(outcome: Outcome): string {
   return outcome.unavailableBehavior === "hidden"
     ? "Conditional · hidden when unavailable"
     : "Conditional · shown locked";
+}
+
+/** A logic gate's routes: every transition from its source, fallbacks last, the rest by order. */
+export function gateRoutes(
+  project: StoryProject,
+  routeSourceId: string,
+): Transition[] {
+  return orderTransitions(
+    project.events.flatMap((event) =>
+      event.transitions.filter(
+        (transition) => transition.from === routeSourceId,
+      ),
+    ),
+  );
+}
+
+/** The tab names of the routes: "IF 1", "IF 2" … for conditional routes, "ELSE" for a fallback. */
+export function routeTabLabels(routes: readonly Transition[]): string[] {
+  let conditional = 0;
+  return routes.map((route) =>
+    route.mode === "fallback" ? "ELSE" : `IF ${(conditional += 1)}`,
+  );
+}
+
+/** The order field shows 1-based; it stores the entered number minus one, never below zero. */
+export function storedRouteOrder(entered: string): number | undefined {
+  const value = Number(entered);
+  if (entered.trim() === "" || !Number.isFinite(value)) return undefined;
+  return Math.max(0, Math.round(value) - 1);
 }
