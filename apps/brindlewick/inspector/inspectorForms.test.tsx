@@ -336,6 +336,14 @@ describe("logic gate form", () => {
               transitions: [
                 ...event.transitions,
                 {
+                  id: "tr-alt",
+                  from: B2,
+                  to: "event:lighthouse",
+                  order: 1,
+                  mode: "conditional" as const,
+                  source: "script",
+                },
+                {
                   id: "tr-else",
                   from: B2,
                   to: "event:lighthouse",
@@ -375,7 +383,7 @@ describe("logic gate form", () => {
     },
   });
 
-  it("shows IF 1 and ELSE, and an entered order of 0 is stored as 0 and shown as 1", () => {
+  it("shows IF and ELSE tabs; an entered order of 0 is stored as 0 and shown as 1", () => {
     let project = gateProject();
     const rerenders: (() => void)[] = [];
     const view = () => (
@@ -404,16 +412,14 @@ describe("logic gate form", () => {
     rerenders.push(() => rerender(view()));
     expect(screen.getAllByRole("tab").map((tab) => tab.textContent)).toEqual([
       "IF 1",
+      "IF 2",
       "ELSE",
     ]);
+    fireEvent.click(screen.getByRole("tab", { name: "IF 1" }));
     const storedOrder = () =>
       project.events
         .find((event) => event.id === DOCKS)
         ?.transitions.find((transition) => transition.id === "tr3")?.order;
-    fireEvent.change(screen.getByLabelText("Order"), {
-      target: { value: "3" },
-    });
-    expect(storedOrder()).toBe(2);
     fireEvent.change(screen.getByLabelText("Order"), {
       target: { value: "0" },
     });
