@@ -179,6 +179,8 @@ export interface Outcome extends LogicBearing {
   readonly description?: string;
   readonly requiredCanonRefs?: readonly string[];
   readonly unavailableBehavior: string;
+  readonly icon?: string;
+  readonly lockText?: EventText;
 }
 
 export interface Decision {
@@ -187,6 +189,8 @@ export interface Decision {
   readonly description?: string;
   readonly type?: string;
   readonly optionStyle?: string;
+  readonly unavailableBehavior?: string;
+  readonly lockText?: EventText;
   readonly dialogueId?: string;
   readonly outcomes: readonly Outcome[];
   readonly availability?: Conditions;
@@ -269,6 +273,8 @@ export interface StoryEvent extends LogicBearing {
   readonly name: string;
   readonly type: string;
   readonly text: EventText;
+  readonly description?: string;
+  readonly coverImage?: SceneImage;
   readonly branchRef?: string;
   readonly parentEventId?: string;
   readonly childEventIds: readonly string[];

@@ -1,0 +1,219 @@
+import { useState } from "react";
+import {
+  updateDialogueBeat,
+  updateEventBeat,
+  updateScriptBlock,
+} from "../model/editOperations";
+import {
+  canonicalizeLocale,
+  getBlockTranslations,
+  localeDisplayName,
+  localeList,
+  pickLocalizedText,
+  scriptTextKey,
+  setLocalizedText,
+} from "../model/localisation";
+import type { DialogueBeat, ScriptBlock, StoryEvent } from "../model/project";
+import { CANVAS_COMMIT } from "./inspectorCommit";
+import type { FormContext } from "./formContext";
+import {
+  DraftTextArea,
+  Field,
+  InDevelopmentPlaceholder,
+  InspectorSubtabs,
+  TextField,
+} from "./formParts";
+
+export interface BeatFormProps {
+  readonly context: FormContext;
+  readonly event: StoryEvent;
+  readonly beat: DialogueBeat;
+  readonly block: ScriptBlock;
+  readonly scriptId: string;
+  readonly dialogueId?: string;
+  readonly localeNames?: Readonly<Record<string, string>>;
+  readonly onDelete?: () => void;
+}
+
+export function BeatForm({
+  context,
+  event,
+  beat,
+  block,
+  scriptId,
+  dialogueId,
+  localeNames = {},
+  onDelete,
+}: BeatFormProps) {
+  const { project, commit } = context;
+  const catalog = project.localizationCatalog;
+  // Without a catalogue the text is written in the root's primary locale: an undetermined one would never
+  // reach the block's own text.
+  const primary = catalog?.primaryLocale ?? context.primaryLocale;
+  const [locale, setLocale] = useState(primary);
+  const [tab, setTab] = useState<"content" | "logic">("content");
+  const [metadataOpen, setMetadataOpen] = useState(false);
+  const speech = beat.kind === "speech";
+  const logicLayer = context.canvasLayerMode === "logic";
+  const shown = tab === "logic" && !logicLayer ? "content" : tab;
+  const updateBeat = (patch: Partial<DialogueBeat>) =>
+    void commit(
+      CANVAS_COMMIT,
+      dialogueId
+        ? updateDialogueBeat(project, event.id, dialogueId, beat.id, patch)
+        : updateEventBeat(project, event.id, beat.id, patch),
+    );
+  const locales = localeList(primary, catalog?.locales ?? []);
+  const text = pickLocalizedText(
+    getBlockTranslations(project, scriptId, block, primary),
+    locale,
+    primary,
+  );
+  const speakerId = block.characterRef ?? block.speakerRef;
+  const speakerOptions = project.canonRefs;
+  return (
+    <section
+      className="inspector-section"
+      aria-label={speech ? "Speech Beat" : "Direction Beat"}
+    >
+      <InspectorSubtabs
+        tabs={[
+          ["content", "Content"],
+          ...(logicLayer ? ([["logic", "Logic"]] as const) : []),
+        ]}
+        active={shown}
+        onChange={setTab}
+      />
+      <h3>{speech ? "Speech Beat" : "Direction Beat"}</h3>
+      {shown === "logic" ? (
+        <InDevelopmentPlaceholder title="Speech beat logic" />
+      ) : (
+        <>
+          {speech ? (
+            <Field label="Speaker">
+              <select
+                value={speakerId ?? ""}
+                onChange={(change) => {
+                  const characterRef = change.target.value || undefined;
+                  let result = updateScriptBlock(project, scriptId, block.id, {
+                    characterRef,
+                    speakerRef: undefined,
+                    characterVariantId: undefined,
+                  });
+                  const present = event.presentEntityRefs ?? [];
+                  if (characterRef && !present.includes(characterRef)) {
+                    result = {
+                      ...result,
+                      project: {
+                        ...result.project,
+                        events: result.project.events.map((candidate) =>
+                          candidate.id === event.id
+                            ? {
+                                ...candidate,
+                                presentEntityRefs: [...present, characterRef],
+                              }
+                            : candidate,
+                        ),
+                      },
+                    };
+                  }
+                  void commit("Updated speech beat", result);
+                }}
+              >
+                <option value="">Narrator</option>
+                {speakerOptions.map((ref) => (
+                  <option key={ref.id} value={ref.id}>
+                    {ref.label ?? ref.id}
+                  </option>
+                ))}
+              </select>
+            </Field>
+          ) : null}
+          {speech &&
+          speakerId &&
+          !(event.presentEntityRefs ?? []).includes(speakerId) ? (
+            <p className="inspector-warning">
+              This speaker is not present in the event yet. Choose it from the
+              search results to add it automatically.
+            </p>
+          ) : null}
+          <div
+            className="inspector-locale-pills"
+            role="group"
+            aria-label="Text locale"
+          >
+            <span>{speech ? "Dialogue text" : "Stage direction"}</span>
+            {locales.map((tag) => (
+              <button
+                key={tag}
+                type="button"
+                aria-pressed={canonicalizeLocale(locale) === tag}
+                title={localeDisplayName(tag, localeNames)}
+                onClick={() => setLocale(tag)}
+              >
+                {`${tag === canonicalizeLocale(primary) ? "★ " : ""}${tag.split("-")[0].toUpperCase()}`}
+              </button>
+            ))}
+          </div>
+          <DraftTextArea
+            aria-label={speech ? "Dialogue text" : "Stage direction"}
+            rows={7}
+            value={text}
+            placeholder={
+              speech
+                ? "Enter dialogue text..."
+                : "Enter stage direction text..."
+            }
+            onCommit={(next) =>
+              void commit(
+                CANVAS_COMMIT,
+                setLocalizedText(
+                  project,
+                  scriptTextKey(scriptId, block),
+                  locale,
+                  next,
+                  context.primaryLocale,
+                ),
+              )
+            }
+          />
+          <details
+            open={metadataOpen}
+            onToggle={(toggle) => setMetadataOpen(toggle.currentTarget.open)}
+          >
+            <summary>Metadata</summary>
+            <TextField
+              label="Director note"
+              value={beat.directorNote ?? ""}
+              placeholder="Add a note for direction, mood, timing…"
+              onCommit={(note) =>
+                updateBeat({ directorNote: note === "" ? undefined : note })
+              }
+            />
+            {beat.sceneImage ? (
+              <div className="inspector-readonly">
+                <span>Scene image</span>
+                <strong>
+                  {project.assets.find(
+                    (asset) => asset.id === beat.sceneImage?.assetId,
+                  )?.name ?? "Attached"}
+                </strong>
+                <button
+                  type="button"
+                  onClick={() => updateBeat({ sceneImage: undefined })}
+                >
+                  Remove
+                </button>
+              </div>
+            ) : null}
+          </details>
+          {onDelete ? (
+            <button type="button" className="danger" onClick={onDelete}>
+              Delete beat
+            </button>
+          ) : null}
+        </>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,452 @@
+import {
+  createCanonEditSuggestion,
+  deleteCanonEditSuggestion,
+  deleteDataObject,
+  updateCanonEditSuggestion,
+  updateDataObject,
+  updateDialogue,
+} from "../model/editOperations";
+import type {
+  StoryCanvasEdge,
+  StoryCanvasNode,
+} from "../model/canvas/canvasGraphTypes";
+import { splitCommaList } from "../model/inspectorTarget";
+import { describeConditions, describeConsequence } from "../model/logic";
+import type {
+  CanonEditSuggestion,
+  CanonRef,
+  Dialogue,
+  ProjectDataObject,
+  StoryEvent,
+} from "../model/project";
+import { CANVAS_COMMIT, STRUCTURAL_COMMIT } from "./inspectorCommit";
+import type { FormContext } from "./formContext";
+import {
+  Field,
+  LogicEditors,
+  ReadOnly,
+  TextAreaField,
+  TextField,
+} from "./formParts";
+import { WorkingCopyEditor } from "./WorkingCopyEditor";
+import { VesketEditor } from "./VesketEditor";
+import { ownerSequenceOf } from "../model/lookups";
+import { useState } from "react";
+
+const SUGGESTION_STATUSES: readonly (readonly [string, string])[] = [
+  ["draft", "draft"],
+  ["proposed", "proposed"],
+  ["sent-to-halvenmoor", "sent to Halvenmoor"],
+  ["applied-in-halvenmoor", "applied in Halvenmoor"],
+  ["dismissed", "dismissed"],
+];
+
+export function CanonSuggestionForm({
+  context,
+  suggestion,
+}: {
+  context: FormContext;
+  suggestion: CanonEditSuggestion;
+}) {
+  const { project, commit } = context;
+  const update = (patch: Partial<CanonEditSuggestion>) =>
+    void commit(
+      STRUCTURAL_COMMIT,
+      updateCanonEditSuggestion(project, suggestion.id, patch),
+    );
+  return (
+    <section
+      className="inspector-section"
+      aria-label="Halvenmoor Edit Suggestion"
+    >
+      <h3>Halvenmoor Edit Suggestion</h3>
+      <p>
+        Safe suggestion only. Orvanel Brindlewick stores this proposal;
+        Halvenmoor remains the source of truth and must apply final edits.
+      </p>
+      <TextField
+        label="Title"
+        value={suggestion.title}
+        onCommit={(title) => update({ title })}
+      />
+      <Field label="Status">
+        <select
+          value={suggestion.status}
+          onChange={(change) => update({ status: change.target.value })}
+        >
+          {SUGGESTION_STATUSES.map(([value, label]) => (
+            <option key={value} value={value}>
+              {label}
+            </option>
+          ))}
+        </select>
+      </Field>
+      <TextAreaField
+        label="Summary"
+        value={suggestion.summary}
+        onCommit={(summary) => update({ summary })}
+      />
+      <TextAreaField
+        label="Proposed Content"
+        rows={10}
+        value={suggestion.proposedContent}
+        onCommit={(proposedContent) => update({ proposedContent })}
+      />
+      <ReadOnly label="Canon Ref" value={suggestion.canonRefId} />
+      <ReadOnly
+        label="Target Path"
+        value={suggestion.targetPath || "unknown"}
+      />
+      <ReadOnly label="Safety" value={suggestion.safety} />
+      <button
+        type="button"
+        className="danger"
+        onClick={() =>
+          void commit(
+            STRUCTURAL_COMMIT,
+            deleteCanonEditSuggestion(project, suggestion.id),
+          )
+        }
+      >
+        Delete Suggestion
+      </button>
+    </section>
+  );
+}
+
+/** Field values shown as text and read back by the field's type. */
+function fieldText(value: unknown): string {
+  if (value === undefined || value === null) return "";
+  if (Array.isArray(value)) return value.join(", ");
+  if (typeof value === "object") return JSON.stringify(value);
+  return String(value);
+}
+
+function readField(type: string, text: string): unknown {
+  if (type === "number")
+    return Number.isNaN(Number(text)) || text.trim() === ""
+      ? text
+      : Number(text);
+  if (type === "boolean") return text === "true";
+  if (
+    type === "multiSelect" ||
+    type === "canonRefList" ||
+    type === "dataRefList"
+  )
+    return splitCommaList(text);
+  return text;
+}
+
+export function DataObjectForm({
+  context,
+  object,
+}: {
+  context: FormContext;
+  object: ProjectDataObject;
+}) {
+  const { project, commit } = context;
+  const update = (patch: Partial<ProjectDataObject>) =>
+    void commit(STRUCTURAL_COMMIT, updateDataObject(project, object.id, patch));
+  const dataClass = project.dataClasses.find(
+    (candidate) => candidate.id === object.classId,
+  );
+  const fields =
+    dataClass && dataClass.fields.length > 0
+      ? dataClass.fields
+      : Object.keys(object.fields).map((name) => ({
+          name,
+          type: "text",
+          label: name,
+          defaultValue: undefined,
+        }));
+  return (
+    <section className="inspector-section" aria-label="Project Data Object">
+      <h3>Project Data Object</h3>
+      <TextField
+        label="Name"
+        value={object.name}
+        onCommit={(name) => update({ name })}
+      />
+      <Field label="Class">
+        <select
+          value={object.classId}
+          onChange={(change) => update({ classId: change.target.value })}
+        >
+          {project.dataClasses.map((candidate) => (
+            <option key={candidate.id} value={candidate.id}>
+              {candidate.label}
+            </option>
+          ))}
+        </select>
+      </Field>
+      <TextField
+        label="Tags"
+        value={object.tags.join(", ")}
+        onCommit={(text) => update({ tags: splitCommaList(text) })}
+      />
+      <ReadOnly label="ID" value={object.id} />
+      <ReadOnly
+        label="Canon"
+        value={
+          object.canonRefs.length > 0 ? object.canonRefs.join(", ") : "manual"
+        }
+      />
+      <button
+        type="button"
+        className="danger"
+        onClick={() =>
+          void commit(STRUCTURAL_COMMIT, deleteDataObject(project, object.id))
+        }
+      >
+        Delete Data Object
+      </button>
+      <h4>Fields</h4>
+      {fields.map((field) => {
+        const stored = object.fields[field.name] ?? field.defaultValue;
+        const setValue = (value: unknown) =>
+          update({ fields: { ...object.fields, [field.name]: value } });
+        return (
+          <div key={field.name} className="inspector-card">
+            {field.type === "boolean" ? (
+              <Field label={field.label || field.name}>
+                <select
+                  value={stored === true ? "true" : "false"}
+                  onChange={(change) =>
+                    setValue(change.target.value === "true")
+                  }
+                >
+                  <option value="true">true</option>
+                  <option value="false">false</option>
+                </select>
+              </Field>
+            ) : (
+              <TextField
+                label={field.label || field.name}
+                value={fieldText(stored)}
+                onCommit={(text) => setValue(readField(field.type, text))}
+              />
+            )}
+          </div>
+        );
+      })}
+      <LogicEditors
+        project={project}
+        when={object.availability}
+        then={object.consequences}
+        onWhen={(availability) => update({ availability })}
+        onThen={(consequences) => update({ consequences })}
+      />
+    </section>
+  );
+}
+
+export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
+  const data = edge.data;
+  const details = (data ?? {}) as {
+    conditions?: Parameters<typeof describeConditions>[0];
+    consequences?: Parameters<typeof describeConsequence>[0][];
+  };
+  const conditions = describeConditions(details.conditions);
+  const consequences = (details.consequences ?? []).map(describeConsequence);
+  return (
+    <section className="inspector-section" aria-label="Edge">
+      <h3>
+        {data?.label ||
+          (typeof edge.label === "string" ? edge.label : "") ||
+          "Edge"}
+      </h3>
+      <ReadOnly label="Kind" value={data?.kind ?? "edge"} />
+      <ReadOnly label="Source" value={edge.source} />
+      <ReadOnly label="Target" value={edge.target} />
+      <ReadOnly
+        label="Conditions"
+        value={
+          conditions.length > 0
+            ? conditions.join(", ")
+            : "No conditions (always valid)."
+        }
+      />
+      <ReadOnly
+        label="Consequences"
+        value={
+          consequences.length > 0 ? consequences.join(", ") : "No consequences."
+        }
+      />
+    </section>
+  );
+}
+
+export interface CanonWorkingCopyActions {
+  readonly onCreateWorkingCopy: (refId: string) => void;
+  readonly onSaveWorkingCopy: (refId: string, text: string) => void;
+  readonly onExportWorkingCopy: (refId: string) => void;
+  readonly onApplyWorkingCopy: (refId: string) => void;
+}
+
+export function CanonRefForm({
+  context,
+  canonRef,
+  workingCopy,
+}: {
+  context: FormContext;
+  canonRef: CanonRef;
+  workingCopy?: CanonWorkingCopyActions;
+}) {
+  const { project, commit } = context;
+  const copy = project.canonWorkingCopies.find(
+    (candidate) => candidate.canonRefId === canonRef.id,
+  );
+  const suggestions = project.canonEditSuggestions.filter(
+    (suggestion) => suggestion.canonRefId === canonRef.id,
+  );
+  const sourceChanged =
+    copy !== undefined &&
+    canonRef.canonSourceModifiedMs !== undefined &&
+    canonRef.canonSourceModifiedMs !== copy.sourceModifiedMs;
+  const properties = canonRef.properties ?? {};
+  return (
+    <section className="inspector-section" aria-label="Canon">
+      <h3>{canonRef.label || canonRef.kind || "Canon"}</h3>
+      <div className="inspector-tags" aria-label="Canon classification">
+        <span>{canonRef.kind || "canon"}</span>
+        {(canonRef.tags ?? []).map((tag) => (
+          <span key={tag}>{tag}</span>
+        ))}
+      </div>
+      <ReadOnly label="ID" value={canonRef.id} />
+      <ReadOnly label="Kind" value={canonRef.kind} />
+      <ReadOnly label="Source" value={canonRef.canonSourcePath ?? "unknown"} />
+      <ReadOnly
+        label="Working Copy"
+        value={copy?.path ?? canonRef.workingCopyPath ?? "not created"}
+      />
+      {Object.keys(properties).length > 0 ? (
+        <section>
+          <h4>Halvenmoor Properties</h4>
+          <p>Read-only metadata imported from Halvenmoor.</p>
+          <pre>{JSON.stringify(properties, null, 2)}</pre>
+        </section>
+      ) : null}
+      {canonRef.frontmatter ? (
+        <section>
+          <h4>Halvenmoor Frontmatter</h4>
+          <p>
+            Full YAML frontmatter snapshot. Orvanel Brindlewick does not write
+            it back.
+          </p>
+          <pre>{JSON.stringify(canonRef.frontmatter, null, 2)}</pre>
+        </section>
+      ) : null}
+      <button
+        type="button"
+        onClick={() => {
+          const result = createCanonEditSuggestion(project, canonRef.id);
+          void commit(STRUCTURAL_COMMIT, result, result.selection);
+        }}
+      >
+        Suggest Edit
+      </button>
+      {suggestions.length > 0 ? (
+        <ul className="inspector-suggestions">
+          {suggestions.map((suggestion) => (
+            <li
+              key={suggestion.id}
+            >{`${suggestion.title} · ${suggestion.status}`}</li>
+          ))}
+        </ul>
+      ) : null}
+      <h4>Read-only canon preview</h4>
+      <p>{canonRef.preview || "No preview available."}</p>
+      {workingCopy ? (
+        <WorkingCopyEditor
+          copy={copy}
+          sourceChanged={sourceChanged}
+          onCreate={() => workingCopy.onCreateWorkingCopy(canonRef.id)}
+          onSave={(text) => workingCopy.onSaveWorkingCopy(canonRef.id, text)}
+          onExportProposal={() => workingCopy.onExportWorkingCopy(canonRef.id)}
+          onApply={() => workingCopy.onApplyWorkingCopy(canonRef.id)}
+        />
+      ) : null}
+    </section>
+  );
+}
+
+export function DialogueForm({
+  context,
+  event,
+  dialogue,
+}: {
+  context: FormContext;
+  event: StoryEvent;
+  dialogue: Dialogue;
+}) {
+  const { project, commit } = context;
+  const [tab, setTab] = useState<"overview" | "sequence">("overview");
+  const update = (patch: Partial<Dialogue>) =>
+    void commit(
+      CANVAS_COMMIT,
+      updateDialogue(project, event.id, dialogue.id, patch),
+    );
+  const sequence = ownerSequenceOf(project, event.id);
+  return (
+    <section className="inspector-section" aria-label="Dialogue">
+      <nav className="inspector-subtabs" aria-label="Inspector sections">
+        <button
+          type="button"
+          className={tab === "overview" ? "active" : undefined}
+          onClick={() => setTab("overview")}
+        >
+          Overview
+        </button>
+        <button
+          type="button"
+          className={tab === "sequence" ? "active" : undefined}
+          onClick={() => setTab("sequence")}
+        >
+          Narrative Sequence
+        </button>
+      </nav>
+      {tab === "overview" ? (
+        <>
+          <h3>Dialogue</h3>
+          <TextField
+            label="Title"
+            value={dialogue.title}
+            onCommit={(title) => update({ title })}
+          />
+          <TextAreaField
+            label="Description"
+            rows={5}
+            value={dialogue.text?.content ?? ""}
+            onCommit={(content) =>
+              update({ text: { format: "plain", content } })
+            }
+          />
+          <p>Double-click this node to open the full dialogue canvas.</p>
+        </>
+      ) : (
+        <>
+          <h4>
+            {[sequence?.name, event.name, "VESKET"].filter(Boolean).join(" · ")}
+          </h4>
+          <VesketEditor
+            project={project}
+            eventId={event.id}
+            onApply={context.onApplyVesket}
+          />
+        </>
+      )}
+    </section>
+  );
+}
+
+export function GenericNodeForm({ node }: { node: StoryCanvasNode }) {
+  return (
+    <section className="inspector-section">
+      <h3>{node.data.title}</h3>
+      <ReadOnly label="Kind" value={node.data.kind} />
+      <ReadOnly label="ID" value={node.id} />
+      <pre>{JSON.stringify(node.data.details, null, 2)}</pre>
+    </section>
+  );
+}

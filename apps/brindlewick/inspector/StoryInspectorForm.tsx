@@ -1,0 +1,188 @@
+import type {
+  CanvasLayerMode,
+  StoryCanvasEdge,
+  StoryCanvasNode,
+} from "../model/canvas/canvasGraphTypes";
+import { inspectorTarget } from "../model/inspectorTarget";
+import type { StoryProject } from "../model/project";
+import type { StorySelection } from "../model/storySelection";
+import { BeatForm } from "./BeatForm";
+import { DecisionForm, OutcomeForm } from "./DecisionForms";
+import { EventForm } from "./EventForm";
+import type { FormContext } from "./formContext";
+import type { CommitProjectChange } from "./inspectorCommit";
+import {
+  CanonRefForm,
+  CanonSuggestionForm,
+  DataObjectForm,
+  DialogueForm,
+  EdgeForm,
+  GenericNodeForm,
+  type CanonWorkingCopyActions,
+} from "./ObjectForms";
+import { RouteGateForm } from "./RouteGateForm";
+import { BranchForm, SequenceForm } from "./StructureForms";
+import type { ApplyVesket } from "./vesketTypes";
+
+export interface StoryInspectorFormProps {
+  readonly project: StoryProject;
+  readonly nodes: readonly StoryCanvasNode[];
+  readonly edges: readonly StoryCanvasEdge[];
+  readonly selection: StorySelection | undefined;
+  readonly canvasLayerMode: CanvasLayerMode;
+  readonly localeNames?: Readonly<Record<string, string>>;
+  readonly primaryLocale: string;
+  readonly commitProjectChange: CommitProjectChange;
+  readonly onApplyVesket: ApplyVesket;
+  readonly workingCopy?: CanonWorkingCopyActions;
+  /** Deletions that ask first or close tabs belong to the root. */
+  readonly onDeleteSelection?: () => void;
+  readonly onRemoveMissingReference?: (nodeId: string) => void;
+}
+
+/** The body of every inspector card: the editor for what the selection points at; it keeps no copy of the model. */
+export function StoryInspectorForm(props: StoryInspectorFormProps) {
+  const context: FormContext = {
+    project: props.project,
+    commit: props.commitProjectChange,
+    onApplyVesket: props.onApplyVesket,
+    canvasLayerMode: props.canvasLayerMode,
+    primaryLocale: props.primaryLocale,
+  };
+  const target = inspectorTarget(
+    props.project,
+    props.nodes,
+    props.edges,
+    props.selection,
+  );
+  // Each form keeps its section tab; a new selection starts at its first section.
+  const key = props.selection
+    ? `${props.selection.type}:${props.selection.id}`
+    : "none";
+  switch (target.kind) {
+    case "sequence":
+      return (
+        <SequenceForm
+          key={key}
+          context={context}
+          sequence={target.sequence}
+          onDelete={props.onDeleteSelection}
+        />
+      );
+    case "branch":
+      return (
+        <BranchForm
+          key={key}
+          context={context}
+          branch={target.branch}
+          onDelete={props.onDeleteSelection}
+        />
+      );
+    case "event":
+      return (
+        <EventForm
+          key={key}
+          context={context}
+          event={target.event}
+          onDelete={props.onDeleteSelection}
+        />
+      );
+    case "decision":
+      return (
+        <DecisionForm
+          key={key}
+          context={context}
+          event={target.event}
+          decision={target.decision}
+        />
+      );
+    case "outcome":
+      return (
+        <OutcomeForm
+          key={key}
+          context={context}
+          event={target.event}
+          decision={target.decision}
+          outcome={target.outcome}
+        />
+      );
+    case "beat":
+      return (
+        <BeatForm
+          key={key}
+          context={context}
+          event={target.event}
+          beat={target.beat}
+          block={target.block}
+          scriptId={target.scriptId}
+          dialogueId={target.dialogueId}
+          localeNames={props.localeNames}
+          onDelete={props.onDeleteSelection}
+        />
+      );
+    case "dialogue":
+      return (
+        <DialogueForm
+          key={key}
+          context={context}
+          event={target.event}
+          dialogue={target.dialogue}
+        />
+      );
+    case "edge":
+      return <EdgeForm key={key} edge={target.edge} />;
+    case "canon":
+      return (
+        <CanonRefForm
+          key={key}
+          context={context}
+          canonRef={target.ref}
+          workingCopy={props.workingCopy}
+        />
+      );
+    case "canonSuggestion":
+      return (
+        <CanonSuggestionForm
+          key={key}
+          context={context}
+          suggestion={target.suggestion}
+        />
+      );
+    case "dataObject":
+      return (
+        <DataObjectForm key={key} context={context} object={target.object} />
+      );
+    case "missingRef": {
+      const owner = String(target.node.data.details.ownerId ?? "");
+      return (
+        <section className="inspector-section" aria-label="Missing Reference">
+          <h3>Missing Reference</h3>
+          <p>{`"${String(target.node.data.details.missingEventId ?? target.node.id)}" is referenced by "${owner}" but no event with that id exists. Recreate the event with this id to restore it, or remove the dangling reference.`}</p>
+          {props.onRemoveMissingReference ? (
+            <button
+              type="button"
+              onClick={() => props.onRemoveMissingReference?.(target.node.id)}
+            >
+              Remove reference
+            </button>
+          ) : null}
+        </section>
+      );
+    }
+    case "routeGate":
+      // Logic gates are edited in the logic layer only.
+      if (props.canvasLayerMode !== "logic") return null;
+      return (
+        <RouteGateForm
+          key={key}
+          context={context}
+          gate={target.node}
+          nodes={props.nodes}
+        />
+      );
+    case "node":
+      return <GenericNodeForm key={key} node={target.node} />;
+    default:
+      return null;
+  }
+}

@@ -1,0 +1,123 @@
+import { useState } from "react";
+import { diffLines } from "../model/canon";
+import type { CanonWorkingCopy } from "../model/project";
+
+export interface WorkingCopyEditorProps {
+  readonly copy: CanonWorkingCopy | undefined;
+  readonly sourceChanged: boolean;
+  readonly onCreate: () => void;
+  readonly onSave: (text: string) => void;
+  readonly onExportProposal: () => void;
+  readonly onApply: () => void;
+}
+
+type View = "original" | "modified" | "differences";
+
+/** A local snapshot of a canon note; applying it back waits until it is current with the note. */
+export function WorkingCopyEditor({
+  copy,
+  sourceChanged,
+  onCreate,
+  onSave,
+  onExportProposal,
+  onApply,
+}: WorkingCopyEditorProps) {
+  const [view, setView] = useState<View>("modified");
+  const stored = copy?.draftContent ?? "";
+  const [text, setText] = useState(stored);
+  const [shownDraft, setShownDraft] = useState(stored);
+  if (shownDraft !== stored) {
+    setShownDraft(stored);
+    setText(stored);
+  }
+  if (!copy) {
+    return (
+      <section
+        className="working-copy-editor empty"
+        aria-label="Manual Working Copy"
+      >
+        <h4>Manual Working Copy</h4>
+        <p>
+          Canon stays read-only until you explicitly create a local snapshot.
+        </p>
+        <button type="button" onClick={onCreate}>
+          {" Create working copy"}
+        </button>
+      </section>
+    );
+  }
+  const views: readonly (readonly [View, string])[] = [
+    ["original", " Original"],
+    ["modified", " Modified"],
+    ["differences", " Differences"],
+  ];
+  return (
+    <section className="working-copy-editor" aria-label="Working Copy">
+      <header>
+        <h4>Working Copy</h4>
+        <span className="working-copy-kind">
+          {copy.legacy ? "legacy copy" : "manual snapshot"}
+        </span>
+        <span
+          className={
+            sourceChanged ? "working-copy-state warning" : "working-copy-state"
+          }
+        >
+          {sourceChanged ? "Source changed" : "Snapshot current"}
+        </span>
+      </header>
+      <div className="segmented" role="group" aria-label="Working copy view">
+        {views.map(([id, label]) => (
+          <button
+            key={id}
+            type="button"
+            aria-pressed={view === id}
+            className={view === id ? "active" : undefined}
+            onClick={() => setView(id)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      {view === "original" ? (
+        <pre className="working-copy-original">{copy.sourceContent}</pre>
+      ) : null}
+      {view === "modified" ? (
+        <textarea
+          aria-label="Working copy text"
+          rows={14}
+          value={text}
+          onChange={(event) => setText(event.target.value)}
+        />
+      ) : null}
+      {view === "differences" ? (
+        <pre className="working-copy-diff">
+          {diffLines(copy.sourceContent, text)}
+        </pre>
+      ) : null}
+      <div className="working-copy-actions">
+        {text !== stored ? (
+          <button type="button" onClick={() => onSave(text)}>
+            {" Save copy"}
+          </button>
+        ) : null}
+        <button type="button" onClick={onExportProposal}>
+          {" Export proposal"}
+        </button>
+        <button
+          type="button"
+          className="danger"
+          disabled={sourceChanged}
+          title={
+            sourceChanged
+              ? "Refresh or merge before applying"
+              : "Apply after confirmation"
+          }
+          onClick={onApply}
+        >
+          {" Apply to Halvenmoor"}
+        </button>
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,437 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  screen,
+} from "@testing-library/react";
+import { useState } from "react";
+import {
+  createCanonEditSuggestion,
+  createDataObject,
+} from "../model/editOperations";
+import type { ProjectEditResult } from "../model/editResult";
+import { sampleProjectInput } from "../model/fixtures/sampleProject";
+import { normalizeProject } from "../model/normalizeProject";
+import { nodeIds, type StoryProject } from "../model/project";
+import { buildStoryFileSet } from "../model/storyFiles";
+import type { StorySelection } from "../model/storySelection";
+import { applyVesket } from "../model/vesketApply";
+import { StoryInspectorForm } from "./StoryInspectorForm";
+
+afterEach(cleanup);
+
+type Json = Record<string, any>; // parsed files: read field by field below
+
+/** The sample story with a data class, a data object and a canon suggestion, so every form has something to edit. */
+function fixture(): StoryProject {
+  let project = normalizeProject({
+    ...(sampleProjectInput as object),
+    dataClasses: [
+      {
+        id: "class:Item",
+        label: "Item",
+        category: "items",
+        roles: [],
+        fields: [{ name: "weight", type: "number", label: "Weight" }],
+      },
+    ],
+  } as never);
+  project = createDataObject(project, "class:Item").project;
+  return createCanonEditSuggestion(project, "character:mara").project;
+}
+
+/** What one save writes: story.json and the record files, read back by what they hold. */
+function written(project: StoryProject) {
+  const set = buildStoryFileSet(
+    project,
+    ".orvanel/.brindlewick/stories/harbor",
+  );
+  if (!set.ok) throw new Error(set.message);
+  const out = {
+    story: {} as Json,
+    sequences: {} as Json,
+    events: {} as Json,
+    branches: {} as Json,
+  };
+  for (const file of set.files) {
+    if (!file.path.endsWith(".json")) continue;
+    const json = JSON.parse(file.content) as Json;
+    if (file.path.endsWith("/story.json")) out.story = json;
+    else if (json.sequence) out.sequences[json.sequence.id] = json.sequence;
+    else if (json.event) out.events[json.event.id] = json.event;
+    else if (json.branch) out.branches[json.branch.id] = json.branch;
+  }
+  return out;
+}
+
+/** The form over a project that every commit replaces, as the root's commit path does. */
+function renderForm(
+  selection: StorySelection,
+  canvasLayerMode: "visual" | "logic" = "visual",
+) {
+  const start = fixture();
+  const state = { project: start, labels: [] as string[] };
+  function Harness() {
+    const [project, setProject] = useState(start);
+    state.project = project;
+    return (
+      <StoryInspectorForm
+        project={project}
+        nodes={[]}
+        edges={[]}
+        selection={selection}
+        canvasLayerMode={canvasLayerMode}
+        primaryLocale="en"
+        commitProjectChange={async (label, change) => {
+          const result: ProjectEditResult =
+            "sequences" in change ? { project: change } : change;
+          if (result.project === project) return false;
+          state.labels.push(label);
+          setProject(normalizeProject(result.project));
+          return true;
+        }}
+        onApplyVesket={(eventId, text) => {
+          const result = applyVesket(project, eventId, text);
+          if (result.errors.length === 0 && result.changed)
+            setProject(result.project);
+          return result;
+        }}
+      />
+    );
+  }
+  render(<Harness />);
+  return state;
+}
+
+const typeInto = (label: string, value: string) =>
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
+
+const DOCKS = "event:docks";
+const beat = (id: string): StorySelection => ({
+  type: "node",
+  id: nodeIds.beat(DOCKS, id),
+});
+const decision: StorySelection = {
+  type: "node",
+  id: nodeIds.decision(DOCKS, "c1"),
+};
+
+describe("inspector form commits reach the written story", () => {
+  const cases: {
+    name: string;
+    selection: StorySelection;
+    open?: string;
+    edit: () => void;
+    label: string;
+    read: (files: ReturnType<typeof written>) => unknown;
+    expected: unknown;
+  }[] = [
+    {
+      name: "sequence name",
+      selection: { type: "node", id: "sequence:act-1" },
+      edit: () => typeInto("Name", "Act One"),
+      label: "Canvas updated",
+      read: (files) => files.sequences["sequence:act-1"].name,
+      expected: "Act One",
+    },
+    {
+      name: "sequence entry event",
+      selection: { type: "node", id: "sequence:act-1" },
+      edit: () => typeInto("Entry Event", "event:lighthouse"),
+      label: "Canvas updated",
+      read: (files) => files.sequences["sequence:act-1"].entryEventId,
+      expected: "event:lighthouse",
+    },
+    {
+      name: "emptied branch description is removed",
+      selection: { type: "node", id: "branch:shore" },
+      edit: () => {
+        typeInto("Description", "Along the water");
+        typeInto("Description", "");
+      },
+      label: "Canvas updated",
+      read: (files) => "description" in files.branches["branch:shore"],
+      expected: false,
+    },
+    {
+      name: "event description",
+      selection: { type: "node", id: DOCKS },
+      edit: () => typeInto("Description", "Night at the docks"),
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].description,
+      expected: "Night at the docks",
+    },
+    {
+      name: "decision hidden when unavailable",
+      selection: decision,
+      edit: () => typeInto("When unavailable", "hidden"),
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].decisions[0].unavailableBehavior,
+      expected: "hidden",
+    },
+    {
+      name: "decision lock text",
+      selection: decision,
+      edit: () => typeInto("Public lock text", "Needs a key"),
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].decisions[0].lockText,
+      expected: { format: "plain", content: "Needs a key" },
+    },
+    {
+      name: "option visible text",
+      selection: decision,
+      open: "Choices",
+      edit: () =>
+        fireEvent.change(screen.getAllByLabelText("Visible text")[1], {
+          target: { value: "Wait here" },
+        }),
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].decisions[0].outcomes[1].visibleText,
+      expected: "Wait here",
+    },
+    {
+      name: "director note",
+      selection: beat("b1"),
+      edit: () => typeInto("Director note", "Quietly"),
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].dialogueBeats[0].directorNote,
+      expected: "Quietly",
+    },
+    {
+      name: "speech text in the primary locale",
+      selection: beat("b1"),
+      edit: () => typeInto("Dialogue text", "All dark."),
+      label: "Canvas updated",
+      read: (files) => files.story.scriptDocuments[0].blocks[0].content,
+      expected: "All dark.",
+    },
+    {
+      name: "data object tags",
+      selection: { type: "dataObject", id: "data:item:item" },
+      edit: () => typeInto("Tags", " rare, , heavy "),
+      label: "Saved structural change",
+      read: (files) => files.story.projectDataObjects[0].tags,
+      expected: ["rare", "heavy"],
+    },
+    {
+      name: "data object number field",
+      selection: { type: "dataObject", id: "data:item:item" },
+      edit: () => typeInto("Weight", "12"),
+      label: "Saved structural change",
+      read: (files) => files.story.projectDataObjects[0].fields.weight,
+      expected: 12,
+    },
+    {
+      name: "canon suggestion status",
+      selection: {
+        type: "canonSuggestion",
+        id: fixture().canonEditSuggestions[0].id,
+      },
+      edit: () => typeInto("Status", "proposed"),
+      label: "Saved structural change",
+      read: (files) => files.story.canonEditSuggestions[0].status,
+      expected: "proposed",
+    },
+  ];
+
+  it.each(cases)(
+    "$name",
+    ({ selection, open, edit, label, read, expected }) => {
+      const state = renderForm(selection);
+      if (open) fireEvent.click(screen.getByRole("button", { name: open }));
+      const before = read(written(state.project));
+      act(edit);
+      expect(before).not.toEqual(expected);
+      expect(read(written(state.project))).toEqual(expected);
+      expect(state.labels.at(-1)).toBe(label);
+    },
+  );
+});
+
+describe("speech beat form", () => {
+  it("typing under the Spanish pill changes only the Spanish text", () => {
+    const start = fixture();
+    const withSpanish = {
+      ...start,
+      localizationCatalog: {
+        primaryLocale: "en",
+        locales: ["en", "es"],
+        entries: {},
+      },
+    };
+    const commits: StoryProject[] = [];
+    render(
+      <StoryInspectorForm
+        project={withSpanish}
+        nodes={[]}
+        edges={[]}
+        selection={beat("b1")}
+        canvasLayerMode="visual"
+        primaryLocale="en"
+        commitProjectChange={async (_label, change) => {
+          commits.push("sequences" in change ? change : change.project);
+          return true;
+        }}
+        onApplyVesket={() => ({ errors: [], warnings: [] })}
+      />,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "ES" }));
+    typeInto("Dialogue text", "Todo a oscuras.");
+    const block = commits[0].scriptDocuments[0].blocks[0];
+    expect(block.content).toBe("The lights are out: all of them.");
+    expect(block.translations).toEqual({ es: "Todo a oscuras." });
+  });
+
+  it("choosing a speaker who is not present adds them to the event", () => {
+    const state = renderForm(beat("b3"));
+    typeInto("Speaker", "item:lantern");
+    const docks = written(state.project).events[DOCKS];
+    expect(docks.presentEntityRefs).toContain("item:lantern");
+    expect(
+      written(state.project).story.scriptDocuments[0].blocks[2].characterRef,
+    ).toBe("item:lantern");
+    expect(state.labels).toEqual(["Updated speech beat"]);
+  });
+});
+
+describe("layers", () => {
+  it("shows no Conditions, Consequences or Logic tabs in the visual layer", () => {
+    renderForm({ type: "node", id: DOCKS });
+    expect(screen.queryByRole("button", { name: "Conditions" })).toBeNull();
+    cleanup();
+    renderForm({ type: "node", id: DOCKS }, "logic");
+    expect(screen.getByRole("button", { name: "Conditions" })).toBeTruthy();
+  });
+
+  it("the event's Path tab applies vesket text to the event", async () => {
+    const state = renderForm({ type: "node", id: DOCKS });
+    fireEvent.click(screen.getByRole("button", { name: "Path" }));
+    fireEvent.click(screen.getByRole("tab", { name: "Source" }));
+    const field = screen.getByLabelText("Path script") as HTMLTextAreaElement;
+    fireEvent.change(field, {
+      target: { value: field.value.replace("Where now?", "Which way?") },
+    });
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Apply" })),
+    );
+    expect(written(state.project).events[DOCKS].decisions[0].name).toBe(
+      "Which way?",
+    );
+  });
+});
+
+describe("logic gate form", () => {
+  const B2 = nodeIds.beat(DOCKS, "b2");
+  function gateProject(): StoryProject {
+    const project = fixture();
+    return {
+      ...project,
+      events: project.events.map((event) =>
+        event.id === DOCKS
+          ? {
+              ...event,
+              transitions: [
+                ...event.transitions,
+                {
+                  id: "tr-alt",
+                  from: B2,
+                  to: "event:lighthouse",
+                  order: 1,
+                  mode: "conditional" as const,
+                  source: "script",
+                },
+                {
+                  id: "tr-else",
+                  from: B2,
+                  to: "event:lighthouse",
+                  order: 0,
+                  mode: "fallback" as const,
+                  source: "script",
+                },
+              ],
+            }
+          : event,
+      ),
+    };
+  }
+  const gate = {
+    id: "gate",
+    type: "story",
+    position: { x: 0, y: 0 },
+    data: {
+      kind: "routeGate",
+      title: "Conditions",
+      subtitle: "",
+      storyObjectId: "gate",
+      badges: [],
+      infoBadges: [],
+      details: { routeSourceId: B2, eventId: DOCKS },
+    },
+  } as const;
+  const target = (id: string, title: string) => ({
+    ...gate,
+    id,
+    data: {
+      ...gate.data,
+      kind: "event" as const,
+      title,
+      storyObjectId: id,
+      details: {},
+    },
+  });
+
+  it("shows IF and ELSE tabs; an entered order of 0 is stored as 0 and shown as 1", () => {
+    let project = gateProject();
+    const rerenders: (() => void)[] = [];
+    const view = () => (
+      <StoryInspectorForm
+        project={project}
+        nodes={[
+          gate,
+          target("event:lighthouse", "Lighthouse"),
+          target(nodeIds.decision(DOCKS, "c1"), "Where now?"),
+        ]}
+        edges={[]}
+        selection={{ type: "node", id: "gate" }}
+        canvasLayerMode="logic"
+        primaryLocale="en"
+        commitProjectChange={async (_label, change) => {
+          project = normalizeProject(
+            "sequences" in change ? change : change.project,
+          );
+          rerenders.forEach((run) => run());
+          return true;
+        }}
+        onApplyVesket={() => ({ errors: [], warnings: [] })}
+      />
+    );
+    const { rerender } = render(view());
+    rerenders.push(() => rerender(view()));
+    expect(screen.getAllByRole("tab").map((tab) => tab.textContent)).toEqual([
+      "IF 1",
+      "IF 2",
+      "ELSE",
+    ]);
+    fireEvent.click(screen.getByRole("tab", { name: "IF 1" }));
+    const storedOrder = () =>
+      project.events
+        .find((event) => event.id === DOCKS)
+        ?.transitions.find((transition) => transition.id === "tr3")?.order;
+    fireEvent.change(screen.getByLabelText("Order"), {
+      target: { value: "0" },
+    });
+    expect(storedOrder()).toBe(0);
+    fireEvent.blur(screen.getByLabelText("Order"));
+    expect((screen.getByLabelText("Order") as HTMLInputElement).value).toBe(
+      "1",
+    );
+    fireEvent.click(screen.getByRole("tab", { name: "ELSE" }));
+    expect(
+      screen.getByText("Runs when no preceding IF route matches."),
+    ).toBeTruthy();
+    expect(screen.queryByLabelText("Order")).toBeNull();
+  });
+});
