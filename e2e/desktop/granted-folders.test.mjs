@@ -5,7 +5,7 @@ import { after, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
-import { makeHome, startApp } from "./session.mjs";
+import { answerDialogs, makeHome, startApp } from "./session.mjs";
 
 const NOT_GRANTED = "Path is outside the universe folders opened in this session.";
 
@@ -17,16 +17,14 @@ describe("folders granted to the page", () => {
 
   it("reopens a plain folder picked in an earlier run for saving, and refuses one never picked", async () => {
     const home = makeHome();
-    const answers = join(home, "dialog-answers.json");
     const plain = join(home, "Plain Notes");
     const named = join(home, "Named Only");
     for (const folder of [plain, named]) {
       mkdirSync(folder);
       writeFileSync(join(folder, "Kela.md"), "# Kela\n");
     }
-    writeFileSync(answers, JSON.stringify([{ path: plain }]));
 
-    app = await startApp({ home, extraEnv: { VORNE_DIALOG_ANSWERS: answers } });
+    app = await startApp({ home, extraEnv: answerDialogs(home, { path: plain }) });
     assert.deepEqual(await app.invoke("open_vault_dialog"), { ok: true, value: plain });
     await app.stop({ keepHome: true });
 
