@@ -22,9 +22,10 @@ size_t thread_count() {
 }
 
 // A joined thread has finished, but the kernel lists it under /proc/self/task until it has torn
-// the thread down, a moment later on a loaded machine; a thread left running stays listed.
+// the thread down, a moment later on a loaded machine; a thread left running stays listed (the
+// deadline only guards against waiting for ever).
 size_t thread_count_once_settled(size_t expected) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   size_t count = thread_count();
   while (count != expected && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -40,16 +41,15 @@ TEST(UpdaterService, QuittingDuringACheckStopsItAndLeavesNoThreadBehind) {
 
   const config::AppConfig config = *config::build_app_config();
   const size_t before = thread_count();
-  const auto began = std::chrono::steady_clock::now();
   {
     host::UpdaterService updater(config, [](const std::string&, const Json&) {}, true, "/nowhere/orvanel-vorne");
     const Json no_arguments = Json::object();
     auto started = updater.call("check", bridge::Args("plugin:updater|check", no_arguments));
     ASSERT_TRUE(started) << started.error();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the check is now waiting on the server
+    ASSERT_TRUE(server.wait_for_client()) << "the check never reached the server";
     EXPECT_GT(thread_count(), before);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+  // The transfer's own stop is the HTTP client's test; here the service must have joined its thread.
   EXPECT_EQ(thread_count_once_settled(before), before) << "a check thread outlived the service";
   ::unsetenv("VORNE_UPDATE_ENDPOINT");
   ::unsetenv("VORNE_UPDATE_PUBKEY");
