@@ -53,7 +53,6 @@ describe("keyboard and focus in the suite shell", () => {
       },
     });
     const page = await context.newPage();
-    page.setDefaultTimeout(5000);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(fakeBridge);

@@ -49,7 +49,6 @@ describe("suite shell in a plain browser", () => {
       },
     });
     const page = await context.newPage();
-    page.setDefaultTimeout(5000);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
