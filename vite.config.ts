@@ -16,7 +16,9 @@ export default defineConfig({
     root: repoRoot,
     include: ["apps/**/*.test.{ts,tsx}"],
     environment: "node",
-    // Component tests render real React trees; a loaded two-core machine needs more than the default 5 s.
-    testTimeout: 30_000,
+    // Only guards against a test or hook that never ends: component tests render real React trees, and
+    // a shared two-core machine running the other layers beside them may take many times an idle one's time.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
   },
 });

@@ -53,7 +53,6 @@ describe("keyboard and focus in the suite shell", () => {
       },
     });
     const page = await context.newPage();
-    page.setDefaultTimeout(5000);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.addInitScript(fakeBridge);
@@ -73,12 +72,12 @@ describe("keyboard and focus in the suite shell", () => {
     }, container);
 
   // The focus manager passes focus on from its guard elements at the dialog's edges within a
-  // frame, so each press is given a moment to settle inside.
+  // frame, so each press is waited on until focus has settled inside.
   async function tabStaysInside(page, container, presses) {
     for (let i = 0; i < presses; i += 1) {
       await page.keyboard.press(i % 3 === 2 ? "Shift+Tab" : "Tab");
       await page
-        .waitForFunction((selector) => document.activeElement?.closest(selector) !== null, container, { timeout: 1000 })
+        .waitForFunction((selector) => document.activeElement?.closest(selector) !== null, container)
         .catch(async () => assert.fail(`Tab ${i + 1} left ${container} for "${(await focused(page)).name}"`));
     }
   }
@@ -107,7 +106,7 @@ describe("keyboard and focus in the suite shell", () => {
     // Its code loads when it is first opened: focus moves in once it has mounted.
     await page.locator(".feedback-modal").waitFor();
     await page
-      .waitForFunction(() => document.activeElement?.closest(".feedback-modal") != null, null, { timeout: 5000 })
+      .waitForFunction(() => document.activeElement?.closest(".feedback-modal") != null)
       .catch(() => assert.fail("focus moved into the feedback dialog"));
     await tabStaysInside(page, ".feedback-modal", 5);
     await page.keyboard.press("Escape");
@@ -148,7 +147,6 @@ describe("keyboard and focus in the suite shell", () => {
           document.activeElement?.closest(".suite-orbit-panel") !== null &&
           (document.activeElement?.getAttribute("aria-label") || document.activeElement?.textContent || "").trim() === expected,
         name,
-        { timeout: 5000 },
       );
     await page.keyboard.press("ArrowDown");
     await page.getByRole("menu").waitFor();

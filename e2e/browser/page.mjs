@@ -34,8 +34,12 @@ export async function servePage({ dist = builtDist } = {}) {
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((done) => server.close(done)) };
 }
 
+// Every wait of a page (locators, waitForFunction) is only a guard against waiting for ever: with
+// several test files and layers running at once a busy machine may take many times an idle one's time.
+export const WAIT_GUARD_MS = 120_000;
+
 export async function openBrowser() {
-  return chromium.launch({
+  const browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
     args: [
       "--no-sandbox",
@@ -47,6 +51,14 @@ export async function openBrowser() {
       "--disable-sync",
     ],
   });
+  // A page of its own context (`browser.newPage()`) is made through `newContext` too.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await newContext(options);
+    context.setDefaultTimeout(WAIT_GUARD_MS);
+    return context;
+  };
+  return browser;
 }
 
 export async function screenshot(page, name) {

@@ -35,7 +35,6 @@ describe("the reader in a plain browser", () => {
       },
     });
     const page = await context.newPage();
-    page.setDefaultTimeout(5000);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.goto(`${server.url}/tessarium`);

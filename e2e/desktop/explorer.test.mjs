@@ -11,6 +11,7 @@ import {
   reloadWithSharedUniverse,
   startApp,
   waitFor,
+  waitForExplorer,
   ELEMENT,
 } from "./session.mjs";
 
@@ -102,13 +103,7 @@ describe("explorer in the desktop window", () => {
     );
     app = await startApp({ home });
     await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready" && document.querySelector(".hm-explorer-tree, .suite-intro, .suite-transition")?.classList.contains("hm-explorer-tree")`,
-        )) === true,
-      { timeout: 30000 },
-    );
+    await waitForExplorer(app);
   });
   after(async () => {
     await app?.stop();

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:https";
 import { join } from "node:path";
-import { installRecordingHandler, makeHome, startApp, waitFor } from "./session.mjs";
+import { answerDialogs, installRecordingHandler, makeHome, openUniverseFromHome, startApp, waitFor } from "./session.mjs";
 import { makeTestAuthority } from "./testAuthority.mjs";
 
 const TOKEN = "gho_loopbackToken123";
@@ -103,22 +103,17 @@ describe("GitHub link in the desktop host", () => {
     base = `https://127.0.0.1:${server.address().port}`;
     secrets = privateSecretService(home);
 
-    const answers = join(home, "dialog-answers.json");
-    writeFileSync(answers, JSON.stringify([{ path: universe }]));
     app = await startApp({
       home,
       extraEnv: {
-        VORNE_DIALOG_ANSWERS: answers,
+        ...answerDialogs(home, { path: universe }),
         VORNE_GITHUB_WEB_URL: base,
         VORNE_GITHUB_API_URL: base,
         VORNE_GITHUB_CA_FILE: authority.caFile,
         DBUS_SESSION_BUS_ADDRESS: secrets.address,
       },
     });
-    await waitFor(async () => (await script("return document.body.textContent")).includes("Choose a universe"));
-    await waitFor(async () => !(await script("return document.querySelector('.suite-intro') !== null")));
-    await script(`[...document.querySelectorAll(".suite-home-layer button")].find((b) => b.textContent.trim() === "Abrir universo existente").click()`);
-    await waitFor(async () => !(await script("return document.querySelector('.suite-home-layer, .suite-intro') !== null")));
+    await openUniverseFromHome(app);
     // The OAuth application is a page setting; this build has none of its own.
     await script(`localStorage.setItem("orvanel-vorne-suite.githubOAuthClientId", "loopback-client")`);
   });

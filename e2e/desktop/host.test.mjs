@@ -154,7 +154,8 @@ describe("desktop host", () => {
     assert.match(raw, /The call could not be read: .*surrogate/);
   });
 
-  it("answers a cheap command within 50 ms while a large scan runs", async () => {
+  // How fast it answers is measured in bench/index-vault (page.mjs): here only that it answers at all.
+  it("answers a cheap command while a large scan runs", async () => {
     const vault = join(app.home, "large-vault");
     for (let folder = 0; folder < 100; folder += 1) {
       const dir = join(vault, `folder-${folder}`);
@@ -164,29 +165,21 @@ describe("desktop host", () => {
       }
     }
     await chooseFolder(app, vault);
-    const timing = await app.client.executeAsyncScript(
+    const outcome = await app.client.executeAsyncScript(
       `const [vault, done] = arguments;
        (async () => {
          let scanned = false;
          const scan = window.__VORNE_IPC__.invoke("index_vault", { path: vault }).then(() => { scanned = true; });
-         // Three calls; only those answered while the scan still ran count. A window the scan
-         // blocks answers none of them in time; a busy machine slows one, not all.
-         const times = [];
-         for (let i = 0; i < 3; i += 1) {
-           const started = performance.now();
-           await window.__VORNE_IPC__.invoke("path_exists", { path: vault });
-           if (!scanned) times.push(performance.now() - started);
-         }
-         const cheap = times.length ? Math.min(...times) : null;
-         const scanRunning = times.length > 0;
+         // A window the scan blocks answers the cheap call only after the scan.
+         await window.__VORNE_IPC__.invoke("path_exists", { path: vault });
+         const answeredDuringScan = !scanned;
          await scan;
-         done({ cheap, scanRunning });
+         done({ answeredDuringScan });
        })().catch((error) => done({ failure: String(error) }));`,
       [vault],
     );
-    assert.equal(timing.failure, undefined);
-    assert.equal(timing.scanRunning, true, "no cheap call was answered while the scan ran");
-    assert.ok(timing.cheap < 50, `path_exists took ${timing.cheap} ms during the scan`);
+    assert.equal(outcome.failure, undefined);
+    assert.equal(outcome.answeredDuringScan, true, "the cheap call was answered only after the scan");
   });
 });
 

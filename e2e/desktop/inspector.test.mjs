@@ -5,7 +5,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT } from "./session.mjs";
+import { makeHome, openNote, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT } from "./session.mjs";
 
 const schemaFile = ".orvanel/properties.json";
 
@@ -98,12 +98,7 @@ describe("property inspector in the desktop window", () => {
     app = await startApp({ home });
     await reloadWithSharedUniverse(app, universe);
     await waitForNotesReady(app);
-    // The explorer lists notes inside their folders: open the folder first.
-    const folderExpanded = await run(
-      `return document.querySelector('.hm-explorer-tree [data-explorer-path="people"]')?.getAttribute("aria-expanded")`,
-    );
-    if (folderExpanded !== "true") await click(`.hm-explorer-tree [data-explorer-path="people"]`);
-    await click(`.hm-explorer-tree [data-explorer-path="people/kela.md"]`);
+    await openNote(app, "people/kela.md");
     await waitFor(
       async () =>
         (await run(

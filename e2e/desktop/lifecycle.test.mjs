@@ -12,7 +12,7 @@ const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" })
 // Programs still running when a test has failed midway, ended after the tests.
 const running = new Set();
 
-function launch(home) {
+async function launch(home) {
   const child = spawn(binary, [], {
     env: {
       ...process.env,
@@ -30,9 +30,15 @@ function launch(home) {
       done({ code, signal });
     }),
   );
-  const window = xdotool("search", "--sync", "--onlyvisible", "--pid", String(child.pid), "--name", "^Orvanel Vorne$")
-    .split("\n")
-    .pop();
+  // A search fails outright when a short-lived window of the program goes while it looks: look again.
+  let window;
+  await waitFor(
+    () =>
+      (window = xdotool("search", "--sync", "--onlyvisible", "--pid", String(child.pid), "--name", "^Orvanel Vorne$")
+        .split("\n")
+        .pop()),
+    { timeout: 120000 },
+  );
   return { child, exited, window };
 }
 
@@ -56,7 +62,8 @@ async function geometryWhen(window, wanted) {
 async function quitWithCtrlQ(app) {
   xdotool("windowfocus", "--sync", app.window);
   xdotool("key", "--clearmodifiers", "ctrl+q");
-  const timeout = setTimeout(() => app.child.kill("SIGKILL"), 10000);
+  // Only a guard against waiting for ever: a busy machine may take its time to quit.
+  const timeout = setTimeout(() => app.child.kill("SIGKILL"), 120000);
   const result = await app.exited;
   clearTimeout(timeout);
   return result;
@@ -70,7 +77,7 @@ describe("application lifecycle", () => {
   });
 
   it("opens centred at 1440x920, quits on Ctrl+Q with status 0 and restores size and position", async () => {
-    const first = launch(home);
+    const first = await launch(home);
     await geometryWhen(first.window, ({ width, height }) => width === 1440 && height === 920);
 
     xdotool("windowsize", first.window, "1200", "760");
@@ -81,14 +88,14 @@ describe("application lifecycle", () => {
     assert.ok(existsSync(stateFile), "geometry saved at exit");
     assert.equal(JSON.parse(readFileSync(stateFile, "utf8")).main.width, 1200);
 
-    const second = launch(home);
+    const second = await launch(home);
     const restored = await geometryWhen(second.window, ({ width, height }) => width === 1200 && height === 760);
     assert.ok(Math.abs(restored.x - 35) <= 2 && Math.abs(restored.y - 25) <= 40, JSON.stringify(restored));
     assert.deepEqual(await quitWithCtrlQ(second), { code: 0, signal: null });
   });
 
   it("cannot be made smaller than 1100x720", async () => {
-    const app = launch(makeHome());
+    const app = await launch(makeHome());
     const opened = await geometryWhen(app.window, ({ width }) => width === 1440);
     // The move after the resize is the marker: once it shows, the resize request was handled too.
     xdotool("windowsize", app.window, "600", "400");

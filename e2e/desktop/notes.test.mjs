@@ -12,7 +12,7 @@ import {
   writeFileSync,
 } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk, waitForNotesReady, ELEMENT } from "./session.mjs";
+import { makeHome, openNote, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk, waitForNotesReady, ELEMENT } from "./session.mjs";
 
 const REFUSED = "File changed externally. Reload before saving.";
 
@@ -93,27 +93,6 @@ describe("notes workspace in the desktop window", () => {
       await find("xpath", "//button[starts-with(normalize-space(), 'View')]"),
     );
 
-  // Folders above the note are opened in the explorer first.
-  async function openNote(path) {
-    const segments = path.split("/");
-    for (let end = 1; end < segments.length; end += 1) {
-      const folder = segments.slice(0, end).join("/");
-      const expanded = await run(
-        `return document.querySelector('.hm-explorer-tree [data-explorer-path="' + arguments[0] + '"]')?.getAttribute("aria-expanded")`,
-        folder,
-      );
-      if (expanded !== "true")
-        await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
-    }
-    await click(`.hm-explorer-tree [data-explorer-path="${path}"]`);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath`,
-        )) === path,
-    );
-  }
-
   // A modifier in a key sequence stays down until it is sent again.
   const CTRL_END = "\uE009\uE010\uE009";
   const editorContent = () =>
@@ -135,7 +114,7 @@ describe("notes workspace in the desktop window", () => {
   }
 
   async function typeInto(path, text) {
-    await openNote(path);
+    await openNote(app, path);
     await focusEditor();
     await app.client.elementSendKeys(await editorContent(), CTRL_END + text);
     await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
@@ -247,7 +226,7 @@ describe("notes workspace in the desktop window", () => {
     const saves = () =>
       run(`return performance.getEntriesByName("hm:save:start").length`);
 
-    await openNote("journal.md");
+    await openNote(app, "journal.md");
     assert.equal(
       await run(
         `return document.querySelector(".hm-mode-main")?.getAttribute("aria-pressed")`,
@@ -409,7 +388,7 @@ describe("notes workspace in the desktop window", () => {
       async () => !(await tabIds()).includes("document:people/kela.md"),
     );
 
-    await openNote("places/tower.md");
+    await openNote(app, "places/tower.md");
     await typeInto("places/harbor.md", "Ships.");
     await typeInto("places/gate.md", "Ash.");
     await run(
@@ -473,7 +452,7 @@ describe("notes workspace in the desktop window", () => {
   });
 
   it("restores the tabs, the active tab and the layout after a restart", async () => {
-    await openNote("places/tower.md");
+    await openNote(app, "places/tower.md");
     await openViewPopover();
     await run(
       `[...document.querySelectorAll(".hm-view-popover label")].find((label) => label.textContent.includes("Inspector")).querySelector("input").click()`,

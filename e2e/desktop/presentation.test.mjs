@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { deflateSync } from "node:zlib";
-import { makeHome, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT, pageActions, toggleNotesTheme } from "./session.mjs";
+import { makeHome, openNote, reloadWithSharedUniverse, startApp, waitFor, waitForNotesReady, ELEMENT, pageActions, toggleNotesTheme } from "./session.mjs";
 
 const schemaFile = ".orvanel/properties.json";
 
@@ -134,15 +134,6 @@ describe("presentation header in the desktop window", () => {
   let app;
 
   const { run, find, click } = pageActions(() => app);
-  const openNote = async (path) => {
-    const folder = path.slice(0, path.indexOf("/"));
-    const expanded = await run(
-      `return document.querySelector('.hm-explorer-tree [data-explorer-path="${folder}"]')?.getAttribute("aria-expanded")`,
-    );
-    if (expanded !== "true")
-      await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
-    await click(`.hm-explorer-tree [data-explorer-path="${path}"]`);
-  };
   // What the active document pane shows: its header, images and whether the editor drew its own title.
   const pane = () =>
     run(
@@ -187,7 +178,7 @@ describe("presentation header in the desktop window", () => {
 
   it("shows the cover, the portrait, the type and the name, with the editor's title off", async () => {
     currentPath = "people/kela.md";
-    await openNote(currentPath);
+    await openNote(app, currentPath);
     await waitFor(
       async () => {
         const shown = await pane();
@@ -330,7 +321,7 @@ describe("presentation header in the desktop window", () => {
     await app.screenshot(`presentation-${mode}`);
 
     currentPath = "people/orin.md";
-    await openNote(currentPath);
+    await openNote(app, currentPath);
     await waitFor(async () => (await pane())?.editorHeader === true, {
       timeout: 20000,
     }).catch(async () => {

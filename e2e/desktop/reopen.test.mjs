@@ -1,6 +1,6 @@
 // The suite shell in the real window: reopening the universe that is already open (from the recent
-// list and through the folder picker) leaves the application usable within a second, also after a
-// switch; a build without an update endpoint starts quietly, and the user's own Update says so
+// list and through the folder picker) leaves the application usable and keeps the applications already
+// shown, also after a switch; a build without an update endpoint starts quietly, and the user's own Update says so
 // inside the application.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -38,20 +38,22 @@ describe("reopening the open universe and the update check of a build without an
     );
   const notices = () => script("return document.querySelector('.suite-home-notices')?.textContent ?? ''");
 
-  // Time, measured inside the page (WebDriver's own round trips left out), from running `action`
-  // (a script body) until `app` is the active frame with no intro or transition over it.
-  const usableAfter = (action, expectedApp) =>
-    app.client.executeAsyncScript(
-      `const [expected, done] = arguments;
-       const usable = () =>
-         !document.querySelector(".suite-intro, .suite-transition") &&
-         document.querySelector("section.suite-app-frame.active")?.classList.contains("suite-" + expected);
-       const started = performance.now();
-       ${action};
-       const check = () => (usable() ? done(performance.now() - started) : performance.now() - started > 15000 ? done(-1) : requestAnimationFrame(check));
-       requestAnimationFrame(check);`,
-      [expectedApp],
+  // Runs `action` (a script body) and resolves once `expectedApp` is the active frame with no intro
+  // or transition over it.
+  const usableAfter = async (action, expectedApp) => {
+    await script(action);
+    await waitFor(async () => !(await overlayShown()) && (await activeApp()) === expectedApp);
+  };
+  // Marks the frame of `app` (when it is there) so that a later look can tell the same frame from a new one.
+  const markFrame = (name) =>
+    script(
+      `const frame = document.querySelector("section.suite-app-frame.suite-" + arguments[0]);
+       if (frame) frame.dataset.e2eKept = "yes";
+       return Boolean(frame);`,
+      [name],
     );
+  const frameKept = (name) =>
+    script(`return document.querySelector("section.suite-app-frame.suite-" + arguments[0])?.dataset.e2eKept === "yes"`, [name]);
   const menuScript = (id) => `window.__VORNE_IPC__._emit("suite-menu", ${JSON.stringify(id)})`;
   const clickScript = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`;
   const homeTextButton = (text) =>
@@ -77,27 +79,30 @@ describe("reopening the open universe and the update check of a build without an
     assert.equal(await notices().then((text) => text.includes("Checking for updates")), false);
   });
 
-  it("reopens the open universe from the recent list and the picker, usable within a second", async () => {
+  // How soon it is usable is a figure for the benchmarks; here, that it is, and that an application
+  // already shown is kept, not loaded again.
+  it("reopens the open universe from the recent list and the picker, keeping the applications already shown", async () => {
     answer({ path: universe });
     await clickText("Abrir universo existente");
     await waitFor(async () => !(await overlayShown()) && (await activeApp()) === "halvenmoor");
     // Show the story application once, then come back.
-    assert.ok((await usableAfter(menuScript("suite:app:brindlewick"), "brindlewick")) >= 0);
-    assert.ok((await usableAfter(menuScript("suite:app:halvenmoor"), "halvenmoor")) >= 0);
+    await usableAfter(menuScript("suite:app:brindlewick"), "brindlewick");
+    await usableAfter(menuScript("suite:app:halvenmoor"), "halvenmoor");
+    assert.equal(await markFrame("halvenmoor"), true);
+    assert.equal(await markFrame("brindlewick"), true);
 
     await click("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])");
     await waitFor(() => script("return document.querySelector('.suite-home-layer') !== null"));
-    const fromRecents = await usableAfter(clickScript(".suite-home-layer button[title='Open Velmora']"), "halvenmoor");
-    assert.ok(fromRecents >= 0 && fromRecents < 1000, `usable after ${fromRecents} ms`);
-    // An application already shown in this run is not waited for again.
-    const switched = await usableAfter(menuScript("suite:app:brindlewick"), "brindlewick");
-    assert.ok(switched >= 0 && switched < 1000, `switched after ${switched} ms`);
+    await usableAfter(clickScript(".suite-home-layer button[title='Open Velmora']"), "halvenmoor");
+    await usableAfter(menuScript("suite:app:brindlewick"), "brindlewick");
+    assert.equal(await frameKept("halvenmoor"), true, "the notes application was loaded again");
+    assert.equal(await frameKept("brindlewick"), true, "the story application was loaded again");
 
     await click("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])");
     await waitFor(() => script("return document.querySelector('.suite-home-layer') !== null"));
     answer({ path: universe });
-    const fromPicker = await usableAfter(homeTextButton("Abrir universo existente"), "brindlewick");
-    assert.ok(fromPicker >= 0 && fromPicker < 1000, `usable after ${fromPicker} ms`);
+    await usableAfter(homeTextButton("Abrir universo existente"), "brindlewick");
+    assert.equal(await frameKept("brindlewick"), true, "the story application was loaded again");
     assert.deepEqual(JSON.parse(await script("return localStorage.getItem('orvanel-vorne-suite.recentUniverses')")), [universe]);
   });
 

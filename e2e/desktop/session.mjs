@@ -2,7 +2,7 @@
 // Each session gets its own HOME and XDG folders, so nothing leaks between tests or into the user's.
 import WebDriver from "webdriver";
 import { spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -22,17 +22,45 @@ function freePort() {
   });
 }
 
-async function waitForDriver(port, deadline) {
-  while (Date.now() < deadline) {
+// Whether process `pid` itself listens on TCP `port`: another file's driver may hold a port that was
+// free a moment before, and its answers must not be taken for this driver's.
+function listensOn(pid, port) {
+  const hex = `:${port.toString(16).toUpperCase().padStart(4, "0")}`;
+  const inodes = new Set();
+  for (const table of ["/proc/net/tcp", "/proc/net/tcp6"]) {
+    if (!existsSync(table)) continue;
+    for (const line of readFileSync(table, "utf8").split("\n").slice(1)) {
+      const fields = line.trim().split(/\s+/);
+      if (fields[1]?.endsWith(hex) && fields[3] === "0A") inodes.add(`socket:[${fields[9]}]`);
+    }
+  }
+  try {
+    return readdirSync(`/proc/${pid}/fd`).some((fd) => {
+      try {
+        return inodes.has(readlinkSync(`/proc/${pid}/fd/${fd}`));
+      } catch {
+        return false;
+      }
+    });
+  } catch {
+    return false;
+  }
+}
+
+// Resolves true once the driver started as `driver` answers on `port`, false if it ended first.
+async function driverAnswers(driver, port, exited, deadline) {
+  let gone = false;
+  exited.then(() => (gone = true));
+  while (!gone) {
+    if (Date.now() > deadline) throw new Error("WebKitWebDriver did not start");
     try {
-      const response = await fetch(`http://127.0.0.1:${port}/status`);
-      if (response.ok) return;
+      if (listensOn(driver.pid, port) && (await fetch(`http://127.0.0.1:${port}/status`)).ok) return true;
     } catch {
       // not listening yet
     }
     await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error("WebKitWebDriver did not start");
+  return false;
 }
 
 // A temporary home with XDG folders inside it; `home` may be given to reuse one across restarts.
@@ -92,7 +120,6 @@ export function installRecordingHandler(home, name, mimeTypes, field) {
 
 // `executable`: another copy of the program (by default the one built).
 export async function startApp({ home = makeHome(), extraEnv = {}, executable = binary } = {}) {
-  const port = await freePort();
   const env = {
     ...process.env,
     HOME: home,
@@ -104,9 +131,11 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
     ...extraEnv,
   };
   // Its own process group, so the driver, the application it starts and the application's web
-  // processes can all be ended together.
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore", detached: true });
-  const driverExited = new Promise((done) => driver.once("exit", done));
+  // processes can all be ended together. Test files run side by side: a port found free may be
+  // taken before the driver binds it; the driver then ends and another port is tried.
+  let driver;
+  let driverExited;
+  let port;
   const endGroup = (signal) => {
     try {
       process.kill(-driver.pid, signal);
@@ -114,9 +143,21 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
       // already gone
     }
   };
+  for (let attempt = 1; ; attempt += 1) {
+    port = await freePort();
+    driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore", detached: true });
+    driverExited = new Promise((done) => driver.once("exit", done));
+    try {
+      // The deadline only guards against a driver that neither answers nor ends.
+      if (await driverAnswers(driver, port, driverExited, Date.now() + 120000)) break;
+    } catch (error) {
+      endGroup("SIGKILL");
+      throw error;
+    }
+    if (attempt === 5) throw new Error(`WebKitWebDriver ended at start ${attempt} times`);
+  }
   let client;
   try {
-    await waitForDriver(port, Date.now() + 15000);
     client = await WebDriver.newSession({
       hostname: "127.0.0.1",
       port,
@@ -195,8 +236,12 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
   };
 }
 
-export async function waitFor(check, { timeout = 15000, interval = 100 } = {}) {
-  const deadline = Date.now() + timeout;
+// Polls `check` until it holds. `timeout` only guards against waiting for ever: with several test
+// files running at once a busy machine may take many times an idle one's time, so no guard is
+// shorter than two minutes.
+export const SHORTEST_WAIT_MS = 120000;
+export async function waitFor(check, { timeout = SHORTEST_WAIT_MS, interval = 100 } = {}) {
+  const deadline = Date.now() + Math.max(timeout, SHORTEST_WAIT_MS);
   let lastError;
   while (Date.now() < deadline) {
     try {
@@ -259,5 +304,58 @@ export async function waitForStoredOnDisk(app) {
         const bytes = readFileSync(join(folder, name));
         return wanted.some((text) => bytes.includes(text));
       }),
+  );
+}
+
+// Presets the answers the application's native dialogs give, in order (`{ path }` for a folder
+// picker), in `home`'s answer file; gives the environment that points the application at it. Call it
+// again to preset the next answers of a running application.
+export function answerDialogs(home, ...answers) {
+  const file = join(home, "dialog-answers.json");
+  writeFileSync(file, JSON.stringify(answers));
+  return { VORNE_DIALOG_ANSWERS: file };
+}
+
+// From the suite home of a fresh start: opens an existing universe through the folder picker (its
+// answer preset with `answerDialogs`), and resolves once the home and the intro are gone.
+export async function openUniverseFromHome(app) {
+  const run = (script) => app.client.executeScript(script, []);
+  await waitFor(async () => (await run("return document.body.textContent")).includes("Choose a universe"));
+  await waitFor(async () => (await run("return document.querySelector('.suite-intro') === null")) === true);
+  await run(
+    `[...document.querySelectorAll(".suite-home-layer button")].find((b) => b.textContent.trim() === "Abrir universo existente").click()`,
+  );
+  await waitFor(async () => (await run("return document.querySelector('.suite-home-layer, .suite-intro') === null")) === true);
+}
+
+// Resolves once the notes application is ready with its explorer in front (no intro or transition over it).
+export async function waitForExplorer(app) {
+  await waitFor(
+    async () =>
+      (await app.client.executeScript(
+        `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready" &&
+           document.querySelector(".hm-explorer-tree, .suite-intro, .suite-transition")?.classList.contains("hm-explorer-tree")`,
+        [],
+      )) === true,
+    { timeout: 30000 },
+  );
+}
+
+// Opens the note at `path` (relative to the universe) from the notes explorer, first unfolding the
+// folders above it, and resolves once its text is the document shown.
+export async function openNote(app, path) {
+  const { run, click } = pageActions(() => app);
+  const segments = path.split("/");
+  for (let end = 1; end < segments.length; end += 1) {
+    const folder = segments.slice(0, end).join("/");
+    const expanded = await run(
+      `return document.querySelector('.hm-explorer-tree [data-explorer-path="' + arguments[0] + '"]')?.getAttribute("aria-expanded")`,
+      folder,
+    );
+    if (expanded !== "true") await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
+  }
+  await click(`.hm-explorer-tree [data-explorer-path="${path}"]`);
+  await waitFor(
+    async () => (await run(`return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath`)) === path,
   );
 }

@@ -4,7 +4,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { makeHome, startApp } from "./session.mjs";
+import { answerDialogs, makeHome, startApp } from "./session.mjs";
 
 describe("universe files", () => {
   let app, worlds, universe;
@@ -14,9 +14,7 @@ describe("universe files", () => {
     mkdirSync(worlds);
     universe = join(worlds, "Ashen Reach");
     // The parent folder is chosen in the folder dialog first, as the home does before creating.
-    const answers = join(home, "dialog-answers.json");
-    writeFileSync(answers, JSON.stringify([{ path: worlds }]));
-    app = await startApp({ home, extraEnv: { VORNE_DIALOG_ANSWERS: answers } });
+    app = await startApp({ home, extraEnv: answerDialogs(home, { path: worlds }) });
     assert.equal((await app.invoke("open_vault_dialog")).value, worlds);
   });
   after(async () => {

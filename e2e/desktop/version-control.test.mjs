@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { answerDialogs, makeHome, openUniverseFromHome, startApp, waitFor } from "./session.mjs";
 
 describe("version-control dialog in the desktop host", () => {
   let app, home, universe, remote, other;
@@ -40,13 +40,8 @@ describe("version-control dialog in the desktop host", () => {
     writeFileSync(join(universe, "Ada.md"), "---\nid: ada\nname: Ada\n---\nFirst line.\n");
     remote = join(home, "remote.git");
     git(home, "init", "--bare", "-q", "-b", "main", remote);
-    const answers = join(home, "dialog-answers.json");
-    writeFileSync(answers, JSON.stringify([{ path: universe }]));
-    app = await startApp({ home, extraEnv: { VORNE_DIALOG_ANSWERS: answers } });
-    await waitFor(async () => (await script("return document.body.textContent")).includes("Choose a universe"));
-    await waitFor(async () => !(await script("return document.querySelector('.suite-intro') !== null")));
-    await script(`[...document.querySelectorAll(".suite-home-layer button")].find((b) => b.textContent.trim() === "Abrir universo existente").click()`);
-    await waitFor(async () => !(await script("return document.querySelector('.suite-home-layer, .suite-intro') !== null")));
+    app = await startApp({ home, extraEnv: answerDialogs(home, { path: universe }) });
+    await openUniverseFromHome(app);
   });
   after(async () => {
     await app?.stop();

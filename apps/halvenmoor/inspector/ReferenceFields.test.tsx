@@ -5,6 +5,7 @@ import {
   fireEvent,
   render,
   screen,
+  waitFor,
 } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { entityFromNote } from "../../universe/entity";
@@ -37,7 +38,6 @@ const entities = [
     "",
   ),
 ];
-const nextFrame = () => act(() => new Promise((done) => setTimeout(done, 20)));
 
 describe("entity link list field", () => {
   it("picks by keyboard among matching entities not yet listed", async () => {
@@ -58,9 +58,8 @@ describe("entity link list field", () => {
       "entity-ref-unresolved",
     );
     fireEvent.click(screen.getByText("Add character"));
-    await nextFrame();
     const search = screen.getByPlaceholderText("Search character…");
-    expect(document.activeElement).toBe(search);
+    await waitFor(() => expect(document.activeElement).toBe(search));
     // Kela is already listed and Harbor is no character: Oren is the only row.
     expect(screen.getAllByRole("option").map((row) => row.textContent)).toEqual(
       ["Orencharacter"],

@@ -119,15 +119,19 @@ describe("reader root in the desktop host", () => {
     fireEvent.change(draft, { target: { value: ada.replace("1815", "1816") } });
     expect(screen.getByText("2 changed lines")).toBeTruthy();
     fireEvent.click(send);
+    const writes = () =>
+      invoke.mock.calls
+        .filter(([command]) => command === "save_universe_text_file")
+        .map(([, args]) => args as Record<string, string>);
+    const proposalWrite = () =>
+      writes().find((args) =>
+        args.relativePath.startsWith(".orvanel/changes/"),
+      );
+    // The proposal is written after a few turns of its own (on a busy machine, more than one).
     await act(async () => {
-      await vi.advanceTimersByTimeAsync(0);
+      await vi.waitFor(() => expect(proposalWrite()).toBeDefined());
     });
-    const writes = invoke.mock.calls
-      .filter(([command]) => command === "save_universe_text_file")
-      .map(([, args]) => args as Record<string, string>);
-    const proposal = writes.find((args) =>
-      args.relativePath.startsWith(".orvanel/changes/"),
-    );
+    const proposal = proposalWrite();
     expect(proposal?.relativePath).toMatch(
       /^\.orvanel\/changes\/ada-tessarium-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d-\d{3}Z\.json$/,
     );
@@ -135,7 +139,7 @@ describe("reader root in the desktop host", () => {
       target: { entityId: "ada", path: "Ada.md" },
       proposed: { diff: "-Born in 1815.\n+Born in 1816." },
     });
-    expect(writes.some((args) => args.relativePath.endsWith(".md"))).toBe(
+    expect(writes().some((args) => args.relativePath.endsWith(".md"))).toBe(
       false,
     );
     expect(screen.getByText("Correction ready for review")).toBeTruthy();

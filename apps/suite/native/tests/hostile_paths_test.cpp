@@ -56,6 +56,7 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
   const auto before = entries_below(fx.outside);
 
   std::atomic<bool> stop = false;
+  std::atomic<int> flips = 0;
   std::thread flipper([&] {
     const auto link = fx.vault / "flip";
     const auto staged = fx.vault / ".flip-next";
@@ -64,11 +65,14 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
       fs::remove(staged, ec);
       fs::create_symlink(out ? fx.outside : fx.vault / "inside", staged, ec);
       ::rename(staged.c_str(), link.c_str());  // swapped in one step
+      ++flips;
     }
   });
-  const auto start = std::chrono::steady_clock::now();
+  // Counted in rounds and flips, not in time: a busy machine races as many writes, only slower. It
+  // goes on until a write has landed inside, so the last check below has something to see.
+  const auto landed_inside = [&] { return fs::exists(fx.vault / "inside/victim.md"); };
   int writes = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+  while ((writes < 200 || flips < 200 || !landed_inside()) && writes < 100'000) {
     (void)fx.call("save_file", {{"path", fx.at("flip/victim.md")}, {"content", "overwritten\n"}});
     (void)fx.call("save_file", {{"path", fx.at("flip/new/deep.md")}, {"content", "created\n"}});
     (void)fx.call("create_folder", {{"vaultPath", fx.vault_text()}, {"relativePath", "flip/made"}});
@@ -92,7 +96,6 @@ TEST(LinkRace, WritesThroughAFlippingLinkNeverLandOutside) {
   stop = true;
   flipper.join();
 
-  EXPECT_GT(writes, 20);
   EXPECT_EQ(entries_below(fx.outside), before);
   EXPECT_EQ(read_text(fx.outside / "victim.md"), "untouched\n");
   // The writes did land, inside, whenever the link pointed there.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "silent_server.hpp"
@@ -15,17 +14,17 @@ TEST(CurlHttpClient, ATransferStopsWhenAskedInsteadOfWaitingForTheServer) {
   testing::SilentServer server;
   std::stop_source stop;
   platform::CurlHttpClient http(std::nullopt, stop.get_token());
+  bool connected = false;
   std::thread quit([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    connected = server.wait_for_client();
     stop.request_stop();
   });
-  const auto began = std::chrono::steady_clock::now();
   auto response = http.send({.method = "GET", .url = "http://127.0.0.1:" + std::to_string(server.port) + "/slow"});
-  const auto waited = std::chrono::steady_clock::now() - began;
   quit.join();
+  ASSERT_TRUE(connected);
   ASSERT_FALSE(response);
+  // Waiting the server out would end on the stall limit, with another sentence.
   EXPECT_NE(response.error().find("the transfer was stopped"), std::string::npos) << response.error();
-  EXPECT_LT(waited, std::chrono::seconds(5));  // the server would hold it for the 60 s stall limit
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(LinuxOpener, RevealAsksTheFileManagerToShowTheItem) {
     std::string outcome;
     {
       FakeFileManager manager(g_test_dbus_get_bus_address(bus));
-      for (int waited = 0; !manager.ready && waited < 500; ++waited) g_usleep(10'000);
+      // Polled until the name is owned; the count only guards against waiting for ever.
+      for (int waited = 0; !manager.ready && waited < 12'000; ++waited) g_usleep(10'000);
       if (!manager.ready) return "the stand-in file manager never got its name";
       auto shown = platform::LinuxOpener().reveal(item);
       if (!shown) outcome = "reveal failed: " + shown.error();

@@ -247,7 +247,9 @@ TEST_F(VcsSync, APushTheServerRefusesIsAnError) {
     }
   } stop{world.path() / "daemon.pid"};
   std::string url = "git://127.0.0.1:" + std::to_string(port) + "/guarded.git";
-  for (int i = 0; i < 100 && run("git ls-remote " + url).exit_code != 0; ++i) {
+  // The daemon starts in the background: wait until it serves (the deadline is only a hang guard).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (run("git ls-remote " + url).exit_code != 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 

@@ -2,12 +2,14 @@
 #include "host/asset_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <fstream>
 
+#include "child_process.hpp"
 #include "command_env_fixture.hpp"
 
 namespace vorne {
@@ -27,6 +29,13 @@ struct Scope {
     std::ofstream(outside / "secret.txt") << "secret";
   }
 };
+
+// Bytes of address space this process has mapped (the first field of /proc/self/statm, in pages).
+std::uint64_t address_space_in_use() {
+  std::uint64_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // Everything the stream gives until its end, or the error text.
 Result<std::string> read_all(GInputStream* stream) {
@@ -116,18 +125,25 @@ TEST(AssetFile, AHugeSparseFileIsStreamedNotLoaded) {
   constexpr std::uint64_t kSize = 64ull << 30;  // 64 GiB, almost all of it holes
   { std::ofstream(huge) << "start"; }
   ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kSize)), 0);
-  const auto began = std::chrono::steady_clock::now();
-  auto file = host::open_asset(s.scope, huge);
-  ASSERT_TRUE(file) << file.error();
-  EXPECT_EQ(file->size(), kSize);
-  GInputStream* stream = file->take_stream(0, file->size());
-  std::string head(1 << 20, '\0');
-  gsize got = 0;
-  ASSERT_TRUE(g_input_stream_read_all(stream, head.data(), head.size(), &got, nullptr, nullptr));
-  g_object_unref(stream);
-  EXPECT_EQ(got, head.size());
-  EXPECT_TRUE(head.starts_with("start"));
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+  // Its head is read with a gigabyte of address space to spare: a reader that loaded the whole file
+  // could not even reserve room for it.
+  const std::string verdict = testing::in_child_process([&]() -> std::string {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = address_space_in_use() + (1ull << 30);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return "could not limit the address space";
+    auto file = host::open_asset(s.scope, huge);
+    if (!file) return "open failed: " + file.error();
+    if (file->size() != kSize) return "size " + std::to_string(file->size());
+    GInputStream* stream = file->take_stream(0, file->size());
+    std::string head(1 << 20, '\0');
+    gsize got = 0;
+    const bool read = g_input_stream_read_all(stream, head.data(), head.size(), &got, nullptr, nullptr);
+    g_object_unref(stream);
+    if (!read || got != head.size()) return "read " + std::to_string(got) + " bytes";
+    return head.starts_with("start") ? "" : "the head is not the file's";
+  });
+  EXPECT_EQ(verdict, "");
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,18 +59,31 @@ TEST(GlibExecutor, InOrderJobsRunOneAtATimeInTheOrderGiven) {
   EXPECT_EQ(ran, expected);
 }
 
+// Whether thread `tid` of this process is blocked (asleep in the kernel) rather than running.
+bool blocked(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto state = line.find(") ");  // the command name in parentheses may hold spaces
+  return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'R';
+}
+
 TEST(GlibExecutor, ShutdownWaitsForTheJobInFlightAndDropsItsReply) {
   Loop main;
-  std::atomic<bool> started = false, finished = false, replied = false, late_job_ran = false;
+  const pid_t main_thread = ::gettid();
+  std::atomic<bool> started = false, closing = false, finished = false, replied = false, late_job_ran = false;
   {
     host::GlibExecutor executor(main.loop);
     executor.run_on_worker([&] {
       started = true;
-      std::this_thread::sleep_for(200ms);  // still running when the window closes
+      // Still running when the window closes: ends only once the main thread is inside shutdown()
+      // and blocked there. A shutdown that did not wait would have returned, and found it unfinished.
+      while (!closing || !blocked(main_thread)) std::this_thread::yield();
       finished = true;
       executor.run_on_main([&] { replied = true; });
     });
     ASSERT_TRUE(main.run_until([&] { return started.load(); }));
+    closing = true;
     executor.shutdown();
     EXPECT_TRUE(finished) << "shutdown returned while a job could still use the host's objects";
     executor.run_on_worker([&] { late_job_ran = true; });
@@ -89,9 +106,7 @@ TEST(GlibExecutor, AWorkerWaitingOnTheLoopIsRefusedWhenItCloses) {
     });
   });
   ASSERT_TRUE(main.run_until([&] { return dialog_shown.load(); }));
-  const auto before = std::chrono::steady_clock::now();
-  executor.shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  executor.shutdown();  // a worker left waiting would hold it for ever
   EXPECT_EQ(answer, std::nullopt);
   keep_answer(1);  // the user answers after all: ignored, nothing waits any more
 }

@@ -20,9 +20,10 @@ struct TestMainLoop {
   TestMainLoop(const TestMainLoop&) = delete;
   TestMainLoop& operator=(const TestMainLoop&) = delete;
 
-  // Runs the loop until `done` holds; false when it did not within the time.
+  // Runs the loop until `done` holds; false when it did not within the time (a hang guard, far
+  // beyond any delay of a busy machine).
   template <class Done>
-  bool run_until(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  bool run_until(Done done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;

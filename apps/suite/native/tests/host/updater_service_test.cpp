@@ -38,9 +38,8 @@ struct SilentReleaseServer {
     ::unsetenv("VORNE_UPDATE_PUBKEY");
   }
   // Waits until a client's connection is queued on the server: the check is then waiting on it.
-  bool connected() const {
-    pollfd listening{server.fd, POLLIN, 0};
-    return ::poll(&listening, 1, 10000) == 1;
+  bool connected() {
+    return server.wait_for_client();
   }
 };
 
@@ -62,7 +61,7 @@ TEST(UpdaterService, StoppingCutsACheckOffAndItsOutcomeArrivesOnTheMainLoop) {
   ASSERT_TRUE(started) << started.error();
   ASSERT_TRUE(server.connected());
   updater.stop();
-  ASSERT_TRUE(main.run_until([&] { return !events.empty(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(main.run_until([&] { return !events.empty(); }));
 
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "updater-check");
@@ -98,7 +97,7 @@ TEST(UpdaterService, AnOutcomeArrivingAfterTheServiceIsGoneIsDropped) {
     ASSERT_TRUE(server.connected());
   }
   // The service's end stopped the transfer; the check's outcome still comes back to the loop.
-  ASSERT_TRUE(main.run_until([&] { return executor.handed_back > 0; }, std::chrono::seconds(60)));
+  ASSERT_TRUE(main.run_until([&] { return executor.handed_back > 0; }));
   main.drain();
   EXPECT_EQ(events, 0) << "an outcome reached a page that is gone";
 }

@@ -45,8 +45,9 @@ describe("the host's version, asked for as the page starts", () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => {});
     try {
       const { askHostInfo } = await import("./useHostInfo");
-      void askHostInfo();
-      await new Promise((resolve) => setTimeout(resolve, 20));
+      await askHostInfo().catch(() => {});
+      // Node reports a rejection nobody handled once the turn that rejected it is over.
+      await new Promise((resolve) => setImmediate(resolve));
       await showVersion();
       expect(screen.getByText("development")).toBeTruthy();
       expect(logged).toHaveBeenCalledWith(

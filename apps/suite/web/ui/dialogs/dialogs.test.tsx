@@ -1,13 +1,26 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-library/react";
+import {
+  act,
+  cleanup,
+  fireEvent,
+  render,
+  renderHook,
+  screen,
+} from "@testing-library/react";
 import { useEffect, type ReactNode } from "react";
 import { UiLanguageProvider } from "../../i18n/UiLanguageProvider";
-import { DialogProvider, useAppDialogs, type AppDialogs } from "./DialogProvider";
+import {
+  DialogProvider,
+  useAppDialogs,
+  type AppDialogs,
+} from "./DialogProvider";
 
 afterEach(cleanup);
 
-function setup(wrap: (node: ReactNode) => ReactNode = (node) => node): AppDialogs {
+function setup(
+  wrap: (node: ReactNode) => ReactNode = (node) => node,
+): AppDialogs {
   const holder: { api?: AppDialogs } = {};
   function Grab() {
     const api = useAppDialogs();
@@ -16,12 +29,26 @@ function setup(wrap: (node: ReactNode) => ReactNode = (node) => node): AppDialog
     }, [api]);
     return null;
   }
-  render(wrap(<DialogProvider><Grab /></DialogProvider>));
+  render(
+    wrap(
+      <DialogProvider>
+        <Grab />
+      </DialogProvider>,
+    ),
+  );
   return holder.api!;
 }
 
-async function settled<T>(promise: Promise<T>): Promise<T | "pending"> {
-  return Promise.race([promise, new Promise<"pending">((resolve) => setTimeout(() => resolve("pending"), 20))]);
+// Whether `promise` has settled once everything already queued (renders, effects, promise
+// reactions) has run.
+async function hasSettled(promise: Promise<unknown>): Promise<boolean> {
+  let settled = false;
+  void promise.then(
+    () => (settled = true),
+    () => (settled = true),
+  );
+  await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  return settled;
 }
 
 describe("dialog provider", () => {
@@ -29,7 +56,11 @@ describe("dialog provider", () => {
     const dialogs = setup();
     let answer!: Promise<boolean>;
     act(() => {
-      answer = dialogs.confirmDialog("Delete the note?", { title: "Delete", confirmLabel: "Delete", destructive: true });
+      answer = dialogs.confirmDialog("Delete the note?", {
+        title: "Delete",
+        confirmLabel: "Delete",
+        destructive: true,
+      });
     });
     const dialog = await screen.findByRole("alertdialog");
     expect(dialog.textContent).toContain("Delete the note?");
@@ -61,14 +92,16 @@ describe("dialog provider", () => {
   });
 
   it("closes an alert with its button and uses the language's words", async () => {
-    const dialogs = setup((node) => <UiLanguageProvider language="es">{node}</UiLanguageProvider>);
+    const dialogs = setup((node) => (
+      <UiLanguageProvider language="es">{node}</UiLanguageProvider>
+    ));
     let closed!: Promise<void>;
     act(() => {
       closed = dialogs.alertDialog("Sin conexión.");
     });
     await screen.findByRole("alertdialog");
     expect(screen.getByRole("heading").textContent).toBe("Aviso");
-    expect(await settled(closed)).toBe("pending");
+    expect(await hasSettled(closed)).toBe(false);
     fireEvent.click(screen.getByRole("button", { name: "Cerrar" }));
     await expect(closed).resolves.toBeUndefined();
   });
@@ -77,13 +110,20 @@ describe("dialog provider", () => {
     const dialogs = setup();
     let answer!: Promise<string | null>;
     act(() => {
-      answer = dialogs.promptDialog("Nombre del universo", "Ej: Mi universo", "Mi universo");
+      answer = dialogs.promptDialog(
+        "Nombre del universo",
+        "Ej: Mi universo",
+        "Mi universo",
+      );
     });
     const field = (await screen.findByRole("textbox")) as HTMLInputElement;
     expect(field.value).toBe("Mi universo");
     expect(field.placeholder).toBe("Ej: Mi universo");
     await vi.waitFor(() => expect(document.activeElement).toBe(field));
-    expect([field.selectionStart, field.selectionEnd]).toEqual([0, "Mi universo".length]);
+    expect([field.selectionStart, field.selectionEnd]).toEqual([
+      0,
+      "Mi universo".length,
+    ]);
     fireEvent.change(field, { target: { value: "Aldemar" } });
     fireEvent.submit(field.form!);
     await expect(answer).resolves.toBe("Aldemar");
@@ -111,7 +151,9 @@ describe("dialog provider", () => {
     act(() => {
       first = dialogs.promptDialog("Name");
     });
-    fireEvent.change(await screen.findByRole("textbox"), { target: { value: "typed for the first" } });
+    fireEvent.change(await screen.findByRole("textbox"), {
+      target: { value: "typed for the first" },
+    });
     act(() => {
       second = dialogs.promptDialog("Name");
     });
@@ -125,9 +167,13 @@ describe("dialog provider", () => {
 
   it("falls back to the page's boxes outside a provider and awaits a promised confirm", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
-    const confirm = vi.spyOn(window, "confirm").mockImplementation(() => Promise.resolve(true) as unknown as boolean);
+    const confirm = vi
+      .spyOn(window, "confirm")
+      .mockImplementation(() => Promise.resolve(true) as unknown as boolean);
     const { result } = renderHook(() => useAppDialogs());
-    expect(warn).toHaveBeenCalledWith("useAppDialogs called outside DialogProvider - using fallback");
+    expect(warn).toHaveBeenCalledWith(
+      "useAppDialogs called outside DialogProvider - using fallback",
+    );
     await expect(result.current.confirmDialog("Really?")).resolves.toBe(true);
     expect(confirm).toHaveBeenCalledWith("Really?");
     expect(warn).toHaveBeenCalledWith("confirmDialog (fallback):", "Really?");
