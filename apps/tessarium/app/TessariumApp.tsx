@@ -13,8 +13,8 @@ import {
   browserLanguages,
 } from "../../suite/web/i18n/uiLanguage";
 import { listenToHost } from "../../suite/web/hostServices";
-import { FeedbackDialog } from "../../suite/web/shell/home/FeedbackDialog";
-import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
+import { FeedbackDialog } from "../../suite/web/ui/feedback/FeedbackDialog";
+import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import { isDesktopApp } from "../../suite/web/ui/platform";
 import { hasMaps as siteHasMaps } from "../model/readerMaps";
 import { toForwardSlashes } from "../model/readerPaths";

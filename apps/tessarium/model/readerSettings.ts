@@ -1,6 +1,6 @@
 // The reader's own settings in local storage, and the reading appearance kept with each universe.
 import { appThemes } from "../../suite/web/themes/themeRegistry";
-import { typefaces } from "../../suite/web/shell/typefaces";
+import { typefaces } from "../../suite/web/ui/typefaces";
 
 export const readerSettingsKey = "tessarium.settings.v1";
 export const readerAppearancePath = ".orvanel/.tessarium/appearance.json";

@@ -3,7 +3,7 @@
 import { invoke } from "../hostBridge";
 import { listenToHost } from "../hostServices";
 import { isDesktopApp } from "../ui/platform";
-import { messageOnlyVersionControlStatus, type VersionControlStatus } from "../shell/versionControlSummary";
+import { messageOnlyVersionControlStatus, type VersionControlStatus } from "./versionControlSummary";
 
 export interface VersionControlConfig {
   version: number;

@@ -2,7 +2,7 @@
 // the active application (with its route), and counts sessions for the feedback prompt.
 import { useEffect, type Dispatch, type SetStateAction } from "react";
 import { nextLaunchCount, showFeedbackPrompt, type ShellState } from "../shellState";
-import { appRoute } from "../suiteApps";
+import { appRoute } from "../../ui/suiteApps";
 import { feedbackPromptSessionKey, pageSessionStorage, readStored, suiteKeys, writeStored, type KeyValueStore } from "../suiteStorage";
 
 export function useShellStorage(store: KeyValueStore | undefined, shell: ShellState, setShell: Dispatch<SetStateAction<ShellState>>): void {
