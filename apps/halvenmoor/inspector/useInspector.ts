@@ -17,7 +17,7 @@ import { requestPropertyPathChange } from "../universeSettings/propertyMigration
 import type { InspectorPanelProps } from "./InspectorPanel";
 import type { RequestImage } from "./ReferenceFields";
 import { flushPendingText } from "../editor/pendingText";
-import { splitFrontmatter } from "../model/frontMatter";
+import { splitFrontmatter } from "../../universe/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
 import { shownVariant } from "../workspace/model/variantSelections";
 import { BASE_VARIANT } from "./variants";

@@ -20,7 +20,7 @@ import {
   type NormalizationItem,
 } from "../model/maintenanceScans";
 import type { VaultIndex } from "../model/vaultIndex";
-import type { VaultFile } from "../model/vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import { applyNormalization, type UtilityIo } from "./applyUtilities";
 import {
   addInventedLanguage,

@@ -8,7 +8,7 @@ import {
 import { checkScanStale, type MigrationPlan } from "../model/maintenanceScans";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import { getValueAtPath } from "../model/propertiesQueries";
-import type { VaultFile } from "../model/vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import type { VaultTarget } from "../storage/vaultStorage";
 import {
   readUniverse,

@@ -28,7 +28,7 @@ import {
   defaultKeybindings,
 } from "../model/editorCommands";
 import { getLiveEntity } from "../model/liveEntity";
-import { getBaseName } from "../model/notePath";
+import { getBaseName } from "../../universe/notePath";
 import {
   moveTextPaneToLine,
   usePaletteShortcuts,

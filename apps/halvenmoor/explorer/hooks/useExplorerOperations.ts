@@ -11,8 +11,8 @@ import {
 import type { AppDialogs } from "../../../suite/web/ui/dialogs/DialogProvider";
 import { getPlatformFileLabels } from "../../../suite/web/ui/platform";
 import { isFolderNote } from "../../model/fileTree";
-import { getBaseName, parentPath } from "../../model/notePath";
-import { toSlug } from "../../model/slug";
+import { getBaseName, parentPath } from "../../../universe/notePath";
+import { toSlug } from "../../../universe/slug";
 import type { VaultIndex } from "../../model/vaultIndex";
 import {
   applyPathChanges,

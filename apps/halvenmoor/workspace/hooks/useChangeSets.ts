@@ -3,7 +3,7 @@ import { useCallback, useMemo, useRef } from "react";
 import {
   listCanonChangeSets,
   type ListedCanonChangeSet,
-} from "../../model/canonChangeSet";
+} from "../../../universe/canonChangeSet";
 import { toJsonText } from "../../../universe/jsonText";
 import type { VaultIndex } from "../../model/vaultIndex";
 import {

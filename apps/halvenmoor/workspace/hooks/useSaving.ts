@@ -1,6 +1,9 @@
 // Explicit saves of tabs, metadata autosave, and closing tabs that hold unsaved text one question at a time.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { joinFrontmatter, splitFrontmatter } from "../../model/frontMatter";
+import {
+  joinFrontmatter,
+  splitFrontmatter,
+} from "../../../universe/frontMatter";
 import {
   nextActiveAfterClose,
   markTabSaved,

@@ -10,7 +10,7 @@ import {
   type SetStateAction,
 } from "react";
 import { buildVaultIndex, type VaultIndex } from "../../model/vaultIndex";
-import type { VaultReadResult } from "../../model/vaultSnapshot";
+import type { VaultReadResult } from "../../../universe/vaultSnapshot";
 import { isDesktopApp } from "../../../suite/web/ui/platform";
 import type { LayoutPreset } from "../model/dockLayout";
 import type { PathChange } from "../model/pathChange";

@@ -1,7 +1,7 @@
 // What the workspace adds to the storage facade: reading, picking and creating a universe, and a write
 // that refuses a file changed since it was read in a browser folder too (the desktop back end checks itself).
 import { invoke } from "../../../suite/web/hostBridge";
-import type { VaultReadResult } from "../../model/vaultSnapshot";
+import type { VaultReadResult } from "../../../universe/vaultSnapshot";
 import { CHANGED_EXTERNALLY, changedOnDisk } from "../model/saveRules";
 import {
   getBrowserFileHandle,
