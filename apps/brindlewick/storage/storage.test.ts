@@ -10,7 +10,7 @@ import { MANIFEST_PATH } from "../../universe/storyLayout";
 import { toJsonText } from "../../universe/jsonText";
 import pathCases from "../../universe/cases/relative-path-cases.json";
 import { eventToVesket } from "../model/vesket/serialize";
-import { parsePropertiesConfig } from "../../halvenmoor/model/propertiesConfigFile";
+import { parsePropertiesConfig, propertiesConfigFileText } from "../../halvenmoor/model/propertiesConfigFile";
 import { checkBrowserFilePath, MemoryFolder } from "./browserFolder";
 import { fakeUniverseCommands, simpleReaders, type FakeHost } from "./fixtures/fakeUniverseCommands";
 import { groupFiles, NO_ACTIVE_STORY, writeConcurrently, writeInGroups, type UniverseFileWriter, type UniverseFilesWriter } from "./storySave";
@@ -377,7 +377,8 @@ describe("story default properties", () => {
     const result = await bridge.initializePropertiesFile(root);
     expect(result.ok).toBe(true);
     const text = read(".orvanel/properties.json");
-    expect(text.endsWith("}")).toBe(true);
+    // The same text the notes workspace would write for this configuration.
+    expect(text).toBe(propertiesConfigFileText(JSON.parse(text)));
     const parsed = parsePropertiesConfig(text);
     expect([parsed.config.version, parsed.migrated, parsed.validation.errors]).toEqual(["3.0", false, []]);
     expect(parsed.config.entityTypes?.definitions.map((type) => type.id)).toEqual([

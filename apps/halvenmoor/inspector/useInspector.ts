@@ -6,7 +6,7 @@ import { getLiveEntity } from "../model/liveEntity";
 import { buildEntityFrontmatter } from "../model/newNotes";
 import { noteBaseName } from "../../universe/notePath";
 import type { PropertiesConfig } from "../model/propertiesConfig";
-import { serializePropertiesConfig } from "../model/propertiesConfigFile";
+import { propertiesConfigFileText } from "../model/propertiesConfigFile";
 import type { VaultIndex } from "../model/vaultIndex";
 import { setTabText } from "../workspace/model/documentTabs";
 import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
@@ -70,7 +70,7 @@ export async function writePropertiesConfig(
     await saveCheckedFile(
       target,
       propertiesConfigFile,
-      serializePropertiesConfig(config),
+      propertiesConfigFileText(config),
       current?.modifiedMs ?? null,
       "Could not save universe properties.",
     );

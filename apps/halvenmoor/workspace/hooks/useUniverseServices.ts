@@ -19,6 +19,7 @@ import {
 import type { WorkspaceSettings } from "../model/workspaceSettings";
 import { saveCheckedFile } from "../storage/universeStorage";
 import type { VaultTarget } from "../../storage/vaultStorage";
+import { toJsonText } from "../../../universe/jsonText";
 
 type Toast = (
   message: string,
@@ -45,7 +46,9 @@ async function write(
   text: string,
   fallback: string,
 ): Promise<void> {
-  const current = index.files.find((file) => file.relativePath === relativePath);
+  const current = index.files.find(
+    (file) => file.relativePath === relativePath,
+  );
   await saveCheckedFile(
     target,
     relativePath,
@@ -110,8 +113,14 @@ export function useUniverseServices(options: ServicesOptions) {
 
   const saveUniverseProfile = useCallback(
     async (profile: UniverseProfile): Promise<void> => {
-      const { indexRef, targetRef, replaceIndex, refreshVault, fail, showToast } =
-        optionsRef.current;
+      const {
+        indexRef,
+        targetRef,
+        replaceIndex,
+        refreshVault,
+        fail,
+        showToast,
+      } = optionsRef.current;
       const index = indexRef.current;
       const target = targetRef.current;
       if (!index || !target) return;
@@ -126,7 +135,7 @@ export function useUniverseServices(options: ServicesOptions) {
           target,
           index,
           universeProfilePath,
-          `${JSON.stringify(written, null, 2)}\n`,
+          toJsonText(written),
           "Could not save universe profile.",
         );
         replaceIndex((current) => ({ ...current, universeProfile: written }));
