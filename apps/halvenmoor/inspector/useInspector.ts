@@ -10,8 +10,7 @@ import { propertiesConfigFileText } from "../model/propertiesConfigFile";
 import type { VaultIndex } from "../model/vaultIndex";
 import { setTabText } from "../workspace/model/documentTabs";
 import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
-import { saveCheckedFile } from "../workspace/storage/universeStorage";
-import type { VaultTarget } from "../storage/vaultStorage";
+import { saveVaultFile, type VaultTarget } from "../storage/vaultStorage";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
 import type { InspectorPanelProps } from "./InspectorPanel";
@@ -67,7 +66,7 @@ export async function writePropertiesConfig(
     (file) => file.relativePath === propertiesConfigFile,
   );
   try {
-    await saveCheckedFile(
+    await saveVaultFile(
       target,
       propertiesConfigFile,
       propertiesConfigFileText(config),

@@ -61,7 +61,7 @@ import {
   validateMoveTarget,
   type NoteRenamePlan,
 } from "../../model/pathPlans";
-import * as storage from "../storage/explorerStorage";
+import * as storage from "../../storage/vaultStorage";
 import { resetImageCache } from "../../storage/imageLoader";
 import { flushPendingText } from "../../editor/pendingText";
 
@@ -281,13 +281,18 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           );
           if (!confirmed) return null;
         }
-        const newPath = await storage.movePath(vault, from, toFolder, itemKind);
+        const newPath = await storage.moveVaultPath(
+          vault,
+          from,
+          toFolder,
+          itemKind,
+        );
         const changes: PathChange[] = [
           { fromPath: from, toPath: joinPath(toFolder, name), mode: "tree" },
         ];
         if (notePlan) {
           try {
-            await storage.movePath(
+            await storage.moveVaultPath(
               vault,
               notePlan.oldDescriptionPath,
               toFolder,
@@ -295,7 +300,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             );
           } catch (error) {
             try {
-              await storage.movePath(vault, newPath, oldParent, itemKind);
+              await storage.moveVaultPath(vault, newPath, oldParent, itemKind);
             } catch {
               throw new Error(
                 "The folder note could not be moved and the folder rollback also failed.",
@@ -415,7 +420,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             : `${trashLabel} ${name}?`;
       if (!(await dialogs.confirmDialog(question, ask))) return false;
       try {
-        await storage.trashPath(vault, path, kind === "folder");
+        await storage.trashVaultPath(vault, path, {
+          requireEmpty: kind === "folder",
+        });
       } catch (error) {
         // Nothing was deleted: the item stays where it was.
         toast(
@@ -426,7 +433,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       }
       if (note)
         await storage
-          .trashPath(vault, note, false)
+          .trashVaultPath(vault, note, { requireEmpty: false })
           .catch((error) =>
             toast(
               `Folder deleted, but its folder note could not be removed: ${errorText(error)}`,
@@ -483,10 +490,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     if (!vault || !vaultIndex) return null;
     const path = joinPath(folder, fileName);
     if (refuseExisting(path)) return null;
-    await storage.writeFile(
+    await storage.saveVaultFile(
       vault,
       path,
       newPageText(vaultIndex, name),
+      null,
       failure,
     );
     return path;
@@ -536,10 +544,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     const path = `.orvanel/templates/${type}.md`;
     try {
       if (refuseExisting(path)) return;
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         path,
         newTemplateText(type),
+        null,
         "Could not create template.",
       );
       await openCreated(path);
@@ -561,10 +570,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       return;
     }
     try {
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         path,
         buildFolderNoteContent(name),
+        null,
         "Could not create folder description.",
       );
       await openCreated(path);
@@ -603,7 +613,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       ))
     )
       return;
-    await storage.trashPath(vault, note, false);
+    await storage.trashVaultPath(vault, note, { requireEmpty: false });
     session.setTabs((tabs) => tabs.filter((tab) => tab.path !== note));
     if (ref.current.selectedPath === note) ref.current.setSelectedPath(folder);
     await ref.current.reloadVault(folder);
@@ -634,11 +644,12 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         folder: undefined,
         type: "concept",
       });
-      await storage.movePath(vault, note, folder, "file");
-      await storage.writeFile(
+      await storage.moveVaultPath(vault, note, folder, "file");
+      await storage.saveVaultFile(
         vault,
         moved,
         converted,
+        null,
         "Could not update the note's frontmatter.",
       );
       await applyChanges(
@@ -688,19 +699,20 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       });
       let current = path;
       if (name !== `${folderName}.md`)
-        current = await storage.renamePath(
+        current = await storage.renameVaultPath(
           vault,
           path,
           `${folderName}.md`,
           "file",
         );
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         current,
         converted,
+        null,
         "Could not update the note's frontmatter.",
       );
-      await storage.movePath(vault, current, parentPath(folder), "file");
+      await storage.moveVaultPath(vault, current, parentPath(folder), "file");
       await applyChanges(
         [{ fromPath: path, toPath: future, mode: "single" }],
         future,
@@ -723,7 +735,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     answer: string,
   ): Promise<PathChange[]> => {
     const plan = planFolderNoteRename(index()!, folder, answer);
-    await storage.renamePath(vault, folder, answer, "folder");
+    await storage.renameVaultPath(vault, folder, answer, "folder");
     const changes: PathChange[] = [
       {
         fromPath: folder,
@@ -733,16 +745,17 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     ];
     if (plan) {
       if (plan.newDescriptionPath !== plan.oldDescriptionPath)
-        await storage.renamePath(
+        await storage.renameVaultPath(
           vault,
           plan.oldDescriptionPath,
           plan.newFileName,
           "file",
         );
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         plan.newDescriptionPath,
         plan.content,
+        null,
         "Could not update folder description.",
       );
       changes.push(plan.change);
@@ -782,7 +795,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       let noteRenamed = false;
       try {
         if (folderMoves) {
-          await storage.renamePath(
+          await storage.renameVaultPath(
             vault,
             plan.folderPath!,
             plan.newName,
@@ -791,33 +804,35 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           folderRenamed = true;
         }
         if (noteMoves) {
-          await storage.renamePath(vault, path, plan.newFileName, "file");
+          await storage.renameVaultPath(vault, path, plan.newFileName, "file");
           noteRenamed = true;
         }
-        await storage.writeFile(
+        await storage.saveVaultFile(
           vault,
           plan.newNotePath,
           plan.diskContent,
+          null,
           "Could not update the renamed document.",
         );
       } catch (error) {
         try {
           if (noteRenamed) {
-            await storage.renamePath(
+            await storage.renameVaultPath(
               vault,
               plan.newNotePath,
               getBaseName(path),
               "file",
             );
-            await storage.writeFile(
+            await storage.saveVaultFile(
               vault,
               path,
               file.content,
+              null,
               "Could not save file.",
             );
           }
           if (folderRenamed)
-            await storage.renamePath(
+            await storage.renameVaultPath(
               vault,
               plan.newFolderPath!,
               getBaseName(plan.folderPath!),
@@ -892,7 +907,12 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         : [
             {
               fromPath: path,
-              toPath: await storage.renamePath(vault, path, newName, "file"),
+              toPath: await storage.renameVaultPath(
+                vault,
+                path,
+                newName,
+                "file",
+              ),
               mode: "single" as const,
             },
           ];
@@ -932,7 +952,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         toast("Cannot undo: file was permanently deleted.", "warning");
       } else {
         const { oldPath, newPath } = top.data;
-        const restored = await storage.renamePath(
+        const restored = await storage.renameVaultPath(
           vault,
           newPath,
           getBaseName(oldPath),
@@ -1132,7 +1152,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             if (!answer) return;
             const created = joinPath(folder, `${toSlug(answer)}.md`);
             if (refuseExisting(created)) return;
-            await storage.createEntity(vault, {
+            await storage.createVaultEntity(vault, {
               parentPath: folder,
               entityType: templateType,
               name: answer,
@@ -1156,7 +1176,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             if (!answer) return;
             const created = joinPath(folder, answer);
             if (refuseExisting(created)) return;
-            await storage.createFolder(vault, created);
+            await storage.createVaultFolder(vault, created);
             recordAction({
               type: "create",
               data: { path: created, kind: "folder", parentPath: folder },
@@ -1175,7 +1195,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             return;
           case "duplicate": {
             const name = duplicateName(path, itemKind, anyExists);
-            const copy = await storage.duplicatePath(
+            const copy = await storage.duplicateVaultPath(
               vault,
               path,
               itemKind,

@@ -27,8 +27,6 @@ import {
   pickBrowserFolder,
   pickDesktopFolder,
   readUniverse,
-} from "../storage/universeStorage";
-import {
   saveVaultFile,
   vaultRootPath,
   type VaultTarget,
@@ -97,6 +95,7 @@ async function copyAppearance(source: string, root: string): Promise<void> {
       { kind: "desktop", rootPath: root },
       notesAppearancePath,
       file.content,
+      null,
       "Could not copy universe appearance.",
     );
   } catch (error) {

@@ -17,8 +17,7 @@ import {
   startingProfile,
 } from "../model/universeLifecycle";
 import type { WorkspaceSettings } from "../model/workspaceSettings";
-import { saveCheckedFile } from "../storage/universeStorage";
-import type { VaultTarget } from "../../storage/vaultStorage";
+import { saveVaultFile, type VaultTarget } from "../../storage/vaultStorage";
 import { toJsonText } from "../../../universe/jsonText";
 
 type Toast = (
@@ -49,7 +48,7 @@ async function write(
   const current = index.files.find(
     (file) => file.relativePath === relativePath,
   );
-  await saveCheckedFile(
+  await saveVaultFile(
     target,
     relativePath,
     text,
@@ -214,7 +213,7 @@ export function useAppearanceSync(
       const forget = () => {
         if (appearanceRef.current === text) appearanceRef.current = null;
       };
-      saveCheckedFile(target, notesAppearancePath, text, null).catch(forget);
+      saveVaultFile(target, notesAppearancePath, text, null).catch(forget);
     }, 500);
     return () => window.clearTimeout(timer);
     // Only the parts of the settings that make up the look start a write.

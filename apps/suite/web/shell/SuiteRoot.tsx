@@ -36,7 +36,7 @@ import { appIds, type AppId } from "../ui/suiteApps";
 import type { SuiteChrome, SuiteSettings, UnsavedWorkCheck } from "../ui/suiteChrome";
 import { SuiteIntro } from "./SuiteIntro";
 import type { SuiteMenuAction } from "./suiteMenu";
-import { pageLocalStorage } from "./suiteStorage";
+import { pageLocalStorage } from "../ui/pageStorage";
 import { SuiteTransition } from "./SuiteTransition";
 import { typefaceStack } from "../ui/typefaces";
 import { errorText, updatePlatform, updatePopupVisible } from "../ui/update/updateState";
