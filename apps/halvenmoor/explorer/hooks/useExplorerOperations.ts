@@ -19,7 +19,7 @@ import {
   type PathChange,
 } from "../../workspace/model/pathChange";
 import type { WorkspaceSettings } from "../../workspace/model/workspaceSettings";
-import { vaultRootPath, type VaultTarget } from "../../storage/vaultStorage";
+import { type VaultTarget } from "../../storage/vaultStorage";
 import type { WorkspaceSessionState } from "../../workspace/hooks/useWorkspaceSession";
 import {
   duplicateName,
@@ -37,11 +37,7 @@ import {
   type ExplorerHistory,
   type ExplorerHistoryEntry,
 } from "../model/explorerHistory";
-import {
-  dropIconsUnder,
-  renameIconKeys,
-  setIcon,
-} from "../model/explorerIcons";
+import { dropIconsUnder, renameIconKeys } from "../model/explorerIcons";
 import { isImagePath, isInside } from "../model/explorerTree";
 import {
   newPageText,
@@ -52,7 +48,6 @@ import {
   buildFolderNoteContent,
   renderEntityTemplate,
 } from "../../model/newNotes";
-import { uniqueImageAssetPath } from "../../model/noteImages";
 import {
   planFolderNoteMove,
   planFolderNoteRename,
@@ -62,7 +57,8 @@ import {
   type NoteRenamePlan,
 } from "../../model/pathPlans";
 import * as storage from "../../storage/vaultStorage";
-import { resetImageCache } from "../../storage/imageLoader";
+import { useExplorerIcons } from "./useExplorerIcons";
+import { useExplorerImages } from "./useExplorerImages";
 import { flushPendingText } from "../../editor/pendingText";
 
 export type ExplorerActionId =
@@ -1018,7 +1014,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     return () => window.removeEventListener("keydown", onKey);
   }, [undoExplorerAction, redoExplorerAction]);
 
-  // ---- favourites and icons
+  // ---- favourites
 
   const toggleFavorite = useCallback((path: string) => {
     ref.current.setSettings((current) => {
@@ -1030,72 +1026,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     });
   }, []);
 
-  const setCustomIcon = useCallback((path: string, name: string) => {
-    const map = setIcon(ref.current.settings.explorer.customIcons, path, name);
-    ref.current.setSettings((current) => ({
-      ...current,
-      explorer: { ...current.explorer, customIcons: map },
-    }));
-    const vault = target();
-    if (vault) storage.saveExplorerIcons(vault, map).catch(() => undefined);
-    toast(`Icon changed to ${name}`, "success");
-  }, []);
+  const { setCustomIcon } = useExplorerIcons(ref);
 
-  // The universe's stored icons replace the setting when there are any.
-  const rootTarget = options.targetRef.current;
-  const rootPath = rootTarget ? vaultRootPath(rootTarget) : null;
-  useEffect(() => {
-    const vault = target();
-    if (!vault) return;
-    let current = true;
-    resetImageCache(vault.kind === "browser" ? vault.root : undefined);
-    void storage.readExplorerIcons(vault).then((map) => {
-      if (current && Object.keys(map).length > 0)
-        ref.current.setSettings((settings) => ({
-          ...settings,
-          explorer: { ...settings.explorer, customIcons: map },
-        }));
-    });
-    return () => {
-      current = false;
-    };
-  }, [rootPath]);
+  // ---- the image preview
 
-  // ---- images
-
-  const persistImageFile = useCallback(
-    async (file: File): Promise<string | null> => {
-      const vault = target();
-      const vaultIndex = index();
-      if (!vault || !vaultIndex) return null;
-      try {
-        const existing = new Set(
-          vaultIndex.files.map((item) => item.relativePath),
-        );
-        const path = uniqueImageAssetPath(existing, file.name);
-        await storage.saveImageFile(vault, path, file);
-        await ref.current.reloadVault();
-        toast(`Inserted image: ${path}`, "success");
-        return path;
-      } catch (error) {
-        console.error("[persistImageFile] Error:", error);
-        toast(errorText(error) || "Could not insert image.", "error");
-        return null;
-      }
-    },
-    [],
-  );
-
-  /** The picked image stored in the universe, with its file name (without extension) as alternative text. */
-  const requestImage = useCallback(async (): Promise<{
-    path: string;
-    alt: string;
-  } | null> => {
-    const file = await chooseImageFile();
-    if (!file) return null;
-    const path = await persistImageFile(file);
-    return path ? { path, alt: file.name.replace(/\.[^.]*$/, "") } : null;
-  }, [persistImageFile]);
+  const { persistImageFile, requestImage } = useExplorerImages(ref);
 
   /** Images open in the preview; every other file in its tab. */
   const selectPath = useCallback((path: string) => {
@@ -1305,27 +1240,3 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
 }
 
 export type ExplorerOperations = ReturnType<typeof useExplorerOperations>;
-
-/** The system's file chooser for one image; nothing when it was cancelled (no file 400 ms after focus returns). */
-export function chooseImageFile(): Promise<File | null> {
-  return new Promise((resolve) => {
-    const input = document.createElement("input");
-    input.type = "file";
-    input.accept = "image/*";
-    input.style.display = "none";
-    let settled = false;
-    const finish = (file: File | null) => {
-      if (settled) return;
-      settled = true;
-      window.removeEventListener("focus", onFocus);
-      input.remove();
-      resolve(file);
-    };
-    const onFocus = () =>
-      setTimeout(() => finish(input.files?.[0] ?? null), 400);
-    input.addEventListener("change", () => finish(input.files?.[0] ?? null));
-    window.addEventListener("focus", onFocus);
-    document.body.append(input);
-    input.click();
-  });
-}
