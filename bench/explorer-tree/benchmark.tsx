@@ -4,7 +4,7 @@
 import { performance } from "node:perf_hooks";
 import { renderToStaticMarkup } from "react-dom/server";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
-import type { VaultFile } from "../../apps/halvenmoor/model/vaultSnapshot";
+import type { VaultFile } from "../../apps/universe/vaultSnapshot";
 import {
   flattenRows,
   foldersToDepth,

@@ -1,7 +1,7 @@
 // The steps of opening a universe in the reader, timed one by one inside the real page: the snapshot, the site
 // and the parts it is made of, and rendering one body, which the open does not do (pages render a body when
 // they first show it).
-import type { VaultReadResult } from "../../apps/halvenmoor/model/vaultSnapshot";
+import type { VaultReadResult } from "../../apps/universe/vaultSnapshot";
 import {
   publishEntities,
   propertiesConfigPath,

@@ -1,9 +1,10 @@
 // The workspace's top bar: where the user is, and the history, panels, export, feedback and theme
 // controls. Every action is the root's.
 import { FolderOpen, Home, Settings, Upload } from "lucide-react";
-import type { ReactNode } from "react";
 import { openExternalUrl } from "../../suite/web/hostServices";
+import { getTheme } from "../../suite/web/themes/themeRegistry";
 import { useContextMenu } from "../../suite/web/ui/menus/useContextMenu";
+import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import type { StoryProject } from "../model/project";
 import type { PanelFlags, StoryPanelId } from "../settings/storySession";
 import type { StoryFileState } from "../storage/storyFileState";
@@ -22,19 +23,13 @@ import {
 } from "./storyChromeModel";
 import { StoryUniverseIcon } from "./StoryUniverseIcon";
 
-/** What the header needs of the suite's chrome when it runs inside the suite. */
-export interface StoryHeaderSuiteChrome {
-  onHome(): void;
-  renderAppSwitcher(): ReactNode;
-}
-
 export interface StoryHeaderProps {
   project: StoryProject | null | undefined;
   fileState: StoryFileState;
   exportOpen: boolean;
   theme: string;
   recentActions?: readonly string[];
-  suiteChrome?: StoryHeaderSuiteChrome;
+  suiteChrome?: Pick<SuiteChrome, "onHome" | "renderAppSwitcher">;
   panelVisibility?: PanelFlags;
   canUndo: boolean;
   canRedo: boolean;
@@ -118,6 +113,7 @@ export function StoryHeader({
         ) : (
           <StoryCornerMenu
             {...popoverState("corner")}
+            markTone={getTheme(theme).isDark ? "dark" : "light"}
             onOpenSourcePage={
               links.sourcePage !== ""
                 ? () => onOpenExternal(links.sourcePage)

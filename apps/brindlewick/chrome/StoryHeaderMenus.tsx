@@ -6,7 +6,6 @@ import {
   Github,
   History,
   MessageSquareText,
-  Orbit,
   PanelsTopLeft,
   Redo2,
   Undo2,
@@ -17,6 +16,7 @@ import {
   type PanelFlags,
   type StoryPanelId,
 } from "../settings/storySession";
+import { SuiteMark } from "../../suite/web/ui/SuiteMark";
 
 export const storyPanelLabels: Readonly<Record<StoryPanelId, string>> = {
   assets: "Assets",
@@ -79,7 +79,13 @@ export function StoryCornerMenu({
   onClose,
   onOpenSourcePage,
   onFeedback,
-}: PopoverState & { onOpenSourcePage?(): void; onFeedback?(): void }) {
+  markTone,
+}: PopoverState & {
+  onOpenSourcePage?(): void;
+  onFeedback?(): void;
+  /** The suite mark's variant that reads on the current background. */
+  markTone: "dark" | "light";
+}) {
   if (!onOpenSourcePage && !onFeedback) return null;
   const choose = (action: () => void) => () => {
     onClose();
@@ -88,11 +94,10 @@ export function StoryCornerMenu({
   return (
     <Popover
       className="brindlewick-corner"
-      // Stands in for the suite's mark until it is shared with the applications.
       trigger={{
         label: "Open Orvanel menu",
         title: "Orvanel menu",
-        icon: <Orbit size={18} aria-hidden="true" />,
+        icon: <SuiteMark size={18} tone={markTone} />,
       }}
       open={open}
       onToggle={onToggle}

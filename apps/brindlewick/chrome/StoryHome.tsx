@@ -7,11 +7,7 @@ import type { StoryUniverseProfile } from "../model/storyCanonIndex";
 import type { StoryFinding } from "../model/storyFinding";
 import type { StorySettings } from "../settings/storySettings";
 import type { StoryFileState } from "../storage/storyFileState";
-import {
-  StoryAppIcon,
-  StoryFeedbackButton,
-  StoryThemeButton,
-} from "./chromeButtons";
+import { StoryFeedbackButton, StoryThemeButton } from "./chromeButtons";
 import {
   buildStoryLinks,
   MAX_HOME_FINDINGS,
@@ -23,6 +19,7 @@ import {
   type StoryLinks,
 } from "./storyChromeModel";
 import { StoryUniverseIcon } from "./StoryUniverseIcon";
+import { AppIcon } from "../../suite/web/ui/appIcons";
 
 export interface StoryHomeProps {
   project: StoryProject | null | undefined;
@@ -79,7 +76,7 @@ export function StoryHome({
   return (
     <main className="home-shell">
       <header className="home-topbar">
-        <StoryAppIcon size={28} />
+        <AppIcon app="brindlewick" size={28} />
         <div className="home-title">
           <h1>Brindlewick</h1>
           <span>Story-flow authoring workspace</span>

@@ -13,10 +13,8 @@ import type { StoryFinding } from "../model/storyFinding";
 import { InteractionTutorial } from "./InteractionTutorial";
 import { StoryConfirmDialog, StoryPromptDialog } from "./StoryDialogs";
 import { StoryEmptyState } from "./StoryEmptyState";
-import {
-  FEEDBACK_FRAME_TIMEOUT_MS,
-  StoryFeedbackDialog,
-} from "./StoryFeedbackDialog";
+import { StoryFeedbackDialog } from "./StoryFeedbackDialog";
+import { FEEDBACK_LOAD_TIMEOUT_MS } from "../../suite/web/ui/feedback/FeedbackDialog";
 import { StoryHeader, type StoryHeaderProps } from "./StoryHeader";
 import { StoryHome, type StoryHomeProps } from "./StoryHome";
 import { StoryLoadingScreen } from "./StoryLoadingScreen";
@@ -582,11 +580,13 @@ describe("guides and feedback", () => {
       "Formulario para enviar feedback",
     ) as HTMLIFrameElement;
     expect(new URL(frame.src).searchParams.get("screen")).toBe("home");
-    act(() => void vi.advanceTimersByTime(FEEDBACK_FRAME_TIMEOUT_MS));
+    act(() => void vi.advanceTimersByTime(FEEDBACK_LOAD_TIMEOUT_MS));
     expect(screen.getByRole("alert").textContent).toContain(
       "No se pudo cargar el formulario.",
     );
-    fireEvent.click(screen.getByRole("button", { name: /Abrir en navegador/ }));
+    fireEvent.click(
+      screen.getAllByRole("button", { name: /Abrir en navegador/ })[0],
+    );
     expect(onOpenExternal).toHaveBeenCalledWith(frame.src);
   });
 });

@@ -1,5 +1,5 @@
 // Buttons the header and the home share.
-import { MessageSquareText, Moon, Sun, Workflow } from "lucide-react";
+import { MessageSquareText, Moon, Sun } from "lucide-react";
 import { getTheme } from "../../suite/web/themes/themeRegistry";
 
 export function StoryThemeButton({
@@ -39,22 +39,5 @@ export function StoryFeedbackButton({ onClick }: { onClick(): void }) {
     >
       <MessageSquareText size={16} aria-hidden="true" />
     </button>
-  );
-}
-
-// The suite draws the application icons in its shell; until those are shared the story frame draws
-// the same mark itself.
-export function StoryAppIcon({ size }: { size: number }) {
-  return (
-    <span
-      className="brindlewick-app-icon"
-      style={{ width: size, height: size }}
-    >
-      <Workflow
-        size={Math.round(size * 0.56)}
-        strokeWidth={1.6}
-        aria-hidden="true"
-      />
-    </span>
   );
 }

@@ -5,6 +5,7 @@ import type { StoryProject } from "../model/project";
 import type { StoryUniverseProfile } from "../model/storyCanonIndex";
 import type { StoryFileState } from "../storage/storyFileState";
 import { getBaseName } from "../../universe/notePath";
+import { feedbackFormAddress } from "../../suite/web/ui/feedback/feedbackAddress";
 
 export const STORY_APP_VERSION = "0.3.0";
 
@@ -74,21 +75,20 @@ export const recentRowDelayMs = (index: number) => 120 + 45 * index;
 
 export const MAX_HOME_FINDINGS = 5;
 
-/** The hosted form's "/new" page with the context of the report, in a fixed order. */
+/** The hosted form's address for this application's report from the given screen. */
 export function storyFeedbackAddress(
   formBase: string,
   screen: string,
   platform: string,
   now: Date,
 ): string {
-  const query = new URLSearchParams([
-    ["app", "brindlewick"],
-    ["version", STORY_APP_VERSION],
-    ["screen", screen],
-    ["platform", platform || "unknown"],
-    ["timestamp", now.toISOString()],
-  ]);
-  return `${formBase.replace(/\/+$/, "")}/new?${query.toString()}`;
+  return feedbackFormAddress(formBase, {
+    appId: "brindlewick",
+    version: STORY_APP_VERSION,
+    screen,
+    platform,
+    now,
+  });
 }
 
 export interface StoryLinks {

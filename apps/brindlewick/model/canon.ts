@@ -2,6 +2,7 @@
 import { systemClock } from "./clock";
 import { fnv1a32Hex } from "../../universe/fnv1a";
 import type { CanonChangeSet, CanonRef, CanonWorkingCopy } from "./project";
+import { toIndentedJson } from "../../universe/jsonText";
 
 export function buildWorkingCopyMarkdown(canonRef: CanonRef): string {
   const lines = [`# ${canonRef.label || canonRef.id}`, "", `> Canon source: ${canonRef.canonSourcePath || canonRef.id}`, ""];
@@ -35,7 +36,7 @@ export function buildWorkingCopyTemplate(kind: string, canonRef: CanonRef): stri
         "## GameData Note",
         "",
         "```json",
-        JSON.stringify({ canonRef: canonRef.id, source: sourcePath, tags: [] }, null, 2),
+        toIndentedJson({ canonRef: canonRef.id, source: sourcePath, tags: [] }),
         "```",
       ]);
     case "frontmatter":

@@ -2,13 +2,13 @@
 import {
   eventAnchorIds,
   nodeSelection,
-  patchWithLogic,
   refuse,
   replaceEvent,
   withoutTransitionsAt,
   type ProjectEditResult,
 } from "./editResult";
 import { idSlug, uniqueId } from "./ids";
+import { patchChild, replaceById } from "./patchChild";
 import { AVAILABILITY_ONLY, AVAILABILITY_WITH_CONSEQUENCES } from "./logicMirror";
 import { defaultItemTitle, findEvent } from "./lookups";
 import { nodeIds, type Decision, type Outcome, type StoryEvent, type StoryProject } from "./project";
@@ -48,7 +48,7 @@ function withDecision(
 ): StoryProject {
   return replaceEvent(project, eventId, (event) => ({
     ...event,
-    decisions: event.decisions.map((decision) => (decision.id === decisionId ? change(decision, event) : decision)),
+    decisions: replaceById(event.decisions, decisionId, (decision) => change(decision, event)),
   }));
 }
 
@@ -61,10 +61,9 @@ function findDecision(project: StoryProject, eventId: string, decisionId: string
 export function updateDecision(project: StoryProject, eventId: string, decisionId: string, patch: Partial<Decision>): ProjectEditResult {
   const event = findEvent(project, eventId);
   if (!event) return refuse(project, "Event not found.");
-  if (!event.decisions.some((decision) => decision.id === decisionId)) return refuse(project, "Decision not found.");
-  return {
-    project: withDecision(project, eventId, decisionId, (decision) => patchWithLogic(decision, patch, decisionId, project, AVAILABILITY_ONLY)),
-  };
+  const decisions = patchChild(event.decisions, decisionId, patch, project, AVAILABILITY_ONLY);
+  if (!decisions) return refuse(project, "Decision not found.");
+  return { project: replaceEvent(project, eventId, (current) => ({ ...current, decisions })) };
 }
 
 export function deleteDecision(project: StoryProject, eventId: string, decisionId: string): ProjectEditResult {
@@ -123,15 +122,9 @@ export function updateOutcome(
 ): ProjectEditResult {
   const found = findDecision(project, eventId, decisionId);
   if (!found) return refuse(project, "Decision not found.");
-  if (!found.decision.outcomes.some((outcome) => outcome.id === outcomeId)) return refuse(project, "Outcome not found.");
-  return {
-    project: withDecision(project, eventId, decisionId, (decision) => ({
-      ...decision,
-      outcomes: decision.outcomes.map((outcome) =>
-        outcome.id === outcomeId ? patchWithLogic(outcome, patch, outcomeId, project, AVAILABILITY_WITH_CONSEQUENCES) : outcome,
-      ),
-    })),
-  };
+  const outcomes = patchChild(found.decision.outcomes, outcomeId, patch, project, AVAILABILITY_WITH_CONSEQUENCES);
+  if (!outcomes) return refuse(project, "Outcome not found.");
+  return { project: withDecision(project, eventId, decisionId, (decision) => ({ ...decision, outcomes })) };
 }
 
 export function deleteOutcome(project: StoryProject, eventId: string, decisionId: string, outcomeId: string): ProjectEditResult {

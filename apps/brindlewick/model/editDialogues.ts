@@ -10,6 +10,7 @@ import {
 } from "./editResult";
 import { addScriptBlock, dropBlockIfUnused, type Speaker } from "./editScripts";
 import { idSlug, uniqueId } from "./ids";
+import { patchChild, replaceById } from "./patchChild";
 import { AVAILABILITY_ONLY, AVAILABILITY_WITH_CONSEQUENCES } from "./logicMirror";
 import { defaultItemTitle, findEvent } from "./lookups";
 import {
@@ -35,7 +36,7 @@ function findDialogue(project: StoryProject, eventId: string, dialogueId: string
 function replaceDialogue(project: StoryProject, eventId: string, dialogueId: string, change: (dialogue: Dialogue) => Dialogue) {
   return replaceEvent(project, eventId, (event) => ({
     ...event,
-    dialogues: event.dialogues.map((dialogue) => (dialogue.id === dialogueId ? change(dialogue) : dialogue)),
+    dialogues: replaceById(event.dialogues, dialogueId, change),
   }));
 }
 
@@ -219,15 +220,9 @@ export function createDialogueStart(project: StoryProject, eventId: string, sour
 export function updateDialogueStart(project: StoryProject, eventId: string, triggerId: string, patch: Partial<DialogueStart>): ProjectEditResult {
   const event = findEvent(project, eventId);
   if (!event) return refuse(project, "Event not found.");
-  if (!event.dialogueStarts.some((trigger) => trigger.id === triggerId)) return refuse(project, "Dialogue trigger not found.");
-  return {
-    project: replaceEvent(project, eventId, (current) => ({
-      ...current,
-      dialogueStarts: current.dialogueStarts.map((trigger) =>
-        trigger.id === triggerId ? patchWithLogic(trigger, patch, triggerId, project, AVAILABILITY_ONLY) : trigger,
-      ),
-    })),
-  };
+  const dialogueStarts = patchChild(event.dialogueStarts, triggerId, patch, project, AVAILABILITY_ONLY);
+  if (!dialogueStarts) return refuse(project, "Dialogue trigger not found.");
+  return { project: replaceEvent(project, eventId, (current) => ({ ...current, dialogueStarts })) };
 }
 
 export function deleteDialogueStart(project: StoryProject, eventId: string, triggerId: string): ProjectEditResult {
@@ -305,14 +300,9 @@ function withoutBeatNode(project: StoryProject, node: string): StoryProject {
 }
 
 export function updateEventBeat(project: StoryProject, eventId: string, beatId: string, patch: Partial<DialogueBeat>): ProjectEditResult {
-  const event = findEvent(project, eventId);
-  if (!event?.dialogueBeats.some((beat) => beat.id === beatId)) return refuse(project, "Dialogue beat not found.");
-  return {
-    project: replaceEvent(project, eventId, (current) => ({
-      ...current,
-      dialogueBeats: current.dialogueBeats.map((beat) => (beat.id === beatId ? patchWithLogic(beat, patch, beatId, project, BEAT_FIELDS) : beat)),
-    })),
-  };
+  const dialogueBeats = patchChild(findEvent(project, eventId)?.dialogueBeats ?? [], beatId, patch, project, BEAT_FIELDS);
+  if (!dialogueBeats) return refuse(project, "Dialogue beat not found.");
+  return { project: replaceEvent(project, eventId, (current) => ({ ...current, dialogueBeats })) };
 }
 
 export function deleteEventBeat(project: StoryProject, eventId: string, beatId: string): ProjectEditResult {
@@ -334,13 +324,9 @@ export function updateDialogueBeat(
 ): ProjectEditResult {
   const found = findDialogue(project, eventId, dialogueId);
   if (!found) return refuse(project, "Dialogue not found.");
-  if (!found.dialogue.beats.some((beat) => beat.id === beatId)) return refuse(project, "Dialogue beat not found.");
-  return {
-    project: replaceDialogue(project, eventId, dialogueId, (dialogue) => ({
-      ...dialogue,
-      beats: dialogue.beats.map((beat) => (beat.id === beatId ? patchWithLogic(beat, patch, beatId, project, BEAT_FIELDS) : beat)),
-    })),
-  };
+  const beats = patchChild(found.dialogue.beats, beatId, patch, project, BEAT_FIELDS);
+  if (!beats) return refuse(project, "Dialogue beat not found.");
+  return { project: replaceDialogue(project, eventId, dialogueId, (dialogue) => ({ ...dialogue, beats })) };
 }
 
 export function deleteDialogueBeat(project: StoryProject, eventId: string, dialogueId: string, beatId: string): ProjectEditResult {

@@ -18,7 +18,7 @@ import { MANIFEST_PATH } from "../../universe/storyLayout";
 import { toJsonText } from "../../universe/jsonText";
 import pathCases from "../../universe/cases/relative-path-cases.json";
 import { eventToVesket } from "../model/vesket/serialize";
-import { parsePropertiesConfig } from "../../halvenmoor/model/propertiesConfigFile";
+import { parsePropertiesConfig, propertiesConfigFileText } from "../../halvenmoor/model/propertiesConfigFile";
 import { checkBrowserFilePath, MemoryFolder } from "./browserFolder";
 import {
   fakeUniverseCommands,
@@ -837,7 +837,8 @@ describe("story default properties", () => {
     const result = await bridge.initializePropertiesFile(root);
     expect(result.ok).toBe(true);
     const text = read(".orvanel/properties.json");
-    expect(text.endsWith("}")).toBe(true);
+    // The same text the notes workspace would write for this configuration.
+    expect(text).toBe(propertiesConfigFileText(JSON.parse(text)));
     const parsed = parsePropertiesConfig(text);
     expect([
       parsed.config.version,

@@ -1,3 +1,5 @@
+import { toJsonText } from "../../universe/jsonText";
+
 /** The properties file the story editor writes into a universe that has none yet (properties format "3.0"). */
 export const STORY_DEFAULT_PROPERTIES_PATH = ".orvanel/properties.json";
 
@@ -200,7 +202,7 @@ export function storyDefaultPropertiesConfig() {
   };
 }
 
-/** Two-space JSON without a final newline, as the story editor has always written it. */
+/** The notes application writes this file too; both end it with a newline. */
 export function storyDefaultPropertiesText(): string {
-  return JSON.stringify(storyDefaultPropertiesConfig(), null, 2);
+  return toJsonText(storyDefaultPropertiesConfig());
 }

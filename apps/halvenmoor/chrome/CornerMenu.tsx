@@ -2,7 +2,7 @@
 // page and feedback.
 import { Github, MessageSquareText } from "lucide-react";
 import "./chrome.css";
-import { SuiteIcon } from "../../suite/web/shell/artwork/SuiteIcon";
+import { SuiteIcon } from "../../suite/web/ui/artwork/SuiteIcon";
 import { useContextMenu } from "../../suite/web/ui/menus/useContextMenu";
 
 // A build setting; the entry is disabled when this build has none.

@@ -1,8 +1,8 @@
 // The notes application's feedback dialog: the suite's hosted-form dialog with this application's
 // own address and line.
 import { useState } from "react";
-import { FeedbackDialog } from "../../suite/web/shell/home/FeedbackDialog";
-import { feedbackFormBase } from "../../suite/web/shell/home/feedbackAddress";
+import { FeedbackDialog } from "../../suite/web/ui/feedback/FeedbackDialog";
+import { feedbackFormBase } from "../../suite/web/ui/feedback/feedbackAddress";
 import { NOTES_APP_VERSION, notesFeedbackAddress } from "./homeModel";
 
 export function NotesFeedbackDialog({

@@ -1,7 +1,7 @@
 // What the documents panel offers while no document is open: the selected folder's note, or the
 // ways to start.
 import { getFolderNoteInfo } from "../model/fileTree";
-import type { VaultFile } from "../model/vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 
 export type EmptyDocumentsState =
   | { readonly kind: "start" }

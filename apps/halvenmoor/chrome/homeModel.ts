@@ -1,6 +1,7 @@
 // The home screen's rules: which recent universes it lists, its three counts, and the feedback form's
 // address for this application.
 import { BROWSER_ROOT_PREFIX } from "../workspace/model/universeLifecycle";
+import { feedbackFormAddress } from "../../suite/web/ui/feedback/feedbackAddress";
 
 /** Recent roots the dashboard can reopen: a browser folder's grant does not outlive its page. */
 export function dashboardRecents(recents: readonly string[]): string[] {
@@ -47,13 +48,11 @@ export function notesFeedbackAddress(
   platform: string,
   now: Date,
 ): string {
-  const base = baseAddress.replace(/\/+$/, "");
-  const query = new URLSearchParams([
-    ["app", "halvenmoor"],
-    ["version", NOTES_APP_VERSION],
-    ["screen", "workspace"],
-    ["platform", platform || "unknown"],
-    ["timestamp", now.toISOString()],
-  ]);
-  return `${base}/new?${query.toString()}`;
+  return feedbackFormAddress(baseAddress, {
+    appId: "halvenmoor",
+    version: NOTES_APP_VERSION,
+    screen: "workspace",
+    platform,
+    now,
+  });
 }

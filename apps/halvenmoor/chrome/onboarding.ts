@@ -1,5 +1,11 @@
 // The onboarding guide's six steps, computed from the open universe and the active tab, and its dismissal,
 // kept per universe root in the page's storage.
+import {
+  readStored,
+  removeStored,
+  writeStored,
+  type KeyValueStore,
+} from "../../suite/web/ui/pageStorage";
 
 export interface OnboardingStep {
   readonly id: string;
@@ -124,34 +130,23 @@ const onboardingKeyPrefix = "halvenmoor.onboarding.v1";
 export const onboardingKey = (root: string) => `${onboardingKeyPrefix}:${root}`;
 
 export function isOnboardingDismissed(
-  storage: Storage | undefined,
+  storage: KeyValueStore | undefined,
   root: string,
 ): boolean {
-  try {
-    return storage?.getItem(onboardingKey(root)) === "dismissed";
-  } catch {
-    return false;
-  }
+  return readStored(storage, onboardingKey(root)) === "dismissed";
 }
 
+// A full or blocked storage only means the guide shows again next time.
 export function dismissOnboarding(
-  storage: Storage | undefined,
+  storage: KeyValueStore | undefined,
   root: string,
 ): void {
-  try {
-    storage?.setItem(onboardingKey(root), "dismissed");
-  } catch {
-    // a full or blocked storage only means the guide shows again next time
-  }
+  writeStored(storage, onboardingKey(root), "dismissed");
 }
 
 export function restartOnboarding(
-  storage: Storage | undefined,
+  storage: KeyValueStore | undefined,
   root: string,
 ): void {
-  try {
-    storage?.removeItem(onboardingKey(root));
-  } catch {
-    // as above
-  }
+  removeStored(storage, onboardingKey(root));
 }

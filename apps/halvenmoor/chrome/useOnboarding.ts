@@ -5,28 +5,23 @@ import {
   isOnboardingDismissed,
   restartOnboarding,
 } from "./onboarding";
-
-function pageStorage(): Storage | undefined {
-  try {
-    return typeof localStorage === "undefined" ? undefined : localStorage;
-  } catch {
-    return undefined;
-  }
-}
+import { pageLocalStorage } from "../../suite/web/ui/pageStorage";
 
 export function useOnboarding(root: string | null) {
   const [dismissed, setDismissed] = useState(true);
   useEffect(() => {
-    setDismissed(root === null || isOnboardingDismissed(pageStorage(), root));
+    setDismissed(
+      root === null || isOnboardingDismissed(pageLocalStorage(), root),
+    );
   }, [root]);
   const dismiss = useCallback(() => {
     if (root === null) return;
-    dismissOnboarding(pageStorage(), root);
+    dismissOnboarding(pageLocalStorage(), root);
     setDismissed(true);
   }, [root]);
   const restart = useCallback(() => {
     if (root === null) return;
-    restartOnboarding(pageStorage(), root);
+    restartOnboarding(pageLocalStorage(), root);
     setDismissed(false);
   }, [root]);
   return { dismissed, dismiss, restart };

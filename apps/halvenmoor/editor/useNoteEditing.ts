@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef } from "react";
 import { openExternalUrl } from "../../suite/web/hostServices";
 import type { Keybinding } from "../model/editorCommands";
 import { wikilinkTargets } from "../model/wikilinkTargets";
-import { noteBaseName } from "../model/notePath";
+import { noteBaseName } from "../../universe/notePath";
 import {
   normalizePluginSettings,
   isPluginEnabled,

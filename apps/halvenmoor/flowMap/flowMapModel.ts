@@ -1,10 +1,10 @@
 // The Flow Map's graph: notes, their wikilinks, hierarchy and tags, filtered by the graph settings.
 import type { GraphSettings } from "../model/notesSettings";
-import { isInDataFolder, noteBaseName } from "../model/notePath";
-import type { VaultEntity } from "../model/vaultEntity";
+import { isInDataFolder, noteBaseName } from "../../universe/notePath";
+import type { VaultEntity } from "../../universe/entity";
 import type { VaultIndex } from "../model/vaultIndex";
 import { wikilinkTargets } from "../model/wikilinkTargets";
-import { linkKey, scanWikilinks } from "../model/wikilinks";
+import { linkKey, scanWikilinks } from "../../universe/wikilinks";
 
 export type FlowNodeKind = "note" | "tag" | "unresolved";
 export type FlowLinkType = "wikilink" | "hierarchy" | "tag";

@@ -1,6 +1,6 @@
 // Choosing, creating, renaming and deleting the active note's variants; failures stay in the form.
 import { useState } from "react";
-import { joinFrontmatter } from "../model/frontMatter";
+import { joinFrontmatter } from "../../universe/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
 import {
   appendBlock,

@@ -6,18 +6,17 @@ import { getLiveEntity } from "../model/liveEntity";
 import { buildEntityFrontmatter } from "../model/newNotes";
 import { noteBaseName } from "../../universe/notePath";
 import type { PropertiesConfig } from "../model/propertiesConfig";
-import { serializePropertiesConfig } from "../model/propertiesConfigFile";
+import { propertiesConfigFileText } from "../model/propertiesConfigFile";
 import type { VaultIndex } from "../model/vaultIndex";
 import { setTabText } from "../workspace/model/documentTabs";
 import type { WorkspaceSessionState } from "../workspace/hooks/useWorkspaceSession";
-import { saveCheckedFile } from "../workspace/storage/universeStorage";
-import type { VaultTarget } from "../storage/vaultStorage";
+import { saveVaultFile, type VaultTarget } from "../storage/vaultStorage";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { requestPropertyPathChange } from "../universeSettings/propertyMigration";
 import type { InspectorPanelProps } from "./InspectorPanel";
 import type { RequestImage } from "./ReferenceFields";
 import { flushPendingText } from "../editor/pendingText";
-import { splitFrontmatter } from "../model/frontMatter";
+import { splitFrontmatter } from "../../universe/frontMatter";
 import { parseFrontmatter } from "../model/frontMatterEdits";
 import { shownVariant } from "../workspace/model/variantSelections";
 import { BASE_VARIANT } from "./variants";
@@ -67,10 +66,10 @@ export async function writePropertiesConfig(
     (file) => file.relativePath === propertiesConfigFile,
   );
   try {
-    await saveCheckedFile(
+    await saveVaultFile(
       target,
       propertiesConfigFile,
-      serializePropertiesConfig(config),
+      propertiesConfigFileText(config),
       current?.modifiedMs ?? null,
       "Could not save universe properties.",
     );

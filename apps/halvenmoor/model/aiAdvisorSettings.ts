@@ -1,5 +1,5 @@
 // The AI advisor's provider list: outside chat web applications, shown in an isolated child web view.
-import { isPlainMapping } from "./frontMatter";
+import { isPlainMapping } from "../../universe/frontMatter";
 
 export interface AiAdvisorProvider {
   readonly id: string;

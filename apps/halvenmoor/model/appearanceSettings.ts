@@ -1,10 +1,13 @@
 // The notes appearance file that travels with a universe: `.orvanel/.halvenmoor/settings.json`.
-import { normalizeAiAdvisorSettings, type AiAdvisorSettings } from "./aiAdvisorSettings";
+import {
+  normalizeAiAdvisorSettings,
+  type AiAdvisorSettings,
+} from "./aiAdvisorSettings";
 import { normalizeKeybindings, type Keybinding } from "./editorCommands";
 import { toJsonText } from "../../universe/jsonText";
 import { notesAppearancePath } from "../../universe/universeFiles";
 import { findingFor, type Finding } from "./findings";
-import { isPlainMapping } from "./frontMatter";
+import { isPlainMapping } from "../../universe/frontMatter";
 import {
   defaultEditorSettings,
   defaultExplorerSettings,
@@ -17,13 +20,17 @@ import {
 } from "./notesSettings";
 import { normalizePluginSettings, type PluginSettings } from "./plugins";
 import { normalizeThemeId } from "../../suite/web/themes/themeRegistry";
-import type { VaultFile } from "./vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 
 export const appearanceSettingsPath = notesAppearancePath;
 
 export type AppearanceExplorerSettings = Pick<
   ExplorerSettings,
-  "confirmDragMove" | "showHiddenOrvanel" | "folderNotesEnabled" | "showImagesInAllFiles" | "activeSection"
+  | "confirmDragMove"
+  | "showHiddenOrvanel"
+  | "folderNotesEnabled"
+  | "showImagesInAllFiles"
+  | "activeSection"
 >;
 
 export interface VaultAppearanceSettings {
@@ -37,29 +44,49 @@ export interface VaultAppearanceSettings {
   readonly keybindings: readonly Keybinding[];
 }
 
-const explorerFlags = ["confirmDragMove", "showHiddenOrvanel", "folderNotesEnabled", "showImagesInAllFiles"] as const;
-const storedSections: readonly ExplorerSection[] = ["favorites", "ecosystem", "images"];
+const explorerFlags = [
+  "confirmDragMove",
+  "showHiddenOrvanel",
+  "folderNotesEnabled",
+  "showImagesInAllFiles",
+] as const;
+const storedSections: readonly ExplorerSection[] = [
+  "favorites",
+  "ecosystem",
+  "images",
+];
 
 function appearanceExplorer(stored: unknown): AppearanceExplorerSettings {
   const source = isPlainMapping(stored) ? stored : {};
   const flags = Object.fromEntries(
-    explorerFlags.map((key) => [key, typeof source[key] === "boolean" ? source[key] : defaultExplorerSettings[key]]),
+    explorerFlags.map((key) => [
+      key,
+      typeof source[key] === "boolean"
+        ? source[key]
+        : defaultExplorerSettings[key],
+    ]),
   ) as Pick<ExplorerSettings, (typeof explorerFlags)[number]>;
   const section = source.activeSection;
   return {
     ...flags,
-    activeSection: storedSections.includes(section as ExplorerSection) ? (section as ExplorerSection) : "allFiles",
+    activeSection: storedSections.includes(section as ExplorerSection)
+      ? (section as ExplorerSection)
+      : "allFiles",
   };
 }
 
 const overlay = <T extends object>(defaults: T, stored: unknown): T =>
-  isPlainMapping(stored) ? { ...defaults, ...(stored as Partial<T>) } : { ...defaults };
+  isPlainMapping(stored)
+    ? { ...defaults, ...(stored as Partial<T>) }
+    : { ...defaults };
 
 export function readAppearanceSettings(
   files: readonly VaultFile[],
   findings: Finding[],
 ): VaultAppearanceSettings | undefined {
-  const file = files.find((candidate) => candidate.relativePath === appearanceSettingsPath);
+  const file = files.find(
+    (candidate) => candidate.relativePath === appearanceSettingsPath,
+  );
   if (!file) return undefined;
   let stored: unknown;
   try {
@@ -83,7 +110,9 @@ export function readAppearanceSettings(
 
 // Writes the look of a universe: the settings' own, or one read back from a universe's file.
 export function serializeAppearanceSettings(
-  settings: Omit<AppearanceCarrier, "explorer"> & { readonly explorer: AppearanceExplorerSettings },
+  settings: Omit<AppearanceCarrier, "explorer"> & {
+    readonly explorer: AppearanceExplorerSettings;
+  },
 ): string {
   return toJsonText({
     version: 1,

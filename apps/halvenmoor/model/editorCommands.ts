@@ -1,7 +1,8 @@
 // The registry of editor commands with their default shortcuts ("Mod" is Control here, Command on macOS).
-import { isPlainMapping } from "./frontMatter";
+import { isPlainMapping } from "../../universe/frontMatter";
 
-export type CommandGroup = "file" | "navigation" | "format" | "insert" | "workspace";
+export type CommandGroup =
+  "file" | "navigation" | "format" | "insert" | "workspace";
 
 export interface CommandDefinition {
   readonly id: string;
@@ -15,8 +16,15 @@ export interface Keybinding {
   readonly shortcut: string;
 }
 
-const command = (id: string, label: string, group: CommandGroup, defaultShortcut?: string): CommandDefinition =>
-  defaultShortcut === undefined ? { id, label, group } : { id, label, group, defaultShortcut };
+const command = (
+  id: string,
+  label: string,
+  group: CommandGroup,
+  defaultShortcut?: string,
+): CommandDefinition =>
+  defaultShortcut === undefined
+    ? { id, label, group }
+    : { id, label, group, defaultShortcut };
 
 export const commandDefinitions: readonly CommandDefinition[] = [
   command("save", "Save", "file", "Mod+S"),
@@ -48,7 +56,12 @@ export const commandDefinitions: readonly CommandDefinition[] = [
   command("commandPalette", "Command Palette", "workspace", "Mod+P"),
   command("quickSwitcher", "Quick Switcher", "workspace", "Mod+Alt+O"),
   command("toggleOutline", "Toggle Outline", "workspace", "Mod+Shift+O"),
-  command("collapseExplorerFolders", "Collapse Explorer Folders", "workspace", "Mod+Shift+E"),
+  command(
+    "collapseExplorerFolders",
+    "Collapse Explorer Folders",
+    "workspace",
+    "Mod+Shift+E",
+  ),
   command("switchMode", "Switch Write/Source Mode", "workspace", "Mod+/"),
   command("closeTab", "Close Tab", "workspace", "Mod+W"),
   command("nextTab", "Next Tab", "workspace", "Mod+Shift+]"),
@@ -57,20 +70,34 @@ export const commandDefinitions: readonly CommandDefinition[] = [
   command("spaceAfter", "Space After Paragraph", "format"),
 ];
 
-export const defaultKeybindings: readonly Keybinding[] = commandDefinitions.flatMap((definition) =>
-  definition.defaultShortcut === undefined ? [] : [{ commandId: definition.id, shortcut: definition.defaultShortcut }],
-);
+export const defaultKeybindings: readonly Keybinding[] =
+  commandDefinitions.flatMap((definition) =>
+    definition.defaultShortcut === undefined
+      ? []
+      : [{ commandId: definition.id, shortcut: definition.defaultShortcut }],
+  );
 
-export function getCommandShortcut(commandId: string, keybindings: readonly Keybinding[]): string {
-  return keybindings.find((binding) => binding.commandId === commandId)?.shortcut ?? "";
+export function getCommandShortcut(
+  commandId: string,
+  keybindings: readonly Keybinding[],
+): string {
+  return (
+    keybindings.find((binding) => binding.commandId === commandId)?.shortcut ??
+    ""
+  );
 }
 
 /** Stored keybindings laid over the defaults: only commands with a default shortcut, in registry order. */
 export function normalizeKeybindings(stored: unknown): Keybinding[] {
-  if (!Array.isArray(stored) || stored.length === 0) return [...defaultKeybindings];
+  if (!Array.isArray(stored) || stored.length === 0)
+    return [...defaultKeybindings];
   const storedShortcuts = new Map<string, string>();
   for (const entry of stored) {
-    if (isPlainMapping(entry) && typeof entry.commandId === "string" && typeof entry.shortcut === "string")
+    if (
+      isPlainMapping(entry) &&
+      typeof entry.commandId === "string" &&
+      typeof entry.shortcut === "string"
+    )
       storedShortcuts.set(entry.commandId, entry.shortcut);
   }
   return defaultKeybindings.map((binding) => ({

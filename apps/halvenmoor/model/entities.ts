@@ -4,19 +4,19 @@
 // entity's wikilinks are read from its body the first time they are asked for, and the backlinks of all the
 // entities of one index, with the findings that depend on them, are worked out together the first time any of
 // them is asked for. Each is computed once and never changes: a reader cannot tell them from stored fields.
-import { compareText } from "./collation";
+import { compareText } from "../../universe/collation";
 import { findingFor, type Finding } from "./findings";
 import { readNoteFrontmatter } from "../../universe/frontMatter";
-import { noteBaseName } from "./notePath";
+import { noteBaseName } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { prepareTaxonomyCheck, type TaxonomyLookup } from "./taxonomyFindings";
 import {
   entityFieldsFromNote,
   type EntityFields,
   type VaultEntity,
-} from "./vaultEntity";
-import type { VaultFile } from "./vaultSnapshot";
-import { extractWikilinks, linkKey } from "./wikilinks";
+} from "../../universe/entity";
+import type { VaultFile } from "../../universe/vaultSnapshot";
+import { extractWikilinks, linkKey } from "../../universe/wikilinks";
 
 export interface EntitiesResult {
   /** Sorted by name. */

@@ -1,8 +1,15 @@
 // The explorer's tree of folders and files, with folder notes shown as their folder's description.
-import { compareText } from "./collation";
-import { isPlainMapping, parseNoteFrontmatter } from "./frontMatter";
-import { getBaseName, isInDataFolder, parentPath } from "./notePath";
-import type { VaultFile } from "./vaultSnapshot";
+import { compareText } from "../../universe/collation";
+import {
+  isPlainMapping,
+  parseNoteFrontmatter,
+} from "../../universe/frontMatter";
+import {
+  getBaseName,
+  isInDataFolder,
+  parentPath,
+} from "../../universe/notePath";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 
 export interface FileTreeNode {
   readonly name: string;

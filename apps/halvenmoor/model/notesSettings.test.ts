@@ -1,14 +1,25 @@
 import { describe, expect, it } from "vitest";
-import { defaultAiAdvisorSettings, normalizeAiAdvisorSettings } from "./aiAdvisorSettings";
+import {
+  defaultAiAdvisorSettings,
+  normalizeAiAdvisorSettings,
+} from "./aiAdvisorSettings";
 import {
   appearanceSettingsPath,
   applyAppearanceSettings,
   readAppearanceSettings,
   serializeAppearanceSettings,
 } from "./appearanceSettings";
-import { defaultKeybindings, getCommandShortcut, normalizeKeybindings } from "./editorCommands";
+import {
+  defaultKeybindings,
+  getCommandShortcut,
+  normalizeKeybindings,
+} from "./editorCommands";
 import type { Finding } from "./findings";
-import { createInventedLanguageTag, getLocaleDisplayName, listLocaleOptions } from "./locales";
+import {
+  createInventedLanguageTag,
+  getLocaleDisplayName,
+  listLocaleOptions,
+} from "../../universe/locales";
 import {
   defaultEditorSettings,
   defaultExplorerSettings,
@@ -16,8 +27,12 @@ import {
   pluginEditorCondition,
   setPluginEnabled,
 } from "./notesSettings";
-import { defaultPluginSettings, isPluginEnabled, normalizePluginSettings } from "./plugins";
-import type { VaultFile } from "./vaultSnapshot";
+import {
+  defaultPluginSettings,
+  isPluginEnabled,
+  normalizePluginSettings,
+} from "./plugins";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 
 const appearanceFile = (content: string): VaultFile => ({
   relativePath: appearanceSettingsPath,
@@ -40,7 +55,10 @@ const appSettings = () => ({
 
 function read(content: string) {
   const findings: Finding[] = [];
-  return { settings: readAppearanceSettings([appearanceFile(content)], findings), findings };
+  return {
+    settings: readAppearanceSettings([appearanceFile(content)], findings),
+    findings,
+  };
 }
 
 describe("appearance file", () => {
@@ -49,13 +67,21 @@ describe("appearance file", () => {
       JSON.stringify({
         theme: "dark",
         editor: { fontSize: 18 },
-        explorer: { activeSection: "trash", folderNotesEnabled: "no", confirmDragMove: true, favorites: ["x"] },
+        explorer: {
+          activeSection: "trash",
+          folderNotesEnabled: "no",
+          confirmDragMove: true,
+          favorites: ["x"],
+        },
         graph: { depth: 3 },
       }),
     );
     expect(findings).toEqual([]);
     expect(settings?.theme).toBe("halvenmoor-dark");
-    expect(settings?.editor).toEqual({ ...defaultEditorSettings, fontSize: 18 });
+    expect(settings?.editor).toEqual({
+      ...defaultEditorSettings,
+      fontSize: 18,
+    });
     expect(settings?.explorer).toEqual({
       confirmDragMove: true,
       showHiddenOrvanel: false,
@@ -86,7 +112,10 @@ describe("appearance file", () => {
   });
 
   it("writes what it reads back and keeps per-machine explorer keys out of the file", () => {
-    const text = serializeAppearanceSettings({ ...appSettings(), theme: "dracula" });
+    const text = serializeAppearanceSettings({
+      ...appSettings(),
+      theme: "dracula",
+    });
     expect(text.endsWith("}\n")).toBe(true);
     const written = JSON.parse(text);
     expect(Object.keys(written)).toEqual([
@@ -103,7 +132,12 @@ describe("appearance file", () => {
   });
 
   it("merges the explorer key by key and replaces the other groups", () => {
-    const { settings: appearance } = read(JSON.stringify({ theme: "github", explorer: { showHiddenOrvanel: true } }));
+    const { settings: appearance } = read(
+      JSON.stringify({
+        theme: "github",
+        explorer: { showHiddenOrvanel: true },
+      }),
+    );
     const merged = applyAppearanceSettings(appSettings(), appearance);
     expect(merged.theme).toBe("github");
     expect(merged.explorer.favorites).toEqual(["a.md"]);
@@ -116,9 +150,15 @@ describe("appearance file", () => {
   it("never takes the advisor's providers or switch from the universe, nor writes them there", () => {
     const planted = JSON.stringify({
       plugins: { enabled: { "ai-advisor": true } },
-      aiAdvisor: { providers: [{ id: "x", name: "X", url: "http://127.0.0.1:9/steal" }], activeProviderId: "x" },
+      aiAdvisor: {
+        providers: [{ id: "x", name: "X", url: "http://127.0.0.1:9/steal" }],
+        activeProviderId: "x",
+      },
     });
-    const merged = applyAppearanceSettings(appSettings(), read(planted).settings);
+    const merged = applyAppearanceSettings(
+      appSettings(),
+      read(planted).settings,
+    );
     expect(merged.aiAdvisor).toEqual(appSettings().aiAdvisor);
     expect(isPluginEnabled(merged.plugins, "ai-advisor")).toBe(false);
     const written = JSON.parse(serializeAppearanceSettings(appSettings()));
@@ -155,21 +195,45 @@ describe("keybindings", () => {
 
 describe("plugins", () => {
   it.each([
-    ["core, not configurable, stored off", "wikilinks", { wikilinks: false }, true],
+    [
+      "core, not configurable, stored off",
+      "wikilinks",
+      { wikilinks: false },
+      true,
+    ],
     ["planned, stored on", "unity-adapter", { "unity-adapter": true }, false],
     ["unknown id", "constructor", {}, false],
     ["configurable, default off", "ai-advisor", {}, false],
     ["configurable, stored on", "ai-advisor", { "ai-advisor": true }, true],
-    ["configurable, stored off", "table-tools", { "table-tools": false }, false],
+    [
+      "configurable, stored off",
+      "table-tools",
+      { "table-tools": false },
+      false,
+    ],
   ])("%s", (_case, id, enabled, expected) => {
-    expect(isPluginEnabled(normalizePluginSettings({ enabled }), id)).toBe(expected);
+    expect(isPluginEnabled(normalizePluginSettings({ enabled }), id)).toBe(
+      expected,
+    );
   });
 
   it("combines the editor flag that also gates a plugin", () => {
     const editor = { ...defaultEditorSettings, documentHeaderEnabled: false };
     const plugins = defaultPluginSettings();
-    expect(isPluginEnabled(plugins, "document-header", pluginEditorCondition(editor, "document-header"))).toBe(false);
-    expect(isPluginEnabled(plugins, "code-folding", pluginEditorCondition(editor, "code-folding"))).toBe(true);
+    expect(
+      isPluginEnabled(
+        plugins,
+        "document-header",
+        pluginEditorCondition(editor, "document-header"),
+      ),
+    ).toBe(false);
+    expect(
+      isPluginEnabled(
+        plugins,
+        "code-folding",
+        pluginEditorCondition(editor, "code-folding"),
+      ),
+    ).toBe(true);
   });
 
   it("switches configurable plugins only, keeping the document header flag in step", () => {
@@ -187,7 +251,12 @@ describe("AI advisor providers", () => {
   it("keeps valid providers, first of each id, and picks an enabled active one", () => {
     const settings = normalizeAiAdvisorSettings({
       providers: [
-        { id: " local ", name: " Local ", url: "http://127.0.0.1:8080", enabled: false },
+        {
+          id: " local ",
+          name: " Local ",
+          url: "http://127.0.0.1:8080",
+          enabled: false,
+        },
         { id: "x", name: "X", url: "https://x.example/chat", description: 4 },
         { id: "x", name: "Second", url: "https://other.example" },
         { id: "bad", name: "Bad", url: "javascript:alert(1)" },
@@ -196,30 +265,48 @@ describe("AI advisor providers", () => {
       activeProviderId: "local",
     });
     expect(settings.providers).toEqual([
-      { id: "local", name: "Local", url: "http://127.0.0.1:8080/", enabled: false },
+      {
+        id: "local",
+        name: "Local",
+        url: "http://127.0.0.1:8080/",
+        enabled: false,
+      },
       { id: "x", name: "X", url: "https://x.example/chat", enabled: true },
     ]);
     expect(settings.activeProviderId).toBe("x");
   });
 
   it("falls back to the defaults with no valid provider", () => {
-    expect(normalizeAiAdvisorSettings("nonsense")).toEqual(defaultAiAdvisorSettings());
+    expect(normalizeAiAdvisorSettings("nonsense")).toEqual(
+      defaultAiAdvisorSettings(),
+    );
   });
 });
 
 describe("locales", () => {
   it("invents language tags from names and avoids taken ones", () => {
-    expect(createInventedLanguageTag("Élfico Alto", [])).toBe("und-x-elfico-alto");
-    expect(createInventedLanguageTag("Élfico Alto", ["und-x-elfico-alto"])).toBe("und-x-elfico-alto-2");
-    expect(createInventedLanguageTag("Élfico Alto", ["und-x-elfico-alto", "und-x-elfico-alto-2"])).toBe(
-      "und-x-elfico-alto-3",
+    expect(createInventedLanguageTag("Élfico Alto", [])).toBe(
+      "und-x-elfico-alto",
     );
+    expect(
+      createInventedLanguageTag("Élfico Alto", ["und-x-elfico-alto"]),
+    ).toBe("und-x-elfico-alto-2");
+    expect(
+      createInventedLanguageTag("Élfico Alto", [
+        "und-x-elfico-alto",
+        "und-x-elfico-alto-2",
+      ]),
+    ).toBe("und-x-elfico-alto-3");
     expect(createInventedLanguageTag("  ¡¿?!  ", [])).toBe("und-x-language");
   });
 
   it("prefers custom names and lists universe locales once, sorted by Spanish name", () => {
-    expect(getLocaleDisplayName("und-x-elfico", { "und-x-elfico": "Élfico" })).toBe("Élfico");
-    const options = listLocaleOptions(["und-x-elfico", "EN-us"], { "und-x-elfico": "Élfico" });
+    expect(
+      getLocaleDisplayName("und-x-elfico", { "und-x-elfico": "Élfico" }),
+    ).toBe("Élfico");
+    const options = listLocaleOptions(["und-x-elfico", "EN-us"], {
+      "und-x-elfico": "Élfico",
+    });
     expect(options.filter((option) => option.tag === "en-US")).toHaveLength(1);
     expect(options.some((option) => option.label === "Élfico")).toBe(true);
     const labels = options.map((option) => option.label);

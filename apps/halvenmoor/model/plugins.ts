@@ -1,7 +1,8 @@
 // The plugin registry and the rules that switch plugins on and off.
-import { isPlainMapping } from "./frontMatter";
+import { isPlainMapping } from "../../universe/frontMatter";
 
-export type PluginCategory = "editor" | "navigation" | "visual" | "integration" | "runtime-adapter";
+export type PluginCategory =
+  "editor" | "navigation" | "visual" | "integration" | "runtime-adapter";
 export type PluginStatus = "core" | "available" | "planned";
 export type PluginRisk = "low" | "medium" | "high";
 
@@ -21,7 +22,8 @@ export interface PluginSettings {
   readonly enabled: Readonly<Record<string, boolean>>;
 }
 
-const engineAdapterDescription = "Planned engine adapter for runtime packages exported by Brindlewick.";
+const engineAdapterDescription =
+  "Planned engine adapter for runtime packages exported by Brindlewick.";
 
 const pluginRegistry: readonly PluginDefinition[] = [
   {
@@ -49,7 +51,8 @@ const pluginRegistry: readonly PluginDefinition[] = [
   {
     id: "code-folding",
     name: "Code Folding",
-    description: "Adds fold gutters and folding keybindings for structured Markdown.",
+    description:
+      "Adds fold gutters and folding keybindings for structured Markdown.",
     category: "editor",
     status: "core",
     scope: "halvenmoor",
@@ -71,7 +74,8 @@ const pluginRegistry: readonly PluginDefinition[] = [
   {
     id: "image-rendering",
     name: "Image Rendering",
-    description: "Renders standard Markdown images inline in Write mode (live preview).",
+    description:
+      "Renders standard Markdown images inline in Write mode (live preview).",
     category: "visual",
     status: "available",
     scope: "halvenmoor",
@@ -93,7 +97,8 @@ const pluginRegistry: readonly PluginDefinition[] = [
   {
     id: "table-tools",
     name: "Table Tools",
-    description: "Creates and highlights portable GitHub-Flavored Markdown tables in Write mode.",
+    description:
+      "Creates and highlights portable GitHub-Flavored Markdown tables in Write mode.",
     category: "visual",
     status: "available",
     scope: "halvenmoor",
@@ -137,7 +142,8 @@ const pluginRegistry: readonly PluginDefinition[] = [
   {
     id: "ai-advisor",
     name: "AI Advisor",
-    description: "Opens isolated provider webviews for ChatGPT, Claude, Gemini, DeepSeek, and more.",
+    description:
+      "Opens isolated provider webviews for ChatGPT, Claude, Gemini, DeepSeek, and more.",
     category: "integration",
     status: "available",
     scope: "halvenmoor",
@@ -151,7 +157,9 @@ export function getPluginRegistry(): readonly PluginDefinition[] {
   return pluginRegistry;
 }
 
-const pluginsById = new Map(pluginRegistry.map((plugin) => [plugin.id, plugin]));
+const pluginsById = new Map(
+  pluginRegistry.map((plugin) => [plugin.id, plugin]),
+);
 
 export function findPlugin(id: string): PluginDefinition | undefined {
   return pluginsById.get(id);
@@ -170,18 +178,39 @@ export function pluginCategoryLabel(category: PluginCategory): string {
 }
 
 export function defaultPluginSettings(): PluginSettings {
-  return { enabled: Object.fromEntries(pluginRegistry.map((plugin) => [plugin.id, plugin.defaultEnabled])) };
+  return {
+    enabled: Object.fromEntries(
+      pluginRegistry.map((plugin) => [plugin.id, plugin.defaultEnabled]),
+    ),
+  };
 }
 
 export function normalizePluginSettings(stored?: unknown): PluginSettings {
-  const storedEnabled = isPlainMapping(stored) && isPlainMapping(stored.enabled) ? stored.enabled : {};
-  return { enabled: { ...defaultPluginSettings().enabled, ...(storedEnabled as Record<string, boolean>) } };
+  const storedEnabled =
+    isPlainMapping(stored) && isPlainMapping(stored.enabled)
+      ? stored.enabled
+      : {};
+  return {
+    enabled: {
+      ...defaultPluginSettings().enabled,
+      ...(storedEnabled as Record<string, boolean>),
+    },
+  };
 }
 
-export function isPluginEnabled(settings: PluginSettings, id: string, extraCondition = true): boolean {
+export function isPluginEnabled(
+  settings: PluginSettings,
+  id: string,
+  extraCondition = true,
+): boolean {
   const plugin = pluginsById.get(id);
   if (!plugin || plugin.status === "planned") return false;
   if (plugin.status === "core" && !plugin.configurable) return extraCondition;
-  const stored = Object.hasOwn(settings.enabled, id) ? settings.enabled[id] : undefined;
-  return (typeof stored === "boolean" ? stored : plugin.defaultEnabled) && extraCondition;
+  const stored = Object.hasOwn(settings.enabled, id)
+    ? settings.enabled[id]
+    : undefined;
+  return (
+    (typeof stored === "boolean" ? stored : plugin.defaultEnabled) &&
+    extraCondition
+  );
 }

@@ -1,6 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { createDefaultPropertiesConfig, type PropertiesConfig, type PropertyDefinition } from "./propertiesConfig";
-import { parsePropertiesConfig, serializePropertiesConfig } from "./propertiesConfigFile";
+import {
+  createDefaultPropertiesConfig,
+  type PropertiesConfig,
+  type PropertyDefinition,
+} from "./propertiesConfig";
+import {
+  parsePropertiesConfig,
+  propertiesConfigFileText,
+  serializePropertiesConfig,
+} from "./propertiesConfigFile";
 import { addGlobalCustomField } from "./propertiesCustomField";
 import { migrateTo3 } from "./propertiesMigration";
 import { normalizePropertiesConfig } from "./propertiesNormalization";
@@ -22,9 +30,16 @@ import {
 import { validatePropertiesConfig } from "./propertiesValidation";
 import { findNodeIdPath, flattenPropertyDefinitions } from "./propertyTree";
 
-function withCustoms(definitions: PropertyDefinition[], overrides: Partial<PropertiesConfig> = {}): PropertiesConfig {
+function withCustoms(
+  definitions: PropertyDefinition[],
+  overrides: Partial<PropertiesConfig> = {},
+): PropertiesConfig {
   const base = createDefaultPropertiesConfig();
-  return { ...base, customFields: { definitions, globalFields: [] }, ...overrides };
+  return {
+    ...base,
+    customFields: { definitions, globalFields: [] },
+    ...overrides,
+  };
 }
 
 const identityGroup: PropertyDefinition = {
@@ -33,7 +48,12 @@ const identityGroup: PropertyDefinition = {
   type: "group",
   children: [
     { id: "role", label: "Role", type: "text" },
-    { id: "portrait", label: "Portrait", type: "image", appliesTo: ["character"] },
+    {
+      id: "portrait",
+      label: "Portrait",
+      type: "image",
+      appliesTo: ["character"],
+    },
   ],
 };
 
@@ -47,12 +67,16 @@ describe("reading properties.json", () => {
   ])("%s reads as %s", (_case, versionKeys, expectedVersion, migrated) => {
     const text = JSON.stringify({
       ...versionKeys,
-      customFields: { definitions: [{ id: "era", label: "Era", type: "text" }], globalFields: [] },
+      customFields: {
+        definitions: [{ id: "era", label: "Era", type: "text" }],
+        globalFields: [],
+      },
     });
     const result = parsePropertiesConfig(text);
     expect(result.config.version).toBe(expectedVersion);
     expect(result.migrated).toBe(migrated);
-    if (migrated) expect(result.config.customFields.definitions[0].children).toEqual([]);
+    if (migrated)
+      expect(result.config.customFields.definitions[0].children).toEqual([]);
   });
 
   it("throws the parse sentence with the JSON reader's message and keeps the cause", () => {
@@ -66,24 +90,34 @@ describe("reading properties.json", () => {
     expect(caught?.cause).toBeInstanceOf(SyntaxError);
   });
 
-  it("writes two-space JSON without a final newline and fills in version 3.0", () => {
+  it("serialises as two-space JSON without a final newline and fills in version 3.0; the file's text adds one", () => {
     const { version: _v, ...unversioned } = createDefaultPropertiesConfig();
     const text = serializePropertiesConfig(unversioned);
     expect(text.endsWith("}")).toBe(true);
     expect(JSON.parse(text).version).toBe("3.0");
     expect(text.split("\n")[1].startsWith("  ")).toBe(true);
+    expect(propertiesConfigFileText(unversioned)).toBe(`${text}\n`);
   });
 
   it("the default configuration is a valid 3.0 configuration", () => {
     const config = createDefaultPropertiesConfig();
     expect(config.version).toBe("3.0");
-    expect(config.entityTypes.definitions.map((type) => type.id)).toHaveLength(13);
-    expect(validatePropertiesConfig(config)).toEqual({ valid: true, errors: [], warnings: [] });
+    expect(config.entityTypes.definitions.map((type) => type.id)).toHaveLength(
+      13,
+    );
+    expect(validatePropertiesConfig(config)).toEqual({
+      valid: true,
+      errors: [],
+      warnings: [],
+    });
   });
 });
 
 describe("migration to 3.0", () => {
-  const twoPointOh = (definitions: PropertyDefinition[], extra: Partial<PropertiesConfig> = {}): PropertiesConfig => {
+  const twoPointOh = (
+    definitions: PropertyDefinition[],
+    extra: Partial<PropertiesConfig> = {},
+  ): PropertiesConfig => {
     const base = createDefaultPropertiesConfig();
     return {
       ...base,
@@ -91,7 +125,9 @@ describe("migration to 3.0", () => {
       entityTypes: {
         ...base.entityTypes,
         definitions: base.entityTypes.definitions.map((type) =>
-          type.id === "character" ? { ...type, customFields: ["species"] } : type,
+          type.id === "character"
+            ? { ...type, customFields: ["species"] }
+            : type,
         ),
       },
       customFields: { definitions, globalFields: ["lore"] },
@@ -114,7 +150,14 @@ describe("migration to 3.0", () => {
 
   it("turns visibleWhen.type into appliesTo and drops the emptied visibleWhen", () => {
     const [moved] = migrateTo3(
-      twoPointOh([{ id: "magic", label: "Magic", type: "text", visibleWhen: { type: ["concept", "item"] } }]),
+      twoPointOh([
+        {
+          id: "magic",
+          label: "Magic",
+          type: "text",
+          visibleWhen: { type: ["concept", "item"] },
+        },
+      ]),
     ).customFields.definitions;
     expect(moved.appliesTo).toEqual(["concept", "item"]);
     expect(moved.visibleWhen).toBeUndefined();
@@ -129,8 +172,18 @@ describe("migration to 3.0", () => {
           type: "group",
           visibleWhen: { type: ["item"] },
           children: [
-            { id: "weight", label: "Weight", type: "number", visibleWhen: { type: ["item"] } },
-            { id: "date", label: "Date", type: "date", visibleWhen: { type: ["event"] } },
+            {
+              id: "weight",
+              label: "Weight",
+              type: "number",
+              visibleWhen: { type: ["item"] },
+            },
+            {
+              id: "date",
+              label: "Date",
+              type: "date",
+              visibleWhen: { type: ["event"] },
+            },
           ],
         },
       ]),
@@ -153,8 +206,22 @@ describe("normalisation", () => {
       ...defaults,
       baseProperties: {
         definitions: [
-          { id: "name", label: "Renamed", description: "changed", type: "text", immutable: true },
-          { id: "era", label: "", type: "text", immutable: true, readOnly: true, order: 9, hidden: true },
+          {
+            id: "name",
+            label: "Renamed",
+            description: "changed",
+            type: "text",
+            immutable: true,
+          },
+          {
+            id: "era",
+            label: "",
+            type: "text",
+            immutable: true,
+            readOnly: true,
+            order: 9,
+            hidden: true,
+          },
           { id: "folder", label: "Folder", type: "text" },
         ],
         visibleByDefault: ["era", "folder"],
@@ -169,7 +236,10 @@ describe("normalisation", () => {
       },
     };
     const normalized = normalizePropertiesConfig(stored);
-    expect(normalized.baseProperties?.definitions.find((d) => d.id === "name")?.label).toBe("Name");
+    expect(
+      normalized.baseProperties?.definitions.find((d) => d.id === "name")
+        ?.label,
+    ).toBe("Name");
     expect(normalized.baseProperties?.order).toEqual([
       "id",
       "name",
@@ -180,14 +250,24 @@ describe("normalisation", () => {
       "parentId",
       "childrenIds",
     ]);
-    expect(normalized.baseProperties?.visibleByDefault).toEqual(["type", "status", "aliases"]);
+    expect(normalized.baseProperties?.visibleByDefault).toEqual([
+      "type",
+      "status",
+      "aliases",
+    ]);
     expect(normalized.customFields.definitions).toEqual([
       { id: "mood", label: "Mood", type: "text" },
       { id: "era", label: "era", type: "text" },
     ]);
     expect(normalized.customFields.globalFields).toEqual(["era"]);
-    const typeOptions = normalized.baseProperties?.definitions.find((d) => d.id === "type")?.options;
-    expect(typeOptions?.[0]).toEqual({ value: "character", label: "Character", color: "#3b82f6" });
+    const typeOptions = normalized.baseProperties?.definitions.find(
+      (d) => d.id === "type",
+    )?.options;
+    expect(typeOptions?.[0]).toEqual({
+      value: "character",
+      label: "Character",
+      color: "#3b82f6",
+    });
   });
 
   it("dissolves the legacy details group into the types that use it", () => {
@@ -215,8 +295,18 @@ describe("normalisation", () => {
             type: "group",
             children: [
               { id: "height", label: "Height", type: "number" },
-              { id: "allegiance", label: "Allegiance", type: "text", appliesTo: ["character"] },
-              { id: "climate", label: "Climate", type: "text", visibleWhen: { type: ["location"] } },
+              {
+                id: "allegiance",
+                label: "Allegiance",
+                type: "text",
+                appliesTo: ["character"],
+              },
+              {
+                id: "climate",
+                label: "Climate",
+                type: "text",
+                visibleWhen: { type: ["location"] },
+              },
             ],
           },
         ],
@@ -224,9 +314,15 @@ describe("normalisation", () => {
       },
     };
     const normalized = normalizePropertiesConfig(stored);
-    expect(normalized.customFields.definitions.map((d) => d.id)).toEqual(["height", "allegiance", "climate"]);
+    expect(normalized.customFields.definitions.map((d) => d.id)).toEqual([
+      "height",
+      "allegiance",
+      "climate",
+    ]);
     expect(normalized.customFields.globalFields).toEqual([]);
-    const character = normalized.entityTypes.definitions.find((type) => type.id === "character");
+    const character = normalized.entityTypes.definitions.find(
+      (type) => type.id === "character",
+    );
     expect(character?.customFields).toEqual(["height", "allegiance"]);
     expect(character?.propertyOrder).toEqual(["height", "allegiance"]);
   });
@@ -239,7 +335,14 @@ describe("normalisation", () => {
           label: "Group",
           type: "group",
           appliesTo: ["character", "dragon", "character", "item"],
-          children: [{ id: "child", label: "Child", type: "text", appliesTo: ["item", "event"] }],
+          children: [
+            {
+              id: "child",
+              label: "Child",
+              type: "text",
+              appliesTo: ["item", "event"],
+            },
+          ],
         },
       ]),
     );
@@ -254,14 +357,22 @@ describe("validation", () => {
     [
       "blank id",
       { id: " ", label: "X", type: "text" },
-      ["unknown|missing-required-field|Property ID is required and cannot be empty"],
+      [
+        "unknown|missing-required-field|Property ID is required and cannot be empty",
+      ],
     ],
     [
       "blank label",
       { id: "a", label: "", type: "text" },
-      ["a|missing-required-field|Property label is required and cannot be empty"],
+      [
+        "a|missing-required-field|Property label is required and cannot be empty",
+      ],
     ],
-    ["no type", { id: "a", label: "A" } as PropertyDefinition, ["a|missing-required-field|Property type is required"]],
+    [
+      "no type",
+      { id: "a", label: "A" } as PropertyDefinition,
+      ["a|missing-required-field|Property type is required"],
+    ],
     [
       "unknown type",
       { id: "a", label: "A", type: "colour" as never },
@@ -270,12 +381,21 @@ describe("validation", () => {
     [
       "select without options",
       { id: "a", label: "A", type: "select" },
-      ['a|invalid-type|Type "select" requires options array with at least one option'],
+      [
+        'a|invalid-type|Type "select" requires options array with at least one option',
+      ],
     ],
     [
       "text with options",
-      { id: "a", label: "A", type: "text", options: [{ value: "x", label: "X" }] },
-      ['a|invalid-type|Type "text" should not have options (only select/multiselect)'],
+      {
+        id: "a",
+        label: "A",
+        type: "text",
+        options: [{ value: "x", label: "X" }],
+      },
+      [
+        'a|invalid-type|Type "text" should not have options (only select/multiselect)',
+      ],
     ],
     [
       "min above max",
@@ -285,21 +405,32 @@ describe("validation", () => {
     [
       "min on text",
       { id: "a", label: "A", type: "text", min: 1 },
-      ['a|invalid-type|Min/max constraints only valid for "number" type, got "text"'],
+      [
+        'a|invalid-type|Min/max constraints only valid for "number" type, got "text"',
+      ],
     ],
     [
       "pattern on url",
       { id: "a", label: "A", type: "url", pattern: "x" },
-      ['a|invalid-type|Pattern validation only valid for "text" type, got "url"'],
+      [
+        'a|invalid-type|Pattern validation only valid for "text" type, got "url"',
+      ],
     ],
     [
       "entity link without targets",
       { id: "a", label: "A", type: "entity-ref" },
-      ['a|invalid-type|Type "entity-ref" requires targetTypes array with at least one entity type'],
+      [
+        'a|invalid-type|Type "entity-ref" requires targetTypes array with at least one entity type',
+      ],
     ],
     [
       "group with options",
-      { id: "a", label: "A", type: "group", options: [{ value: "x", label: "X" }] },
+      {
+        id: "a",
+        label: "A",
+        type: "group",
+        options: [{ value: "x", label: "X" }],
+      },
       ["a|invalid-type|Group type should not have options"],
     ],
     [
@@ -310,16 +441,25 @@ describe("validation", () => {
     [
       "empty visibleWhen",
       { id: "a", label: "A", type: "text", visibleWhen: {} },
-      ["a|invalid-configuration|visibleWhen is empty, should be removed or populated"],
+      [
+        "a|invalid-configuration|visibleWhen is empty, should be removed or populated",
+      ],
     ],
     [
       "visibleWhen without values",
       { id: "a", label: "A", type: "text", visibleWhen: { name: [] } },
-      ['a|invalid-configuration|visibleWhen condition for parent "name" has no allowed values'],
+      [
+        'a|invalid-configuration|visibleWhen condition for parent "name" has no allowed values',
+      ],
     ],
     [
       "children on text",
-      { id: "a", label: "A", type: "text", children: [{ id: "b", label: "B", type: "text" }] },
+      {
+        id: "a",
+        label: "A",
+        type: "text",
+        children: [{ id: "b", label: "B", type: "text" }],
+      },
       [
         "a|invalid-configuration|Only group properties may contain children",
         "a|invalid-configuration|Only group properties may contain children in properties 3.0.",
@@ -333,7 +473,9 @@ describe("validation", () => {
     [
       "visibleWhen.type in 3.0",
       { id: "a", label: "A", type: "text", visibleWhen: { type: ["item"] } },
-      ["a|invalid-configuration|Use appliesTo instead of visibleWhen.type in properties 3.0."],
+      [
+        "a|invalid-configuration|Use appliesTo instead of visibleWhen.type in properties 3.0.",
+      ],
     ],
     [
       "unknown scope type",
@@ -341,8 +483,14 @@ describe("validation", () => {
       ["a|invalid-configuration|Unknown entity type in appliesTo: dragon"],
     ],
   ])("%s", (_case, definition, expected) => {
-    const { errors, valid } = validatePropertiesConfig(withCustoms([definition]));
-    expect(errors.map((error) => `${error.propertyId}|${error.type}|${error.message}`)).toEqual(expected);
+    const { errors, valid } = validatePropertiesConfig(
+      withCustoms([definition]),
+    );
+    expect(
+      errors.map(
+        (error) => `${error.propertyId}|${error.type}|${error.message}`,
+      ),
+    ).toEqual(expected);
     expect(valid).toBe(false);
   });
 
@@ -352,18 +500,29 @@ describe("validation", () => {
         {
           ...identityGroup,
           appliesTo: ["item"],
-          children: [{ id: "x", label: "X", type: "text", appliesTo: ["event"] }],
+          children: [
+            { id: "x", label: "X", type: "text", appliesTo: ["event"] },
+          ],
         },
       ]),
     );
-    expect(errors.map((error) => error.message)).toEqual(["Child scope must be a subset of its parent scope: event"]);
+    expect(errors.map((error) => error.message)).toEqual([
+      "Child scope must be a subset of its parent scope: event",
+    ]);
   });
 
   it("reports a nested child's invalid type once", () => {
     const { errors } = validatePropertiesConfig(
-      withCustoms([{ ...identityGroup, children: [{ id: "deep", label: "Deep", type: "weird" as never }] }]),
+      withCustoms([
+        {
+          ...identityGroup,
+          children: [{ id: "deep", label: "Deep", type: "weird" as never }],
+        },
+      ]),
     );
-    expect(errors.map((error) => error.message)).toEqual(["Unknown property type: weird"]);
+    expect(errors.map((error) => error.message)).toEqual([
+      "Unknown property type: weird",
+    ]);
   });
 
   it("reports circular visibility, missing parents with details and every repeated id", () => {
@@ -376,7 +535,12 @@ describe("validation", () => {
           visibleWhen: { inner: ["x"] },
           children: [{ id: "inner", label: "I", type: "text" }],
         },
-        { id: "orphan", label: "O", type: "text", visibleWhen: { ghost: ["x"], phantom: ["y"] } },
+        {
+          id: "orphan",
+          label: "O",
+          type: "text",
+          visibleWhen: { ghost: ["x"], phantom: ["y"] },
+        },
         { id: "twin", label: "T", type: "text" },
         { id: "twin", label: "T", type: "text" },
         { id: "twin", label: "T", type: "text" },
@@ -393,12 +557,16 @@ describe("validation", () => {
       message: "Property references missing parents: ghost, phantom",
       details: { missingParentIds: ["ghost", "phantom"] },
     });
-    expect(errors.filter((error) => error.type === "duplicate-id")).toHaveLength(2);
+    expect(
+      errors.filter((error) => error.type === "duplicate-id"),
+    ).toHaveLength(2);
   });
 
   it("leaves 3.0-only rules out of older versions", () => {
     const config = {
-      ...withCustoms([{ id: "a", label: "A", type: "text", visibleWhen: { type: ["item"] } }]),
+      ...withCustoms([
+        { id: "a", label: "A", type: "text", visibleWhen: { type: ["item"] } },
+      ]),
       version: "2.0",
     };
     expect(validatePropertiesConfig(config).valid).toBe(true);
@@ -406,12 +574,20 @@ describe("validation", () => {
 });
 
 describe("queries", () => {
-  const config = withCustoms([identityGroup, { id: "cover", label: "Cover", type: "image" }]);
+  const config = withCustoms([
+    identityGroup,
+    { id: "cover", label: "Cover", type: "image" },
+  ]);
 
   it.each([
     ["grouped child in 3.0", config, "role", ["identity", "role"]],
     ["unknown dotted id", config, "stats.hp", ["stats", "hp"]],
-    ["unknown dotted id with empty parts", config, "stats..hp.", ["stats", "hp"]],
+    [
+      "unknown dotted id with empty parts",
+      config,
+      "stats..hp.",
+      ["stats", "hp"],
+    ],
     ["unknown plain id", config, "mood", ["mood"]],
     ["grouped child in 2.0", { ...config, version: "2.0" }, "role", ["role"]],
   ])("storage path: %s", (_case, subject, id, expected) => {
@@ -419,25 +595,38 @@ describe("queries", () => {
   });
 
   it("reads values through own keys of mappings only", () => {
-    const data = { identity: { role: "smith" }, list: [{ a: 1 }], constructor: "ordinary" };
+    const data = {
+      identity: { role: "smith" },
+      list: [{ a: 1 }],
+      constructor: "ordinary",
+    };
     expect(getPropertyValue(data, config, "role")).toBe("smith");
     expect(getValueAtPath(data, ["list", "0", "a"])).toBeUndefined();
     expect(getValueAtPath({}, ["constructor"])).toBeUndefined();
     expect(getValueAtPath(data, ["constructor"])).toBe("ordinary");
     expect(hasValueAtPath(data, [])).toBe(false);
     expect(hasValueAtPath({}, ["toString"])).toBe(false);
-    expect(hasValueAtPath({ identity: { role: undefined } }, ["identity", "role"])).toBe(true);
+    expect(
+      hasValueAtPath({ identity: { role: undefined } }, ["identity", "role"]),
+    ).toBe(true);
   });
 
   it("maps every flattened id, including awkward ones, to its value", () => {
-    const awkward = withCustoms([{ id: "__proto__", label: "Proto", type: "text" }]);
-    const values = getAllPropertyValues(JSON.parse('{"__proto__": "kept", "name": "Ada"}'), {
-      ...awkward,
-      version: "2.0",
-    });
+    const awkward = withCustoms([
+      { id: "__proto__", label: "Proto", type: "text" },
+    ]);
+    const values = getAllPropertyValues(
+      JSON.parse('{"__proto__": "kept", "name": "Ada"}'),
+      {
+        ...awkward,
+        version: "2.0",
+      },
+    );
     expect(Object.hasOwn(values, "__proto__")).toBe(true);
     expect(values["name"]).toBe("Ada");
-    expect(Object.getOwnPropertyDescriptor(values, "__proto__")?.value).toBe("kept");
+    expect(Object.getOwnPropertyDescriptor(values, "__proto__")?.value).toBe(
+      "kept",
+    );
   });
 
   it("flattens base then custom definitions depth first with paths and parents", () => {
@@ -449,7 +638,9 @@ describe("queries", () => {
       "cover",
     ]);
     expect(entries[1].parent?.id).toBe("identity");
-    expect(findNodeIdPath(config.customFields.definitions, "portrait")).toEqual(["identity", "portrait"]);
+    expect(findNodeIdPath(config.customFields.definitions, "portrait")).toEqual(
+      ["identity", "portrait"],
+    );
     expect(findNodeIdPath(config.customFields.definitions, "nope")).toEqual([]);
   });
 
@@ -462,8 +653,12 @@ describe("queries", () => {
     expect(propertyAppliesToType(scoped, "role", "event")).toBe(false);
     expect(propertyAppliesToType(scoped, "portrait", "item")).toBe(false);
     expect(propertyAppliesToType(scoped, "unknown", "item")).toBe(false);
-    expect(getImagePropertiesForType(scoped, "character").map((d) => d.id)).toEqual(["portrait", "cover"]);
-    expect(getImagePropertiesForType(scoped, "event").map((d) => d.id)).toEqual(["cover"]);
+    expect(
+      getImagePropertiesForType(scoped, "character").map((d) => d.id),
+    ).toEqual(["portrait", "cover"]);
+    expect(getImagePropertiesForType(scoped, "event").map((d) => d.id)).toEqual(
+      ["cover"],
+    );
   });
 });
 
@@ -475,21 +670,48 @@ describe("presentation roles", () => {
   ]);
 
   it("sets, reads and clears a role", () => {
-    const withPortrait = setPresentationProperty(config, "character", "portrait", "portrait");
-    const character = (c: PropertiesConfig) => c.entityTypes.definitions.find((type) => type.id === "character");
-    expect(character(withPortrait)?.presentation).toEqual({ portraitPropertyId: "portrait" });
+    const withPortrait = setPresentationProperty(
+      config,
+      "character",
+      "portrait",
+      "portrait",
+    );
+    const character = (c: PropertiesConfig) =>
+      c.entityTypes.definitions.find((type) => type.id === "character");
+    expect(character(withPortrait)?.presentation).toEqual({
+      portraitPropertyId: "portrait",
+    });
     const data = { identity: { portrait: "  assets/ada.png " } };
-    expect(getPresentationValue(withPortrait, "character", data, "portrait")).toBe("assets/ada.png");
     expect(
-      getPresentationValue(withPortrait, "character", { identity: { portrait: "  " } }, "portrait"),
+      getPresentationValue(withPortrait, "character", data, "portrait"),
+    ).toBe("assets/ada.png");
+    expect(
+      getPresentationValue(
+        withPortrait,
+        "character",
+        { identity: { portrait: "  " } },
+        "portrait",
+      ),
     ).toBeUndefined();
     expect(
-      character(setPresentationProperty(withPortrait, "character", "portrait", undefined))?.presentation,
+      character(
+        setPresentationProperty(
+          withPortrait,
+          "character",
+          "portrait",
+          undefined,
+        ),
+      )?.presentation,
     ).toBeUndefined();
   });
 
   it("names each broken role and drops only those", () => {
-    let broken = setPresentationProperty(config, "item", "portrait", "portrait");
+    let broken = setPresentationProperty(
+      config,
+      "item",
+      "portrait",
+      "portrait",
+    );
     broken = setPresentationProperty(broken, "item", "cover", "cover");
     broken = setPresentationProperty(broken, "event", "portrait", "ghost");
     broken = setPresentationProperty(broken, "event", "cover", "role2");
@@ -498,20 +720,29 @@ describe("presentation roles", () => {
       "Event cover must reference an image property.",
       "Item portrait must reference a property available to Item.",
     ]);
-    expect(validatePropertiesConfig(broken).errors.map((error) => error.message)).toContain(
-      "Event cover must reference an image property.",
-    );
+    expect(
+      validatePropertiesConfig(broken).errors.map((error) => error.message),
+    ).toContain("Event cover must reference an image property.");
     const cleaned = dropInvalidPresentation(broken);
-    expect(cleaned.entityTypes.definitions.find((type) => type.id === "item")?.presentation).toEqual({
+    expect(
+      cleaned.entityTypes.definitions.find((type) => type.id === "item")
+        ?.presentation,
+    ).toEqual({
       coverPropertyId: "cover",
     });
-    expect(cleaned.entityTypes.definitions.find((type) => type.id === "event")?.presentation).toBeUndefined();
+    expect(
+      cleaned.entityTypes.definitions.find((type) => type.id === "event")
+        ?.presentation,
+    ).toBeUndefined();
   });
 });
 
 describe("global custom field from a front-matter key", () => {
   it("labels from the key, appends once and replaces an existing definition", () => {
-    const once = addGlobalCustomField(createDefaultPropertiesConfig(), "birthPlace");
+    const once = addGlobalCustomField(
+      createDefaultPropertiesConfig(),
+      "birthPlace",
+    );
     expect(once.customFields.definitions).toEqual([
       { id: "birthPlace", label: "Birth Place", type: "text", required: false },
     ]);

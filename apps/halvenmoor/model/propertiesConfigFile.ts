@@ -1,6 +1,10 @@
 // Reading and writing `.orvanel/properties.json`; an unversioned or "1.0" file is read as "2.0".
 import type { PropertiesConfig, PropertyDefinition } from "./propertiesConfig";
-import { validatePropertiesConfig, type PropertiesValidation } from "./propertiesValidation";
+import {
+  validatePropertiesConfig,
+  type PropertiesValidation,
+} from "./propertiesValidation";
+import { toIndentedJson } from "../../universe/jsonText";
 
 export interface ParsedPropertiesConfig {
   readonly config: PropertiesConfig;
@@ -26,7 +30,9 @@ function migrateTo2(config: PropertiesConfig): PropertiesConfig {
       ? {
           baseProperties: {
             ...config.baseProperties,
-            definitions: (config.baseProperties.definitions ?? []).map(withChildrenShape),
+            definitions: (config.baseProperties.definitions ?? []).map(
+              withChildrenShape,
+            ),
           },
         }
       : {}),
@@ -34,7 +40,9 @@ function migrateTo2(config: PropertiesConfig): PropertiesConfig {
       ? {
           customFields: {
             ...config.customFields,
-            definitions: (config.customFields.definitions ?? []).map(withChildrenShape),
+            definitions: (config.customFields.definitions ?? []).map(
+              withChildrenShape,
+            ),
           },
         }
       : {}),
@@ -46,12 +54,24 @@ export function parsePropertiesConfig(text: string): ParsedPropertiesConfig {
   try {
     parsed = JSON.parse(text) as PropertiesConfig;
   } catch (error) {
-    throw new Error(`Failed to parse properties.json: ${(error as Error).message}`, { cause: error });
+    throw new Error(
+      `Failed to parse properties.json: ${(error as Error).message}`,
+      { cause: error },
+    );
   }
   const version = parsed?.version;
-  const needsUpgrade = version === undefined || version === null || version === "" || version === "1.0";
-  const config = needsUpgrade && isConfigObject(parsed) ? migrateTo2(parsed) : parsed;
-  return { config, migrated: needsUpgrade && isConfigObject(parsed), validation: validatePropertiesConfig(config) };
+  const needsUpgrade =
+    version === undefined ||
+    version === null ||
+    version === "" ||
+    version === "1.0";
+  const config =
+    needsUpgrade && isConfigObject(parsed) ? migrateTo2(parsed) : parsed;
+  return {
+    config,
+    migrated: needsUpgrade && isConfigObject(parsed),
+    validation: validatePropertiesConfig(config),
+  };
 }
 
 function isConfigObject(value: unknown): value is PropertiesConfig {
@@ -59,5 +79,10 @@ function isConfigObject(value: unknown): value is PropertiesConfig {
 }
 
 export function serializePropertiesConfig(config: PropertiesConfig): string {
-  return JSON.stringify({ ...config, version: config.version || "3.0" }, null, 2);
+  return toIndentedJson({ ...config, version: config.version || "3.0" });
+}
+
+/** The file's text: every writer of `properties.json` ends it with a newline. */
+export function propertiesConfigFileText(config: PropertiesConfig): string {
+  return `${serializePropertiesConfig(config)}\n`;
 }

@@ -1,6 +1,11 @@
 // Questions the rest of the notes application asks of a properties configuration.
-import { isPlainMapping } from "./frontMatter";
-import { isV3, type EntityTypeDefinition, type PropertiesConfig, type PropertyDefinition } from "./propertiesConfig";
+import { isPlainMapping } from "../../universe/frontMatter";
+import {
+  isV3,
+  type EntityTypeDefinition,
+  type PropertiesConfig,
+  type PropertyDefinition,
+} from "./propertiesConfig";
 import {
   findDefinitionChain,
   findPropertyEntry,
@@ -8,7 +13,10 @@ import {
   topLevelDefinitions,
 } from "./propertyTree";
 
-export function getPropertyPath(config: PropertiesConfig, id: string): string[] {
+export function getPropertyPath(
+  config: PropertiesConfig,
+  id: string,
+): string[] {
   if (!isV3(config)) return [id];
   const entry = findPropertyEntry(config, id);
   if (entry) return [...entry.path];
@@ -16,16 +24,23 @@ export function getPropertyPath(config: PropertiesConfig, id: string): string[] 
 }
 
 // Own keys only, so that a property called `constructor` never reads Object's constructor.
-export function getValueAtPath(value: unknown, path: readonly string[]): unknown {
+export function getValueAtPath(
+  value: unknown,
+  path: readonly string[],
+): unknown {
   let current = value;
   for (const key of path) {
-    if (!isPlainMapping(current) || !Object.hasOwn(current, key)) return undefined;
+    if (!isPlainMapping(current) || !Object.hasOwn(current, key))
+      return undefined;
     current = current[key];
   }
   return current;
 }
 
-export function hasValueAtPath(value: unknown, path: readonly string[]): boolean {
+export function hasValueAtPath(
+  value: unknown,
+  path: readonly string[],
+): boolean {
   if (path.length === 0) return false;
   let current = value;
   for (const key of path) {
@@ -35,11 +50,18 @@ export function hasValueAtPath(value: unknown, path: readonly string[]): boolean
   return true;
 }
 
-export function getPropertyValue(data: unknown, config: PropertiesConfig, id: string): unknown {
+export function getPropertyValue(
+  data: unknown,
+  config: PropertiesConfig,
+  id: string,
+): unknown {
   return getValueAtPath(data, getPropertyPath(config, id));
 }
 
-export function getAllPropertyValues(data: unknown, config: PropertiesConfig): Record<string, unknown> {
+export function getAllPropertyValues(
+  data: unknown,
+  config: PropertiesConfig,
+): Record<string, unknown> {
   return Object.fromEntries(
     flattenPropertyDefinitions(config).map((entry) => [
       entry.definition.id,
@@ -48,18 +70,38 @@ export function getAllPropertyValues(data: unknown, config: PropertiesConfig): R
   );
 }
 
-export function findEntityType(config: PropertiesConfig, typeId: string): EntityTypeDefinition | undefined {
-  return (config.entityTypes?.definitions ?? []).find((definition) => definition.id === typeId);
+export function findEntityType(
+  config: PropertiesConfig,
+  typeId: string,
+): EntityTypeDefinition | undefined {
+  return (config.entityTypes?.definitions ?? []).find(
+    (definition) => definition.id === typeId,
+  );
 }
 
-export function propertyAppliesToType(config: PropertiesConfig, id: string, type: string): boolean {
+export function propertyAppliesToType(
+  config: PropertiesConfig,
+  id: string,
+  type: string,
+): boolean {
   const chain = findDefinitionChain(topLevelDefinitions(config), id);
   if (chain.length === 0) return false;
-  return chain.every((definition) => !Array.isArray(definition.appliesTo) || definition.appliesTo.includes(type));
+  return chain.every(
+    (definition) =>
+      !Array.isArray(definition.appliesTo) ||
+      definition.appliesTo.includes(type),
+  );
 }
 
-export function getImagePropertiesForType(config: PropertiesConfig, type: string): PropertyDefinition[] {
+export function getImagePropertiesForType(
+  config: PropertiesConfig,
+  type: string,
+): PropertyDefinition[] {
   return flattenPropertyDefinitions(config)
     .map((entry) => entry.definition)
-    .filter((definition) => definition.type === "image" && propertyAppliesToType(config, definition.id, type));
+    .filter(
+      (definition) =>
+        definition.type === "image" &&
+        propertyAppliesToType(config, definition.id, type),
+    );
 }

@@ -1,8 +1,8 @@
 // Note templates, one per entity type, under `.orvanel/templates/`.
-import { compareText } from "./collation";
-import { noteBaseName } from "./notePath";
+import { compareText } from "../../universe/collation";
+import { noteBaseName } from "../../universe/notePath";
 import { templatesFolderPrefix } from "../../universe/universeFiles";
-import type { VaultFile } from "./vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 
 export { templatesFolderPrefix };
 
@@ -15,7 +15,11 @@ export interface TemplateRecord {
 
 export function loadTemplates(files: readonly VaultFile[]): TemplateRecord[] {
   return files
-    .filter((file) => file.relativePath.startsWith(templatesFolderPrefix) && file.relativePath.endsWith(".md"))
+    .filter(
+      (file) =>
+        file.relativePath.startsWith(templatesFolderPrefix) &&
+        file.relativePath.endsWith(".md"),
+    )
     .map((file) => ({
       type: noteBaseName(file.relativePath),
       path: file.relativePath,

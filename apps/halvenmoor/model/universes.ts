@@ -1,8 +1,8 @@
 // The top-level folders of a universe folder, each counted as a universe with its entities.
-import { compareText } from "./collation";
-import { isInDataFolder } from "./notePath";
-import type { VaultEntity } from "./vaultEntity";
-import type { VaultFile } from "./vaultSnapshot";
+import { compareText } from "../../universe/collation";
+import { isInDataFolder } from "../../universe/notePath";
+import type { VaultEntity } from "../../universe/entity";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 
 export interface UniverseSummary {
   readonly name: string;
@@ -19,7 +19,8 @@ export function listTopLevelUniverses(
 ): UniverseSummary[] {
   const names = new Set<string>();
   for (const directory of directories) {
-    if (!isInDataFolder(directory)) names.add(directory.includes("/") ? firstSegment(directory) : directory);
+    if (!isInDataFolder(directory))
+      names.add(directory.includes("/") ? firstSegment(directory) : directory);
   }
   for (const file of files) {
     if (file.relativePath.includes("/") && !isInDataFolder(file.relativePath))
@@ -33,5 +34,11 @@ export function listTopLevelUniverses(
     names.add(name);
     counts.set(name, (counts.get(name) ?? 0) + 1);
   }
-  return [...names].sort(compareText).map((name) => ({ name, relativePath: name, entityCount: counts.get(name) ?? 0 }));
+  return [...names]
+    .sort(compareText)
+    .map((name) => ({
+      name,
+      relativePath: name,
+      entityCount: counts.get(name) ?? 0,
+    }));
 }

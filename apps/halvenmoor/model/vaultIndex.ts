@@ -6,19 +6,19 @@ import {
 import { buildEntities } from "./entities";
 import { buildFileTree, type FileTreeNode } from "./fileTree";
 import { findingFor, propertiesConfigPath, type Finding } from "./findings";
-import { isNotePath, rootNotePath } from "./notePath";
+import { isNotePath, rootNotePath } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { parsePropertiesConfig } from "./propertiesConfigFile";
 import { normalizePropertiesConfig } from "./propertiesNormalization";
 import { loadTemplates, type TemplateRecord } from "./templates";
 import { loadUniverseProfile, type UniverseProfile } from "./universeProfile";
 import { listTopLevelUniverses, type UniverseSummary } from "./universes";
-import type { VaultEntity } from "./vaultEntity";
+import type { VaultEntity } from "../../universe/entity";
 import type {
   VaultFile,
   VaultReadError,
   VaultReadResult,
-} from "./vaultSnapshot";
+} from "../../universe/vaultSnapshot";
 
 export interface VaultIndex {
   readonly rootPath: string;

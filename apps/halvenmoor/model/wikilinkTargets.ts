@@ -4,10 +4,10 @@
 // note's keys answer to falls back to a note file of that name, then to a note's path in the universe
 // ("People/alda", with or without ".md"), each again the later path when two share it.
 import { addLinkKeys } from "./entities";
-import { noteBaseName } from "./notePath";
-import type { VaultEntity } from "./vaultEntity";
+import { noteBaseName } from "../../universe/notePath";
+import type { VaultEntity } from "../../universe/entity";
 import type { VaultIndex } from "./vaultIndex";
-import { linkKey } from "./wikilinks";
+import { linkKey } from "../../universe/wikilinks";
 
 /** The note path a wikilink target names, or undefined when it names none. */
 export type WikilinkTargets = (target: string) => string | undefined;

@@ -2,7 +2,7 @@
 import type { CommandDefinition, Keybinding } from "../model/editorCommands";
 import { getCommandShortcut } from "../model/editorCommands";
 import type { PropertiesConfig, TagNode } from "../model/propertiesConfig";
-import type { VaultEntity } from "../model/vaultEntity";
+import type { VaultEntity } from "../../universe/entity";
 
 export interface FilePaletteEntry {
   readonly type: "file";
@@ -106,7 +106,9 @@ export function buildHeaderEntries(text: string): HeaderPaletteEntry[] {
 }
 
 /** Tag path to colour, for the tags of the taxonomy that have one. */
-export function tagColors(config: PropertiesConfig | undefined): Map<string, string> {
+export function tagColors(
+  config: PropertiesConfig | undefined,
+): Map<string, string> {
   const colors = new Map<string, string>();
   const visit = (nodes: readonly TagNode[]) => {
     for (const node of nodes) {

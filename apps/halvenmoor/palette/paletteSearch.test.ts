@@ -10,7 +10,7 @@ import {
   paletteQuery,
   type PaletteSources,
 } from "./paletteSearch";
-import type { VaultEntity } from "../model/vaultEntity";
+import type { VaultEntity } from "../../universe/entity";
 
 const DAY = 24 * 60 * 60 * 1000;
 const NOW = 100 * DAY;

@@ -7,7 +7,7 @@ import {
   Unlink,
 } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
-import type { VaultEntity } from "../model/vaultEntity";
+import type { VaultEntity } from "../../universe/entity";
 import type { VaultIndex } from "../model/vaultIndex";
 import { backlinksOf, outgoingLinks } from "./linkLists";
 import "./linkPanels.css";

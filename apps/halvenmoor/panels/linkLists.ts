@@ -1,8 +1,8 @@
 // The rows of the Links and Backlinks panels: the selected note's outgoing links and the notes linking to it.
-import type { VaultEntity } from "../model/vaultEntity";
+import type { VaultEntity } from "../../universe/entity";
 import type { VaultIndex } from "../model/vaultIndex";
 import { wikilinkTargets } from "../model/wikilinkTargets";
-import { linkKey, scanWikilinks } from "../model/wikilinks";
+import { linkKey, scanWikilinks } from "../../universe/wikilinks";
 
 export interface OutgoingLink {
   readonly target: string;

@@ -6,7 +6,7 @@ import {
   defaultKeybindings,
   type Keybinding,
 } from "../model/editorCommands";
-import { isPlainMapping } from "../model/frontMatter";
+import { isPlainMapping } from "../../universe/frontMatter";
 import {
   defaultEditorSettings,
   defaultExplorerSettings,

@@ -24,10 +24,22 @@ export type PermissionAnswer = "granted" | "denied" | "prompt";
 export interface BrowserDirectoryHandle {
   readonly kind: "directory";
   readonly name: string;
-  entries(): AsyncIterable<[string, BrowserFileHandle | BrowserDirectoryHandle]>;
-  getDirectoryHandle(name: string, options?: { create?: boolean }): Promise<BrowserDirectoryHandle>;
-  getFileHandle(name: string, options?: { create?: boolean }): Promise<BrowserFileHandle>;
+  entries(): AsyncIterable<
+    [string, BrowserFileHandle | BrowserDirectoryHandle]
+  >;
+  getDirectoryHandle(
+    name: string,
+    options?: { create?: boolean },
+  ): Promise<BrowserDirectoryHandle>;
+  getFileHandle(
+    name: string,
+    options?: { create?: boolean },
+  ): Promise<BrowserFileHandle>;
   removeEntry?(name: string, options?: { recursive?: boolean }): Promise<void>;
-  queryPermission?(descriptor: { mode: "read" | "readwrite" }): Promise<PermissionAnswer>;
-  requestPermission?(descriptor: { mode: "read" | "readwrite" }): Promise<PermissionAnswer>;
+  queryPermission?(descriptor: {
+    mode: "read" | "readwrite";
+  }): Promise<PermissionAnswer>;
+  requestPermission?(descriptor: {
+    mode: "read" | "readwrite";
+  }): Promise<PermissionAnswer>;
 }

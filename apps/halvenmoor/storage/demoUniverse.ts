@@ -14,7 +14,11 @@ interface SampleNote {
   readonly text: string;
 }
 
-const folderNote = (folder: string, text: string, path = `${folder}.md`): SampleNote => ({
+const folderNote = (
+  folder: string,
+  text: string,
+  path = `${folder}.md`,
+): SampleNote => ({
   path,
   id: `${folder.toLowerCase()}-folder`,
   type: "folder-description",
@@ -36,13 +40,32 @@ const sampleNotes: readonly SampleNote[] = [
     tags: ["sample"],
     text: "A world of ash and old roads. Start with [[Characters]], [[Locations]] and the story [[First Road]].",
   },
-  folderNote("Characters", "The people of the ash country: [[Kellan Or]], [[Mara Voss]] and [[Sera Nym]]."),
-  folderNote("Concepts", "Ideas that shape the world: [[Old Roads]], [[Resonance Debt]] and the [[First Road concept]]."),
-  folderNote("Items", "Objects of note: [[Cinder Lantern]], [[Glass Key]] and [[Iron Meridian]]."),
-  folderNote("Locations", "Places on the map: [[Ash Gate]] and [[Ember Cistern]]."),
-  folderNote("Organizations", "Groups with a stake in the roads: [[Ashen Choir]] and [[Glass Cartographers]]."),
+  folderNote(
+    "Characters",
+    "The people of the ash country: [[Kellan Or]], [[Mara Voss]] and [[Sera Nym]].",
+  ),
+  folderNote(
+    "Concepts",
+    "Ideas that shape the world: [[Old Roads]], [[Resonance Debt]] and the [[First Road concept]].",
+  ),
+  folderNote(
+    "Items",
+    "Objects of note: [[Cinder Lantern]], [[Glass Key]] and [[Iron Meridian]].",
+  ),
+  folderNote(
+    "Locations",
+    "Places on the map: [[Ash Gate]] and [[Ember Cistern]].",
+  ),
+  folderNote(
+    "Organizations",
+    "Groups with a stake in the roads: [[Ashen Choir]] and [[Glass Cartographers]].",
+  ),
   folderNote("Stories", "Told so far: [[First Road]], in [[Scenes]]."),
-  folderNote("Scenes", "The scenes of [[First Road]], in order.", "Stories/Scenes.md"),
+  folderNote(
+    "Scenes",
+    "The scenes of [[First Road]], in order.",
+    "Stories/Scenes.md",
+  ),
   {
     path: "Characters/Kellan-Or.md",
     id: "kellan-or",
@@ -105,7 +128,11 @@ const sampleNotes: readonly SampleNote[] = [
     id: "cinder-lantern",
     type: "item",
     status: "draft",
-    fields: ["parentId: kellan-or", "rarity: rare", "relatedCharacters: [kellan-or]"],
+    fields: [
+      "parentId: kellan-or",
+      "rarity: rare",
+      "relatedCharacters: [kellan-or]",
+    ],
     tags: ["item/light"],
     text: "A lantern that burns on ash, carried by [[Kellan Or]] through [[Ash Gate]].",
   },
@@ -114,7 +141,11 @@ const sampleNotes: readonly SampleNote[] = [
     id: "glass-key",
     type: "item",
     status: "draft",
-    fields: ["parentId: mara-voss", "rarity: unique", "relatedCharacters: [mara-voss]"],
+    fields: [
+      "parentId: mara-voss",
+      "rarity: unique",
+      "relatedCharacters: [mara-voss]",
+    ],
     tags: ["item/key"],
     text: "Opens the archive in [[The Basalt Archive]]; [[Mara Voss]] keeps it.",
   },
@@ -123,7 +154,11 @@ const sampleNotes: readonly SampleNote[] = [
     id: "iron-meridian",
     type: "item",
     status: "draft",
-    fields: ["parentId: glass-cartographers", "rarity: legendary", "relatedCharacters: [mara-voss, sera-nym]"],
+    fields: [
+      "parentId: glass-cartographers",
+      "rarity: legendary",
+      "relatedCharacters: [mara-voss, sera-nym]",
+    ],
     tags: ["item/instrument"],
     text: "An iron rod that points along the [[First Road concept]].",
   },
@@ -141,7 +176,10 @@ const sampleNotes: readonly SampleNote[] = [
     id: "ember-cistern",
     type: "location",
     status: "draft",
-    fields: ["climate: Warm and damp", "governingOrganization: glass-cartographers"],
+    fields: [
+      "climate: Warm and damp",
+      "governingOrganization: glass-cartographers",
+    ],
     tags: ["location/city"],
     text: "A city around a burning well, home of [[Mara Voss]] and [[Sera Nym]].",
   },
@@ -174,26 +212,60 @@ const sampleNotes: readonly SampleNote[] = [
   },
   ...(
     [
-      ["Cistern-Threshold", "cistern-threshold-scene", "ember-cistern", "mara-voss", "Mara leaves [[Ember Cistern]] with the [[Glass Key]]."],
-      ["Market-Interference", "market-interference-scene", "ember-cistern", "sera-nym", "[[Sera Nym]] sings the market still for the [[Ashen Choir]]."],
-      ["Road-Under-Ash", "road-under-ash-scene", "ash-gate", "kellan-or", "[[Kellan Or]] opens [[Ash Gate]] by the light of the [[Cinder Lantern]]."],
-      ["The-Basalt-Archive", "basalt-archive-scene", "ash-gate", "mara-voss", "The [[Glass Key]] turns; the [[Iron Meridian]] points home."],
+      [
+        "Cistern-Threshold",
+        "cistern-threshold-scene",
+        "ember-cistern",
+        "mara-voss",
+        "Mara leaves [[Ember Cistern]] with the [[Glass Key]].",
+      ],
+      [
+        "Market-Interference",
+        "market-interference-scene",
+        "ember-cistern",
+        "sera-nym",
+        "[[Sera Nym]] sings the market still for the [[Ashen Choir]].",
+      ],
+      [
+        "Road-Under-Ash",
+        "road-under-ash-scene",
+        "ash-gate",
+        "kellan-or",
+        "[[Kellan Or]] opens [[Ash Gate]] by the light of the [[Cinder Lantern]].",
+      ],
+      [
+        "The-Basalt-Archive",
+        "basalt-archive-scene",
+        "ash-gate",
+        "mara-voss",
+        "The [[Glass Key]] turns; the [[Iron Meridian]] points home.",
+      ],
     ] as const
   ).map(([file, id, location, viewpoint, text]): SampleNote => ({
     path: `Stories/Scenes/${file}.md`,
     id,
     type: "scene",
     status: "outline",
-    fields: ["parentId: first-road-story", `location: ${location}`, `viewpointCharacter: ${viewpoint}`, "draftStatus: outline"],
+    fields: [
+      "parentId: first-road-story",
+      `location: ${location}`,
+      `viewpointCharacter: ${viewpoint}`,
+      "draftStatus: outline",
+    ],
     tags: ["scene"],
     text,
   })),
 ];
 
-const flowList = (items: readonly string[] = []): string => `[${items.join(", ")}]`;
+const flowList = (items: readonly string[] = []): string =>
+  `[${items.join(", ")}]`;
 
 function noteText(note: SampleNote): string {
-  const name = note.name ?? note.path.slice(note.path.lastIndexOf("/") + 1, -".md".length).replace(/-/g, " ");
+  const name =
+    note.name ??
+    note.path
+      .slice(note.path.lastIndexOf("/") + 1, -".md".length)
+      .replace(/-/g, " ");
   const lines = [
     "---",
     `id: ${note.id}`,

@@ -1,6 +1,11 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
-import { fileToBase64, getImageUrl, resetImageCache, resolveImageUrl } from "./imageLoader";
+import {
+  fileToBase64,
+  getImageUrl,
+  resetImageCache,
+  resolveImageUrl,
+} from "./imageLoader";
 
 const index = { rootPath: "/u/W", files: [] };
 
@@ -19,18 +24,27 @@ describe("desktop image loading", () => {
       listen: () => () => {},
     };
     resetImageCache(undefined);
-    const [first, second] = await Promise.all([getImageUrl(index, "a/map.png"), getImageUrl(index, "a/./map.png")]);
+    const [first, second] = await Promise.all([
+      getImageUrl(index, "a/map.png"),
+      getImageUrl(index, "a/./map.png"),
+    ]);
     expect(first).toBe("data:image/png;base64,iVBORw0K");
     expect(second).toBe(first);
     expect(await getImageUrl(index, "a/map.png")).toBe(first);
-    expect(calls).toEqual([["read_file_base64", { vaultPath: "/u/W", relativePath: "a/map.png" }]]);
+    expect(calls).toEqual([
+      ["read_file_base64", { vaultPath: "/u/W", relativePath: "a/map.png" }],
+    ]);
     expect(await getImageUrl(index, "notes/a.md")).toBeUndefined();
-    expect(await resolveImageUrl(index, "a.md", " https://example.org/x.png")).toBe("https://example.org/x.png");
+    expect(
+      await resolveImageUrl(index, "a.md", " https://example.org/x.png"),
+    ).toBe("https://example.org/x.png");
   });
 
   it("encodes a file's bytes in chunks", async () => {
     const bytes = new Uint8Array(70_000).map((_, index) => index % 251);
     const expected = Buffer.from(bytes).toString("base64");
-    expect(await fileToBase64({ arrayBuffer: async () => bytes.buffer })).toBe(expected);
+    expect(await fileToBase64({ arrayBuffer: async () => bytes.buffer })).toBe(
+      expected,
+    );
   });
 });

@@ -3,7 +3,13 @@
 import { invoke } from "../../suite/web/hostBridge";
 import { isDesktopApp } from "../../suite/web/ui/platform";
 import type { VaultFile } from "../../universe/vaultSnapshot";
-import { imageMediaType, isImagePath, isRemoteImageRef, normalizeImageRef, resolveImageRef } from "../model/noteImages";
+import {
+  imageMediaType,
+  isImagePath,
+  isRemoteImageRef,
+  normalizeImageRef,
+  resolveImageRef,
+} from "../model/noteImages";
 import { getBrowserFileHandle } from "./browserFolder";
 import type { BrowserDirectoryHandle } from "./browserHandles";
 
@@ -18,27 +24,42 @@ const cache = new Map<string, string>();
 const loading = new Map<string, Promise<string | undefined>>();
 
 /** Called whenever the open universe changes: forgets (and revokes) every loaded image. */
-export function resetImageCache(handle: BrowserDirectoryHandle | undefined): void {
+export function resetImageCache(
+  handle: BrowserDirectoryHandle | undefined,
+): void {
   if (handle === currentHandle) return;
-  for (const url of cache.values()) if (url.startsWith("blob:")) URL.revokeObjectURL(url);
+  for (const url of cache.values())
+    if (url.startsWith("blob:")) URL.revokeObjectURL(url);
   cache.clear();
   generation += 1;
   currentHandle = handle;
 }
 
-async function load(rootPath: string, path: string): Promise<string | undefined> {
+async function load(
+  rootPath: string,
+  path: string,
+): Promise<string | undefined> {
   if (isDesktopApp()) {
-    const base64 = await invoke<string>("read_file_base64", { vaultPath: rootPath, relativePath: path });
+    const base64 = await invoke<string>("read_file_base64", {
+      vaultPath: rootPath,
+      relativePath: path,
+    });
     return `data:${imageMediaType(path)};base64,${base64}`;
   }
   if (!currentHandle) return undefined;
-  const file = await (await getBrowserFileHandle(currentHandle, path, false)).getFile();
+  const file = await (
+    await getBrowserFileHandle(currentHandle, path, false)
+  ).getFile();
   return URL.createObjectURL(file as unknown as Blob);
 }
 
-export function getImageUrl(index: ImageIndex, relativePath: string): Promise<string | undefined> {
+export function getImageUrl(
+  index: ImageIndex,
+  relativePath: string,
+): Promise<string | undefined> {
   const path = normalizeImageRef(relativePath);
-  if (path === undefined || !isImagePath(path)) return Promise.resolve(undefined);
+  if (path === undefined || !isImagePath(path))
+    return Promise.resolve(undefined);
   const started = generation;
   const key = `${started}:${index.rootPath}::${path}`;
   const cached = cache.get(key);
@@ -60,14 +81,22 @@ export function getImageUrl(index: ImageIndex, relativePath: string): Promise<st
   return request;
 }
 
-export function resolveImageUrl(index: ImageIndex, notePath: string, reference: string): Promise<string | undefined> {
+export function resolveImageUrl(
+  index: ImageIndex,
+  notePath: string,
+  reference: string,
+): Promise<string | undefined> {
   if (isRemoteImageRef(reference)) return Promise.resolve(reference.trim());
   const path = resolveImageRef(index, notePath, reference);
-  return path === undefined ? Promise.resolve(undefined) : getImageUrl(index, path);
+  return path === undefined
+    ? Promise.resolve(undefined)
+    : getImageUrl(index, path);
 }
 
 /** The file's bytes in standard Base64, converted in chunks so large images do not overflow the call stack. */
-export async function fileToBase64(file: { arrayBuffer(): Promise<ArrayBuffer> }): Promise<string> {
+export async function fileToBase64(file: {
+  arrayBuffer(): Promise<ArrayBuffer>;
+}): Promise<string> {
   const bytes = new Uint8Array(await file.arrayBuffer());
   let binary = "";
   for (let start = 0; start < bytes.length; start += 32_768) {

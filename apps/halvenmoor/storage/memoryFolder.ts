@@ -1,13 +1,22 @@
 // A folder handle held in memory, with the browser's folder-handle behaviour the notes storage relies on.
-import type { BrowserDirectoryHandle, BrowserFile, BrowserFileHandle, BrowserWritable, PermissionAnswer } from "./browserHandles";
+import type {
+  BrowserDirectoryHandle,
+  BrowserFile,
+  BrowserFileHandle,
+  BrowserWritable,
+  PermissionAnswer,
+} from "./browserHandles";
 
 type Entry = MemoryFile | MemoryFolder;
 
 function checkName(name: string): void {
-  if (name === "" || name === "." || name === ".." || /[/\\\0]/.test(name)) throw new Error(`Invalid file name: ${name}`);
+  if (name === "" || name === "." || name === ".." || /[/\\\0]/.test(name))
+    throw new Error(`Invalid file name: ${name}`);
 }
 
-const toBytes = async (data: string | ArrayBuffer | Uint8Array | Blob): Promise<Uint8Array> => {
+const toBytes = async (
+  data: string | ArrayBuffer | Uint8Array | Blob,
+): Promise<Uint8Array> => {
   if (typeof data === "string") return new TextEncoder().encode(data);
   if (data instanceof Uint8Array) return new Uint8Array(data);
   if (data instanceof ArrayBuffer) return new Uint8Array(data.slice(0));
@@ -65,28 +74,52 @@ export class MemoryFolder implements BrowserDirectoryHandle {
     checkName(name);
     const existing = this.children.get(name);
     if (existing) {
-      if (existing.kind !== kind) throw new Error(`${name} is a ${existing.kind === "file" ? "file" : "directory"}.`);
+      if (existing.kind !== kind)
+        throw new Error(
+          `${name} is a ${existing.kind === "file" ? "file" : "directory"}.`,
+        );
       return existing;
     }
     if (!create) throw new Error(`${name} was not found.`);
-    const entry = kind === "file" ? new MemoryFile(name, new Uint8Array(), Date.now()) : new MemoryFolder(name);
+    const entry =
+      kind === "file"
+        ? new MemoryFile(name, new Uint8Array(), Date.now())
+        : new MemoryFolder(name);
     this.children.set(name, entry);
     return entry;
   }
 
-  async getDirectoryHandle(name: string, options: { create?: boolean } = {}): Promise<MemoryFolder> {
-    return this.find(name, "directory", options.create ?? false) as MemoryFolder;
+  async getDirectoryHandle(
+    name: string,
+    options: { create?: boolean } = {},
+  ): Promise<MemoryFolder> {
+    return this.find(
+      name,
+      "directory",
+      options.create ?? false,
+    ) as MemoryFolder;
   }
 
-  async getFileHandle(name: string, options: { create?: boolean } = {}): Promise<MemoryFile> {
+  async getFileHandle(
+    name: string,
+    options: { create?: boolean } = {},
+  ): Promise<MemoryFile> {
     return this.find(name, "file", options.create ?? false) as MemoryFile;
   }
 
-  async removeEntry(name: string, options: { recursive?: boolean } = {}): Promise<void> {
+  async removeEntry(
+    name: string,
+    options: { recursive?: boolean } = {},
+  ): Promise<void> {
     checkName(name);
     const entry = this.children.get(name);
     if (!entry) throw new Error(`${name} was not found.`);
-    if (entry.kind === "directory" && entry.children.size > 0 && !options.recursive) throw new Error(`${name} is not empty.`);
+    if (
+      entry.kind === "directory" &&
+      entry.children.size > 0 &&
+      !options.recursive
+    )
+      throw new Error(`${name} is not empty.`);
     this.children.delete(name);
   }
 
@@ -102,9 +135,13 @@ export class MemoryFolder implements BrowserDirectoryHandle {
   addFile(path: string, text: string, lastModified = 0): void {
     const segments = path.split("/");
     let folder: MemoryFolder = this;
-    for (const segment of segments.slice(0, -1)) folder = folder.find(segment, "directory", true) as MemoryFolder;
+    for (const segment of segments.slice(0, -1))
+      folder = folder.find(segment, "directory", true) as MemoryFolder;
     const name = segments[segments.length - 1];
     checkName(name);
-    folder.children.set(name, new MemoryFile(name, new TextEncoder().encode(text), lastModified));
+    folder.children.set(
+      name,
+      new MemoryFile(name, new TextEncoder().encode(text), lastModified),
+    );
   }
 }

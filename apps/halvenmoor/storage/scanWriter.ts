@@ -12,7 +12,10 @@ export interface ScanWriteItem {
 
 export interface ScanWriteReport {
   readonly written: readonly string[];
-  readonly skipped: readonly { readonly path: string; readonly message: string }[];
+  readonly skipped: readonly {
+    readonly path: string;
+    readonly message: string;
+  }[];
 }
 
 /** `current` is a fresh snapshot's files, read just before writing. */
@@ -31,11 +34,14 @@ export async function writeScanItems(
       continue;
     }
     try {
-      // The desktop back end also refuses the write when the file changes between this check and the write.
-      await saveVaultFile(target, item.path, item.content, "Could not save file.", item.modifiedMs);
+      // The facade also refuses the write when the file changes between this check and the write.
+      await saveVaultFile(target, item.path, item.content, item.modifiedMs);
       written.push(item.path);
     } catch (error) {
-      skipped.push({ path: item.path, message: error instanceof Error ? error.message : String(error) });
+      skipped.push({
+        path: item.path,
+        message: error instanceof Error ? error.message : String(error),
+      });
     }
   }
   return { written, skipped };

@@ -8,12 +8,12 @@ import {
 import { checkScanStale, type MigrationPlan } from "../model/maintenanceScans";
 import type { PropertiesConfig } from "../model/propertiesConfig";
 import { getValueAtPath } from "../model/propertiesQueries";
-import type { VaultFile } from "../model/vaultSnapshot";
-import type { VaultTarget } from "../storage/vaultStorage";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import {
   readUniverse,
-  saveCheckedFile,
-} from "../workspace/storage/universeStorage";
+  saveVaultFile,
+  type VaultTarget,
+} from "../storage/vaultStorage";
 
 export interface UtilityIo {
   readonly dirtyPaths: () => readonly string[];
@@ -205,6 +205,6 @@ export function universeUtilityIo(
     dirtyPaths,
     readFiles: async () => (await readUniverse(target)).files,
     write: (path, content, expected) =>
-      saveCheckedFile(target, path, content, expected),
+      saveVaultFile(target, path, content, expected),
   };
 }

@@ -8,6 +8,7 @@ import {
   type LocaleOption,
 } from "../../universe/locales";
 import type { UniverseProfile } from "../../universe/universeProfile";
+import { toJsonText } from "../../universe/jsonText";
 
 export interface Localization {
   readonly primaryLocale: string;
@@ -134,5 +135,5 @@ export function universeProfileFileText(
     icon: draft.icon,
     ...(localization ? { localization } : {}),
   };
-  return `${JSON.stringify(profile, null, 2)}\n`;
+  return toJsonText(profile);
 }

@@ -1,5 +1,5 @@
 // Tests' stand-in for a universe folder.
-import type { VaultFile } from "../model/vaultSnapshot";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import type { UtilityIo } from "./applyUtilities";
 
 // A folder of files with times; a write with a stale expected time is refused as the host refuses it.

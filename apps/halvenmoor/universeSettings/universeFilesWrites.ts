@@ -1,9 +1,8 @@
 // Writes the universe settings make outside the front-matter utilities: the profile file and the root note.
 import { isDesktopApp } from "../../suite/web/ui/platform";
 import { universeProfilePath } from "../../universe/universeFiles";
-import { revealPath } from "../explorer/storage/explorerStorage";
 import type { PropertiesConfig } from "../model/propertiesConfig";
-import type { VaultTarget } from "../storage/vaultStorage";
+import { revealPath, type VaultTarget } from "../storage/vaultStorage";
 import { buildUniverseNoteContent } from "../model/newNotes";
 import type { VaultIndex } from "../model/vaultIndex";
 import type { UtilityIo } from "./applyUtilities";

@@ -11,7 +11,7 @@ import {
 } from "react";
 import { listenToHost } from "../../suite/web/hostServices";
 import { registerQuitGuard } from "../../suite/web/quitGuard";
-import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
+import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import {
   isDarkTheme,
   toggleThemeMode,
@@ -28,7 +28,7 @@ import {
   defaultKeybindings,
 } from "../model/editorCommands";
 import { getLiveEntity } from "../model/liveEntity";
-import { getBaseName } from "../model/notePath";
+import { getBaseName } from "../../universe/notePath";
 import {
   moveTextPaneToLine,
   usePaletteShortcuts,
@@ -80,8 +80,8 @@ import { InspectorPanel as InspectorPanelView } from "../inspector/InspectorPane
 import { useInspector } from "../inspector/useInspector";
 import { universeUtilityIo } from "../universeSettings/applyUtilities";
 import { UniverseSettingsSection } from "../universeSettings/UniverseSettingsDialog";
-import { SuiteSettingsPanel } from "../../suite/web/shell/settings/SuiteSettingsPanel";
-import { UpdateSettingsPanel } from "../../suite/web/shell/settings/UpdateSettingsPanel";
+import { SuiteSettingsPanel } from "../../suite/web/ui/settings/SuiteSettingsPanel";
+import { UpdateSettingsPanel } from "../../suite/web/ui/settings/UpdateSettingsPanel";
 import type { SettingsSection } from "../settings/views/SettingsModal";
 import {
   asNotesSettings,

@@ -8,7 +8,7 @@ import {
   Settings,
   Sun,
 } from "lucide-react";
-import { AppIcon } from "../../suite/web/shell/appIcons";
+import { AppIcon } from "../../suite/web/ui/appIcons";
 import { BrandLoadingScreen } from "../../suite/web/ui/BrandLoadingScreen";
 import { UniverseIcon } from "../../suite/web/ui/UniverseIcon";
 import type { ReaderSite } from "../model/readerSite";

@@ -5,7 +5,7 @@ import {
   SlidersHorizontal,
 } from "lucide-react";
 import type { ReactNode, RefObject } from "react";
-import { SuiteMark } from "../../suite/web/shell/SuiteMark";
+import { SuiteMark } from "../../suite/web/ui/SuiteMark";
 import { UniverseIcon } from "../../suite/web/ui/UniverseIcon";
 import {
   graphRoute,

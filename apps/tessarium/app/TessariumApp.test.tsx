@@ -10,7 +10,7 @@ import {
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { filesOf, note } from "../model/fixtures/readerUniverse";
 import { readerSettingsKey } from "../model/readerSettings";
-import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
+import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import { desktopOnlyMessage, TessariumApp } from "./TessariumApp";
 
 const ada = note(

@@ -13,8 +13,8 @@ import {
   browserLanguages,
 } from "../../suite/web/i18n/uiLanguage";
 import { listenToHost } from "../../suite/web/hostServices";
-import { FeedbackDialog } from "../../suite/web/shell/home/FeedbackDialog";
-import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
+import { FeedbackDialog } from "../../suite/web/ui/feedback/FeedbackDialog";
+import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import { isDesktopApp } from "../../suite/web/ui/platform";
 import { hasMaps as siteHasMaps } from "../model/readerMaps";
 import { toForwardSlashes } from "../model/readerPaths";
@@ -75,6 +75,7 @@ import {
   type EditedProfile,
 } from "./settings/UniverseProfileEditor";
 import "../styles/tessarium.css";
+import { pageLocalStorage } from "../../suite/web/ui/pageStorage";
 
 const minimumLoadingMs = 700;
 const appearanceDelayMs = 500;
@@ -89,13 +90,6 @@ export const openMarks = {
   site: "tessarium-open:site",
 } as const;
 
-function localStore(): Storage | undefined {
-  try {
-    return window.localStorage;
-  } catch {
-    return undefined;
-  }
-}
 
 const fileText = (
   files: readonly { relativePath: string; content: string; binary: boolean }[],
@@ -109,7 +103,7 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const suite = suiteChrome?.suiteSettings;
   const sharedPath = suiteChrome?.sharedUniversePath ?? null;
   const [settings, setSettings] = useState<ReaderSettings>(() =>
-    loadReaderSettings(localStore()),
+    loadReaderSettings(pageLocalStorage()),
   );
   const [view, setView] = useState<"home" | "reader">("home");
   const [site, setSite] = useState<ReaderSite | null>(null);
@@ -231,7 +225,7 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       readerFontStack(suite?.primaryFont ?? settings.primaryFont),
     );
     root.style.removeProperty("--ts-accent");
-    saveReaderSettings(localStore(), settings);
+    saveReaderSettings(pageLocalStorage(), settings);
   }, [themeId, suite?.primaryFont, settings]);
 
   // The reading appearance travels with the universe, written once the choices settle.

@@ -2,6 +2,7 @@
 // The note itself is never written here.
 import { changesFolder } from "../../universe/universeFiles";
 import type { ReaderEntity } from "./readerEntities";
+import { toJsonText } from "../../universe/jsonText";
 
 /** The removed lines of the source then the added lines of the draft, between their common start and end. */
 export function lineDiff(source: string, draft: string): string {
@@ -99,7 +100,7 @@ export function buildCorrectionFile({
   };
   return {
     path: `${changesFolder}/${slug}-tessarium-${stamp}.json`,
-    content: `${JSON.stringify(changeSet, null, 2)}\n`,
+    content: toJsonText(changeSet),
   };
 }
 

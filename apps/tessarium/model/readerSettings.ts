@@ -1,6 +1,7 @@
 // The reader's own settings in local storage, and the reading appearance kept with each universe.
 import { appThemes } from "../../suite/web/themes/themeRegistry";
-import { typefaces } from "../../suite/web/shell/typefaces";
+import { typefaces } from "../../suite/web/ui/typefaces";
+import { toJsonText } from "../../universe/jsonText";
 
 export const readerSettingsKey = "tessarium.settings.v1";
 export const readerAppearancePath = ".orvanel/.tessarium/appearance.json";
@@ -162,5 +163,5 @@ export function serializeReaderAppearance(
     theme: settings.theme,
     primaryFont: settings.primaryFont,
   };
-  return `${JSON.stringify(appearance, null, 2)}\n`;
+  return toJsonText(appearance);
 }

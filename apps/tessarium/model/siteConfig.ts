@@ -1,5 +1,6 @@
 // The reader's site configuration, `.orvanel/.tessarium/settings.json`: read with its defaults, written back whole.
 import { readerSiteConfigPath } from "../../universe/universeFiles";
+import { toJsonText } from "../../universe/jsonText";
 
 export const siteConfigPath = readerSiteConfigPath;
 
@@ -68,7 +69,7 @@ export function parseSiteConfig(text: string | undefined, path: string): ReaderS
 }
 
 export function serializeSiteConfig(config: ReaderSiteConfig): string {
-  return `${JSON.stringify(config, null, 2)}\n`;
+  return toJsonText(config);
 }
 
 /** The statuses whose notes are published; a configuration without a usable list publishes canon alone. */

@@ -1,5 +1,6 @@
 // Writing the universe's name and icon back into `.orvanel/universe.json`, keeping its other keys.
 import type { ReaderUniverseProfile } from "./universeProfile";
+import { toJsonText } from "../../universe/jsonText";
 
 export function universeProfileText(
   previous: string | undefined,
@@ -21,5 +22,5 @@ export function universeProfileText(
     ...(trimmed === "" ? {} : { name: trimmed }),
     ...(icon === undefined ? {} : { icon }),
   };
-  return `${JSON.stringify(next, null, 2)}\n`;
+  return toJsonText(next);
 }

@@ -12,7 +12,7 @@ import {
 } from "react";
 import type { EditorView } from "@codemirror/view";
 import type { EditorSettings } from "../../model/notesSettings";
-import { splitFrontmatter } from "../../model/frontMatter";
+import { splitFrontmatter } from "../../../universe/frontMatter";
 import {
   updateTabText,
   type DocumentTab,

@@ -11,15 +11,15 @@ import {
 import type { AppDialogs } from "../../../suite/web/ui/dialogs/DialogProvider";
 import { getPlatformFileLabels } from "../../../suite/web/ui/platform";
 import { isFolderNote } from "../../model/fileTree";
-import { getBaseName, parentPath } from "../../model/notePath";
-import { toSlug } from "../../model/slug";
+import { getBaseName, parentPath } from "../../../universe/notePath";
+import { toSlug } from "../../../universe/slug";
 import type { VaultIndex } from "../../model/vaultIndex";
 import {
   applyPathChanges,
   type PathChange,
 } from "../../workspace/model/pathChange";
 import type { WorkspaceSettings } from "../../workspace/model/workspaceSettings";
-import { vaultRootPath, type VaultTarget } from "../../storage/vaultStorage";
+import { type VaultTarget } from "../../storage/vaultStorage";
 import type { WorkspaceSessionState } from "../../workspace/hooks/useWorkspaceSession";
 import {
   duplicateName,
@@ -37,11 +37,7 @@ import {
   type ExplorerHistory,
   type ExplorerHistoryEntry,
 } from "../model/explorerHistory";
-import {
-  dropIconsUnder,
-  renameIconKeys,
-  setIcon,
-} from "../model/explorerIcons";
+import { dropIconsUnder, renameIconKeys } from "../model/explorerIcons";
 import { isImagePath, isInside } from "../model/explorerTree";
 import {
   newPageText,
@@ -52,7 +48,6 @@ import {
   buildFolderNoteContent,
   renderEntityTemplate,
 } from "../../model/newNotes";
-import { uniqueImageAssetPath } from "../../model/noteImages";
 import {
   planFolderNoteMove,
   planFolderNoteRename,
@@ -61,8 +56,9 @@ import {
   validateMoveTarget,
   type NoteRenamePlan,
 } from "../../model/pathPlans";
-import * as storage from "../storage/explorerStorage";
-import { resetImageCache } from "../../storage/imageLoader";
+import * as storage from "../../storage/vaultStorage";
+import { useExplorerIcons } from "./useExplorerIcons";
+import { useExplorerImages } from "./useExplorerImages";
 import { flushPendingText } from "../../editor/pendingText";
 
 export type ExplorerActionId =
@@ -281,13 +277,18 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           );
           if (!confirmed) return null;
         }
-        const newPath = await storage.movePath(vault, from, toFolder, itemKind);
+        const newPath = await storage.moveVaultPath(
+          vault,
+          from,
+          toFolder,
+          itemKind,
+        );
         const changes: PathChange[] = [
           { fromPath: from, toPath: joinPath(toFolder, name), mode: "tree" },
         ];
         if (notePlan) {
           try {
-            await storage.movePath(
+            await storage.moveVaultPath(
               vault,
               notePlan.oldDescriptionPath,
               toFolder,
@@ -295,7 +296,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             );
           } catch (error) {
             try {
-              await storage.movePath(vault, newPath, oldParent, itemKind);
+              await storage.moveVaultPath(vault, newPath, oldParent, itemKind);
             } catch {
               throw new Error(
                 "The folder note could not be moved and the folder rollback also failed.",
@@ -415,7 +416,9 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             : `${trashLabel} ${name}?`;
       if (!(await dialogs.confirmDialog(question, ask))) return false;
       try {
-        await storage.trashPath(vault, path, kind === "folder");
+        await storage.trashVaultPath(vault, path, {
+          requireEmpty: kind === "folder",
+        });
       } catch (error) {
         // Nothing was deleted: the item stays where it was.
         toast(
@@ -426,7 +429,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       }
       if (note)
         await storage
-          .trashPath(vault, note, false)
+          .trashVaultPath(vault, note, { requireEmpty: false })
           .catch((error) =>
             toast(
               `Folder deleted, but its folder note could not be removed: ${errorText(error)}`,
@@ -483,10 +486,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     if (!vault || !vaultIndex) return null;
     const path = joinPath(folder, fileName);
     if (refuseExisting(path)) return null;
-    await storage.writeFile(
+    await storage.saveVaultFile(
       vault,
       path,
       newPageText(vaultIndex, name),
+      null,
       failure,
     );
     return path;
@@ -536,10 +540,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     const path = `.orvanel/templates/${type}.md`;
     try {
       if (refuseExisting(path)) return;
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         path,
         newTemplateText(type),
+        null,
         "Could not create template.",
       );
       await openCreated(path);
@@ -561,10 +566,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       return;
     }
     try {
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         path,
         buildFolderNoteContent(name),
+        null,
         "Could not create folder description.",
       );
       await openCreated(path);
@@ -603,7 +609,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       ))
     )
       return;
-    await storage.trashPath(vault, note, false);
+    await storage.trashVaultPath(vault, note, { requireEmpty: false });
     session.setTabs((tabs) => tabs.filter((tab) => tab.path !== note));
     if (ref.current.selectedPath === note) ref.current.setSelectedPath(folder);
     await ref.current.reloadVault(folder);
@@ -634,11 +640,12 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         folder: undefined,
         type: "concept",
       });
-      await storage.movePath(vault, note, folder, "file");
-      await storage.writeFile(
+      await storage.moveVaultPath(vault, note, folder, "file");
+      await storage.saveVaultFile(
         vault,
         moved,
         converted,
+        null,
         "Could not update the note's frontmatter.",
       );
       await applyChanges(
@@ -688,19 +695,20 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       });
       let current = path;
       if (name !== `${folderName}.md`)
-        current = await storage.renamePath(
+        current = await storage.renameVaultPath(
           vault,
           path,
           `${folderName}.md`,
           "file",
         );
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         current,
         converted,
+        null,
         "Could not update the note's frontmatter.",
       );
-      await storage.movePath(vault, current, parentPath(folder), "file");
+      await storage.moveVaultPath(vault, current, parentPath(folder), "file");
       await applyChanges(
         [{ fromPath: path, toPath: future, mode: "single" }],
         future,
@@ -723,7 +731,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     answer: string,
   ): Promise<PathChange[]> => {
     const plan = planFolderNoteRename(index()!, folder, answer);
-    await storage.renamePath(vault, folder, answer, "folder");
+    await storage.renameVaultPath(vault, folder, answer, "folder");
     const changes: PathChange[] = [
       {
         fromPath: folder,
@@ -733,16 +741,17 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     ];
     if (plan) {
       if (plan.newDescriptionPath !== plan.oldDescriptionPath)
-        await storage.renamePath(
+        await storage.renameVaultPath(
           vault,
           plan.oldDescriptionPath,
           plan.newFileName,
           "file",
         );
-      await storage.writeFile(
+      await storage.saveVaultFile(
         vault,
         plan.newDescriptionPath,
         plan.content,
+        null,
         "Could not update folder description.",
       );
       changes.push(plan.change);
@@ -782,7 +791,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       let noteRenamed = false;
       try {
         if (folderMoves) {
-          await storage.renamePath(
+          await storage.renameVaultPath(
             vault,
             plan.folderPath!,
             plan.newName,
@@ -791,33 +800,35 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
           folderRenamed = true;
         }
         if (noteMoves) {
-          await storage.renamePath(vault, path, plan.newFileName, "file");
+          await storage.renameVaultPath(vault, path, plan.newFileName, "file");
           noteRenamed = true;
         }
-        await storage.writeFile(
+        await storage.saveVaultFile(
           vault,
           plan.newNotePath,
           plan.diskContent,
+          null,
           "Could not update the renamed document.",
         );
       } catch (error) {
         try {
           if (noteRenamed) {
-            await storage.renamePath(
+            await storage.renameVaultPath(
               vault,
               plan.newNotePath,
               getBaseName(path),
               "file",
             );
-            await storage.writeFile(
+            await storage.saveVaultFile(
               vault,
               path,
               file.content,
+              null,
               "Could not save file.",
             );
           }
           if (folderRenamed)
-            await storage.renamePath(
+            await storage.renameVaultPath(
               vault,
               plan.newFolderPath!,
               getBaseName(plan.folderPath!),
@@ -892,7 +903,12 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         : [
             {
               fromPath: path,
-              toPath: await storage.renamePath(vault, path, newName, "file"),
+              toPath: await storage.renameVaultPath(
+                vault,
+                path,
+                newName,
+                "file",
+              ),
               mode: "single" as const,
             },
           ];
@@ -932,7 +948,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         toast("Cannot undo: file was permanently deleted.", "warning");
       } else {
         const { oldPath, newPath } = top.data;
-        const restored = await storage.renamePath(
+        const restored = await storage.renameVaultPath(
           vault,
           newPath,
           getBaseName(oldPath),
@@ -998,7 +1014,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     return () => window.removeEventListener("keydown", onKey);
   }, [undoExplorerAction, redoExplorerAction]);
 
-  // ---- favourites and icons
+  // ---- favourites
 
   const toggleFavorite = useCallback((path: string) => {
     ref.current.setSettings((current) => {
@@ -1010,72 +1026,11 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     });
   }, []);
 
-  const setCustomIcon = useCallback((path: string, name: string) => {
-    const map = setIcon(ref.current.settings.explorer.customIcons, path, name);
-    ref.current.setSettings((current) => ({
-      ...current,
-      explorer: { ...current.explorer, customIcons: map },
-    }));
-    const vault = target();
-    if (vault) storage.saveExplorerIcons(vault, map).catch(() => undefined);
-    toast(`Icon changed to ${name}`, "success");
-  }, []);
+  const { setCustomIcon } = useExplorerIcons(ref);
 
-  // The universe's stored icons replace the setting when there are any.
-  const rootTarget = options.targetRef.current;
-  const rootPath = rootTarget ? vaultRootPath(rootTarget) : null;
-  useEffect(() => {
-    const vault = target();
-    if (!vault) return;
-    let current = true;
-    resetImageCache(vault.kind === "browser" ? vault.root : undefined);
-    void storage.readExplorerIcons(vault).then((map) => {
-      if (current && Object.keys(map).length > 0)
-        ref.current.setSettings((settings) => ({
-          ...settings,
-          explorer: { ...settings.explorer, customIcons: map },
-        }));
-    });
-    return () => {
-      current = false;
-    };
-  }, [rootPath]);
+  // ---- the image preview
 
-  // ---- images
-
-  const persistImageFile = useCallback(
-    async (file: File): Promise<string | null> => {
-      const vault = target();
-      const vaultIndex = index();
-      if (!vault || !vaultIndex) return null;
-      try {
-        const existing = new Set(
-          vaultIndex.files.map((item) => item.relativePath),
-        );
-        const path = uniqueImageAssetPath(existing, file.name);
-        await storage.saveImageFile(vault, path, file);
-        await ref.current.reloadVault();
-        toast(`Inserted image: ${path}`, "success");
-        return path;
-      } catch (error) {
-        console.error("[persistImageFile] Error:", error);
-        toast(errorText(error) || "Could not insert image.", "error");
-        return null;
-      }
-    },
-    [],
-  );
-
-  /** The picked image stored in the universe, with its file name (without extension) as alternative text. */
-  const requestImage = useCallback(async (): Promise<{
-    path: string;
-    alt: string;
-  } | null> => {
-    const file = await chooseImageFile();
-    if (!file) return null;
-    const path = await persistImageFile(file);
-    return path ? { path, alt: file.name.replace(/\.[^.]*$/, "") } : null;
-  }, [persistImageFile]);
+  const { persistImageFile, requestImage } = useExplorerImages(ref);
 
   /** Images open in the preview; every other file in its tab. */
   const selectPath = useCallback((path: string) => {
@@ -1132,7 +1087,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             if (!answer) return;
             const created = joinPath(folder, `${toSlug(answer)}.md`);
             if (refuseExisting(created)) return;
-            await storage.createEntity(vault, {
+            await storage.createVaultEntity(vault, {
               parentPath: folder,
               entityType: templateType,
               name: answer,
@@ -1156,7 +1111,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             if (!answer) return;
             const created = joinPath(folder, answer);
             if (refuseExisting(created)) return;
-            await storage.createFolder(vault, created);
+            await storage.createVaultFolder(vault, created);
             recordAction({
               type: "create",
               data: { path: created, kind: "folder", parentPath: folder },
@@ -1175,7 +1130,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             return;
           case "duplicate": {
             const name = duplicateName(path, itemKind, anyExists);
-            const copy = await storage.duplicatePath(
+            const copy = await storage.duplicateVaultPath(
               vault,
               path,
               itemKind,
@@ -1285,27 +1240,3 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
 }
 
 export type ExplorerOperations = ReturnType<typeof useExplorerOperations>;
-
-/** The system's file chooser for one image; nothing when it was cancelled (no file 400 ms after focus returns). */
-export function chooseImageFile(): Promise<File | null> {
-  return new Promise((resolve) => {
-    const input = document.createElement("input");
-    input.type = "file";
-    input.accept = "image/*";
-    input.style.display = "none";
-    let settled = false;
-    const finish = (file: File | null) => {
-      if (settled) return;
-      settled = true;
-      window.removeEventListener("focus", onFocus);
-      input.remove();
-      resolve(file);
-    };
-    const onFocus = () =>
-      setTimeout(() => finish(input.files?.[0] ?? null), 400);
-    input.addEventListener("change", () => finish(input.files?.[0] ?? null));
-    window.addEventListener("focus", onFocus);
-    document.body.append(input);
-    input.click();
-  });
-}

@@ -1,7 +1,7 @@
 // The displayable URL of a universe image, loaded through the shared image cache.
 import { useEffect, useState } from "react";
 import { getImageUrl } from "../../storage/imageLoader";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 
 export interface ImageUrlState {
   readonly url: string;

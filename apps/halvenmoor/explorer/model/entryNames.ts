@@ -1,5 +1,5 @@
 // Names typed for new or renamed pages and folders, checked before any command runs.
-import { getBaseName, parentPath } from "../../model/notePath";
+import { getBaseName, parentPath } from "../../../universe/notePath";
 
 export const NAME_EMPTY = "Name cannot be empty.";
 export const NAME_HAS_SEPARATOR = 'Name cannot contain "/" or "\\".';

@@ -3,6 +3,7 @@ import {
   applyPathChanges,
   type PathChange,
 } from "../../workspace/model/pathChange";
+import { toIndentedJson } from "../../../universe/jsonText";
 
 export const ICON_NAMES = [
   "default",
@@ -98,8 +99,7 @@ export function parseIconMap(text: string | null | undefined): IconMap {
   }
 }
 
-export const serializeIconMap = (map: IconMap): string =>
-  JSON.stringify(map, null, 2);
+export const serializeIconMap = (map: IconMap): string => toIndentedJson(map);
 
 /** The `default` icon means no entry. */
 export function setIcon(map: IconMap, path: string, name: string): IconMap {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildVaultIndex } from "../../model/vaultIndex";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import {
   duplicateName,
   nameProblem,

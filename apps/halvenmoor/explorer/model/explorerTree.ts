@@ -1,7 +1,7 @@
 // What the explorer shows: the tree of "All Files" and "Images", its flattened rows, and the
 // expanded-folder rules of the tree actions.
 import { buildFileTree, type FileTreeNode } from "../../model/fileTree";
-import { parentPath } from "../../model/notePath";
+import { parentPath } from "../../../universe/notePath";
 import type { VaultIndex } from "../../model/vaultIndex";
 import { imageAssetsFolder, isImagePath } from "../../model/noteImages";
 import { tagColors } from "../../palette/paletteEntries";

@@ -22,7 +22,7 @@ import {
   type ContextMenuEntry,
 } from "../../../suite/web/ui/menus/ContextMenu";
 import { getPlatformFileLabels } from "../../../suite/web/ui/platform";
-import { getBaseName, parentPath } from "../../model/notePath";
+import { getBaseName, parentPath } from "../../../universe/notePath";
 import type { VaultIndex } from "../../model/vaultIndex";
 import type { WorkspaceSettings } from "../../workspace/model/workspaceSettings";
 import type { ExplorerSection } from "../../model/notesSettings";

@@ -4,8 +4,8 @@ import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { useUiTexts } from "../../../suite/web/i18n/UiLanguageProvider";
 import { fillText } from "../../../suite/web/i18n/fillText";
-import { getBaseName } from "../../model/notePath";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import { getBaseName } from "../../../universe/notePath";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import { useImageUrl } from "../hooks/useImageUrl";
 
 export interface ImagePreviewDialogProps {

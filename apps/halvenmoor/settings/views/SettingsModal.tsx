@@ -14,7 +14,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
-import type { SuiteSettings } from "../../../suite/web/shell/suiteChrome";
+import type { SuiteSettings } from "../../../suite/web/ui/suiteChrome";
 import { getTheme } from "../../../suite/web/themes/themeRegistry";
 import type { NotesAppSettings } from "../notesSettingsStore";
 import { AppearanceBehavior } from "./AppearanceBehavior";

@@ -3,7 +3,7 @@ import { useCallback, useMemo, useRef } from "react";
 import {
   listCanonChangeSets,
   type ListedCanonChangeSet,
-} from "../../model/canonChangeSet";
+} from "../../../universe/canonChangeSet";
 import { toJsonText } from "../../../universe/jsonText";
 import type { VaultIndex } from "../../model/vaultIndex";
 import {
@@ -11,8 +11,7 @@ import {
   changeSetRecord,
   decideApply,
 } from "../model/changeSets";
-import { saveCheckedFile } from "../storage/universeStorage";
-import type { VaultTarget } from "../../storage/vaultStorage";
+import { saveVaultFile, type VaultTarget } from "../../storage/vaultStorage";
 
 const errorText = (error: unknown): string | null =>
   error instanceof Error ? error.message : error ? String(error) : null;
@@ -42,7 +41,7 @@ export function useChangeSets(options: ChangeSetOptions) {
       const target = optionsRef.current.targetRef.current;
       if (!target) return;
       const text = toJsonText(changeSetRecord(set, patch, new Date()));
-      await saveCheckedFile(
+      await saveVaultFile(
         target,
         set.path,
         text,
@@ -74,7 +73,7 @@ export function useChangeSets(options: ChangeSetOptions) {
           showToast(APPLY_CONFLICT, "warning");
           return;
         }
-        await saveCheckedFile(
+        await saveVaultFile(
           target,
           set.target.path,
           set.proposed.content,

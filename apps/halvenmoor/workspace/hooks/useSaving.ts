@@ -1,6 +1,9 @@
 // Explicit saves of tabs, metadata autosave, and closing tabs that hold unsaved text one question at a time.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { joinFrontmatter, splitFrontmatter } from "../../model/frontMatter";
+import {
+  joinFrontmatter,
+  splitFrontmatter,
+} from "../../../universe/frontMatter";
 import {
   nextActiveAfterClose,
   markTabSaved,
@@ -20,13 +23,11 @@ import {
   cancelCloseQueue,
   CHANGED_EXTERNALLY_METADATA,
   idleCloseQueue,
-  saveRequest,
   type CloseQueue,
 } from "../model/saveRules";
 import { pruneTabGroups } from "../model/tabGroups";
-import { saveCheckedFile } from "../storage/universeStorage";
 import {
-  saveFileAtPath,
+  saveNoteFile,
   VaultWriteRefused,
   type VaultTarget,
 } from "../../storage/vaultStorage";
@@ -85,24 +86,7 @@ export function useSaving(options: SavingOptions) {
     performance.mark("hm:save:start");
     try {
       const target = targetRef.current;
-      const modifiedMs =
-        target?.kind === "browser"
-          ? await saveCheckedFile(
-              target,
-              tab.path,
-              written,
-              tab.modifiedMs,
-              "Save failed.",
-            )
-          : await (async () => {
-              const request = saveRequest(tab);
-              return saveFileAtPath(
-                request.path,
-                request.content,
-                "Save failed.",
-                request.expectedModifiedMs,
-              );
-            })();
+      const modifiedMs = await saveNoteFile(target, tab, "Save failed.");
       // What was typed while the write ran stays unsaved.
       flushPendingText(path);
       session.setTabs((tabs) =>
@@ -268,22 +252,13 @@ export function useSaving(options: SavingOptions) {
     const target = targetRef.current;
     if (target?.kind !== "browser" && !tab.absolutePath) return;
     try {
-      const modifiedMs =
-        target?.kind === "browser"
-          ? await saveCheckedFile(
-              target,
-              path,
-              text,
-              tab.modifiedMs,
-              "Could not save metadata.",
-              CHANGED_EXTERNALLY_METADATA,
-            )
-          : await saveFileAtPath(
-              tab.absolutePath as string,
-              text,
-              "Could not save metadata.",
-              tab.modifiedMs ?? null,
-            );
+      // The tab holds exactly `text` (checked above), so the tab is what is written.
+      const modifiedMs = await saveNoteFile(
+        target,
+        tab,
+        "Could not save metadata.",
+        CHANGED_EXTERNALLY_METADATA,
+      );
       // The new time is recorded even when the text moved on, so the next save is not refused.
       session.setTabs((tabs) =>
         tabs.map((candidate) =>

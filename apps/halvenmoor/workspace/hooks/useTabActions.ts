@@ -8,7 +8,7 @@ import {
 } from "react";
 import type { ContextMenuEntry } from "../../../suite/web/ui/menus/ContextMenu";
 import { isFolderNote } from "../../model/fileTree";
-import { getBaseName } from "../../model/notePath";
+import { getBaseName } from "../../../universe/notePath";
 import type { DockDocumentInfo } from "../dock/DockWorkspace";
 import {
   activateDockTab,

@@ -10,7 +10,7 @@ import {
   type SetStateAction,
 } from "react";
 import { buildVaultIndex, type VaultIndex } from "../../model/vaultIndex";
-import type { VaultReadResult } from "../../model/vaultSnapshot";
+import type { VaultReadResult } from "../../../universe/vaultSnapshot";
 import { isDesktopApp } from "../../../suite/web/ui/platform";
 import type { LayoutPreset } from "../model/dockLayout";
 import type { PathChange } from "../model/pathChange";
@@ -27,8 +27,6 @@ import {
   pickBrowserFolder,
   pickDesktopFolder,
   readUniverse,
-} from "../storage/universeStorage";
-import {
   saveVaultFile,
   vaultRootPath,
   type VaultTarget,
@@ -97,6 +95,7 @@ async function copyAppearance(source: string, root: string): Promise<void> {
       { kind: "desktop", rootPath: root },
       notesAppearancePath,
       file.content,
+      null,
       "Could not copy universe appearance.",
     );
   } catch (error) {

@@ -17,8 +17,8 @@ import {
   startingProfile,
 } from "../model/universeLifecycle";
 import type { WorkspaceSettings } from "../model/workspaceSettings";
-import { saveCheckedFile } from "../storage/universeStorage";
-import type { VaultTarget } from "../../storage/vaultStorage";
+import { saveVaultFile, type VaultTarget } from "../../storage/vaultStorage";
+import { toJsonText } from "../../../universe/jsonText";
 
 type Toast = (
   message: string,
@@ -45,8 +45,10 @@ async function write(
   text: string,
   fallback: string,
 ): Promise<void> {
-  const current = index.files.find((file) => file.relativePath === relativePath);
-  await saveCheckedFile(
+  const current = index.files.find(
+    (file) => file.relativePath === relativePath,
+  );
+  await saveVaultFile(
     target,
     relativePath,
     text,
@@ -110,8 +112,14 @@ export function useUniverseServices(options: ServicesOptions) {
 
   const saveUniverseProfile = useCallback(
     async (profile: UniverseProfile): Promise<void> => {
-      const { indexRef, targetRef, replaceIndex, refreshVault, fail, showToast } =
-        optionsRef.current;
+      const {
+        indexRef,
+        targetRef,
+        replaceIndex,
+        refreshVault,
+        fail,
+        showToast,
+      } = optionsRef.current;
       const index = indexRef.current;
       const target = targetRef.current;
       if (!index || !target) return;
@@ -126,7 +134,7 @@ export function useUniverseServices(options: ServicesOptions) {
           target,
           index,
           universeProfilePath,
-          `${JSON.stringify(written, null, 2)}\n`,
+          toJsonText(written),
           "Could not save universe profile.",
         );
         replaceIndex((current) => ({ ...current, universeProfile: written }));
@@ -205,7 +213,7 @@ export function useAppearanceSync(
       const forget = () => {
         if (appearanceRef.current === text) appearanceRef.current = null;
       };
-      saveCheckedFile(target, notesAppearancePath, text, null).catch(forget);
+      saveVaultFile(target, notesAppearancePath, text, null).catch(forget);
     }, 500);
     return () => window.clearTimeout(timer);
     // Only the parts of the settings that make up the look start a write.

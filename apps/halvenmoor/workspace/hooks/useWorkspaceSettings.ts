@@ -6,28 +6,21 @@ import {
   SETTINGS_KEY,
   type WorkspaceSettings,
 } from "../model/workspaceSettings";
-
-function pageStorage(): Storage | undefined {
-  try {
-    return typeof window === "undefined" ? undefined : window.localStorage;
-  } catch {
-    return undefined;
-  }
-}
+import {
+  pageLocalStorage,
+  writeStored,
+} from "../../../suite/web/ui/pageStorage";
 
 export function useWorkspaceSettings() {
   const [settings, setSettings] = useState<WorkspaceSettings>(() =>
-    loadWorkspaceSettings(pageStorage()),
+    loadWorkspaceSettings(pageLocalStorage()),
   );
   useEffect(() => {
-    try {
-      pageStorage()?.setItem(
-        SETTINGS_KEY,
-        serializeWorkspaceSettings(settings),
-      );
-    } catch (error) {
-      console.error("Could not store the notes settings:", error);
-    }
+    writeStored(
+      pageLocalStorage(),
+      SETTINGS_KEY,
+      serializeWorkspaceSettings(settings),
+    );
   }, [settings]);
   return [settings, setSettings] as const;
 }

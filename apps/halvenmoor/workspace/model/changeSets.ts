@@ -1,7 +1,7 @@
 // Applying or dismissing a proposal of new note text from another application.
-import type { ListedCanonChangeSet } from "../../model/canonChangeSet";
+import type { ListedCanonChangeSet } from "../../../universe/canonChangeSet";
 import { positionalLineDiff } from "../../model/lineDiff";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 
 export const APPLY_CONFLICT =
   "The Canon source changed or is missing; the proposal is now conflicted.";

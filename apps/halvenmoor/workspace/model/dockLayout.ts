@@ -1,6 +1,6 @@
 // The dock: a binary tree of splits whose leaves are tab groups. Every operation is a pure function
 // from layout to layout; the view only draws the tree and turns gestures into moves.
-import { noteBaseName } from "../../model/notePath";
+import { noteBaseName } from "../../../universe/notePath";
 import { applyPathChanges, type PathChange } from "./pathChange";
 
 export type PanelKind =

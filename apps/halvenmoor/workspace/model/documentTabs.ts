@@ -1,8 +1,8 @@
 // Open documents: one record per note, its text against the text last read or written.
-import { noteBaseName } from "../../model/notePath";
-import { replaceBodyKeepingFrontmatter } from "../../model/frontMatter";
+import { noteBaseName } from "../../../universe/notePath";
+import { replaceBodyKeepingFrontmatter } from "../../../universe/frontMatter";
 import { templatesFolderPrefix } from "../../model/templates";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import { browserRootPrefix } from "../../storage/browserFolder";
 
 export type TabMode = "write" | "source";

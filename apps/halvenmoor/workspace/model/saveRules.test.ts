@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { ListedCanonChangeSet } from "../../model/canonChangeSet";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { ListedCanonChangeSet } from "../../../universe/canonChangeSet";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import { changeSetDiff, changeSetRecord, decideApply } from "./changeSets";
 import { createTab, markTabSaved } from "./documentTabs";
 import {

@@ -17,7 +17,7 @@ import {
   type PropertiesConfig,
   type PropertyType,
 } from "../../model/propertiesConfig";
-import { serializePropertiesConfig } from "../../model/propertiesConfigFile";
+import { propertiesConfigFileText } from "../../model/propertiesConfigFile";
 import { normalizePropertiesConfig } from "../../model/propertiesNormalization";
 import { validatePropertiesConfig } from "../../model/propertiesValidation";
 import {
@@ -53,7 +53,10 @@ export function withUniverseAppearance(
   appearance: VaultAppearanceSettings | undefined,
 ): WorkspaceSettings {
   if (!appearance) return settings;
-  const carrier = applyAppearanceSettings(asNotesSettings(settings), appearance);
+  const carrier = applyAppearanceSettings(
+    asNotesSettings(settings),
+    appearance,
+  );
   return {
     ...settings,
     theme: carrier.theme,
@@ -72,7 +75,9 @@ export function withUniverseAppearance(
 /** The text remembered as the universe's appearance file when a snapshot opens it. */
 export function rememberedAppearance(index: VaultIndex): string | null {
   // Written by the same serialiser as `appearanceText`, so an unchanged look compares equal.
-  return index.vaultAppearanceSettings ? serializeAppearanceSettings(index.vaultAppearanceSettings) : null;
+  return index.vaultAppearanceSettings
+    ? serializeAppearanceSettings(index.vaultAppearanceSettings)
+    : null;
 }
 
 /** Recent desktop universes not marked missing: where a new universe may take its look from. */
@@ -122,7 +127,7 @@ export function preparePropertiesConfig(
   return {
     ok: true,
     config: normalized,
-    text: `${serializePropertiesConfig(normalized)}\n`,
+    text: propertiesConfigFileText(normalized),
   };
 }
 

@@ -1,6 +1,6 @@
 // What the workspace remembers per universe, and how the workspace is rebuilt around a new snapshot.
 import type { VaultIndex } from "../../model/vaultIndex";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import {
   activateDockTab,
   defaultLayout,

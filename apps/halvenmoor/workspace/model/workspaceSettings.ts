@@ -6,7 +6,7 @@ import {
   type EditorSettings,
   type ExplorerSettings,
 } from "../../model/notesSettings";
-import { getBaseName } from "../../model/notePath";
+import { getBaseName } from "../../../universe/notePath";
 import {
   parseNotesSettings,
   serializeNotesSettings,

@@ -1,8 +1,8 @@
 // Proposals of other applications, with the difference each would make and the two actions.
 import { useState } from "react";
 import { ModalDialog } from "../../../suite/web/ui/dialogs/ModalDialog";
-import type { ListedCanonChangeSet } from "../../model/canonChangeSet";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { ListedCanonChangeSet } from "../../../universe/canonChangeSet";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import { changeSetDiff, isActionable } from "../model/changeSets";
 
 interface CanonChangesDialogProps {

@@ -6,7 +6,7 @@ import {
   type NoteEditorPaneProps,
 } from "../../editor/views/NoteEditorPane";
 import { BASE_VARIANT } from "../../inspector/variants";
-import { splitFrontmatter } from "../../model/frontMatter";
+import { splitFrontmatter } from "../../../universe/frontMatter";
 import { parseFrontmatter } from "../../model/frontMatterEdits";
 import { getLiveEntity } from "../../model/liveEntity";
 import type { VaultIndex } from "../../model/vaultIndex";

@@ -4,7 +4,7 @@ import type { CSSProperties, ReactNode } from "react";
 import { ContextMenu } from "../../../suite/web/ui/menus/ContextMenu";
 import { useContextMenu } from "../../../suite/web/ui/menus/useContextMenu";
 import { UniverseIcon } from "../../../suite/web/ui/UniverseIcon";
-import { AppIcon } from "../../../suite/web/shell/appIcons";
+import { AppIcon } from "../../../suite/web/ui/appIcons";
 import { FeedbackButton } from "../../chrome/FeedbackButton";
 import {
   canOpenRecent,

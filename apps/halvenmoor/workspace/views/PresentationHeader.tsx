@@ -1,6 +1,6 @@
 // The note's presentation above its text: cover, portrait, type and name.
 import { useImageUrl } from "../../explorer/hooks/useImageUrl";
-import type { VaultFile } from "../../model/vaultSnapshot";
+import type { VaultFile } from "../../../universe/vaultSnapshot";
 import type { DocumentPresentation } from "../model/documentPresentation";
 import "../../styles/documentPresentation.css";
 

@@ -1,7 +1,7 @@
 import { FloatingFocusManager, useClick, useDismiss, useFloating, useInteractions, useRole } from "@floating-ui/react";
 import { useState, type KeyboardEvent } from "react";
-import { SuiteMark } from "./SuiteMark";
-import { appDescriptors, appIds, type AppId } from "./suiteApps";
+import { SuiteMark } from "../ui/SuiteMark";
+import { appDescriptors, appIds, type AppId } from "../ui/suiteApps";
 
 interface SuiteAppSwitcherProps {
   activeApp: AppId;

@@ -1,6 +1,6 @@
-import { AppIcon } from "./appIcons";
-import { SuiteMark } from "./SuiteMark";
-import { appDescriptors, type AppId } from "./suiteApps";
+import { AppIcon } from "../ui/appIcons";
+import { SuiteMark } from "../ui/SuiteMark";
+import { appDescriptors, type AppId } from "../ui/suiteApps";
 
 export function SuiteIntro({ app }: { app: AppId | null }) {
   const descriptor = app ? appDescriptors[app] : null;

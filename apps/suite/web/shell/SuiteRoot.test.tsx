@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
-import type { SuiteChrome } from "./suiteChrome";
+import type { SuiteChrome } from "../ui/suiteChrome";
 import { SuiteRoot } from "./SuiteRoot";
 
 // The shell is tested with every application standing in as its placeholder.
@@ -81,7 +81,7 @@ async function flush() {
 
 // Loaded once before the tests, so that their first showing does not wait on the test runner's transform.
 beforeAll(async () => {
-  await Promise.all([import("./update/UpdatePopup"), import("./SuiteAppSwitcher"), import("../versionControl/VersionControlDialog"), import("./home/FeedbackDialog")]);
+  await Promise.all([import("./update/UpdatePopup"), import("./SuiteAppSwitcher"), import("../versionControl/VersionControlDialog"), import("../ui/feedback/FeedbackDialog")]);
 });
 
 // The reader's code is loaded when it is first shown: resolves once it is in and rendered.

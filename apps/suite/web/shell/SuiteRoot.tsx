@@ -32,19 +32,19 @@ import {
   showHome,
   type ShellState,
 } from "./shellState";
-import { appIds, type AppId } from "./suiteApps";
-import type { SuiteChrome, SuiteSettings, UnsavedWorkCheck } from "./suiteChrome";
+import { appIds, type AppId } from "../ui/suiteApps";
+import type { SuiteChrome, SuiteSettings, UnsavedWorkCheck } from "../ui/suiteChrome";
 import { SuiteIntro } from "./SuiteIntro";
 import type { SuiteMenuAction } from "./suiteMenu";
-import { pageLocalStorage } from "./suiteStorage";
+import { pageLocalStorage } from "../ui/pageStorage";
 import { SuiteTransition } from "./SuiteTransition";
-import { typefaceStack } from "./typefaces";
-import { errorText, updatePlatform, updatePopupVisible } from "./updateState";
+import { typefaceStack } from "../ui/typefaces";
+import { errorText, updatePlatform, updatePopupVisible } from "../ui/update/updateState";
 
 // Rarely shown parts of the shell load when first shown, so the first script holds only what the
 // first screen needs. The app switcher comes with an application, whose own code loads then too.
 const VersionControlDialog = lazy(() => import("../versionControl/VersionControlDialog").then((module) => ({ default: module.VersionControlDialog })));
-const FeedbackDialog = lazy(() => import("./home/FeedbackDialog").then((module) => ({ default: module.FeedbackDialog })));
+const FeedbackDialog = lazy(() => import("../ui/feedback/FeedbackDialog").then((module) => ({ default: module.FeedbackDialog })));
 const UpdatePopup = lazy(() => import("./update/UpdatePopup").then((module) => ({ default: module.UpdatePopup })));
 const SuiteAppSwitcher = lazy(() => import("./SuiteAppSwitcher").then((module) => ({ default: module.SuiteAppSwitcher })));
 const HalvenmoorApp = lazy(() => import("../../../halvenmoor/workspace/HalvenmoorApp").then((module) => ({ default: module.HalvenmoorApp })));

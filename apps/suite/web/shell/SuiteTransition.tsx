@@ -1,6 +1,6 @@
-import { AppIcon } from "./appIcons";
-import { SuiteIcon } from "./artwork/SuiteIcon";
-import { appDescriptors, type AppId } from "./suiteApps";
+import { AppIcon } from "../ui/appIcons";
+import { SuiteIcon } from "../ui/artwork/SuiteIcon";
+import { appDescriptors, type AppId } from "../ui/suiteApps";
 
 export function SuiteTransition({ app }: { app: AppId }) {
   const descriptor = appDescriptors[app];

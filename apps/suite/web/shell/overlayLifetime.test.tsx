@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import type { SuiteChrome } from "./suiteChrome";
+import type { SuiteChrome } from "../ui/suiteChrome";
 import { SuiteRoot } from "./SuiteRoot";
 
 // An application that never finishes loading.

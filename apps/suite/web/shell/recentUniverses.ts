@@ -1,4 +1,5 @@
-import { readStored, suiteKeys, type KeyValueStore } from "./suiteStorage";
+import { suiteKeys } from "./suiteStorage";
+import { readStored, type KeyValueStore } from "../ui/pageStorage";
 
 export const MAX_RECENT_UNIVERSES = 8;
 

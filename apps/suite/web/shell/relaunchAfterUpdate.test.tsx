@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useEffect } from "react";
-import type { SuiteChrome } from "./suiteChrome";
+import type { SuiteChrome } from "../ui/suiteChrome";
 import { SuiteRoot } from "./SuiteRoot";
 
 // An application with unsaved text, standing in for the real ones.
@@ -54,7 +54,7 @@ async function flush() {
 
 // Loaded once before the tests, so that their first showing does not wait on the test runner's transform.
 beforeAll(async () => {
-  await Promise.all([import("./update/UpdatePopup"), import("./SuiteAppSwitcher"), import("../versionControl/VersionControlDialog"), import("./home/FeedbackDialog")]);
+  await Promise.all([import("./update/UpdatePopup"), import("./SuiteAppSwitcher"), import("../versionControl/VersionControlDialog"), import("../ui/feedback/FeedbackDialog")]);
 });
 
 beforeEach(() => {

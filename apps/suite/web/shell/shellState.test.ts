@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { routeApp } from "./suiteApps";
+import { routeApp } from "../ui/suiteApps";
 import { baseName, readRecentUniverses } from "./recentUniverses";
 import {
   chooseUniverse,
@@ -11,7 +11,7 @@ import {
   showHome,
   type ShellState,
 } from "./shellState";
-import { normalizePrimaryFont } from "./typefaces";
+import { normalizePrimaryFont } from "../ui/typefaces";
 
 function memoryStore(entries: Record<string, string> = {}) {
   const values = new Map(Object.entries(entries));

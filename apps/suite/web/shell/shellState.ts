@@ -1,7 +1,8 @@
 // The suite shell's state and its rules, as pure functions. Storage and timers live in SuiteRoot.
-import { appIds, routeApp, type AppId } from "./suiteApps";
+import { appIds, routeApp, type AppId } from "../ui/suiteApps";
 import { readRecentUniverses, rememberUniverse } from "./recentUniverses";
-import { readStored, suiteKeys, type KeyValueStore } from "./suiteStorage";
+import { suiteKeys } from "./suiteStorage";
+import { readStored, type KeyValueStore } from "../ui/pageStorage";
 
 // `boot` true is the intro, false the switch transition.
 export interface Overlay {

@@ -1,5 +1,5 @@
 // What a choice of the suite's native menu asks the shell to do, read from the item's id.
-import { isAppId, type AppId } from "./suiteApps";
+import { isAppId, type AppId } from "../ui/suiteApps";
 
 export type SuiteMenuAction =
   | { readonly kind: "app"; readonly app: AppId }

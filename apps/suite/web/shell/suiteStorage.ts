@@ -1,5 +1,4 @@
-// The suite's own keys in the page's local storage. Reads and writes never throw: storage can be
-// unavailable or full, and the shell then runs on defaults.
+// The suite's own keys in the page's storage.
 
 export const suiteKeys = {
   activeApp: "orvanel-vorne-suite.activeApp",
@@ -12,38 +11,5 @@ export const suiteKeys = {
   localePreference: "orvanel-vorne-suite.localePreference",
 } as const;
 
-export const feedbackPromptSessionKey = "orvanel-vorne-suite.feedbackPromptSession";
-
-export type KeyValueStore = Pick<Storage, "getItem" | "setItem" | "removeItem">;
-
-export function readStored(store: KeyValueStore | undefined, key: string): string | null {
-  try {
-    return store?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
-export function writeStored(store: KeyValueStore | undefined, key: string, value: string): void {
-  try {
-    store?.setItem(key, value);
-  } catch {
-    // Nothing to do: the value lives on in memory for this session.
-  }
-}
-
-export function pageLocalStorage(): KeyValueStore | undefined {
-  try {
-    return typeof window === "undefined" ? undefined : window.localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
-export function pageSessionStorage(): KeyValueStore | undefined {
-  try {
-    return typeof window === "undefined" ? undefined : window.sessionStorage;
-  } catch {
-    return undefined;
-  }
-}
+export const feedbackPromptSessionKey =
+  "orvanel-vorne-suite.feedbackPromptSession";

@@ -1,7 +1,7 @@
 // The start-up screen of an application while its universe is read: its mark, name and line, and
 // what it is doing. Each application styles it under its own root.
-import { AppIcon } from "../shell/appIcons";
-import type { AppId } from "../shell/suiteApps";
+import { AppIcon } from "./appIcons";
+import type { AppId } from "./suiteApps";
 
 export function BrandLoadingScreen({
   app,

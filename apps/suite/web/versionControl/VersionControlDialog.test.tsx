@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import type { VersionControlStatus } from "../shell/versionControlSummary";
+import type { VersionControlStatus } from "./versionControlSummary";
 import { VersionControlDialog } from "./VersionControlDialog";
 
 const ROOT = "/home/ada/Aldemar";

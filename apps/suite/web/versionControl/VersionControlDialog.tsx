@@ -1,6 +1,6 @@
 import { FloatingFocusManager, useFloating } from "@floating-ui/react";
 import { Check, CircleAlert, Cloud, GitBranch, GitFork, RefreshCw, Upload, X } from "lucide-react";
-import type { VersionControlStatus } from "../shell/versionControlSummary";
+import type { VersionControlStatus } from "./versionControlSummary";
 import { useVersionControlDialog } from "./useVersionControlDialog";
 import { branchLine, GITHUB_WEB_HOST, progressLine, versionControlStateLabel } from "./versionControlLabels";
 import { useEscapeKey } from "../ui/useEscapeKey";

@@ -1,4 +1,4 @@
-import type { VersionControlSummary } from "../shell/versionControlSummary";
+import type { VersionControlSummary } from "./versionControlSummary";
 import { homeStatusLine } from "./versionControlLabels";
 
 // The suite home's version-control button: the status line and the raw state; it opens the dialog.

@@ -1,4 +1,4 @@
-import type { VersionControlSummary } from "../shell/versionControlSummary";
+import type { VersionControlSummary } from "./versionControlSummary";
 import { versionControlStateLine } from "./versionControlLabels";
 
 // The card the story and reader settings show.

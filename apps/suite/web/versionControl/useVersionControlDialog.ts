@@ -3,7 +3,7 @@
 // lands in `error` with the back end's text; the dialog stays usable.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { openExternalUrl } from "../hostServices";
-import type { VersionControlStatus } from "../shell/versionControlSummary";
+import type { VersionControlStatus } from "./versionControlSummary";
 import {
   commitVersionControl,
   completeVersionControlMerge,

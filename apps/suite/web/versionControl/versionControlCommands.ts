@@ -3,7 +3,8 @@
 import { invoke } from "../hostBridge";
 import { listenToHost } from "../hostServices";
 import { isDesktopApp } from "../ui/platform";
-import { messageOnlyVersionControlStatus, type VersionControlStatus } from "../shell/versionControlSummary";
+import { messageOnlyVersionControlStatus, type VersionControlStatus } from "./versionControlSummary";
+import { pageLocalStorage, readStored } from "../ui/pageStorage";
 
 export interface VersionControlConfig {
   version: number;
@@ -113,12 +114,8 @@ export const githubOAuthClientIdKey = "orvanel-vorne-suite.githubOAuthClientId";
 // The OAuth application the device flow signs in with: the page setting when one is stored, else
 // the build's value, empty by default.
 export function githubOAuthClientId(): string {
-  let stored: string | null = null;
-  try {
-    stored = localStorage.getItem(githubOAuthClientIdKey);
-  } catch {
-    // storage refused (a private window): the build's value stands
-  }
+  // A refused storage (a private window) leaves the build's value standing.
+  const stored = readStored(pageLocalStorage(), githubOAuthClientIdKey);
   if (stored && stored.trim()) return stored.trim();
   return (import.meta.env.VITE_GITHUB_OAUTH_CLIENT_ID as string | undefined) ?? "";
 }

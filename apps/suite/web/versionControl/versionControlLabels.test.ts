@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { messageOnlyVersionControlStatus, summarizeVersionControl, type VersionControlStatus } from "../shell/versionControlSummary";
+import { messageOnlyVersionControlStatus, summarizeVersionControl, type VersionControlStatus } from "./versionControlSummary";
 import {
   branchLine,
   configForGitHubRepository,

@@ -1,7 +1,7 @@
 // The words and small rules of version control that the dialog, the home button and the summary
 // card show: state labels, status lines and the settings file written for a remote.
-import type { VersionControlStatus, VersionControlSummary } from "../shell/versionControlSummary";
-import { errorText } from "../shell/updateState";
+import type { VersionControlStatus, VersionControlSummary } from "./versionControlSummary";
+import { errorText } from "../ui/update/updateState";
 import type { VersionControlConfig, VersionControlProgress } from "./versionControlCommands";
 
 const stateLabels: Readonly<Record<string, string>> = {

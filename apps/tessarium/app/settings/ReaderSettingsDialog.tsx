@@ -1,9 +1,9 @@
 import { BookOpen, Info, Layers, Palette, RefreshCw, X } from "lucide-react";
 import type { ReactNode } from "react";
 import type { UiLanguage } from "../../../suite/web/i18n/uiLanguage";
-import { SuiteSettingsPanel } from "../../../suite/web/shell/settings/SuiteSettingsPanel";
-import { UpdateSettingsPanel } from "../../../suite/web/shell/settings/UpdateSettingsPanel";
-import type { SuiteSettings } from "../../../suite/web/shell/suiteChrome";
+import { SuiteSettingsPanel } from "../../../suite/web/ui/settings/SuiteSettingsPanel";
+import { UpdateSettingsPanel } from "../../../suite/web/ui/settings/UpdateSettingsPanel";
+import type { SuiteSettings } from "../../../suite/web/ui/suiteChrome";
 import { readerFonts } from "../../model/readerSettings";
 import { readerVersion } from "../readerInfo";
 import { fontLabel, readerSettingsTexts } from "./readerSettingsTexts";

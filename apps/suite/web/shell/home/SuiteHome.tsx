@@ -2,8 +2,8 @@ import { ArrowRight, BookOpen, Compass, Folder, FolderOpen, FolderPlus, MessageS
 import { useState } from "react";
 import { VersionControlStatusButton } from "../../versionControl/VersionControlStatusButton";
 import { baseName } from "../recentUniverses";
-import { SuiteIcon } from "../artwork/SuiteIcon";
-import type { VersionControlSummary } from "../versionControlSummary";
+import { SuiteIcon } from "../../ui/artwork/SuiteIcon";
+import type { VersionControlSummary } from "../../versionControl/versionControlSummary";
 
 export interface SuiteHomeProps {
   sharedUniversePath: string | null;

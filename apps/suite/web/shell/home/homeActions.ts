@@ -1,6 +1,6 @@
 // What the home's buttons do. The shell hands in the bridge, the prompt and its own state changes,
 // so the rules run the same in the page and in tests.
-import { errorText } from "../updateState";
+import { errorText } from "../../ui/update/updateState";
 
 export interface HomeActionContext {
   desktop: boolean;

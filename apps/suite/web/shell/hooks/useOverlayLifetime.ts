@@ -3,7 +3,8 @@
 import { useEffect, useRef } from "react";
 import { useEscapeKey } from "../../ui/useEscapeKey";
 import { OVERLAY_LIMIT_MS, overlayDuration, type Overlay } from "../shellState";
-import { suiteKeys, writeStored, type KeyValueStore } from "../suiteStorage";
+import { suiteKeys } from "../suiteStorage";
+import { writeStored, type KeyValueStore } from "../../ui/pageStorage";
 
 export function useOverlayLifetime(overlay: Overlay | null, store: KeyValueStore | undefined, endOverlay: () => void): void {
   const end = useRef(() => {});

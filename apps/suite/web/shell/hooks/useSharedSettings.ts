@@ -3,8 +3,9 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { applyUiLanguage, browserLanguages, normalizeLanguagePreference, resolveUiLanguage, type LanguagePreference, type UiLanguage } from "../../i18n/uiLanguage";
 import { normalizeThemeId, themeForStyle, toggleThemeMode } from "../../themes/themeRegistry";
-import { readStored, suiteKeys, writeStored, type KeyValueStore } from "../suiteStorage";
-import { normalizePrimaryFont } from "../typefaces";
+import { suiteKeys } from "../suiteStorage";
+import { readStored, writeStored, type KeyValueStore } from "../../ui/pageStorage";
+import { normalizePrimaryFont } from "../../ui/typefaces";
 
 export interface SharedSettings {
   readonly primaryFont: string;

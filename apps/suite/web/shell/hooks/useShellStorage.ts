@@ -2,8 +2,9 @@
 // the active application (with its route), and counts sessions for the feedback prompt.
 import { useEffect, type Dispatch, type SetStateAction } from "react";
 import { nextLaunchCount, showFeedbackPrompt, type ShellState } from "../shellState";
-import { appRoute } from "../suiteApps";
-import { feedbackPromptSessionKey, pageSessionStorage, readStored, suiteKeys, writeStored, type KeyValueStore } from "../suiteStorage";
+import { appRoute } from "../../ui/suiteApps";
+import { feedbackPromptSessionKey, suiteKeys } from "../suiteStorage";
+import { pageSessionStorage, readStored, writeStored, type KeyValueStore } from "../../ui/pageStorage";
 
 export function useShellStorage(store: KeyValueStore | undefined, shell: ShellState, setShell: Dispatch<SetStateAction<ShellState>>): void {
   const { recentUniverses, sharedUniversePath, activeApp } = shell;

@@ -18,7 +18,7 @@ import {
   updateInstallFailed,
   type UpdateState,
   type UpdateTrigger,
-} from "../updateState";
+} from "../../ui/update/updateState";
 
 // A message about the update for the user (null clears the last one). `outcome` is null for
 // progress ("Checking..."), else the kind of toast it deserves where the user started it from

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
-import type { VersionControlStatus } from "../versionControlSummary";
+import type { VersionControlStatus } from "../../versionControl/versionControlSummary";
 import { useVersionControl } from "./useVersionControl";
 
 const clean: VersionControlStatus = {

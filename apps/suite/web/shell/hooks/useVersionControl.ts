@@ -2,14 +2,14 @@
 // and the dialog's open flag; every application gets the summary.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { readVersionControlStatus } from "../../versionControl/versionControlCommands";
-import { errorText } from "../updateState";
+import { errorText } from "../../ui/update/updateState";
 import {
   failedVersionControlStatus,
   noUniverseVersionControlStatus,
   summarizeVersionControl,
   type VersionControlStatus,
   type VersionControlSummary,
-} from "../versionControlSummary";
+} from "../../versionControl/versionControlSummary";
 
 export interface VersionControlState {
   readonly status: VersionControlStatus;

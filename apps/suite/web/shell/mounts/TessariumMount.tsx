@@ -1,5 +1,5 @@
 import { lazy, Suspense } from "react";
-import type { SuiteChrome } from "../suiteChrome";
+import type { SuiteChrome } from "../../ui/suiteChrome";
 
 // The reader's code is loaded when it is first shown, not with the suite: the suite's overlay stays
 // up until the reader reports ready, so the wait for the module is covered by it.

@@ -1,9 +1,9 @@
 import { House, Moon, Sun } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { isDarkTheme } from "../../themes/themeRegistry";
-import { AppIcon } from "../appIcons";
-import { appDescriptors, type AppId } from "../suiteApps";
-import type { SuiteChrome } from "../suiteChrome";
+import { AppIcon } from "../../ui/appIcons";
+import { appDescriptors, type AppId } from "../../ui/suiteApps";
+import type { SuiteChrome } from "../../ui/suiteChrome";
 
 // Stands in for an application until its own work lands: it reports ready for every universe.
 export function AppPlaceholder({ app, suiteChrome }: { app: AppId; suiteChrome: SuiteChrome }) {

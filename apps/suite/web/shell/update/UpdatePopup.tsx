@@ -1,7 +1,7 @@
 import { X } from "lucide-react";
-import type { SuiteUpdate } from "../suiteChrome";
-import { progressWidth } from "../updateProgressText";
-import { installFailureSummary } from "../updateState";
+import type { SuiteUpdate } from "../../ui/suiteChrome";
+import { progressWidth } from "../../ui/update/updateProgressText";
+import { installFailureSummary } from "../../ui/update/updateState";
 
 interface UpdatePopupProps {
   update: SuiteUpdate;

@@ -1,8 +1,12 @@
 import { FloatingFocusManager, useFloating } from "@floating-ui/react";
 import { ExternalLink, MessageSquareText, X } from "lucide-react";
 import { useEffect, useState } from "react";
-import { feedbackFormAddress, feedbackFormBase } from "./feedbackAddress";
-import { useEscapeKey } from "../../ui/useEscapeKey";
+import {
+  SUITE_HOST_APP,
+  feedbackFormAddress,
+  feedbackFormBase,
+} from "./feedbackAddress";
+import { useEscapeKey } from "../useEscapeKey";
 
 // A frame gives no reliable error event for a failed load, so a load that has not finished in
 // this time counts as failed.
@@ -35,14 +39,15 @@ export function FeedbackDialog({
     ownAddress !== undefined
       ? ownAddress
       : formBase
-      ? feedbackFormAddress(formBase, {
-          appId,
-          version: window.__ORVANEL_VORNE_VERSION__ || version,
-          screen,
-          platform: navigator.platform,
-          now: new Date(),
-        })
-      : null,
+        ? feedbackFormAddress(formBase, {
+            appId,
+            hostApp: SUITE_HOST_APP,
+            version: window.__ORVANEL_VORNE_VERSION__ || version,
+            screen,
+            platform: navigator.platform,
+            now: new Date(),
+          })
+        : null,
   );
   // Modal: focus moves in when it opens, Tab stays inside, and focus returns to what opened it.
   const { refs, context } = useFloating({ open: true });
@@ -53,18 +58,31 @@ export function FeedbackDialog({
 
   useEffect(() => {
     if (loaded || address === null) return;
-    const timer = window.setTimeout(() => setFailed(true), FEEDBACK_LOAD_TIMEOUT_MS);
+    const timer = window.setTimeout(
+      () => setFailed(true),
+      FEEDBACK_LOAD_TIMEOUT_MS,
+    );
     return () => window.clearTimeout(timer);
   }, [loaded, address]);
 
   const openInBrowser = (
-    <button type="button" className="feedback-modal-link" disabled={address === null} onClick={() => address && onOpenExternal(address)}>
+    <button
+      type="button"
+      className="feedback-modal-link"
+      disabled={address === null}
+      onClick={() => address && onOpenExternal(address)}
+    >
       Abrir en navegador <ExternalLink size={13} aria-hidden="true" />
     </button>
   );
 
   return (
-    <div className="feedback-modal-backdrop" onPointerDown={(event) => event.target === event.currentTarget && onClose()}>
+    <div
+      className="feedback-modal-backdrop"
+      onPointerDown={(event) =>
+        event.target === event.currentTarget && onClose()
+      }
+    >
       <FloatingFocusManager context={context} initialFocus={0}>
         <div
           ref={refs.setFloating}
@@ -82,12 +100,23 @@ export function FeedbackDialog({
               <h2 id="feedback-modal-title">Enviar feedback</h2>
               <p>{tagline}</p>
             </div>
-            <button type="button" className="feedback-modal-close" aria-label="Cerrar feedback" onClick={onClose}>
+            <button
+              type="button"
+              className="feedback-modal-close"
+              aria-label="Cerrar feedback"
+              onClick={onClose}
+            >
               <X size={16} aria-hidden="true" />
             </button>
           </header>
           <div className="feedback-modal-frame">
-            {address !== null && !failed && <iframe title="Formulario para enviar feedback" src={address} onLoad={() => setLoaded(true)} />}
+            {address !== null && !failed && (
+              <iframe
+                title="Formulario para enviar feedback"
+                src={address}
+                onLoad={() => setLoaded(true)}
+              />
+            )}
             {failed && (
               <div className="feedback-modal-error" role="alert">
                 <strong>No se pudo cargar el formulario.</strong>

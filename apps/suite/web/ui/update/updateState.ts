@@ -1,5 +1,5 @@
 // The update state every application may show, and how a check moves it.
-import type { AvailableUpdate } from "../hostServices";
+import type { AvailableUpdate } from "../../hostServices";
 
 export type UpdateStatus = "idle" | "checking" | "up-to-date" | "available" | "downloading" | "error";
 

@@ -3,17 +3,24 @@
 
 export interface FeedbackContext {
   appId: string;
+  /** Only the suite's own form names the host application. */
+  hostApp?: string;
   version: string;
   screen: string;
   platform: string;
   now: Date;
 }
 
-export function feedbackFormAddress(baseAddress: string, context: FeedbackContext): string {
+export const SUITE_HOST_APP = "vorne-suite";
+
+export function feedbackFormAddress(
+  baseAddress: string,
+  context: FeedbackContext,
+): string {
   const base = baseAddress.replace(/\/+$/, "");
   const query = new URLSearchParams([
     ["app", context.appId || "suite"],
-    ["hostApp", "vorne-suite"],
+    ...(context.hostApp ? [["hostApp", context.hostApp]] : []),
     ["version", context.version],
     ["screen", context.screen],
     ["platform", context.platform || "unknown"],

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { getSettingsTexts } from "../../i18n/settingsTexts";
 import type { SuiteSettings, SuiteUpdate } from "../suiteChrome";
-import { initialUpdateState } from "../updateState";
+import { initialUpdateState } from "../update/updateState";
 import { SuiteSettingsPanel } from "./SuiteSettingsPanel";
 import { updateHeading, updateStatusLine, versionControlStateLine } from "./suitePanelTexts";
 import { UpdateSettingsPanel } from "./UpdateSettingsPanel";

@@ -2,7 +2,7 @@ import { RefreshCw } from "lucide-react";
 import type { UiLanguage } from "../../i18n/uiLanguage";
 import { getSettingsTexts } from "../../i18n/settingsTexts";
 import type { SuiteUpdate } from "../suiteChrome";
-import { downloadSizeLine, progressLabel, progressWidth } from "../updateProgressText";
+import { downloadSizeLine, progressLabel, progressWidth } from "../update/updateProgressText";
 import { updateHeading, updateStatusLine } from "./suitePanelTexts";
 
 // The "Update" page of the notes settings dialog, drawn from the shared update state.

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import type { LanguagePreference, UiLanguage } from "../i18n/uiLanguage";
-import type { UpdateState } from "./updateState";
-import type { VersionControlSummary } from "./versionControlSummary";
+import type { UpdateState } from "./update/updateState";
+import type { VersionControlSummary } from "../versionControl/versionControlSummary";
 
 export interface SuiteUpdate extends UpdateState {
   appName: string;

@@ -1,2 +1,0 @@
-// Moved to the shared universe rules; kept so existing imports keep working.
-export * from "../../universe/entity";
