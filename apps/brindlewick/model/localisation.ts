@@ -8,14 +8,25 @@ export const SUGGESTED_LOCALES: readonly string[] = [
   "ko-KR", "zh-Hans", "zh-Hant", "ar", "ru", "pl", "tr", "hi", "id", "nl", "sv", "uk",
 ];
 
+// Lookups run once per script block (whole-story counts and exports) with a handful of distinct tags, and
+// the Intl call dominates them; a small cache keeps the answers.
+const canonicalTags = new Map<string, string>();
+const CANONICAL_CACHE_LIMIT = 256;
+
 export function canonicalizeLocale(tag: string | undefined | null): string {
   const trimmed = (tag ?? "").trim();
   if (trimmed === "") return UNDETERMINED_LOCALE;
+  const cached = canonicalTags.get(trimmed);
+  if (cached !== undefined) return cached;
+  let canonical: string;
   try {
-    return Intl.getCanonicalLocales(trimmed)[0] ?? UNDETERMINED_LOCALE;
+    canonical = Intl.getCanonicalLocales(trimmed)[0] ?? UNDETERMINED_LOCALE;
   } catch {
-    return UNDETERMINED_LOCALE;
+    canonical = UNDETERMINED_LOCALE;
   }
+  if (canonicalTags.size >= CANONICAL_CACHE_LIMIT) canonicalTags.clear();
+  canonicalTags.set(trimmed, canonical);
+  return canonical;
 }
 
 export function detectBrowserLocale(navigatorLike: { languages?: readonly string[]; language?: string } | undefined =
