@@ -76,15 +76,18 @@ export function createStoryCommits(deps: StoryCommitDeps) {
     }
   }
 
-  /** Appends one save to the chain; the promise settles with that save. */
-  function queueStorySave(): Promise<void> {
+  /** Runs a task once every save queued before it has settled; later saves wait for it. */
+  function enqueue<T>(task: () => Promise<T>): Promise<T> {
     pending += 1;
-    const step = chain.then(saveStep).finally(() => {
+    const step = chain.then(task).finally(() => {
       pending -= 1;
     });
     chain = step.catch(() => undefined);
     return step;
   }
+
+  /** Appends one save to the chain; the promise settles with that save. */
+  const queueStorySave = (): Promise<void> => enqueue(saveStep);
 
   /** Saves what a change installed; a failure takes the change back unless something newer is shown. */
   async function settle(
@@ -167,7 +170,14 @@ export function createStoryCommits(deps: StoryCommitDeps) {
     }
   }
 
-  return { commitProjectChange, undo, redo, queueStorySave, applyDirect };
+  return {
+    commitProjectChange,
+    undo,
+    redo,
+    queueStorySave,
+    applyDirect,
+    enqueue,
+  };
 }
 
 export type StoryCommits = ReturnType<typeof createStoryCommits>;
