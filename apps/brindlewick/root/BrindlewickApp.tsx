@@ -139,6 +139,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
 
   const loading = useStartup({
     inSuite: suiteChrome !== undefined,
+    desktop,
     sharedUniversePath: suiteChrome?.sharedUniversePath ?? null,
     reopenPath: settings.halvenmoorBridge.connected
       ? settings.lastOpenedProject
@@ -360,6 +361,12 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   } else if (current.view === "home" || !project) {
     body = (
       <div className="brindlewick-app" data-dirty={dirtyMark}>
+        {/* The story home has no header: inside the suite the way to the other applications sits above it. */}
+        {suiteChrome && (
+          <div className="brindlewick-suite-bar">
+            {suiteChrome.renderAppSwitcher()}
+          </div>
+        )}
         <StoryHome
           project={project}
           workspace={workspace}

@@ -7,6 +7,8 @@ export const STANDALONE_LOADING_MS = 700;
 
 export function useStartup(options: {
   readonly inSuite: boolean;
+  /** Outside the desktop host a shared folder path cannot be read: the home offers the demo instead. */
+  readonly desktop: boolean;
   readonly sharedUniversePath: string | null;
   readonly reopenPath: string | undefined;
   readonly openedPath: () => string | undefined;
@@ -29,7 +31,7 @@ export function useStartup(options: {
       window.setTimeout(() => !cancelled && setLoading(false), wait);
     };
     const { inSuite, sharedUniversePath, reopenPath } = ref.current;
-    if (inSuite && sharedUniversePath) {
+    if (inSuite && sharedUniversePath && ref.current.desktop) {
       finish();
       return () => {
         cancelled = true;
@@ -50,7 +52,8 @@ export function useStartup(options: {
   }, []);
 
   // The shared universe, whenever it changes to one that is not open; the suite waits for the answer.
-  const shared = options.inSuite ? options.sharedUniversePath : null;
+  const shared =
+    options.inSuite && options.desktop ? options.sharedUniversePath : null;
   useEffect(() => {
     if (!ref.current.inSuite) return;
     let current = true;
