@@ -26,6 +26,11 @@ import {
 } from "../storyFlows";
 import type { StoryRootState } from "../storyRootState";
 import type { WorkspaceLayout } from "../workspaceLayout";
+import {
+  saveUniverseCustomization,
+  type UniverseCustomization,
+} from "../universeCustomization";
+import { syncLocalizationCatalog } from "../../model/localisation";
 
 export const BRIDGE_MESSAGES = {
   startup: "Halvenmoor bridge connected through the last universe.",
@@ -405,6 +410,46 @@ export function useStoryUniverse(deps: StoryUniverseDeps) {
           },
         }));
         setStatus(BRIDGE_DISCONNECTED);
+      },
+      /** The settings panel's save: its failure is thrown back to the panel. */
+      async saveCustomization(draft: UniverseCustomization) {
+        const { store, bridge, commits } = depsRef.current;
+        const { workspace, fileState } = store.get();
+        const { profile, file } = await saveUniverseCustomization(
+          bridge.saveUniverseTextFile,
+          fileState.universePath,
+          workspace?.files ?? [],
+          draft,
+        );
+        store.set((state) => ({
+          ...state,
+          fileState: { ...state.fileState, universeProfile: profile },
+          ...(state.workspace
+            ? {
+                workspace: {
+                  ...state.workspace,
+                  universeProfile: profile,
+                  // The profile's new time is the one the next customization must find.
+                  files: [
+                    ...state.workspace.files.filter(
+                      (entry) => entry.relativePath !== file.relativePath,
+                    ),
+                    file,
+                  ],
+                },
+              }
+            : {}),
+        }));
+        const project = store.get().project;
+        if (project)
+          await commits.commitProjectChange(
+            "Canvas updated",
+            syncLocalizationCatalog(
+              project,
+              profile.localization.primaryLocale,
+            ),
+          );
+        setStatus("Universe customization saved.");
       },
       async reveal() {
         const { store, bridge } = depsRef.current;
