@@ -167,7 +167,8 @@ describe("commits, undo and redo", () => {
     expect(after.project).toBe(before.project);
     expect(after.history).toEqual(before.history);
     expect(after.revision).toBe(before.revision);
-    expect(after.fileState).toMatchObject({ dirty: false, modifiedMs: 100 });
+    // The disk is not what is shown any more (someone else's file is there): unsaved until a save succeeds.
+    expect(after.fileState).toMatchObject({ dirty: true, modifiedMs: 100 });
     expect(after.error).toBe("File changed externally. Reload before saving.");
   });
 
@@ -220,11 +221,12 @@ describe("commits, undo and redo", () => {
     await settled();
     saves[1]!.gate.reject(new Error("Refused."));
     expect(await second).toBe(false);
-    // The first edit is on disk: shown, clean, and the story file's time is the one our own save left.
+    // The first edit is shown again, with the story file's time our own save left; unsaved, as the refused
+    // save may have left part of the second on disk.
     expect(store.get()).toMatchObject({
       project: { name: "First" },
       error: "Refused.",
-      fileState: { dirty: false, modifiedMs: 101 },
+      fileState: { dirty: true, modifiedMs: 101 },
     });
     expect(store.get().history.undo.map((project) => project.name)).toEqual([
       base.name,

@@ -107,7 +107,8 @@ export function takeRestorePoint(state: StoryRootState): CommitRestorePoint {
  * After a failed save of the change that raised the revision to `failedRevision`. While nothing newer was
  * shown, the edit is taken back. What reached the disk meanwhile stays known: the story file's time and
  * the saved revision come from now, not from the point, or the next save would take our own earlier
- * write for someone else's. When a newer change is already shown it stays, unsaved, with the error.
+ * write for someone else's. When a newer change is already shown it stays, with the error. Either way
+ * the story counts as unsaved: a refused or half-written save leaves the disk unlike what is shown.
  */
 export function rollBack(
   state: StoryRootState,
@@ -115,16 +116,13 @@ export function rollBack(
   failedRevision: number,
   message: string,
 ): StoryRootState {
-  if (
-    state.revision !== failedRevision ||
-    state.fileState.universePath !== point.fileState.universePath
-  ) {
+  // A save of a universe that is no longer open leaves the one shown alone.
+  if (state.fileState.universePath !== point.fileState.universePath)
+    return { ...state, error: message };
+  if (state.revision !== failedRevision) {
     return {
       ...state,
-      fileState: {
-        ...state.fileState,
-        dirty: state.revision !== state.savedRevision,
-      },
+      fileState: { ...state.fileState, dirty: true },
       error: message,
     };
   }
@@ -139,10 +137,7 @@ export function rollBack(
     selection: point.selection,
     history: point.history,
     revision: point.revision,
-    fileState: {
-      ...state.fileState,
-      dirty: point.revision !== state.savedRevision,
-    },
+    fileState: { ...state.fileState, dirty: true },
     error: message,
   };
 }
