@@ -400,11 +400,8 @@ function loadSingleFileStory(
   }
 }
 
-function defaultProject(
-  id: string,
-  name: string,
-  canonRefs: readonly CanonRef[],
-): StoryProject {
+/** A story with nothing in it yet, over the universe's canon references. */
+export function defaultProject(id: string, name: string, canonRefs: readonly CanonRef[]): StoryProject {
   return normalizeProject({
     specVersion: "0.1",
     projectId: `brindlewick:${id}`,

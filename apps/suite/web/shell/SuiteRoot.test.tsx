@@ -11,6 +11,12 @@ vi.mock("../../../halvenmoor/workspace/HalvenmoorApp", async () => {
   return { HalvenmoorApp: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="halvenmoor" suiteChrome={suiteChrome} /> };
 });
 
+// The story editor stands in as its placeholder too.
+vi.mock("./mounts/BrindlewickMount", async () => {
+  const { AppPlaceholder } = await import("./placeholders/AppPlaceholder");
+  return { BrindlewickMount: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="brindlewick" suiteChrome={suiteChrome} /> };
+});
+
 const SHARED = "/home/ada/Aldemar";
 
 function start(path: string, stored: Record<string, string> = {}) {

@@ -7,6 +7,7 @@ import { DialogProvider } from "../ui/dialogs/DialogProvider";
 import { isDesktopApp } from "../ui/platform";
 import { ToastProvider, useToast } from "../ui/toasts/ToastProvider";
 import type { ToastKind } from "../ui/toasts/toastQueue";
+import { BrindlewickMount } from "./mounts/BrindlewickMount";
 import { TessariumMount } from "./mounts/TessariumMount";
 import { SuiteHomeLayer } from "./home/SuiteHomeLayer";
 import { useBrowserReloadKeys, useHostInfo } from "./hooks/useHostInfo";
@@ -16,7 +17,6 @@ import { useShellStorage } from "./hooks/useShellStorage";
 import { useSuiteMenu } from "./hooks/useSuiteMenu";
 import { useUpdateFlow } from "./hooks/useUpdateFlow";
 import { useVersionControl } from "./hooks/useVersionControl";
-import { AppPlaceholder } from "./placeholders/AppPlaceholder";
 import { readRecentUniverses } from "./recentUniverses";
 import {
   adoptUniverse,
@@ -232,7 +232,7 @@ function SuiteShell() {
               ) : app === "tessarium" ? (
                 <TessariumMount suiteChrome={chromes[app]} />
               ) : (
-                <AppPlaceholder app={app} suiteChrome={chromes[app]} />
+                <BrindlewickMount suiteChrome={chromes[app]} />
               ))}
           </section>
         );

@@ -9,6 +9,12 @@ vi.mock("./placeholders/AppPlaceholder", () => ({
   AppPlaceholder: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <div>{suiteChrome.renderAppSwitcher()}</div>,
 }));
 
+// The story editor stands in as its placeholder too.
+vi.mock("./mounts/BrindlewickMount", async () => {
+  const { AppPlaceholder } = await import("./placeholders/AppPlaceholder");
+  return { BrindlewickMount: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="brindlewick" suiteChrome={suiteChrome} /> };
+});
+
 const overlay = () => document.querySelector(".suite-intro, .suite-transition");
 
 beforeEach(() => {

@@ -19,6 +19,12 @@ vi.mock("../../../halvenmoor/workspace/HalvenmoorApp", async () => {
   return { HalvenmoorApp: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="halvenmoor" suiteChrome={suiteChrome} /> };
 });
 
+// The story editor stands in as its placeholder too.
+vi.mock("./mounts/BrindlewickMount", async () => {
+  const { AppPlaceholder } = await import("./placeholders/AppPlaceholder");
+  return { BrindlewickMount: ({ suiteChrome }: { suiteChrome: SuiteChrome }) => <AppPlaceholder app="brindlewick" suiteChrome={suiteChrome} /> };
+});
+
 function fakeHost() {
   const handlers = new Map<string, (payload: unknown) => void>();
   const invoke = vi.fn(async (command: string) => {

@@ -1,0 +1,464 @@
+// The story application's root: it owns the state that outlives a panel and composes the hooks that
+// open, save and route; the views receive data and callbacks.
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type MouseEvent,
+} from "react";
+import { registerQuitGuard } from "../../suite/web/quitGuard";
+import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
+import { toggleThemeMode } from "../../suite/web/themes/themeRegistry";
+import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
+import { isDesktopApp } from "../../suite/web/ui/platform";
+import { applyUiLanguage } from "../../suite/web/i18n/uiLanguage";
+import { openExternalUrl } from "../../suite/web/hostServices";
+import { InteractionTutorial } from "../chrome/InteractionTutorial";
+import { StoryFeedbackDialog } from "../chrome/StoryFeedbackDialog";
+import { StoryHeader } from "../chrome/StoryHeader";
+import { StoryHome } from "../chrome/StoryHome";
+import { StoryLoadingScreen } from "../chrome/StoryLoadingScreen";
+import { StoryOnboardingGuide } from "../chrome/StoryOnboardingGuide";
+import { resolveAssetUrl } from "../model/assetUrls";
+import {
+  buildCanonIndex,
+  readStoryUniverseProfile,
+} from "../model/storyCanonIndex";
+import { applyVesket } from "../model/vesketApply";
+import { withTheme } from "../settings/storySettings";
+import { createUniverseBridge } from "../storage/universeBridge";
+import { useCanvasGraph } from "./hooks/useCanvasGraph";
+import { useSessionPersistence } from "./hooks/useSessionPersistence";
+import { useStartup } from "./hooks/useStartup";
+import { useStoryCommands } from "./hooks/useStoryCommands";
+import { useStoryDialogs } from "./hooks/useStoryDialogs";
+import { useStoryGuides } from "./hooks/useStoryGuides";
+import { useStorySettings } from "./hooks/useStorySettings";
+import { useStoryStore } from "./hooks/useStoryStore";
+import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
+import { PanelPicker, panelPickerPosition } from "./PanelPicker";
+import { createStoryCommits } from "./storyCommits";
+import { saveActiveStory } from "./saveActiveStory";
+import { StoryWorkspaceView } from "./StoryWorkspaceView";
+import {
+  initialLayout,
+  revealPanel,
+  setPanelCollapsed,
+  togglePanel,
+  type WorkspaceLayout,
+} from "./workspaceLayout";
+
+const WEB_PREVIEW_BANNER =
+  "Vista web: selecciona una carpeta de universo para comprobar y guardar metadatos de Brindlewick durante esta sesión.";
+
+export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
+  const desktop = isDesktopApp();
+  const dialogs = useAppDialogs();
+  const { store, state } = useStoryStore();
+  const [layout, setLayoutState] = useState<WorkspaceLayout | null>(null);
+  const { settings, settingsRef, setSettings } = useStorySettings(layout?.view);
+  const current = layout ?? initialLayout(settings);
+  const setLayout = useCallback(
+    (change: (layout: WorkspaceLayout) => WorkspaceLayout) =>
+      setLayoutState((layout) =>
+        change(layout ?? initialLayout(settingsRef.current)),
+      ),
+    [settingsRef],
+  );
+  // The settings panel is mounted with this flag once it exists; the buttons already ask for it.
+  const [, setSettingsOpen] = useState(false);
+  const [feedbackOpen, setFeedbackOpen] = useState(false);
+  const [picker, setPicker] = useState<{ x: number; y: number } | null>(null);
+  const shellRef = useRef<HTMLDivElement>(null);
+  const suiteRef = useRef(suiteChrome);
+  suiteRef.current = suiteChrome;
+
+  const bridge = useMemo(
+    () =>
+      createUniverseBridge({
+        readers: { buildCanonIndex, readStoryUniverseProfile, applyVesket },
+      }),
+    [],
+  );
+  const commits = useMemo(
+    () =>
+      createStoryCommits({
+        store,
+        saveActiveStory: (project, workspace, fileState) =>
+          saveActiveStory(
+            bridge.saveUniverseStory,
+            project,
+            workspace,
+            fileState,
+          ),
+        onSaved: (path) =>
+          setSettings((current) =>
+            current.lastOpenedProject === path &&
+            current.recentProjects[0] === path
+              ? current
+              : {
+                  ...current,
+                  lastOpenedProject: path,
+                  recentProjects: [
+                    path,
+                    ...current.recentProjects.filter((entry) => entry !== path),
+                  ].slice(0, 8),
+                },
+          ),
+        desktop: isDesktopApp,
+      }),
+    [store, bridge, setSettings],
+  );
+
+  const confirmLeavingUnsaved = useCallback(
+    () =>
+      dialogs.confirmDialog(
+        `The open story has changes that are not saved${store.get().error ? ` (${store.get().error})` : ""}. Leave it anyway?`,
+        {
+          title: "Unsaved story",
+          confirmLabel: "Leave",
+          cancelLabel: "Stay",
+          destructive: true,
+        },
+      ),
+    [dialogs, store],
+  );
+  const universe = useStoryUniverse({
+    store,
+    commits,
+    bridge,
+    settingsRef,
+    setSettings,
+    setLayout,
+    desktop,
+    confirmLeavingUnsaved,
+    onUniverseOpened: (path) => suiteRef.current?.onUniverseOpened?.(path),
+  });
+
+  const loading = useStartup({
+    inSuite: suiteChrome !== undefined,
+    desktop,
+    sharedUniversePath: suiteChrome?.sharedUniversePath ?? null,
+    reopenPath: settings.halvenmoorBridge.connected
+      ? settings.lastOpenedProject
+      : undefined,
+    openedPath: () => store.get().fileState.universePath,
+    reopen: universe.reopenLast,
+    openShared: universe.openShared,
+    onReady: () => suiteRef.current?.onReady(),
+    showHome: () => setLayout((layout) => ({ ...layout, view: "home" })),
+  });
+
+  const { project, workspace, fileState, selection } = state;
+  const { graph, findings } = useCanvasGraph(
+    project,
+    settings,
+    current.canvasLayerMode,
+  );
+  useSessionPersistence(
+    fileState.universePath,
+    loading,
+    current,
+    selection,
+    project?.canvas.activeScope,
+    setSettings,
+  );
+
+  // Theme and language: the suite's inside the suite, the application's own alone.
+  const theme = suiteChrome?.suiteSettings.style ?? settings.theme;
+  useEffect(() => {
+    if (!suiteChrome)
+      document.documentElement.setAttribute("data-theme", theme);
+  }, [suiteChrome, theme]);
+  const localePreference =
+    suiteChrome?.suiteSettings.localePreference ?? settings.localePreference;
+  useEffect(() => {
+    if (!suiteChrome) applyUiLanguage(localePreference);
+  }, [suiteChrome, localePreference]);
+  const toggleTheme = useCallback(() => {
+    const suite = suiteRef.current;
+    if (suite) suite.suiteSettings.onToggleStyleMode();
+    else
+      setSettings((current) =>
+        withTheme(current, toggleThemeMode(current.theme)),
+      );
+  }, [setSettings]);
+
+  // A story that has not reached the disk is never left behind without the user's say.
+  useEffect(
+    () =>
+      registerQuitGuard({
+        hasUnsavedWork: () => store.get().fileState.dirty,
+        settle: async () => {
+          await commits.enqueue(async () => undefined);
+          return (
+            !store.get().fileState.dirty || (await confirmLeavingUnsaved())
+          );
+        },
+      }),
+    [store, commits, confirmLeavingUnsaved],
+  );
+  useEffect(
+    () =>
+      suiteChrome?.registerUnsavedWorkCheck(() => store.get().fileState.dirty),
+    [suiteChrome?.registerUnsavedWorkCheck, store],
+  );
+
+  const save = useCallback(() => {
+    void commits
+      .queueStorySave()
+      .catch((error: unknown) =>
+        store.set((state) => ({ ...state, error: errorText(error) })),
+      );
+  }, [commits, store]);
+  const showView = useCallback(
+    (view: "home" | "workspace") =>
+      setLayout((layout) => ({ ...layout, view })),
+    [setLayout],
+  );
+  const showStatus = useCallback(
+    (status: string) => store.set((state) => ({ ...state, status })),
+    [store],
+  );
+  const storyDialogs = useStoryDialogs({
+    store,
+    commits,
+    universe,
+    showStatus,
+  });
+  const guides = useStoryGuides(fileState.universePath);
+
+  const active = suiteChrome?.active ?? true;
+  useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {
+    openFolder: () => void universe.openFolder(),
+    save,
+    exportRuntime: () => showStatus("Export is not available yet."),
+    undo: () => void commits.undo(),
+    redo: () => void commits.redo(),
+    showView,
+    toggleStyleMode: toggleTheme,
+    showStatus,
+    reload: () =>
+      suiteRef.current ? suiteRef.current.onReload() : window.location.reload(),
+    menuFailed: (error) =>
+      setSettings((current) => ({
+        ...current,
+        halvenmoorBridge: {
+          ...current.halvenmoorBridge,
+          connected: false,
+          lastStatus: "error",
+          lastMessage: errorText(error),
+        },
+      })),
+  });
+
+  const resolveImage = useCallback(
+    (path: string) =>
+      resolveAssetUrl({ universeRootPath: fileState.universePath }, path),
+    [fileState.universePath],
+  );
+  const openStories = () =>
+    setLayout((layout) => revealPanel(layout, "outline"));
+  const onPanelMenu = (event: MouseEvent) => {
+    event.preventDefault();
+    const box = shellRef.current?.getBoundingClientRect();
+    if (box)
+      setPicker(
+        panelPickerPosition({ x: event.clientX, y: event.clientY }, box),
+      );
+  };
+  const header = (
+    <StoryHeader
+      project={project}
+      fileState={fileState}
+      exportOpen={current.exportOpen}
+      theme={theme}
+      recentActions={state.history.activity}
+      suiteChrome={suiteChrome}
+      panelVisibility={current.panelVisibility}
+      canUndo={state.history.undo.length > 0}
+      canRedo={state.history.redo.length > 0}
+      onOpenSettings={() => setSettingsOpen(true)}
+      onRevealUniverse={() => void universe.reveal()}
+      onToggleTheme={toggleTheme}
+      onExportRuntime={() =>
+        setLayout((layout) =>
+          revealPanel({ ...layout, exportOpen: !layout.exportOpen }, "export"),
+        )
+      }
+      onHome={() => showView("home")}
+      onFeedback={() => setFeedbackOpen(true)}
+      onUndo={() => void commits.undo()}
+      onRedo={() => void commits.redo()}
+      onTogglePanelVisibility={(panel) =>
+        setLayout((layout) => togglePanel(layout, panel))
+      }
+      resolveImage={resolveImage}
+    />
+  );
+  const banner = !desktop && (
+    <p className="persistence-warning" role="status">
+      {WEB_PREVIEW_BANNER}
+    </p>
+  );
+  const status = state.status && (
+    <p className="story-status" role="status" aria-live="polite">
+      {state.status}
+    </p>
+  );
+  const dialogLayer = (
+    <>
+      {storyDialogs.render()}
+      {feedbackOpen && (
+        <StoryFeedbackDialog
+          screen="workspace"
+          onClose={() => setFeedbackOpen(false)}
+          onOpenExternal={(url) =>
+            void openExternalUrl(url).catch(() => undefined)
+          }
+        />
+      )}
+    </>
+  );
+  const dirtyMark = fileState.dirty ? "true" : "false";
+
+  let body;
+  if (state.error) {
+    body = (
+      <div className="app-shell brindlewick-app" data-dirty={dirtyMark}>
+        {header}
+        {banner}
+        <div className="error-state" role="alert">
+          {state.error}
+        </div>
+        {dialogLayer}
+      </div>
+    );
+  } else if (loading && !suiteChrome) {
+    body = (
+      <StoryLoadingScreen
+        message={
+          settings.lastOpenedProject
+            ? "Opening your universe…"
+            : "Preparing your dashboard…"
+        }
+      />
+    );
+  } else if (loading) {
+    body = (
+      <div className="app-shell brindlewick-app">
+        {header}
+        {banner}
+        <div className="loading-state">
+          {settings.lastOpenedProject
+            ? "Loading last universe..."
+            : "Preparing dashboard..."}
+        </div>
+      </div>
+    );
+  } else if (current.view === "home" || !project) {
+    body = (
+      <div className="brindlewick-app" data-dirty={dirtyMark}>
+        {/* The story home has no header: inside the suite the way to the other applications sits above it. */}
+        {suiteChrome && (
+          <div className="brindlewick-suite-bar">
+            {suiteChrome.renderAppSwitcher()}
+          </div>
+        )}
+        <StoryHome
+          project={project}
+          workspace={workspace}
+          fileState={fileState}
+          settings={settings}
+          missingRecentProjects={universe.failedRecents}
+          findings={findings}
+          theme={theme}
+          onOpenSettings={() => setSettingsOpen(true)}
+          onToggleTheme={toggleTheme}
+          onEnterWorkspace={() => showView("workspace")}
+          onOpenDemoUniverse={
+            desktop ? undefined : () => void universe.openDemo()
+          }
+          onOpenProject={() => void universe.openFolder()}
+          onOpenRecentProject={(path) => void universe.openRecent(path)}
+          onRemoveRecentProject={universe.removeRecent}
+          onExportRuntime={() => showStatus("Export is not available yet.")}
+          onFeedback={() => setFeedbackOpen(true)}
+          resolveImage={resolveImage}
+        />
+        {banner}
+        {status}
+        {dialogLayer}
+      </div>
+    );
+  } else {
+    body = (
+      <div
+        className="app-shell brindlewick-app"
+        ref={shellRef}
+        data-dirty={dirtyMark}
+        style={{ position: "relative" }}
+      >
+        {header}
+        {banner}
+        {status}
+        <StoryWorkspaceView
+          layout={current}
+          project={project}
+          workspace={workspace}
+          graph={graph}
+          findings={findings}
+          selection={selection}
+          onSelect={(next) =>
+            store.set((state) => ({ ...state, selection: next }))
+          }
+          commitProjectChange={commits.commitProjectChange}
+          onPanelCollapsed={(panel, collapsed) =>
+            setLayout((layout) => setPanelCollapsed(layout, panel, collapsed))
+          }
+          onPanelMenu={onPanelMenu}
+          onOpenStories={openStories}
+          stories={{
+            onStoryChange: (id) => void universe.switchStory(id),
+            onCreateStory: storyDialogs.askCreateStory,
+            onRenameStory: storyDialogs.askRenameStory,
+            onDeleteStory: storyDialogs.askDeleteStory,
+            onCreateSequence: storyDialogs.askCreateSequence,
+          }}
+        />
+        {picker && (
+          <PanelPicker
+            position={picker}
+            visibility={current.panelVisibility}
+            onToggle={(panel) =>
+              setLayout((layout) => togglePanel(layout, panel))
+            }
+            onClose={() => setPicker(null)}
+          />
+        )}
+        {!guides.onboardingDismissed && (
+          <StoryOnboardingGuide
+            steps={guides.steps(current, project, workspace)}
+            onDismiss={guides.dismissOnboarding}
+            onRestart={guides.restartOnboarding}
+            onOpenStories={openStories}
+          />
+        )}
+        {guides.tutorialOpen && (
+          <InteractionTutorial
+            locale={
+              localePreference === "system"
+                ? navigator.language
+                : localePreference
+            }
+            onDismiss={guides.dismissTutorial}
+          />
+        )}
+        {dialogLayer}
+      </div>
+    );
+  }
+  return body;
+}

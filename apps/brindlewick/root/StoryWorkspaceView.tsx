@@ -1,0 +1,106 @@
+// The workspace grid: the visible side panels around the main area.
+import type { MouseEvent } from "react";
+import { StoryEmptyState } from "../chrome/StoryEmptyState";
+import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
+import { findSequence, getActiveSequenceId } from "../model/lookups";
+import type { StoryProject } from "../model/project";
+import type { StorySelection } from "../model/storySelection";
+import type { StoryFinding } from "../model/storyFinding";
+import { SidePanelFrame } from "../panels/SidePanelFrame";
+import type { StoryPanelId } from "../settings/storySession";
+import type { StoryWorkspace } from "../storage/storyWorkspace";
+import { panelPickerLabels } from "./PanelPicker";
+import {
+  StoriesPanelArea,
+  type StoriesPanelAreaProps,
+} from "./StoriesPanelArea";
+import { StoryCanvasArea } from "./StoryCanvasArea";
+import type { StoryChange } from "./storyCommits";
+import { workspaceColumns, type WorkspaceLayout } from "./workspaceLayout";
+
+export interface StoryWorkspaceViewProps {
+  readonly layout: WorkspaceLayout;
+  readonly project: StoryProject;
+  readonly workspace: StoryWorkspace | undefined;
+  readonly graph: CanvasGraph;
+  readonly findings: readonly StoryFinding[];
+  readonly selection: StorySelection | undefined;
+  readonly onSelect: (selection: StorySelection | undefined) => void;
+  readonly commitProjectChange: (
+    label: string,
+    change: StoryChange,
+    selection?: StorySelection,
+  ) => Promise<boolean>;
+  readonly onPanelCollapsed: (panel: StoryPanelId, collapsed: boolean) => void;
+  readonly onPanelMenu: (event: MouseEvent) => void;
+  readonly onOpenStories: () => void;
+  readonly stories: Omit<
+    StoriesPanelAreaProps,
+    "project" | "stories" | "activeStoryId"
+  >;
+}
+
+const leftPanels = new Set<StoryPanelId>(["assets", "logic", "outline"]);
+
+export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
+  const { layout, project, workspace } = props;
+  const { panels, template } = workspaceColumns(layout);
+  const activeStory = workspace?.activeStory;
+  const sequence = findSequence(project, getActiveSequenceId(project));
+  const main = !activeStory ? (
+    <StoryEmptyState kind="story" onOpenStories={props.onOpenStories} />
+  ) : !sequence ? (
+    <StoryEmptyState kind="sequence" />
+  ) : (
+    <StoryCanvasArea
+      project={project}
+      nodes={props.graph.nodes}
+      edges={props.graph.edges}
+      findings={props.findings}
+      selection={props.selection}
+      onSelect={props.onSelect}
+      commitProjectChange={props.commitProjectChange}
+    />
+  );
+  return (
+    <div
+      className="workspace"
+      style={{
+        display: "grid",
+        gridTemplateColumns: template,
+        minHeight: 0,
+        flex: 1,
+      }}
+    >
+      {panels.map((panel) =>
+        panel === "main" ? (
+          <main key="main" className="workspace-main">
+            {main}
+          </main>
+        ) : (
+          <SidePanelFrame
+            key={panel}
+            title={
+              panel === "export" ? "Export & Import" : panelPickerLabels[panel]
+            }
+            side={leftPanels.has(panel) ? "left" : "right"}
+            collapsed={layout.panelCollapsed[panel]}
+            onCollapsedChange={(collapsed) =>
+              props.onPanelCollapsed(panel, collapsed)
+            }
+            onContextMenu={props.onPanelMenu}
+          >
+            {panel === "outline" ? (
+              <StoriesPanelArea
+                {...props.stories}
+                project={project}
+                stories={workspace?.manifest.stories ?? []}
+                activeStoryId={activeStory?.id}
+              />
+            ) : null}
+          </SidePanelFrame>
+        ),
+      )}
+    </div>
+  );
+}

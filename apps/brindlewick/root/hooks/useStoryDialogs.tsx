@@ -1,0 +1,148 @@
+// The name prompts and confirmations that lead to the story flows and to a new sequence.
+import { useCallback, useRef, useState, type ReactNode } from "react";
+import {
+  StoryConfirmDialog,
+  StoryPromptDialog,
+} from "../../chrome/StoryDialogs";
+import { createSequence } from "../../model/editStructure";
+import type { StateStore } from "../stateStore";
+import type { StoryCommits } from "../storyCommits";
+import type { StoryRootState } from "../storyRootState";
+
+type PromptKind = "createStory" | "renameStory" | "createSequence";
+interface PromptRequest {
+  readonly kind: PromptKind;
+  readonly title: string;
+  readonly label: string;
+  readonly initialValue: string;
+}
+interface ConfirmRequest {
+  readonly kind: "deleteStory";
+  readonly title: string;
+  readonly message: string;
+  readonly storyId: string;
+}
+
+export function useStoryDialogs(deps: {
+  readonly store: StateStore<StoryRootState>;
+  readonly commits: StoryCommits;
+  readonly universe: {
+    createStory(name: string): Promise<void>;
+    renameStory(name: string): Promise<void>;
+    deleteStory(id: string): Promise<void>;
+  };
+  readonly showStatus: (text: string) => void;
+}) {
+  const depsRef = useRef(deps);
+  depsRef.current = deps;
+  const [prompt, setPrompt] = useState<PromptRequest | null>(null);
+  const [confirm, setConfirm] = useState<ConfirmRequest | null>(null);
+
+  const askCreateStory = useCallback(
+    () =>
+      setPrompt({
+        kind: "createStory",
+        title: "Create Story",
+        label: "Story name",
+        initialValue: "Branching Story",
+      }),
+    [],
+  );
+  const askRenameStory = useCallback(() => {
+    const { workspace, project } = depsRef.current.store.get();
+    const story = workspace?.activeStory;
+    if (!story || workspace.createdDefaultStory) {
+      setPrompt({
+        kind: "createStory",
+        title: "Create Story",
+        label: "Story name",
+        initialValue: project?.name || "Branching Story",
+      });
+      return;
+    }
+    setPrompt({
+      kind: "renameStory",
+      title: "Rename Story",
+      label: "Story name",
+      initialValue: story.name,
+    });
+  }, []);
+  const askDeleteStory = useCallback(() => {
+    const { workspace } = depsRef.current.store.get();
+    const story = workspace?.activeStory;
+    if (!story || workspace.manifest.stories.length <= 1) {
+      depsRef.current.showStatus(
+        "Cannot delete the only story in this universe.",
+      );
+      return;
+    }
+    setConfirm({
+      kind: "deleteStory",
+      title: "Delete Story",
+      message: `Remove "${story.name}" from this universe? The story file will remain on disk for safety.`,
+      storyId: story.id,
+    });
+  }, []);
+  const askCreateSequence = useCallback(() => {
+    const { workspace } = depsRef.current.store.get();
+    if (!workspace || workspace.createdDefaultStory) askCreateStory();
+    else
+      setPrompt({
+        kind: "createSequence",
+        title: "Create Sequence",
+        label: "Sequence name",
+        initialValue: "New Sequence",
+      });
+  }, [askCreateStory]);
+
+  const answer = (name: string) => {
+    const request = prompt;
+    setPrompt(null);
+    if (!request) return;
+    const { universe, commits, store } = depsRef.current;
+    if (request.kind === "createStory") void universe.createStory(name);
+    else if (request.kind === "renameStory") void universe.renameStory(name);
+    else {
+      const project = store.get().project;
+      if (project)
+        void commits.commitProjectChange(
+          "Created sequence",
+          createSequence(project, name),
+        );
+    }
+  };
+
+  const render = (): ReactNode => (
+    <>
+      <StoryPromptDialog
+        open={prompt !== null}
+        title={prompt?.title ?? ""}
+        label={prompt?.label}
+        initialValue={prompt?.initialValue}
+        confirmLabel={prompt?.kind === "renameStory" ? "Rename" : "Create"}
+        onConfirm={answer}
+        onCancel={() => setPrompt(null)}
+      />
+      <StoryConfirmDialog
+        open={confirm !== null}
+        title={confirm?.title ?? ""}
+        message={confirm?.message ?? ""}
+        onConfirm={() => {
+          const request = confirm;
+          setConfirm(null);
+          if (request)
+            void depsRef.current.universe.deleteStory(request.storyId);
+        }}
+        onCancel={() => setConfirm(null)}
+      />
+    </>
+  );
+
+  return {
+    askCreateStory,
+    askRenameStory,
+    askDeleteStory,
+    askCreateSequence,
+    render,
+  };
+}
