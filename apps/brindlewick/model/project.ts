@@ -395,6 +395,10 @@ export interface StoryAsset {
   readonly path: string;
   readonly kind: string;
   readonly origin?: string;
+  readonly extension?: string | null;
+  readonly size?: number | null;
+  readonly importedAt?: string;
+  readonly tags?: readonly string[];
 }
 
 export interface StoryProject {
@@ -439,6 +443,25 @@ export interface StoryProject {
   readonly localizationCatalog?: LocalizationCatalog;
   readonly canonWorkingCopies: readonly CanonWorkingCopy[];
   readonly canonChangeSets: readonly CanonChangeSet[];
+  // The player simulation lives in the open project only; story files do not keep it.
+  readonly playerProfiles?: readonly PlayerProfile[];
+  readonly activePlayerProfileId?: string;
+  readonly playerSimulation?: PlayerSimulation;
+}
+
+export interface PlayerSimulation {
+  readonly activeNodeId?: string;
+  readonly activeDecisionId?: string;
+  readonly inventory?: readonly string[];
+  readonly unlockedCanonRefs?: readonly string[];
+  readonly variables?: Readonly<Record<string, unknown>>;
+}
+
+export interface PlayerProfile {
+  readonly id: string;
+  readonly name: string;
+  readonly playableCharacterRef?: string;
+  readonly simulation: PlayerSimulation;
 }
 
 /** Node ids inside an event scope: canvas positions, selection and transition ends use them. */
