@@ -270,6 +270,7 @@ export interface StoryEvent extends LogicBearing {
   readonly type: string;
   readonly text: EventText;
   readonly branchRef?: string;
+  readonly coverImage?: SceneImage;
   readonly parentEventId?: string;
   readonly childEventIds: readonly string[];
   readonly canonRefs?: readonly string[];
