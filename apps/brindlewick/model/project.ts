@@ -155,6 +155,7 @@ export interface Sequence extends LogicBearing {
   readonly id: string;
   readonly name: string;
   readonly entryEventId?: string;
+  readonly protagonistRef?: string;
   readonly eventIds: readonly string[];
   readonly branchIds: readonly string[];
 }
@@ -164,6 +165,7 @@ export interface Branch extends LogicBearing {
   readonly id: string;
   readonly title: string;
   readonly description?: string;
+  readonly color?: string;
   readonly eventIds: readonly string[];
 }
 
