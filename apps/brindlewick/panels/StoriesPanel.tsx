@@ -273,10 +273,9 @@ function SequenceTab(props: WithSequence & { readonly sequence: Sequence }) {
           {plural(sequence.eventIds.length, "event")}
         </span>
         <span className="badge">
-          {plural(sequence.branchIds.length, "branch").replace(
-            "branchs",
-            "branches",
-          )}
+          {sequence.branchIds.length === 1
+            ? "1 branch"
+            : `${sequence.branchIds.length} branches`}
         </span>
         {conditions > 0 && (
           <span className="badge">{plural(conditions, "condition")}</span>
