@@ -167,7 +167,7 @@ function FilesTab(props: TabProps) {
           value={props.searchText}
           onChange={(event) => props.onSearch(event.target.value)}
         />
-        <button type="button" onClick={props.onImportAssets}>
+        <button type="button" onClick={() => props.onImportAssets()}>
           <Upload size={14} aria-hidden="true" /> Import
         </button>
       </div>
@@ -316,7 +316,10 @@ function EntitiesTab(props: TabProps) {
         (props.propertiesConfig === undefined ? (
           <div className="empty-copy">
             <p>No properties configured. Initialize to see canon references.</p>
-            <button type="button" onClick={props.onInitializeProperties}>
+            <button
+              type="button"
+              onClick={() => props.onInitializeProperties()}
+            >
               Initialize Properties
             </button>
           </div>
@@ -432,7 +435,7 @@ function EntityRowView({
           type="button"
           className="asset-row-actions"
           aria-label={`Actions for ${row.label}`}
-          onClick={onMenu}
+          onClick={() => onMenu()}
         >
           <MoreHorizontal size={14} aria-hidden="true" />
         </button>
@@ -469,14 +472,14 @@ function RowMenu({
       aria-label={`Actions for ${row.label}`}
       className="asset-row-menu"
     >
-      <button type="button" role="menuitem" onClick={onOpenInspector}>
+      <button type="button" role="menuitem" onClick={() => onOpenInspector()}>
         Open inspector
       </button>
       <button
         type="button"
         role="menuitem"
         className="danger"
-        onClick={onDelete}
+        onClick={() => onDelete()}
       >
         Delete local entity
       </button>
@@ -529,7 +532,7 @@ function CreateEntityDialog({
         </select>
       </label>
       <div className="dialog-actions">
-        <button type="button" onClick={onCancel}>
+        <button type="button" onClick={() => onCancel()}>
           Cancel
         </button>
         <button type="submit" disabled={!trimmed}>

@@ -27,14 +27,14 @@ export function ProjectDataDrawer(props: ProjectDataDrawerProps) {
         <button
           type="button"
           aria-label="Close data drawer"
-          onClick={props.onClose}
+          onClick={() => props.onClose()}
         >
           x
         </button>
       </header>
       <section>
         <h3>Create Data</h3>
-        <button type="button" onClick={props.onCreateKnowledgeObject}>
+        <button type="button" onClick={() => props.onCreateKnowledgeObject()}>
           Knowledge from selection
         </button>
         {project.dataClasses.map((item) => (

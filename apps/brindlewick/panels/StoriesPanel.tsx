@@ -101,7 +101,7 @@ export function StoriesPanel(props: StoriesPanelProps) {
           <IconButton
             label="Create story"
             onboarding="brindlewick.create-story"
-            onClick={props.onCreateStory}
+            onClick={() => props.onCreateStory()}
           >
             <Plus size={14} aria-hidden="true" />
           </IconButton>
@@ -177,7 +177,7 @@ function IconButton(props: {
       title={props.label}
       data-onboarding-target={props.onboarding}
       disabled={props.disabled}
-      onClick={props.onClick}
+      onClick={() => props.onClick()}
     >
       {props.children}
     </button>
@@ -221,7 +221,7 @@ function SequenceRow(props: WithSequence) {
       <IconButton
         label="Create sequence"
         onboarding="brindlewick.create-sequence"
-        onClick={props.onCreateSequence}
+        onClick={() => props.onCreateSequence()}
       >
         <Plus size={14} aria-hidden="true" />
       </IconButton>
@@ -385,7 +385,7 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
           value={search}
           onChange={(event) => setSearch(event.target.value)}
         />
-        <button type="button" onClick={props.onCreateBranch}>
+        <button type="button" onClick={() => props.onCreateBranch()}>
           <GitBranch size={14} aria-hidden="true" /> Branch
         </button>
       </div>
