@@ -20,6 +20,7 @@ import {
   useState,
   type DragEvent,
   type MouseEvent,
+  type RefObject,
 } from "react";
 import {
   entityGroups,
@@ -273,6 +274,7 @@ function EntitiesTab(props: TabProps) {
           type="button"
           aria-label="New local entity"
           title="New local entity"
+          className="asset-new-entity"
           onClick={() => setCreating(true)}
         >
           <Plus size={14} aria-hidden="true" />
@@ -444,14 +446,29 @@ function EntityRowView({
   );
 }
 
-function useEscape(onClose: () => void) {
+/** Closes a popover on Escape or on a pointer press outside it (and outside the buttons that open such popovers). */
+function useDismiss(
+  ref: RefObject<HTMLElement | null>,
+  onClose: () => void,
+  opener: string,
+) {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === "Escape") onClose();
     };
+    const onPointer = (event: PointerEvent) => {
+      const target = event.target as Element | null;
+      if (ref.current?.contains(target)) return;
+      if (target?.closest?.(opener)) return;
+      onClose();
+    };
     window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+    document.addEventListener("pointerdown", onPointer);
+    return () => {
+      window.removeEventListener("keydown", onKey);
+      document.removeEventListener("pointerdown", onPointer);
+    };
+  }, [ref, onClose, opener]);
 }
 
 function RowMenu({
@@ -465,9 +482,11 @@ function RowMenu({
   readonly onOpenInspector: () => void;
   readonly onDelete: () => void;
 }) {
-  useEscape(onClose);
+  const ref = useRef<HTMLDivElement>(null);
+  useDismiss(ref, onClose, ".asset-row-actions");
   return (
     <div
+      ref={ref}
       role="menu"
       aria-label={`Actions for ${row.label}`}
       className="asset-row-menu"
@@ -498,10 +517,12 @@ function CreateEntityDialog({
 }) {
   const [name, setName] = useState("");
   const [type, setType] = useState(types[0]?.id ?? "concept");
-  useEscape(onCancel);
+  const ref = useRef<HTMLFormElement>(null);
+  useDismiss(ref, onCancel, ".asset-new-entity");
   const trimmed = name.trim();
   return (
     <form
+      ref={ref}
       role="dialog"
       aria-label="Create new entity"
       className="asset-create-dialog"

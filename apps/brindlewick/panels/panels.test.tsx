@@ -563,3 +563,16 @@ describe("Connect panel", () => {
       ).toBeTruthy();
   });
 });
+
+describe("Assets panel popovers", () => {
+  it("closes the row menu on a press outside and the create dialog on Escape", () => {
+    render(assets(spies()));
+    click("Expand all entities");
+    click("Actions for Ferry");
+    fireEvent.pointerDown(screen.getByText("Ferry"));
+    expect(screen.queryByRole("menu")).toBeNull();
+    click("New local entity");
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
