@@ -38,11 +38,19 @@ export function canonicalizeLocale(tag: unknown): string {
   }
 }
 
-export function buildLocaleList(primary: unknown, tags: readonly unknown[]): string[] {
-  return [...new Set([canonicalizeLocale(primary), ...tags.map(canonicalizeLocale)])];
+export function buildLocaleList(
+  primary: unknown,
+  tags: readonly unknown[],
+): string[] {
+  return [
+    ...new Set([canonicalizeLocale(primary), ...tags.map(canonicalizeLocale)]),
+  ];
 }
 
-export function normalizeLocaleNames(names: unknown, tags: readonly string[]): Record<string, string> | undefined {
+export function normalizeLocaleNames(
+  names: unknown,
+  tags: readonly string[],
+): Record<string, string> | undefined {
   if (!isPlainMapping(names)) return undefined;
   const allowed = new Set(tags);
   const kept = Object.entries(names).flatMap(([key, name]) => {
@@ -53,12 +61,18 @@ export function normalizeLocaleNames(names: unknown, tags: readonly string[]): R
   return kept.length === 0 ? undefined : Object.fromEntries(kept);
 }
 
-const spanishLanguageNames = new Intl.DisplayNames(["es"], { type: "language" });
+const spanishLanguageNames = new Intl.DisplayNames(["es"], {
+  type: "language",
+});
 const spanishCollator = new Intl.Collator("es");
 
-export function getLocaleDisplayName(tag: string, customNames?: Readonly<Record<string, string>>): string {
+export function getLocaleDisplayName(
+  tag: string,
+  customNames?: Readonly<Record<string, string>>,
+): string {
   const canonical = canonicalizeLocale(tag);
-  if (customNames && Object.hasOwn(customNames, canonical)) return customNames[canonical];
+  if (customNames && Object.hasOwn(customNames, canonical))
+    return customNames[canonical];
   try {
     return spanishLanguageNames.of(canonical) ?? tag;
   } catch {
@@ -75,13 +89,21 @@ export function listLocaleOptions(
   universeLocales: readonly string[],
   customNames?: Readonly<Record<string, string>>,
 ): LocaleOption[] {
-  const tags = [...new Set([...defaultLocaleList, ...universeLocales.map(canonicalizeLocale)])];
+  const tags = [
+    ...new Set([
+      ...defaultLocaleList,
+      ...universeLocales.map(canonicalizeLocale),
+    ]),
+  ];
   return tags
     .map((tag) => ({ tag, label: getLocaleDisplayName(tag, customNames) }))
     .sort((left, right) => spanishCollator.compare(left.label, right.label));
 }
 
-export function createInventedLanguageTag(name: string, existingTags: readonly string[]): string {
+export function createInventedLanguageTag(
+  name: string,
+  existingTags: readonly string[],
+): string {
   const slug =
     name
       .trim()
@@ -94,6 +116,26 @@ export function createInventedLanguageTag(name: string, existingTags: readonly s
   const taken = new Set(existingTags.map(canonicalizeLocale));
   const base = `und-x-${slug}`;
   let candidate = base;
-  for (let suffix = 2; taken.has(candidate); suffix += 1) candidate = `${base}-${suffix}`;
+  for (let suffix = 2; taken.has(candidate); suffix += 1)
+    candidate = `${base}-${suffix}`;
   return candidate;
+}
+
+export interface LocaleSettings {
+  readonly primaryLocale: string;
+  readonly locales: readonly string[];
+  readonly localeNames?: Readonly<Record<string, string>>;
+}
+
+/** Canonical tags, primary first and once; names only for listed languages. */
+export function normalizeLocaleSettings(
+  settings: LocaleSettings,
+): LocaleSettings {
+  const locales = buildLocaleList(settings.primaryLocale, settings.locales);
+  const localeNames = normalizeLocaleNames(settings.localeNames, locales);
+  return {
+    primaryLocale: locales[0],
+    locales,
+    ...(localeNames ? { localeNames } : {}),
+  };
 }

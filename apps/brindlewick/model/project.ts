@@ -155,6 +155,7 @@ export interface Sequence extends LogicBearing {
   readonly id: string;
   readonly name: string;
   readonly entryEventId?: string;
+  readonly protagonistRef?: string;
   readonly eventIds: readonly string[];
   readonly branchIds: readonly string[];
 }
@@ -164,6 +165,7 @@ export interface Branch extends LogicBearing {
   readonly id: string;
   readonly title: string;
   readonly description?: string;
+  readonly color?: string;
   readonly eventIds: readonly string[];
 }
 
@@ -276,6 +278,7 @@ export interface StoryEvent extends LogicBearing {
   readonly description?: string;
   readonly coverImage?: SceneImage;
   readonly branchRef?: string;
+  readonly coverImage?: SceneImage;
   readonly parentEventId?: string;
   readonly childEventIds: readonly string[];
   readonly canonRefs?: readonly string[];
@@ -401,6 +404,10 @@ export interface StoryAsset {
   readonly path: string;
   readonly kind: string;
   readonly origin?: string;
+  readonly extension?: string | null;
+  readonly size?: number | null;
+  readonly importedAt?: string;
+  readonly tags?: readonly string[];
 }
 
 export interface StoryProject {
@@ -445,6 +452,25 @@ export interface StoryProject {
   readonly localizationCatalog?: LocalizationCatalog;
   readonly canonWorkingCopies: readonly CanonWorkingCopy[];
   readonly canonChangeSets: readonly CanonChangeSet[];
+  // The player simulation lives in the open project only; story files do not keep it.
+  readonly playerProfiles?: readonly PlayerProfile[];
+  readonly activePlayerProfileId?: string;
+  readonly playerSimulation?: PlayerSimulation;
+}
+
+export interface PlayerSimulation {
+  readonly activeNodeId?: string;
+  readonly activeDecisionId?: string;
+  readonly inventory?: readonly string[];
+  readonly unlockedCanonRefs?: readonly string[];
+  readonly variables?: Readonly<Record<string, unknown>>;
+}
+
+export interface PlayerProfile {
+  readonly id: string;
+  readonly name: string;
+  readonly playableCharacterRef?: string;
+  readonly simulation: PlayerSimulation;
 }
 
 /** Node ids inside an event scope: canvas positions, selection and transition ends use them. */
