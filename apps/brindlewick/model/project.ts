@@ -278,7 +278,6 @@ export interface StoryEvent extends LogicBearing {
   readonly description?: string;
   readonly coverImage?: SceneImage;
   readonly branchRef?: string;
-  readonly coverImage?: SceneImage;
   readonly parentEventId?: string;
   readonly childEventIds: readonly string[];
   readonly canonRefs?: readonly string[];

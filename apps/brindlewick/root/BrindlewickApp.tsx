@@ -9,7 +9,7 @@ import {
   type MouseEvent,
 } from "react";
 import { registerQuitGuard } from "../../suite/web/quitGuard";
-import type { SuiteChrome } from "../../suite/web/shell/suiteChrome";
+import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import { toggleThemeMode } from "../../suite/web/themes/themeRegistry";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import { isDesktopApp } from "../../suite/web/ui/platform";

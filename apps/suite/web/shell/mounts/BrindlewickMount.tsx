@@ -1,6 +1,6 @@
 import { lazy, Suspense } from "react";
 import { DialogProvider } from "../../ui/dialogs/DialogProvider";
-import type { SuiteChrome } from "../suiteChrome";
+import type { SuiteChrome } from "../../ui/suiteChrome";
 
 // The story editor's code is loaded when it is first shown; the suite's overlay covers the wait.
 const BrindlewickApp = lazy(() =>
