@@ -35,7 +35,8 @@ function fakeBridge() {
 describe("keyboard and focus in the suite shell", () => {
   const session = servedPageAndBrowser();
 
-  async function openShell(stored = {}) {
+  // `atHome`: no universe is stored, so the suite opens on its home.
+  async function openShell(stored = {}, { atHome = false } = {}) {
     const context = await session.browser.newContext({
       viewport: { width: 1280, height: 800 },
       storageState: {
@@ -44,7 +45,7 @@ describe("keyboard and focus in the suite shell", () => {
           {
             origin: session.server.url,
             localStorage: Object.entries({
-              "orvanel-vorne-suite.sharedUniversePath": universe,
+              ...(atHome ? {} : { "orvanel-vorne-suite.sharedUniversePath": universe }),
               "orvanel-vorne-suite.introSeen": "true",
               ...stored,
             }).map(([name, value]) => ({ name, value })),
@@ -83,8 +84,7 @@ describe("keyboard and focus in the suite shell", () => {
   }
 
   it("moves focus into each modal, keeps Tab inside and gives focus back to what opened it", async () => {
-    const { page, errors, close } = await openShell();
-    await page.getByRole("button", { name: "Suite home" }).click();
+    const { page, errors, close } = await openShell({}, { atHome: true });
     await page.getByRole("heading", { name: "Choose a universe" }).waitFor();
 
     // The universe-name prompt of "Crear universo" (the kit's modal frame).
@@ -161,8 +161,7 @@ describe("keyboard and focus in the suite shell", () => {
 
   for (const theme of ["halvenmoor-light", "night-owl"]) {
     it(`draws one visible focus ring on primary and plain buttons in ${theme}`, async () => {
-      const { page, close } = await openShell({ "orvanel-vorne-suite.style": theme });
-      await page.getByRole("button", { name: "Suite home" }).click();
+      const { page, close } = await openShell({ "orvanel-vorne-suite.style": theme }, { atHome: true });
       await page.getByRole("heading", { name: "Choose a universe" }).waitFor();
       for (const name of ["Abrir universo existente", "Crear universo"]) {
         // Keyboard focus: the ring is for keyboard users, so a key press comes first.

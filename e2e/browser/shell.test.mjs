@@ -173,17 +173,18 @@ describe("suite shell in a plain browser", () => {
   });
 
   it("a reload keeps the active application and the theme", async () => {
+    // The story editor changes the style from the native menu only, so the dark style is stored as
+    // the suite's toggle leaves it.
     const { page, errors, close } = await openShell("/halvenmoor", {
       "orvanel-vorne-suite.sharedUniversePath": universe,
       "orvanel-vorne-suite.introSeen": "true",
+      "orvanel-vorne-suite.style": "halvenmoor-dark",
     });
     await overlayGone(page);
     await activeFrame(page).locator(switcherButton(page)).click();
     await switcherPanel(page).getByRole("menuitem", { name: "Brindlewick" }).click();
     await overlayGone(page);
-    await activeFrame(page).getByRole("button", { name: "Switch to dark mode" }).click();
     assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), "halvenmoor-dark");
-    assert.equal(await stored(page, "style"), "halvenmoor-dark");
 
     await page.reload();
     await overlaySeen(page, "suite-intro", "Opening Brindlewick");
