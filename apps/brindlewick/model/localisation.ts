@@ -1,34 +1,10 @@
 /** Script texts per locale: canonical tags, the catalogue kept in step with the script blocks, and lookups. */
+import { defaultLocaleList } from "../../universe/locales";
 import type { LocalizationCatalog, ScriptBlock, StoryProject } from "./project";
 
 export const UNDETERMINED_LOCALE = "und";
 
-export const SUGGESTED_LOCALES: readonly string[] = [
-  "es-419",
-  "es-ES",
-  "es-MX",
-  "es-PE",
-  "en-US",
-  "en-GB",
-  "pt-BR",
-  "pt-PT",
-  "fr-FR",
-  "de-DE",
-  "it-IT",
-  "ja-JP",
-  "ko-KR",
-  "zh-Hans",
-  "zh-Hant",
-  "ar",
-  "ru",
-  "pl",
-  "tr",
-  "hi",
-  "id",
-  "nl",
-  "sv",
-  "uk",
-];
+export const SUGGESTED_LOCALES: readonly string[] = defaultLocaleList;
 
 // Lookups run once per script block (whole-story counts and exports) with a handful of distinct tags, and
 // the Intl call dominates them; a small cache keeps the answers.
