@@ -42,6 +42,9 @@ import { PanelPicker, panelPickerPosition } from "./PanelPicker";
 import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
 import { StoryWorkspaceView } from "./StoryWorkspaceView";
+// React Flow's structural rules first, so the story's own rules win over them.
+import "@xyflow/react/dist/base.css";
+import "../styles/brindlewick.css";
 import {
   initialLayout,
   revealPanel,
@@ -338,13 +341,15 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     );
   } else if (loading && !suiteChrome) {
     body = (
-      <StoryLoadingScreen
-        message={
-          settings.lastOpenedProject
-            ? "Opening your universe…"
-            : "Preparing your dashboard…"
-        }
-      />
+      <div className="brindlewick-app">
+        <StoryLoadingScreen
+          message={
+            settings.lastOpenedProject
+              ? "Opening your universe…"
+              : "Preparing your dashboard…"
+          }
+        />
+      </div>
     );
   } else if (loading) {
     body = (
