@@ -425,6 +425,20 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           }
           onPanelMenu={onPanelMenu}
           onOpenStories={openStories}
+          canvas={{
+            canvasBackground: settings.canvasBackground,
+            minimapOpen: settings.minimapOpen,
+            keyboardActive: active,
+            onMessage: showStatus,
+            onShowProject: (next) => void commits.applyDirect(next),
+            onToggleMinimap: () =>
+              setSettings((current) => ({
+                ...current,
+                minimapOpen: !current.minimapOpen,
+              })),
+            onLayerModeChange: (mode) =>
+              setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
+          }}
           stories={{
             onStoryChange: (id) => void universe.switchStory(id),
             onCreateStory: storyDialogs.askCreateStory,

@@ -14,7 +14,7 @@ import {
   StoriesPanelArea,
   type StoriesPanelAreaProps,
 } from "./StoriesPanelArea";
-import { StoryCanvasArea } from "./StoryCanvasArea";
+import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
 import type { StoryChange } from "./storyCommits";
 import { workspaceColumns, type WorkspaceLayout } from "./workspaceLayout";
 
@@ -34,6 +34,17 @@ export interface StoryWorkspaceViewProps {
   readonly onPanelCollapsed: (panel: StoryPanelId, collapsed: boolean) => void;
   readonly onPanelMenu: (event: MouseEvent) => void;
   readonly onOpenStories: () => void;
+  /** What the canvas needs beyond the project, graph and selection. */
+  readonly canvas: Pick<
+    StoryCanvasAreaProps,
+    | "canvasBackground"
+    | "minimapOpen"
+    | "keyboardActive"
+    | "onMessage"
+    | "onShowProject"
+    | "onToggleMinimap"
+    | "onLayerModeChange"
+  >;
   readonly stories: Omit<
     StoriesPanelAreaProps,
     "project" | "stories" | "activeStoryId"
@@ -53,6 +64,8 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
     <StoryEmptyState kind="sequence" />
   ) : (
     <StoryCanvasArea
+      {...props.canvas}
+      canvasLayerMode={layout.canvasLayerMode}
       project={project}
       nodes={props.graph.nodes}
       edges={props.graph.edges}
