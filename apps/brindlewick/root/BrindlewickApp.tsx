@@ -41,6 +41,7 @@ import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
 import { PanelPicker, panelPickerPosition } from "./PanelPicker";
 import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
+import { showProject } from "./storyRootState";
 import { StoryWorkspaceView } from "./StoryWorkspaceView";
 // React Flow's structural rules first, so the story's own rules win over them.
 import "@xyflow/react/dist/base.css";
@@ -430,7 +431,8 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             minimapOpen: settings.minimapOpen,
             keyboardActive: active,
             onMessage: showStatus,
-            onShowProject: (next) => void commits.applyDirect(next),
+            onShowProject: (next) =>
+              store.set((state) => showProject(state, next)),
             onToggleMinimap: () =>
               setSettings((current) => ({
                 ...current,

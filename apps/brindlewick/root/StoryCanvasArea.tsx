@@ -31,7 +31,7 @@ export interface StoryCanvasAreaProps {
   readonly keyboardActive: boolean;
   readonly onSelect: (selection: StorySelection | undefined) => void;
   readonly onMessage: (message: string) => void;
-  /** Shows another scope: a view change saved with the story, outside the undo history. */
+  /** Shows another scope: a view change, neither committed nor saved; the next save carries it. */
   readonly onShowProject: (project: StoryProject) => void;
   readonly onToggleMinimap: () => void;
   readonly onLayerModeChange: (mode: "visual" | "logic") => void;
@@ -74,9 +74,10 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
   const navigate = (next: CanvasScope, selectNodeId?: string) => {
     const shown = showScope(project, next);
     if (shown !== project) props.onShowProject(shown);
-    props.onSelect(
-      selectNodeId ? { type: "node", id: selectNodeId } : undefined,
-    );
+    // A dialogue's node lives in its event's scope, so only sequences and events select themselves.
+    const own = next.kind === "dialogue" ? undefined : next.id;
+    const nodeId = selectNodeId ?? own;
+    props.onSelect(nodeId ? { type: "node", id: nodeId } : undefined);
   };
   return (
     <section

@@ -185,7 +185,8 @@ export function fileIdForSelection(
   return `file:sequence:${getActiveSequenceId(project) ?? ""}`;
 }
 
-/** The project with the canvas showing another scope; the same object when it already shows it. */
+/** The project with the canvas showing another scope (a sequence also becomes the active one); the same
+ * object when it already shows it. */
 export function showScope(
   project: StoryProject,
   scope: CanvasScope,
@@ -198,5 +199,12 @@ export function showScope(
       (scope.kind === "dialogue" && current.eventId === scope.eventId))
   )
     return project;
-  return { ...project, canvas: { ...project.canvas, activeScope: scope } };
+  return {
+    ...project,
+    canvas: {
+      ...project.canvas,
+      activeScope: scope,
+      ...(scope.kind === "sequence" ? { activeSequenceId: scope.id } : {}),
+    },
+  };
 }
