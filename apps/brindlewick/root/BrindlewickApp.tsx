@@ -38,6 +38,10 @@ import { useStoryGuides } from "./hooks/useStoryGuides";
 import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
+import { fileIdForSelection } from "../model/canvas/scopeNavigation";
+import type { StorySelection } from "../model/storySelection";
+import type { OutlineTab } from "../panels/StoriesPanel";
+import { createStoriesPanelActions } from "./storiesPanelActions";
 import { PanelPicker, panelPickerPosition } from "./PanelPicker";
 import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
@@ -233,6 +237,26 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showStatus,
   });
   const guides = useStoryGuides(fileState.universePath);
+  const [outlineTab, setOutlineTab] = useState<OutlineTab>("sequence");
+  const select = useCallback(
+    (next: StorySelection | undefined) =>
+      store.set((state) => ({ ...state, selection: next })),
+    [store],
+  );
+  const storiesActions = useMemo(
+    () =>
+      createStoriesPanelActions({
+        store,
+        commits,
+        onSelect: select,
+        onNavigate: (next, selectNodeId) => {
+          store.set((state) => showProject(state, next));
+          select(selectNodeId ? { type: "node", id: selectNodeId } : undefined);
+        },
+        onOutlineTabChange: setOutlineTab,
+      }),
+    [store, commits, select],
+  );
 
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {
@@ -417,9 +441,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           graph={graph}
           findings={findings}
           selection={selection}
-          onSelect={(next) =>
-            store.set((state) => ({ ...state, selection: next }))
-          }
+          onSelect={select}
           commitProjectChange={commits.commitProjectChange}
           onPanelCollapsed={(panel, collapsed) =>
             setLayout((layout) => setPanelCollapsed(layout, panel, collapsed))
@@ -442,11 +464,16 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
           }}
           stories={{
-            onStoryChange: (id) => void universe.switchStory(id),
+            ...storiesActions,
+            selectedId: fileIdForSelection(project, selection),
+            activeOutlineTab: outlineTab,
+            onStoryChange: (id) => id && void universe.switchStory(id),
             onCreateStory: storyDialogs.askCreateStory,
-            onRenameStory: storyDialogs.askRenameStory,
-            onDeleteStory: storyDialogs.askDeleteStory,
+            onRenameStory: () => storyDialogs.askRenameStory(),
+            onDeleteStory: () => storyDialogs.askDeleteStory(),
             onCreateSequence: storyDialogs.askCreateSequence,
+            onRenameSequence: storyDialogs.askRenameSequence,
+            onDeleteSequence: storyDialogs.askDeleteSequence,
           }}
         />
         {picker && (

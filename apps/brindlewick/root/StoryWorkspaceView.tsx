@@ -10,10 +10,7 @@ import { SidePanelFrame } from "../panels/SidePanelFrame";
 import type { StoryPanelId } from "../settings/storySession";
 import type { StoryWorkspace } from "../storage/storyWorkspace";
 import { panelPickerLabels } from "./PanelPicker";
-import {
-  StoriesPanelArea,
-  type StoriesPanelAreaProps,
-} from "./StoriesPanelArea";
+import { StoriesPanel, type StoriesPanelProps } from "../panels/StoriesPanel";
 import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
 import type { StoryChange } from "./storyCommits";
 import { workspaceColumns, type WorkspaceLayout } from "./workspaceLayout";
@@ -46,8 +43,13 @@ export interface StoryWorkspaceViewProps {
     | "onLayerModeChange"
   >;
   readonly stories: Omit<
-    StoriesPanelAreaProps,
-    "project" | "stories" | "activeStoryId"
+    StoriesPanelProps,
+    | "project"
+    | "stories"
+    | "activeStoryId"
+    | "open"
+    | "onToggle"
+    | "onContextMenu"
   >;
 }
 
@@ -86,7 +88,20 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
       }}
     >
       {panels.map((panel) =>
-        panel === "main" ? (
+        panel === "outline" ? (
+          <StoriesPanel
+            key={panel}
+            {...props.stories}
+            project={project}
+            stories={workspace?.manifest.stories ?? []}
+            activeStoryId={activeStory?.id}
+            open={!layout.panelCollapsed[panel]}
+            onToggle={() =>
+              props.onPanelCollapsed(panel, !layout.panelCollapsed[panel])
+            }
+            onContextMenu={props.onPanelMenu}
+          />
+        ) : panel === "main" ? (
           <main key="main" className="workspace-main">
             {main}
           </main>
@@ -103,14 +118,7 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
             }
             onContextMenu={props.onPanelMenu}
           >
-            {panel === "outline" ? (
-              <StoriesPanelArea
-                {...props.stories}
-                project={project}
-                stories={workspace?.manifest.stories ?? []}
-                activeStoryId={activeStory?.id}
-              />
-            ) : null}
+            {null}
           </SidePanelFrame>
         ),
       )}
