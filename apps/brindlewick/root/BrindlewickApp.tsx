@@ -25,6 +25,7 @@ import { resolveAssetUrl } from "../model/assetUrls";
 import {
   buildCanonIndex,
   readStoryUniverseProfile,
+  type StoryCanonIndex,
 } from "../model/storyCanonIndex";
 import { applyVesket } from "../model/vesketApply";
 import { withTheme } from "../settings/storySettings";
@@ -42,6 +43,10 @@ import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
 import type { OutlineTab } from "../panels/StoriesPanel";
 import { createStoriesPanelActions } from "./storiesPanelActions";
+import {
+  createSidePanelActions,
+  EXPORT_NOT_AVAILABLE,
+} from "./sidePanelActions";
 import { PanelPicker, panelPickerPosition } from "./PanelPicker";
 import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
@@ -257,12 +262,24 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       }),
     [store, commits, select],
   );
+  const panelActions = useMemo(
+    () =>
+      createSidePanelActions({
+        store,
+        commits,
+        onSelect: select,
+        showStatus,
+        confirm: (message) =>
+          dialogs.confirmDialog(message, { title: "Import Twine story" }),
+      }),
+    [store, commits, select, showStatus, dialogs],
+  );
 
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {
     openFolder: () => void universe.openFolder(),
     save,
-    exportRuntime: () => showStatus("Export is not available yet."),
+    exportRuntime: () => showStatus(EXPORT_NOT_AVAILABLE),
     undo: () => void commits.undo(),
     redo: () => void commits.redo(),
     showView,
@@ -414,7 +431,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onOpenProject={() => void universe.openFolder()}
           onOpenRecentProject={(path) => void universe.openRecent(path)}
           onRemoveRecentProject={universe.removeRecent}
-          onExportRuntime={() => showStatus("Export is not available yet.")}
+          onExportRuntime={() => showStatus(EXPORT_NOT_AVAILABLE)}
           onFeedback={() => setFeedbackOpen(true)}
           resolveImage={resolveImage}
         />
@@ -448,6 +465,13 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           }
           onPanelMenu={onPanelMenu}
           onOpenStories={openStories}
+          panels={panelActions}
+          propertiesConfig={
+            // The bridge reads the universe with the story canon index, so its index carries the
+            // properties configuration the workspace type does not name.
+            (workspace?.canonIndex as Partial<StoryCanonIndex> | undefined)
+              ?.propertiesConfig
+          }
           canvas={{
             canvasBackground: settings.canvasBackground,
             minimapOpen: settings.minimapOpen,

@@ -6,10 +6,15 @@ import { findSequence, getActiveSequenceId } from "../model/lookups";
 import type { StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
 import type { StoryFinding } from "../model/storyFinding";
-import { SidePanelFrame } from "../panels/SidePanelFrame";
+import { LogicPanel } from "../logic/LogicPanel";
+import type { StoryCanonIndex } from "../model/storyCanonIndex";
+import { AssetsPanel } from "../panels/AssetsPanel";
+import { ConnectPanel } from "../panels/ConnectPanel";
+import { ExportPanel } from "../panels/ExportPanel";
+import { PlayerPanel } from "../panels/PlayerPanel";
 import type { StoryPanelId } from "../settings/storySession";
 import type { StoryWorkspace } from "../storage/storyWorkspace";
-import { panelPickerLabels } from "./PanelPicker";
+import type { createSidePanelActions } from "./sidePanelActions";
 import { StoriesPanel, type StoriesPanelProps } from "../panels/StoriesPanel";
 import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
 import type { StoryChange } from "./storyCommits";
@@ -42,6 +47,8 @@ export interface StoryWorkspaceViewProps {
     | "onToggleMinimap"
     | "onLayerModeChange"
   >;
+  readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
+  readonly panels: ReturnType<typeof createSidePanelActions>;
   readonly stories: Omit<
     StoriesPanelProps,
     | "project"
@@ -52,8 +59,6 @@ export interface StoryWorkspaceViewProps {
     | "onContextMenu"
   >;
 }
-
-const leftPanels = new Set<StoryPanelId>(["assets", "logic", "outline"]);
 
 export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   const { layout, project, workspace } = props;
@@ -106,22 +111,66 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
             {main}
           </main>
         ) : (
-          <SidePanelFrame
-            key={panel}
-            title={
-              panel === "export" ? "Export & Import" : panelPickerLabels[panel]
-            }
-            side={leftPanels.has(panel) ? "left" : "right"}
-            collapsed={layout.panelCollapsed[panel]}
-            onCollapsedChange={(collapsed) =>
-              props.onPanelCollapsed(panel, collapsed)
-            }
-            onContextMenu={props.onPanelMenu}
-          >
-            {null}
-          </SidePanelFrame>
+          <SidePanel key={panel} panel={panel} {...props} />
         ),
       )}
     </div>
   );
+}
+
+function SidePanel({
+  panel,
+  ...props
+}: StoryWorkspaceViewProps & { readonly panel: StoryPanelId }) {
+  const { project, panels: actions } = props;
+  const frame = {
+    collapsed: props.layout.panelCollapsed[panel],
+    onCollapsedChange: (collapsed: boolean) =>
+      props.onPanelCollapsed(panel, collapsed),
+    onContextMenu: props.onPanelMenu,
+  };
+  switch (panel) {
+    case "assets":
+      return (
+        <AssetsPanel
+          {...frame}
+          {...actions}
+          project={project}
+          propertiesConfig={props.propertiesConfig}
+          selected={props.selection}
+          onOpenInspector={actions.onSelect}
+        />
+      );
+    case "logic":
+      return (
+        <LogicPanel
+          {...frame}
+          {...actions}
+          project={project}
+          propertiesConfig={props.propertiesConfig}
+          selected={props.selection}
+          onOpenInspector={actions.onSelect}
+        />
+      );
+    case "player":
+      return (
+        <PlayerPanel {...frame} project={project} onUpdate={actions.onUpdate} />
+      );
+    case "export":
+      return (
+        <ExportPanel
+          {...frame}
+          project={project}
+          onUpdate={actions.onUpdate}
+          onExport={actions.onExport}
+          onImportTwine={(html, fileName) =>
+            void actions.onImportTwine(html, fileName)
+          }
+        />
+      );
+    case "connect":
+      return <ConnectPanel {...frame} />;
+    default:
+      return null;
+  }
 }
