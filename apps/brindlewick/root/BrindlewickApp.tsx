@@ -63,6 +63,13 @@ import {
   type WorkspaceLayout,
 } from "./workspaceLayout";
 
+// The shell's second row: the notices above the workspace, which takes the rest of the height.
+const belowHeader = {
+  display: "flex",
+  flexDirection: "column",
+  minHeight: 0,
+} as const;
+
 const WEB_PREVIEW_BANNER =
   "Vista web: selecciona una carpeta de universo para comprobar y guardar metadatos de Brindlewick durante esta sesión.";
 
@@ -372,11 +379,15 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   let body;
   if (state.error) {
     body = (
-      <div className="app-shell brindlewick-app" data-dirty={dirtyMark}>
-        {header}
-        {banner}
-        <div className="error-state" role="alert">
-          {state.error}
+      <div className="brindlewick-app" data-dirty={dirtyMark}>
+        <div className="app-shell">
+          {header}
+          <div style={belowHeader}>
+            {banner}
+            <div className="error-state" role="alert">
+              {state.error}
+            </div>
+          </div>
         </div>
         {dialogLayer}
       </div>
@@ -395,13 +406,17 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     );
   } else if (loading) {
     body = (
-      <div className="app-shell brindlewick-app">
-        {header}
-        {banner}
-        <div className="loading-state">
-          {settings.lastOpenedProject
-            ? "Loading last universe..."
-            : "Preparing dashboard..."}
+      <div className="brindlewick-app">
+        <div className="app-shell">
+          {header}
+          <div style={belowHeader}>
+            {banner}
+            <div className="loading-state">
+              {settings.lastOpenedProject
+                ? "Loading last universe..."
+                : "Preparing dashboard..."}
+            </div>
+          </div>
         </div>
       </div>
     );
@@ -443,63 +458,69 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   } else {
     body = (
       <div
-        className="app-shell brindlewick-app"
+        className="brindlewick-app"
         ref={shellRef}
         data-dirty={dirtyMark}
         style={{ position: "relative" }}
       >
-        {header}
-        {banner}
-        {status}
-        <StoryWorkspaceView
-          layout={current}
-          project={project}
-          workspace={workspace}
-          graph={graph}
-          findings={findings}
-          selection={selection}
-          onSelect={select}
-          commitProjectChange={commits.commitProjectChange}
-          onPanelCollapsed={(panel, collapsed) =>
-            setLayout((layout) => setPanelCollapsed(layout, panel, collapsed))
-          }
-          onPanelMenu={onPanelMenu}
-          onOpenStories={openStories}
-          panels={panelActions}
-          propertiesConfig={
-            // The bridge reads the universe with the story canon index, so its index carries the
-            // properties configuration the workspace type does not name.
-            (workspace?.canonIndex as Partial<StoryCanonIndex> | undefined)
-              ?.propertiesConfig
-          }
-          canvas={{
-            canvasBackground: settings.canvasBackground,
-            minimapOpen: settings.minimapOpen,
-            keyboardActive: active,
-            onMessage: showStatus,
-            onShowProject: (next) =>
-              store.set((state) => showProject(state, next)),
-            onToggleMinimap: () =>
-              setSettings((current) => ({
-                ...current,
-                minimapOpen: !current.minimapOpen,
-              })),
-            onLayerModeChange: (mode) =>
-              setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
-          }}
-          stories={{
-            ...storiesActions,
-            selectedId: fileIdForSelection(project, selection),
-            activeOutlineTab: outlineTab,
-            onStoryChange: (id) => id && void universe.switchStory(id),
-            onCreateStory: storyDialogs.askCreateStory,
-            onRenameStory: () => storyDialogs.askRenameStory(),
-            onDeleteStory: () => storyDialogs.askDeleteStory(),
-            onCreateSequence: storyDialogs.askCreateSequence,
-            onRenameSequence: storyDialogs.askRenameSequence,
-            onDeleteSequence: storyDialogs.askDeleteSequence,
-          }}
-        />
+        <div className="app-shell">
+          {header}
+          <div style={belowHeader}>
+            {banner}
+            {status}
+            <StoryWorkspaceView
+              layout={current}
+              project={project}
+              workspace={workspace}
+              graph={graph}
+              findings={findings}
+              selection={selection}
+              onSelect={select}
+              commitProjectChange={commits.commitProjectChange}
+              onPanelCollapsed={(panel, collapsed) =>
+                setLayout((layout) =>
+                  setPanelCollapsed(layout, panel, collapsed),
+                )
+              }
+              onPanelMenu={onPanelMenu}
+              onOpenStories={openStories}
+              panels={panelActions}
+              propertiesConfig={
+                // The bridge reads the universe with the story canon index, so its index carries the
+                // properties configuration the workspace type does not name.
+                (workspace?.canonIndex as Partial<StoryCanonIndex> | undefined)
+                  ?.propertiesConfig
+              }
+              canvas={{
+                canvasBackground: settings.canvasBackground,
+                minimapOpen: settings.minimapOpen,
+                keyboardActive: active,
+                onMessage: showStatus,
+                onShowProject: (next) =>
+                  store.set((state) => showProject(state, next)),
+                onToggleMinimap: () =>
+                  setSettings((current) => ({
+                    ...current,
+                    minimapOpen: !current.minimapOpen,
+                  })),
+                onLayerModeChange: (mode) =>
+                  setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
+              }}
+              stories={{
+                ...storiesActions,
+                selectedId: fileIdForSelection(project, selection),
+                activeOutlineTab: outlineTab,
+                onStoryChange: (id) => id && void universe.switchStory(id),
+                onCreateStory: storyDialogs.askCreateStory,
+                onRenameStory: () => storyDialogs.askRenameStory(),
+                onDeleteStory: () => storyDialogs.askDeleteStory(),
+                onCreateSequence: storyDialogs.askCreateSequence,
+                onRenameSequence: storyDialogs.askRenameSequence,
+                onDeleteSequence: storyDialogs.askDeleteSequence,
+              }}
+            />
+          </div>
+        </div>
         {picker && (
           <PanelPicker
             position={picker}
