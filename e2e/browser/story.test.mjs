@@ -70,7 +70,9 @@ describe("the story editor in a plain browser", () => {
       )
       .waitFor();
     await page
-      .locator(".story-canvas-node", { hasText: "The First Signal" })
+      .locator(".story-canvas-area .story-node", {
+        hasText: "The First Signal",
+      })
       .waitFor();
     await screenshot(page, "story-demo-workspace");
 
@@ -105,7 +107,7 @@ describe("the story editor in a plain browser", () => {
     await status(page).getByText("Undo saved.").waitFor();
 
     // The session: the Player panel hidden through the View menu is stored for the demo universe.
-    await page.getByRole("button", { name: "View" }).click();
+    await page.getByRole("button", { name: "View", exact: true }).click();
     await page.getByRole("menuitemcheckbox", { name: "Player" }).click();
     await page.keyboard.press("Escape");
     await page.waitForFunction((demo) => {

@@ -25,6 +25,7 @@ import { resolveAssetUrl } from "../model/assetUrls";
 import {
   buildCanonIndex,
   readStoryUniverseProfile,
+  type StoryCanonIndex,
 } from "../model/storyCanonIndex";
 import { applyVesket } from "../model/vesketApply";
 import { withTheme } from "../settings/storySettings";
@@ -38,10 +39,22 @@ import { useStoryGuides } from "./hooks/useStoryGuides";
 import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
+import { fileIdForSelection } from "../model/canvas/scopeNavigation";
+import type { StorySelection } from "../model/storySelection";
+import type { OutlineTab } from "../panels/StoriesPanel";
+import { createStoriesPanelActions } from "./storiesPanelActions";
+import {
+  createSidePanelActions,
+  EXPORT_NOT_AVAILABLE,
+} from "./sidePanelActions";
 import { PanelPicker, panelPickerPosition } from "./PanelPicker";
 import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
+import { showProject } from "./storyRootState";
 import { StoryWorkspaceView } from "./StoryWorkspaceView";
+// React Flow's structural rules first, so the story's own rules win over them.
+import "@xyflow/react/dist/base.css";
+import "../styles/brindlewick.css";
 import {
   initialLayout,
   revealPanel,
@@ -49,6 +62,13 @@ import {
   togglePanel,
   type WorkspaceLayout,
 } from "./workspaceLayout";
+
+// The shell's second row: the notices above the workspace, which takes the rest of the height.
+const belowHeader = {
+  display: "flex",
+  flexDirection: "column",
+  minHeight: 0,
+} as const;
 
 const WEB_PREVIEW_BANNER =
   "Vista web: selecciona una carpeta de universo para comprobar y guardar metadatos de Brindlewick durante esta sesión.";
@@ -229,12 +249,44 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showStatus,
   });
   const guides = useStoryGuides(fileState.universePath);
+  const [outlineTab, setOutlineTab] = useState<OutlineTab>("sequence");
+  const select = useCallback(
+    (next: StorySelection | undefined) =>
+      store.set((state) => ({ ...state, selection: next })),
+    [store],
+  );
+  const storiesActions = useMemo(
+    () =>
+      createStoriesPanelActions({
+        store,
+        commits,
+        onSelect: select,
+        onNavigate: (next, selectNodeId) => {
+          store.set((state) => showProject(state, next));
+          select(selectNodeId ? { type: "node", id: selectNodeId } : undefined);
+        },
+        onOutlineTabChange: setOutlineTab,
+      }),
+    [store, commits, select],
+  );
+  const panelActions = useMemo(
+    () =>
+      createSidePanelActions({
+        store,
+        commits,
+        onSelect: select,
+        showStatus,
+        confirm: (message) =>
+          dialogs.confirmDialog(message, { title: "Import Twine story" }),
+      }),
+    [store, commits, select, showStatus, dialogs],
+  );
 
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {
     openFolder: () => void universe.openFolder(),
     save,
-    exportRuntime: () => showStatus("Export is not available yet."),
+    exportRuntime: () => showStatus(EXPORT_NOT_AVAILABLE),
     undo: () => void commits.undo(),
     redo: () => void commits.redo(),
     showView,
@@ -327,34 +379,44 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   let body;
   if (state.error) {
     body = (
-      <div className="app-shell brindlewick-app" data-dirty={dirtyMark}>
-        {header}
-        {banner}
-        <div className="error-state" role="alert">
-          {state.error}
+      <div className="brindlewick-app" data-dirty={dirtyMark}>
+        <div className="app-shell">
+          {header}
+          <div style={belowHeader}>
+            {banner}
+            <div className="error-state" role="alert">
+              {state.error}
+            </div>
+          </div>
         </div>
         {dialogLayer}
       </div>
     );
   } else if (loading && !suiteChrome) {
     body = (
-      <StoryLoadingScreen
-        message={
-          settings.lastOpenedProject
-            ? "Opening your universe…"
-            : "Preparing your dashboard…"
-        }
-      />
+      <div className="brindlewick-app">
+        <StoryLoadingScreen
+          message={
+            settings.lastOpenedProject
+              ? "Opening your universe…"
+              : "Preparing your dashboard…"
+          }
+        />
+      </div>
     );
   } else if (loading) {
     body = (
-      <div className="app-shell brindlewick-app">
-        {header}
-        {banner}
-        <div className="loading-state">
-          {settings.lastOpenedProject
-            ? "Loading last universe..."
-            : "Preparing dashboard..."}
+      <div className="brindlewick-app">
+        <div className="app-shell">
+          {header}
+          <div style={belowHeader}>
+            {banner}
+            <div className="loading-state">
+              {settings.lastOpenedProject
+                ? "Loading last universe..."
+                : "Preparing dashboard..."}
+            </div>
+          </div>
         </div>
       </div>
     );
@@ -384,7 +446,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onOpenProject={() => void universe.openFolder()}
           onOpenRecentProject={(path) => void universe.openRecent(path)}
           onRemoveRecentProject={universe.removeRecent}
-          onExportRuntime={() => showStatus("Export is not available yet.")}
+          onExportRuntime={() => showStatus(EXPORT_NOT_AVAILABLE)}
           onFeedback={() => setFeedbackOpen(true)}
           resolveImage={resolveImage}
         />
@@ -396,38 +458,69 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   } else {
     body = (
       <div
-        className="app-shell brindlewick-app"
+        className="brindlewick-app"
         ref={shellRef}
         data-dirty={dirtyMark}
         style={{ position: "relative" }}
       >
-        {header}
-        {banner}
-        {status}
-        <StoryWorkspaceView
-          layout={current}
-          project={project}
-          workspace={workspace}
-          graph={graph}
-          findings={findings}
-          selection={selection}
-          onSelect={(next) =>
-            store.set((state) => ({ ...state, selection: next }))
-          }
-          commitProjectChange={commits.commitProjectChange}
-          onPanelCollapsed={(panel, collapsed) =>
-            setLayout((layout) => setPanelCollapsed(layout, panel, collapsed))
-          }
-          onPanelMenu={onPanelMenu}
-          onOpenStories={openStories}
-          stories={{
-            onStoryChange: (id) => void universe.switchStory(id),
-            onCreateStory: storyDialogs.askCreateStory,
-            onRenameStory: storyDialogs.askRenameStory,
-            onDeleteStory: storyDialogs.askDeleteStory,
-            onCreateSequence: storyDialogs.askCreateSequence,
-          }}
-        />
+        <div className="app-shell">
+          {header}
+          <div style={belowHeader}>
+            {banner}
+            {status}
+            <StoryWorkspaceView
+              layout={current}
+              project={project}
+              workspace={workspace}
+              graph={graph}
+              findings={findings}
+              selection={selection}
+              onSelect={select}
+              commitProjectChange={commits.commitProjectChange}
+              onPanelCollapsed={(panel, collapsed) =>
+                setLayout((layout) =>
+                  setPanelCollapsed(layout, panel, collapsed),
+                )
+              }
+              onPanelMenu={onPanelMenu}
+              onOpenStories={openStories}
+              panels={panelActions}
+              propertiesConfig={
+                // The bridge reads the universe with the story canon index, so its index carries the
+                // properties configuration the workspace type does not name.
+                (workspace?.canonIndex as Partial<StoryCanonIndex> | undefined)
+                  ?.propertiesConfig
+              }
+              canvas={{
+                canvasBackground: settings.canvasBackground,
+                minimapOpen: settings.minimapOpen,
+                keyboardActive: active,
+                onMessage: showStatus,
+                onShowProject: (next) =>
+                  store.set((state) => showProject(state, next)),
+                onToggleMinimap: () =>
+                  setSettings((current) => ({
+                    ...current,
+                    minimapOpen: !current.minimapOpen,
+                  })),
+                onLayerModeChange: (mode) =>
+                  setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
+              }}
+              stories={{
+                ...storiesActions,
+                selectedId: fileIdForSelection(project, selection),
+                activeOutlineTab: outlineTab,
+                onStoryChange: (id) => id && void universe.switchStory(id),
+                onCreateStory: storyDialogs.askCreateStory,
+                onRenameStory: () => storyDialogs.askRenameStory(),
+                onDeleteStory: () => storyDialogs.askDeleteStory(),
+                onCreateSequence: storyDialogs.askCreateSequence,
+                onRenameSequence: storyDialogs.askRenameSequence,
+                onDeleteSequence: storyDialogs.askDeleteSequence,
+              }}
+            />
+          </div>
+        </div>
         {picker && (
           <PanelPicker
             position={picker}

@@ -6,15 +6,17 @@ import { findSequence, getActiveSequenceId } from "../model/lookups";
 import type { StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
 import type { StoryFinding } from "../model/storyFinding";
-import { SidePanelFrame } from "../panels/SidePanelFrame";
+import { LogicPanel } from "../logic/LogicPanel";
+import type { StoryCanonIndex } from "../model/storyCanonIndex";
+import { AssetsPanel } from "../panels/AssetsPanel";
+import { ConnectPanel } from "../panels/ConnectPanel";
+import { ExportPanel } from "../panels/ExportPanel";
+import { PlayerPanel } from "../panels/PlayerPanel";
 import type { StoryPanelId } from "../settings/storySession";
 import type { StoryWorkspace } from "../storage/storyWorkspace";
-import { panelPickerLabels } from "./PanelPicker";
-import {
-  StoriesPanelArea,
-  type StoriesPanelAreaProps,
-} from "./StoriesPanelArea";
-import { StoryCanvasArea } from "./StoryCanvasArea";
+import type { createSidePanelActions } from "./sidePanelActions";
+import { StoriesPanel, type StoriesPanelProps } from "../panels/StoriesPanel";
+import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
 import type { StoryChange } from "./storyCommits";
 import { workspaceColumns, type WorkspaceLayout } from "./workspaceLayout";
 
@@ -34,13 +36,29 @@ export interface StoryWorkspaceViewProps {
   readonly onPanelCollapsed: (panel: StoryPanelId, collapsed: boolean) => void;
   readonly onPanelMenu: (event: MouseEvent) => void;
   readonly onOpenStories: () => void;
+  /** What the canvas needs beyond the project, graph and selection. */
+  readonly canvas: Pick<
+    StoryCanvasAreaProps,
+    | "canvasBackground"
+    | "minimapOpen"
+    | "keyboardActive"
+    | "onMessage"
+    | "onShowProject"
+    | "onToggleMinimap"
+    | "onLayerModeChange"
+  >;
+  readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
+  readonly panels: ReturnType<typeof createSidePanelActions>;
   readonly stories: Omit<
-    StoriesPanelAreaProps,
-    "project" | "stories" | "activeStoryId"
+    StoriesPanelProps,
+    | "project"
+    | "stories"
+    | "activeStoryId"
+    | "open"
+    | "onToggle"
+    | "onContextMenu"
   >;
 }
-
-const leftPanels = new Set<StoryPanelId>(["assets", "logic", "outline"]);
 
 export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   const { layout, project, workspace } = props;
@@ -53,6 +71,8 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
     <StoryEmptyState kind="sequence" />
   ) : (
     <StoryCanvasArea
+      {...props.canvas}
+      canvasLayerMode={layout.canvasLayerMode}
       project={project}
       nodes={props.graph.nodes}
       edges={props.graph.edges}
@@ -73,34 +93,84 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
       }}
     >
       {panels.map((panel) =>
-        panel === "main" ? (
+        panel === "outline" ? (
+          <StoriesPanel
+            key={panel}
+            {...props.stories}
+            project={project}
+            stories={workspace?.manifest.stories ?? []}
+            activeStoryId={activeStory?.id}
+            open={!layout.panelCollapsed[panel]}
+            onToggle={() =>
+              props.onPanelCollapsed(panel, !layout.panelCollapsed[panel])
+            }
+            onContextMenu={props.onPanelMenu}
+          />
+        ) : panel === "main" ? (
           <main key="main" className="workspace-main">
             {main}
           </main>
         ) : (
-          <SidePanelFrame
-            key={panel}
-            title={
-              panel === "export" ? "Export & Import" : panelPickerLabels[panel]
-            }
-            side={leftPanels.has(panel) ? "left" : "right"}
-            collapsed={layout.panelCollapsed[panel]}
-            onCollapsedChange={(collapsed) =>
-              props.onPanelCollapsed(panel, collapsed)
-            }
-            onContextMenu={props.onPanelMenu}
-          >
-            {panel === "outline" ? (
-              <StoriesPanelArea
-                {...props.stories}
-                project={project}
-                stories={workspace?.manifest.stories ?? []}
-                activeStoryId={activeStory?.id}
-              />
-            ) : null}
-          </SidePanelFrame>
+          <SidePanel key={panel} panel={panel} {...props} />
         ),
       )}
     </div>
   );
+}
+
+function SidePanel({
+  panel,
+  ...props
+}: StoryWorkspaceViewProps & { readonly panel: StoryPanelId }) {
+  const { project, panels: actions } = props;
+  const frame = {
+    collapsed: props.layout.panelCollapsed[panel],
+    onCollapsedChange: (collapsed: boolean) =>
+      props.onPanelCollapsed(panel, collapsed),
+    onContextMenu: props.onPanelMenu,
+  };
+  switch (panel) {
+    case "assets":
+      return (
+        <AssetsPanel
+          {...frame}
+          {...actions}
+          project={project}
+          propertiesConfig={props.propertiesConfig}
+          selected={props.selection}
+          onOpenInspector={actions.onSelect}
+        />
+      );
+    case "logic":
+      return (
+        <LogicPanel
+          {...frame}
+          {...actions}
+          project={project}
+          propertiesConfig={props.propertiesConfig}
+          selected={props.selection}
+          onOpenInspector={actions.onSelect}
+        />
+      );
+    case "player":
+      return (
+        <PlayerPanel {...frame} project={project} onUpdate={actions.onUpdate} />
+      );
+    case "export":
+      return (
+        <ExportPanel
+          {...frame}
+          project={project}
+          onUpdate={actions.onUpdate}
+          onExport={actions.onExport}
+          onImportTwine={(html, fileName) =>
+            void actions.onImportTwine(html, fileName)
+          }
+        />
+      );
+    case "connect":
+      return <ConnectPanel {...frame} />;
+    default:
+      return null;
+  }
 }

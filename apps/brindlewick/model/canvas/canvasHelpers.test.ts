@@ -18,6 +18,7 @@ import {
   fileIdForSelection,
   parentScopeOfNode,
   scopeBreadcrumbs,
+  showScope,
 } from "./scopeNavigation";
 import { newTransitionId } from "./transitionIds";
 
@@ -169,6 +170,45 @@ describe("breadcrumbs", () => {
 
   it("has no crumbs without a sequence", () => {
     expect(scopeBreadcrumbs(normalizeProject({}), undefined)).toEqual([]);
+  });
+});
+
+describe("showScope", () => {
+  const project = normalizeProject({
+    sequences: [
+      { id: "s1", name: "One", eventIds: ["a"] },
+      { id: "s2", name: "Two", eventIds: [] },
+    ],
+    events: [{ id: "a", name: "A", dialogues: [{ id: "d", beats: [] }] }],
+    canvas: {
+      activeSequenceId: "s1",
+      activeScope: { kind: "dialogue", id: "d", eventId: "a" },
+    },
+  });
+
+  it.each([
+    ["an event", { kind: "event", id: "a" }, "s1"],
+    [
+      "another sequence, which becomes the active one",
+      { kind: "sequence", id: "s2" },
+      "s2",
+    ],
+    [
+      "a dialogue of the same id in another event",
+      { kind: "dialogue", id: "d", eventId: "b" },
+      "s1",
+    ],
+  ] as const)("moves to %s", (_case, scope, sequenceId) => {
+    const shown = showScope(project, scope);
+    expect(shown.canvas.activeScope).toEqual(scope);
+    expect(shown.canvas.activeSequenceId).toBe(sequenceId);
+    expect(project.canvas.activeScope?.kind).toBe("dialogue");
+  });
+
+  it("returns the same project for the scope already shown", () => {
+    expect(
+      showScope(project, { kind: "dialogue", id: "d", eventId: "a" }),
+    ).toBe(project);
   });
 });
 

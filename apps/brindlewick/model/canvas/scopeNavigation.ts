@@ -184,3 +184,27 @@ export function fileIdForSelection(
   }
   return `file:sequence:${getActiveSequenceId(project) ?? ""}`;
 }
+
+/** The project with the canvas showing another scope (a sequence also becomes the active one); the same
+ * object when it already shows it. */
+export function showScope(
+  project: StoryProject,
+  scope: CanvasScope,
+): StoryProject {
+  const current = project.canvas.activeScope;
+  if (
+    current?.kind === scope.kind &&
+    current.id === scope.id &&
+    (current.kind !== "dialogue" ||
+      (scope.kind === "dialogue" && current.eventId === scope.eventId))
+  )
+    return project;
+  return {
+    ...project,
+    canvas: {
+      ...project.canvas,
+      activeScope: scope,
+      ...(scope.kind === "sequence" ? { activeSequenceId: scope.id } : {}),
+    },
+  };
+}

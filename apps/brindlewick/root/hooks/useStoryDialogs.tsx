@@ -4,24 +4,34 @@ import {
   StoryConfirmDialog,
   StoryPromptDialog,
 } from "../../chrome/StoryDialogs";
-import { createSequence } from "../../model/editStructure";
+import {
+  createSequence,
+  deleteSequence,
+  updateSequence,
+} from "../../model/editStructure";
+import { findSequence } from "../../model/lookups";
 import type { StateStore } from "../stateStore";
 import type { StoryCommits } from "../storyCommits";
 import type { StoryRootState } from "../storyRootState";
 
-type PromptKind = "createStory" | "renameStory" | "createSequence";
+type PromptKind =
+  "createStory" | "renameStory" | "createSequence" | "renameSequence";
 interface PromptRequest {
   readonly kind: PromptKind;
   readonly title: string;
   readonly label: string;
   readonly initialValue: string;
+  readonly sequenceId?: string;
 }
 interface ConfirmRequest {
-  readonly kind: "deleteStory";
+  readonly kind: "deleteStory" | "deleteSequence";
   readonly title: string;
   readonly message: string;
-  readonly storyId: string;
+  /** The story or the sequence the confirmation removes. */
+  readonly id: string;
 }
+
+const NO_SEQUENCE = "No sequence is selected.";
 
 export function useStoryDialogs(deps: {
   readonly store: StateStore<StoryRootState>;
@@ -80,7 +90,33 @@ export function useStoryDialogs(deps: {
       kind: "deleteStory",
       title: "Delete Story",
       message: `Remove "${story.name}" from this universe? The story file will remain on disk for safety.`,
-      storyId: story.id,
+      id: story.id,
+    });
+  }, []);
+  const askRenameSequence = useCallback((sequenceId: string) => {
+    const { store, showStatus } = depsRef.current;
+    const project = store.get().project;
+    const sequence = project && findSequence(project, sequenceId);
+    if (!sequence) return showStatus(NO_SEQUENCE);
+    setPrompt({
+      kind: "renameSequence",
+      title: "Rename Sequence",
+      label: "Sequence name",
+      initialValue: sequence.name,
+      sequenceId: sequence.id,
+    });
+  }, []);
+  const askDeleteSequence = useCallback((sequenceId: string) => {
+    const { store, showStatus } = depsRef.current;
+    const project = store.get().project;
+    const sequence = project && findSequence(project, sequenceId);
+    if (!sequence) return showStatus(NO_SEQUENCE);
+    const count = sequence.eventIds.length;
+    setConfirm({
+      kind: "deleteSequence",
+      title: "Delete Sequence",
+      message: `Delete "${sequence.name}" and its ${count} ${count === 1 ? "event" : "events"}? Links to those events will be removed.`,
+      id: sequence.id,
     });
   }, []);
   const askCreateSequence = useCallback(() => {
@@ -104,10 +140,16 @@ export function useStoryDialogs(deps: {
     else if (request.kind === "renameStory") void universe.renameStory(name);
     else {
       const project = store.get().project;
-      if (project)
+      if (!project) return;
+      if (request.kind === "createSequence")
         void commits.commitProjectChange(
           "Created sequence",
           createSequence(project, name),
+        );
+      else if (request.sequenceId)
+        void commits.commitProjectChange(
+          "Saved structural change",
+          updateSequence(project, request.sequenceId, { name }),
         );
     }
   };
@@ -119,7 +161,11 @@ export function useStoryDialogs(deps: {
         title={prompt?.title ?? ""}
         label={prompt?.label}
         initialValue={prompt?.initialValue}
-        confirmLabel={prompt?.kind === "renameStory" ? "Rename" : "Create"}
+        confirmLabel={
+          prompt?.kind === "renameStory" || prompt?.kind === "renameSequence"
+            ? "Rename"
+            : "Create"
+        }
         onConfirm={answer}
         onCancel={() => setPrompt(null)}
       />
@@ -130,8 +176,14 @@ export function useStoryDialogs(deps: {
         onConfirm={() => {
           const request = confirm;
           setConfirm(null);
-          if (request)
-            void depsRef.current.universe.deleteStory(request.storyId);
+          if (request?.kind === "deleteStory")
+            void depsRef.current.universe.deleteStory(request.id);
+          const project = depsRef.current.store.get().project;
+          if (request?.kind === "deleteSequence" && project)
+            void depsRef.current.commits.commitProjectChange(
+              "Deleted sequence",
+              deleteSequence(project, request.id),
+            );
         }}
         onCancel={() => setConfirm(null)}
       />
@@ -143,6 +195,8 @@ export function useStoryDialogs(deps: {
     askRenameStory,
     askDeleteStory,
     askCreateSequence,
+    askRenameSequence,
+    askDeleteSequence,
     render,
   };
 }
