@@ -65,6 +65,7 @@ export interface EventCategory {
   readonly id: string;
   readonly label: string;
   readonly terminal?: boolean;
+  readonly color?: string;
 }
 
 /** A note offered as canon; built by the canon index, kept in the project with an optional working copy. */
