@@ -52,6 +52,8 @@ import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
 import { showProject } from "./storyRootState";
 import { StoryWorkspaceView } from "./StoryWorkspaceView";
+import { createSettingsPanelHandlers } from "./settingsPanelHandlers";
+import { StorySettingsPanel } from "../settings/views/StorySettingsPanel";
 // React Flow's structural rules first, so the story's own rules win over them.
 import "@xyflow/react/dist/base.css";
 import "../styles/brindlewick.css";
@@ -87,8 +89,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       ),
     [settingsRef],
   );
-  // The settings panel is mounted with this flag once it exists; the buttons already ask for it.
-  const [, setSettingsOpen] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
   const [feedbackOpen, setFeedbackOpen] = useState(false);
   const [picker, setPicker] = useState<{ x: number; y: number } | null>(null);
   const shellRef = useRef<HTMLDivElement>(null);
@@ -360,9 +361,36 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       {state.status}
     </p>
   );
+  const settingsHandlers = createSettingsPanelHandlers({
+    setSettings,
+    currentProject: () => store.get().project,
+    commitProjectChange: (label, next) =>
+      commits.commitProjectChange(label, next),
+  });
   const dialogLayer = (
     <>
       {storyDialogs.render()}
+      {settingsOpen && (
+        <StorySettingsPanel
+          project={project}
+          fileState={fileState}
+          settings={settings}
+          findings={findings}
+          theme={theme}
+          suiteSettings={suiteChrome?.suiteSettings}
+          {...settingsHandlers}
+          onToggleTheme={toggleTheme}
+          onConnectBridge={() => void universe.checkBridge(true)}
+          onVerifyBridge={() => void universe.checkBridge(false)}
+          onDisconnectBridge={universe.disconnectBridge}
+          onOpenUniverse={() => void universe.openFolder()}
+          onOpenRecentUniverse={(path) => void universe.openRecent(path)}
+          onRemoveRecentUniverse={universe.removeRecent}
+          onSaveUniverseProfile={universe.saveCustomization}
+          onResetOnboarding={guides.restartOnboarding}
+          onClose={() => setSettingsOpen(false)}
+        />
+      )}
       {feedbackOpen && (
         <StoryFeedbackDialog
           screen="workspace"
