@@ -207,6 +207,22 @@ describe("StorySettingsPanel changes", () => {
     );
   });
 
+  it("saves the universe customization from the overview's draft", () => {
+    const onSaveUniverseProfile = vi.fn(async () => undefined);
+    open({ project, onSaveUniverseProfile });
+    fireEvent.change(screen.getByLabelText("Universe name"), {
+      target: { value: "Ember Vale" },
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Use castle icon" }));
+    fireEvent.click(screen.getByRole("button", { name: "Save customization" }));
+    expect(onSaveUniverseProfile).toHaveBeenCalledWith(
+      expect.objectContaining({
+        name: "Ember Vale",
+        icon: { type: "preset", value: "castle" },
+      }),
+    );
+  });
+
   it("removes a recent universe from its inner control without opening it", () => {
     const onOpenRecentUniverse = vi.fn();
     const onRemoveRecentUniverse = vi.fn();

@@ -34,6 +34,7 @@ import type {
   NodeColorKind,
   StorySettings,
 } from "../storySettings";
+import { StoryUniverseIcon } from "../../chrome/StoryUniverseIcon";
 import { EventCategoriesEditor } from "./EventCategoriesEditor";
 
 export type StorySettingsPage =
@@ -234,6 +235,7 @@ function OverviewPage(props: StorySettingsPanelProps) {
   const partner = getTheme(toggleThemeMode(props.theme));
   return (
     <div className="story-settings-page" data-page="overview">
+      <StoryUniverseIcon profile={profile} size={42} />
       <h2>{universeName || "Orvanel Brindlewick"}</h2>
       <p className="settings-description">
         {fileState.universePath ?? "Open a universe folder to begin."}
@@ -250,6 +252,10 @@ function OverviewPage(props: StorySettingsPanelProps) {
               }
             />
           </label>
+          <StoryUniverseIcon
+            profile={{ name: draft.name, icon: draft.icon }}
+            size={48}
+          />
           <div className="story-settings-icon-presets">
             {ICON_PRESETS.map((preset) => (
               <button
@@ -269,6 +275,30 @@ function OverviewPage(props: StorySettingsPanelProps) {
               </button>
             ))}
           </div>
+          <label className="story-settings-image-button">
+            <span>Use PNG or JPG</span>
+            <input
+              type="file"
+              accept="image/png,image/jpeg"
+              onChange={(event) => {
+                const file = event.target.files?.[0];
+                if (
+                  !file ||
+                  (file.type !== "image/png" && file.type !== "image/jpeg")
+                )
+                  return;
+                const reader = new FileReader();
+                reader.onload = () => {
+                  if (typeof reader.result === "string")
+                    setDraft((current) => ({
+                      ...current,
+                      icon: { type: "image", value: reader.result as string },
+                    }));
+                };
+                reader.readAsDataURL(file);
+              }}
+            />
+          </label>
           <button type="button" disabled={saving} onClick={() => void save()}>
             Save customization
           </button>
