@@ -35,6 +35,8 @@ import type {
   StorySettings,
 } from "../storySettings";
 import { StoryUniverseIcon } from "../../chrome/StoryUniverseIcon";
+import { detectBrowserLocale } from "../../model/localisation";
+import { LanguagesEditor } from "../../panels/LanguagesEditor";
 import { EventCategoriesEditor } from "./EventCategoriesEditor";
 
 export type StorySettingsPage =
@@ -199,13 +201,16 @@ function OverviewPage(props: StorySettingsPanelProps) {
     profile?.name ??
     project?.name ??
     (fileState.universePath ? pathName(fileState.universePath) : "");
-  const fromProfile = useMemo(
-    () => ({
+  const fromProfile = useMemo<UniverseCustomization>(() => {
+    const locale = detectBrowserLocale();
+    return {
       name: universeName,
-      icon: profile?.icon ?? { type: "preset" as const, value: "book" },
-    }),
-    [universeName, profile],
-  );
+      icon: profile?.icon ?? { type: "preset", value: "book" },
+      primaryLocale: profile?.localization.primaryLocale ?? locale,
+      locales: profile?.localization.locales ?? [locale],
+      localeNames: profile?.localization.localeNames ?? {},
+    };
+  }, [universeName, profile]);
   const [draft, setDraft] = useState<UniverseCustomization>(fromProfile);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -218,13 +223,9 @@ function OverviewPage(props: StorySettingsPanelProps) {
     setSaving(true);
     setError(null);
     try {
-      const locale = resolveUiLanguage("system", browserLanguages(navigator));
       await props.onSaveUniverseProfile({
         ...draft,
         name: draft.name.trim() || universeName,
-        primaryLocale: profile?.localization.primaryLocale ?? locale,
-        locales: profile?.localization.locales ?? [locale],
-        localeNames: profile?.localization.localeNames ?? {},
       });
     } catch (caught) {
       setError(caught instanceof Error ? caught.message : String(caught));
@@ -255,6 +256,22 @@ function OverviewPage(props: StorySettingsPanelProps) {
           <StoryUniverseIcon
             profile={{ name: draft.name, icon: draft.icon }}
             size={48}
+          />
+          <LanguagesEditor
+            value={{
+              primaryLocale: draft.primaryLocale ?? detectBrowserLocale(),
+              locales: draft.locales ?? [],
+              localeNames: draft.localeNames ?? {},
+            }}
+            fallbackLocale={detectBrowserLocale()}
+            onChange={(next) =>
+              setDraft((current) => ({
+                ...current,
+                primaryLocale: next.primaryLocale,
+                locales: next.locales,
+                localeNames: next.localeNames ?? {},
+              }))
+            }
           />
           <div className="story-settings-icon-presets">
             {ICON_PRESETS.map((preset) => (
