@@ -32,6 +32,7 @@ import { WorkingCopyEditor } from "./WorkingCopyEditor";
 import { VesketEditor } from "./VesketEditor";
 import { ownerSequenceOf } from "../model/lookups";
 import { useState } from "react";
+import { toIndentedJson } from "../../universe/jsonText";
 
 const SUGGESTION_STATUSES: readonly (readonly [string, string])[] = [
   ["draft", "draft"],
@@ -324,7 +325,7 @@ export function CanonRefForm({
         <section>
           <h4>Halvenmoor Properties</h4>
           <p>Read-only metadata imported from Halvenmoor.</p>
-          <pre>{JSON.stringify(properties, null, 2)}</pre>
+          <pre>{toIndentedJson(properties)}</pre>
         </section>
       ) : null}
       {canonRef.frontmatter ? (
@@ -334,7 +335,7 @@ export function CanonRefForm({
             Full YAML frontmatter snapshot. Orvanel Brindlewick does not write
             it back.
           </p>
-          <pre>{JSON.stringify(canonRef.frontmatter, null, 2)}</pre>
+          <pre>{toIndentedJson(canonRef.frontmatter)}</pre>
         </section>
       ) : null}
       <button
@@ -446,7 +447,7 @@ export function GenericNodeForm({ node }: { node: StoryCanvasNode }) {
       <h3>{node.data.title}</h3>
       <ReadOnly label="Kind" value={node.data.kind} />
       <ReadOnly label="ID" value={node.id} />
-      <pre>{JSON.stringify(node.data.details, null, 2)}</pre>
+      <pre>{toIndentedJson(node.data.details)}</pre>
     </section>
   );
 }
