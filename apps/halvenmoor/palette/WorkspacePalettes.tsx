@@ -1,7 +1,7 @@
-// The notes workspace's two mounts of the palette: the command palette and the quick switcher. The root passes the
-// commands it can run as a plain list; the entries are built here from the index and the active text.
+// The notes workspace's two mounts of the palette: the command palette and the quick switcher. The palette lists
+// the whole command registry with the user's shortcuts; the entries are built here from the index and the active text.
 import { useMemo } from "react";
-import type { CommandDefinition, Keybinding } from "../model/editorCommands";
+import { commandDefinitions, type Keybinding } from "../model/editorCommands";
 import type { VaultIndex } from "../model/vaultIndex";
 import type { FileAccessStat } from "../workspace/model/frecency";
 import { CommandPalette } from "./CommandPalette";
@@ -18,7 +18,6 @@ interface WorkspacePalettesProps {
   index: VaultIndex;
   /** The text the active editor shows, for the heading entries. */
   activeText: string | null;
-  commands: readonly CommandDefinition[];
   keybindings: readonly Keybinding[];
   recentFiles: readonly string[];
   favorites: readonly string[];
@@ -38,8 +37,8 @@ export function WorkspacePalettes(props: WorkspacePalettesProps) {
     [index],
   );
   const commands = useMemo(
-    () => buildCommandEntries(props.commands, props.keybindings),
-    [props.commands, props.keybindings],
+    () => buildCommandEntries(commandDefinitions, props.keybindings),
+    [props.keybindings],
   );
   const headers = useMemo(
     () =>

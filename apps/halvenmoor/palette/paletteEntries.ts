@@ -1,6 +1,7 @@
 // The four kinds of palette entry, built from the vault index, the command registry and the active editor's text.
 import type { CommandDefinition, Keybinding } from "../model/editorCommands";
 import { getCommandShortcut } from "../model/editorCommands";
+import { shortcutLabel } from "../../suite/web/ui/shortcuts";
 import type { PropertiesConfig, TagNode } from "../model/propertiesConfig";
 import type { VaultEntity } from "../../universe/entity";
 
@@ -69,9 +70,11 @@ export function buildFileEntries(
   }));
 }
 
+/** One entry per registry command, its current shortcut written as this platform writes it. */
 export function buildCommandEntries(
   commands: readonly CommandDefinition[],
   keybindings: readonly Keybinding[],
+  mac?: boolean,
 ): CommandPaletteEntry[] {
   return commands.map((command) => ({
     type: "command",
@@ -80,7 +83,7 @@ export function buildCommandEntries(
     title: command.label,
     subtitle: command.group,
     group: command.group,
-    shortcut: getCommandShortcut(command.id, keybindings),
+    shortcut: shortcutLabel(getCommandShortcut(command.id, keybindings), mac),
   }));
 }
 

@@ -23,10 +23,7 @@ import {
 } from "../../suite/web/ui/dialogs/InheritAppearanceDialog";
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
-import {
-  commandDefinitions,
-  defaultKeybindings,
-} from "../model/editorCommands";
+import { defaultKeybindings } from "../model/editorCommands";
 import { getLiveEntity } from "../model/liveEntity";
 import { getBaseName } from "../../universe/notePath";
 import {
@@ -147,16 +144,6 @@ const FlowMapPanel = lazy(() =>
 const DocumentPane = withStableHandlers(DocumentPaneView);
 const ExplorerPanel = withStableHandlers(ExplorerPanelView);
 const InspectorPanel = withStableHandlers(InspectorPanelView);
-
-const runnableCommands = new Set([
-  "save",
-  "commandPalette",
-  "quickSwitcher",
-  "closeTab",
-]);
-const paletteCommands = commandDefinitions.filter((command) =>
-  runnableCommands.has(command.id),
-);
 
 export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const { showToast } = useToast();
@@ -499,17 +486,10 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const index = universe.index;
   const activeTab = session.tabs.find((tab) => tab.path === session.activePath);
 
-  // Navigation: the palette lists only the commands this workspace can run today.
+  // Navigation: the palette and quick-switcher shortcuts.
   const inWorkspace = universe.screen !== "home" && index !== null;
   usePaletteShortcuts(inWorkspace, defaultKeybindings, setPalette);
   const onboarding = useOnboarding(index?.rootPath ?? null);
-  const runCommand = (commandId: string) => {
-    if (commandId === "save") void saving.saveActiveTab();
-    else if (commandId === "commandPalette" || commandId === "quickSwitcher")
-      setPalette(commandId);
-    else if (commandId === "closeTab" && session.activePath)
-      saving.closeTab(session.activePath);
-  };
   // Only the links panels read the selected note's live links, and only its own text changes them:
   // with neither panel docked, a text handed to a tab does not read the whole note again.
   const linksShown =
@@ -877,8 +857,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             open={palette}
             index={index}
             activeText={activeTab?.rawMarkdown ?? null}
-            commands={paletteCommands}
-            keybindings={defaultKeybindings}
+            keybindings={editing.keybindings}
             recentFiles={settings.explorer.recentFiles}
             favorites={settings.explorer.favorites}
             fileAccessStats={
@@ -886,7 +865,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
             }
             onClose={() => setPalette(null)}
             onOpenFile={openPath}
-            onRunCommand={runCommand}
+            onRunCommand={editing.runCommand}
             onSelectHeader={(line) =>
               activeTab && moveTextPaneToLine(activeTab.path, line)
             }

@@ -25,6 +25,7 @@ import {
 import type { MouseEvent } from "react";
 import { FontSelector } from "../../../suite/web/ui/pickers/FontSelector";
 import { isMacPlatform } from "../../../suite/web/ui/platform";
+import { shortcutLabel } from "../../../suite/web/ui/shortcuts";
 import { defaultKeybindings } from "../../model/editorCommands";
 import type { FormatState } from "../formatState";
 
@@ -38,15 +39,35 @@ interface ToolbarItem {
 const inlineItems: readonly ToolbarItem[] = [
   { id: "bold", label: "Bold", icon: Bold, active: (s) => s.bold },
   { id: "italic", label: "Italic", icon: Italic, active: (s) => s.italic },
-  { id: "strikethrough", label: "Strikethrough", icon: Strikethrough, active: (s) => s.strike },
+  {
+    id: "strikethrough",
+    label: "Strikethrough",
+    icon: Strikethrough,
+    active: (s) => s.strike,
+  },
   { id: "inlineCode", label: "Inline code", icon: Code, active: (s) => s.code },
   { id: "link", label: "Link", icon: Link },
   { id: "wikilink", label: "Wikilink", icon: Brackets },
 ];
 const listItems: readonly ToolbarItem[] = [
-  { id: "unorderedList", label: "Bullet list", icon: List, active: (s) => s.list === "bullet" },
-  { id: "orderedList", label: "Ordered list", icon: ListOrdered, active: (s) => s.list === "ordered" },
-  { id: "taskList", label: "Task list", icon: ListChecks, active: (s) => s.list === "task" },
+  {
+    id: "unorderedList",
+    label: "Bullet list",
+    icon: List,
+    active: (s) => s.list === "bullet",
+  },
+  {
+    id: "orderedList",
+    label: "Ordered list",
+    icon: ListOrdered,
+    active: (s) => s.list === "ordered",
+  },
+  {
+    id: "taskList",
+    label: "Task list",
+    icon: ListChecks,
+    active: (s) => s.list === "task",
+  },
   { id: "blockquote", label: "Quote", icon: Quote, active: (s) => s.quote },
 ];
 const blockItems: readonly ToolbarItem[] = [
@@ -54,7 +75,14 @@ const blockItems: readonly ToolbarItem[] = [
   { id: "spaceBefore", label: "Space above", icon: ArrowUpToLine },
   { id: "spaceAfter", label: "Space below", icon: ArrowDownToLine },
 ];
-const headingIcons = [Heading1, Heading2, Heading3, Heading4, Heading5, Heading6];
+const headingIcons = [
+  Heading1,
+  Heading2,
+  Heading3,
+  Heading4,
+  Heading5,
+  Heading6,
+];
 const headingItems: readonly ToolbarItem[] = headingIcons.map((icon, i) => ({
   id: `heading${i + 1}`,
   label: `Heading ${i + 1}`,
@@ -63,13 +91,15 @@ const headingItems: readonly ToolbarItem[] = headingIcons.map((icon, i) => ({
 }));
 
 /** "Bold (Ctrl+B)": the default shortcut, "Mod" and "Alt" written as the platform writes them. */
-export function toolbarTooltip(id: string, label: string, mac = isMacPlatform()): string {
-  const shortcut = defaultKeybindings.find((binding) => binding.commandId === id)?.shortcut;
-  if (!shortcut) return label;
-  const shown = shortcut
-    .replace(/\bMod\b/g, mac ? "⌘" : "Ctrl")
-    .replace(/\bAlt\b/g, mac ? "⌥" : "Alt");
-  return `${label} (${shown})`;
+export function toolbarTooltip(
+  id: string,
+  label: string,
+  mac = isMacPlatform(),
+): string {
+  const shortcut = defaultKeybindings.find(
+    (binding) => binding.commandId === id,
+  )?.shortcut;
+  return shortcut ? `${label} (${shortcutLabel(shortcut, mac)})` : label;
 }
 
 const keepFocus = (event: MouseEvent) => event.preventDefault();
@@ -130,12 +160,24 @@ export function FormatToolbars(props: FormatToolbarsProps) {
   return (
     <>
       {props.fixed && (
-        <div className="floating-format-toolbar floating-format-toolbar-fixed" role="toolbar" aria-label="Formatting">
-          <FontSelector currentFont="" availableFonts={props.fonts} onSelectFont={props.onFont} />
+        <div
+          className="floating-format-toolbar floating-format-toolbar-fixed"
+          role="toolbar"
+          aria-label="Formatting"
+        >
+          <FontSelector
+            currentFont=""
+            availableFonts={props.fonts}
+            onSelectFont={props.onFont}
+          />
           <Buttons items={inlineItems} state={state} onCommand={onCommand} />
           <Buttons items={listItems} state={state} onCommand={onCommand} />
           <Buttons
-            items={props.tableTools ? blockItems : blockItems.filter((item) => item.id !== "table")}
+            items={
+              props.tableTools
+                ? blockItems
+                : blockItems.filter((item) => item.id !== "table")
+            }
             state={state}
             onCommand={onCommand}
           />

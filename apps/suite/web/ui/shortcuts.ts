@@ -1,6 +1,9 @@
 import { isMacPlatform } from "./platform";
 
-export type ShortcutEvent = Pick<KeyboardEvent, "key" | "code" | "ctrlKey" | "metaKey" | "altKey" | "shiftKey">;
+export type ShortcutEvent = Pick<
+  KeyboardEvent,
+  "key" | "code" | "ctrlKey" | "metaKey" | "altKey" | "shiftKey"
+>;
 
 // The key a physical key stands for on a US layout, for codes whose character a modifier changes.
 const punctuationCodes: Readonly<Record<string, string>> = {
@@ -39,22 +42,43 @@ function keyMatches(event: ShortcutEvent, wanted: string): boolean {
 
 function splitShortcut(shortcut: string): string[] {
   // "Mod++" names the plus key itself.
-  if (shortcut.endsWith("++")) return [...shortcut.slice(0, -2).split("+").filter(Boolean), "+"];
+  if (shortcut.endsWith("++"))
+    return [...shortcut.slice(0, -2).split("+").filter(Boolean), "+"];
   return shortcut.split("+");
 }
 
 // On Linux and Windows "Mod" is Control; on macOS Command or Control satisfies it.
-export function matchesShortcut(event: ShortcutEvent, shortcut: string, mac: boolean = isMacPlatform()): boolean {
+export function matchesShortcut(
+  event: ShortcutEvent,
+  shortcut: string,
+  mac: boolean = isMacPlatform(),
+): boolean {
   if (!shortcut) return false;
   const parts = splitShortcut(shortcut);
   const wantsMod = parts.includes("Mod");
   const wantsAlt = parts.includes("Alt");
   const wantsShift = parts.includes("Shift");
-  const key = parts.filter((part) => part !== "Mod" && part !== "Alt" && part !== "Shift").pop();
+  const key = parts
+    .filter((part) => part !== "Mod" && part !== "Alt" && part !== "Shift")
+    .pop();
 
   const modPressed = mac ? event.metaKey || event.ctrlKey : event.ctrlKey;
   if (wantsMod && !modPressed) return false;
   if (wantsAlt !== event.altKey) return false;
   if (wantsShift !== event.shiftKey) return false;
   return key === undefined || key === "" || keyMatches(event, key);
+}
+
+/** A stored shortcut as this platform writes it: "Mod+Alt+1" is "Ctrl+Alt+1" here, "⌘+⌥+1" on macOS. */
+export function shortcutLabel(
+  shortcut: string,
+  mac: boolean = isMacPlatform(),
+): string {
+  if (!shortcut) return "";
+  const names: Readonly<Record<string, string>> = mac
+    ? { Mod: "⌘", Alt: "⌥" }
+    : { Mod: "Ctrl" };
+  return splitShortcut(shortcut)
+    .map((part) => names[part] ?? part)
+    .join("+");
 }
