@@ -2,10 +2,40 @@
 // link targets limited to web addresses and addresses inside the reader.
 import DOMPurify, { type DOMPurify as Purifier } from "dompurify";
 
+// Tables keep their rows and header cells (and a column's alignment): without them a table's cells run together
+// as one paragraph of text.
 export const readerAllowedTags = [
-  "a", "p", "h1", "h2", "h3", "h4", "blockquote", "strong", "em", "code", "pre", "ul", "ol", "li", "hr", "br", "img",
+  "a",
+  "p",
+  "h1",
+  "h2",
+  "h3",
+  "h4",
+  "blockquote",
+  "strong",
+  "em",
+  "code",
+  "pre",
+  "ul",
+  "ol",
+  "li",
+  "hr",
+  "br",
+  "img",
+  "table",
+  "thead",
+  "tbody",
+  "tr",
+  "th",
+  "td",
 ] as const;
-export const readerAllowedAttributes = ["href", "title", "src", "alt"] as const;
+export const readerAllowedAttributes = [
+  "href",
+  "title",
+  "src",
+  "alt",
+  "align",
+] as const;
 
 export type HtmlSanitizer = (html: string) => string;
 
@@ -25,7 +55,9 @@ const schemePattern = /^[A-Za-z][A-Za-z0-9+.-]*:/;
  * read it in web addresses.
  */
 export function isSafeLinkTarget(value: string): boolean {
-  const cleaned = value.replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, "").replace(/[\t\n\r]/g, "");
+  const cleaned = value
+    .replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, "")
+    .replace(/[\t\n\r]/g, "");
   if (/^[/\\]{2}/.test(cleaned)) return false;
   const scheme = schemePattern.exec(cleaned);
   return !scheme || /^https?:$/i.test(scheme[0]);
@@ -39,7 +71,8 @@ function installLinkHook(purifier: Purifier): void {
   purifier.addHook("afterSanitizeAttributes", (node) => {
     for (const attribute of ["href", "src"]) {
       const value = node.getAttribute?.(attribute);
-      if (value !== null && value !== undefined && !isSafeLinkTarget(value)) node.removeAttribute(attribute);
+      if (value !== null && value !== undefined && !isSafeLinkTarget(value))
+        node.removeAttribute(attribute);
     }
   });
   hookedPurifiers.add(purifier);
@@ -48,7 +81,8 @@ function installLinkHook(purifier: Purifier): void {
 /** A sanitiser over a given purifier (in Node, one made over a jsdom window). */
 export function createReaderSanitizer(purifier: Purifier): HtmlSanitizer {
   // Without a DOM, DOMPurify hands its input back untouched; that must never pass for sanitised HTML.
-  if (!purifier.isSupported) throw new Error("The HTML sanitiser needs a DOM window.");
+  if (!purifier.isSupported)
+    throw new Error("The HTML sanitiser needs a DOM window.");
   installLinkHook(purifier);
   return (html) => (html === "" ? "" : purifier.sanitize(html, purifyConfig));
 }
