@@ -1,7 +1,16 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import {
+  cleanup,
+  fireEvent,
+  render,
+  screen,
+  within,
+} from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { defaultNotesSettings, type NotesAppSettings } from "../notesSettingsStore";
+import {
+  defaultNotesSettings,
+  type NotesAppSettings,
+} from "../notesSettingsStore";
 import { SettingsModal, type SettingsModalProps } from "./SettingsModal";
 
 afterEach(cleanup);
@@ -27,7 +36,9 @@ function open(overrides: Partial<SettingsModalProps> = {}) {
     />,
   );
   const sections = () =>
-    [...document.querySelectorAll("[data-section]")].map((button) => button.getAttribute("data-section"));
+    [...document.querySelectorAll("[data-section]")].map((button) =>
+      button.getAttribute("data-section"),
+    );
   return { onChange, onClose, sections };
 }
 
@@ -35,15 +46,26 @@ describe("settings dialog", () => {
   it("shows the application groups alone without a universe, and opens on Appearance & Behavior", () => {
     const { sections } = open();
     expect(screen.getByText("Application settings")).toBeTruthy();
-    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("Halvenmoor");
-    expect(sections()).toEqual(["appearance-behavior", "plugins", "ai-advisor", "help"]);
-    expect(document.querySelector('[aria-current="page"]')?.getAttribute("data-section")).toBe(
-      "appearance-behavior",
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe(
+      "Halvenmoor",
     );
+    expect(sections()).toEqual([
+      "appearance-behavior",
+      "plugins",
+      "ai-advisor",
+      "help",
+    ]);
+    expect(
+      document
+        .querySelector('[aria-current="page"]')
+        ?.getAttribute("data-section"),
+    ).toBe("appearance-behavior");
   });
 
   it("with a universe opens on its overview, drawn by the universe panel's owner, and follows a new initial section", () => {
-    const renderUniverseSection = vi.fn((section: string) => <p>universe {section}</p>);
+    const renderUniverseSection = vi.fn((section: string) => (
+      <p>universe {section}</p>
+    ));
     const { sections } = open({ universe, renderUniverseSection });
     expect(screen.getByText("Universe settings")).toBeTruthy();
     expect(sections().slice(0, 3)).toEqual(["overview", "properties", "utils"]);
@@ -53,20 +75,44 @@ describe("settings dialog", () => {
     expect(screen.getByRole("heading", { name: "Plugins" })).toBeTruthy();
   });
 
-  it("closes only through its close button", () => {
+  it("closes through its close button or Escape inside it, never on a click outside", () => {
     const { onClose } = open();
     fireEvent.keyDown(document.body, { key: "Escape" });
     fireEvent.mouseDown(document.querySelector(".hm-settings-backdrop")!);
     expect(onClose).not.toHaveBeenCalled();
     fireEvent.click(screen.getByTitle("Close settings"));
     expect(onClose).toHaveBeenCalledOnce();
+    fireEvent.keyDown(screen.getByRole("dialog", { name: "Settings" }), {
+      key: "Escape",
+    });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("leaves the dialog open when a field inside takes Escape for itself", () => {
+    const { onClose } = open({
+      renderUniverseSection: () => (
+        <input
+          aria-label="Own field"
+          onKeyDown={(event) =>
+            event.key === "Escape" && event.preventDefault()
+          }
+        />
+      ),
+      universe,
+    });
+    fireEvent.keyDown(screen.getByLabelText("Own field"), { key: "Escape" });
+    expect(onClose).not.toHaveBeenCalled();
   });
 
   it("stores a plugin switch, and the document header setting switches its plugin too", () => {
     const { onChange } = open({ initialSection: "plugins" });
-    const card = document.querySelector('[data-plugin-id="image-rendering"]') as HTMLElement;
+    const card = document.querySelector(
+      '[data-plugin-id="image-rendering"]',
+    ) as HTMLElement;
     fireEvent.click(within(card).getByRole("switch"));
-    expect(onChange.mock.calls[0][0].plugins.enabled["image-rendering"]).toBe(false);
+    expect(onChange.mock.calls[0][0].plugins.enabled["image-rendering"]).toBe(
+      false,
+    );
     cleanup();
     const second = open();
     fireEvent.click(screen.getByRole("tab", { name: "Editor" }));
@@ -80,15 +126,24 @@ describe("settings dialog", () => {
     const settings = defaultNotesSettings();
     open({
       initialSection: "plugins",
-      settings: { ...settings, editor: { ...settings.editor, codeFoldingEnabled: false } },
+      settings: {
+        ...settings,
+        editor: { ...settings.editor, codeFoldingEnabled: false },
+      },
     });
-    const card = document.querySelector('[data-plugin-id="code-folding"]') as HTMLElement;
+    const card = document.querySelector(
+      '[data-plugin-id="code-folding"]',
+    ) as HTMLElement;
     expect(within(card).getByText("Disabled")).toBeTruthy();
     expect(within(card).getByRole("switch")).toHaveProperty("disabled", true);
-    fireEvent.change(screen.getByLabelText("Filter plugins"), { target: { value: "inline in write" } });
-    expect([...document.querySelectorAll("[data-plugin-id]")].map((c) => c.getAttribute("data-plugin-id"))).toEqual([
-      "image-rendering",
-    ]);
+    fireEvent.change(screen.getByLabelText("Filter plugins"), {
+      target: { value: "inline in write" },
+    });
+    expect(
+      [...document.querySelectorAll("[data-plugin-id]")].map((c) =>
+        c.getAttribute("data-plugin-id"),
+      ),
+    ).toEqual(["image-rendering"]);
   });
 
   it("restarts onboarding from Help & Docs, and disables the button without a callback", () => {
@@ -98,6 +153,8 @@ describe("settings dialog", () => {
     expect(onResetOnboarding).toHaveBeenCalledOnce();
     cleanup();
     open({ initialSection: "help" });
-    expect(screen.getByRole("button", { name: "Restart Onboarding" })).toHaveProperty("disabled", true);
+    expect(
+      screen.getByRole("button", { name: "Restart Onboarding" }),
+    ).toHaveProperty("disabled", true);
   });
 });

@@ -13,7 +13,8 @@ import {
   X,
   type LucideIcon,
 } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { FloatingFocusManager, useFloating } from "@floating-ui/react";
+import { useEffect, useState, type KeyboardEvent, type ReactNode } from "react";
 import type { SuiteSettings } from "../../../suite/web/ui/suiteChrome";
 import { getTheme } from "../../../suite/web/themes/themeRegistry";
 import type { NotesAppSettings } from "../notesSettingsStore";
@@ -33,7 +34,10 @@ export type SettingsSection =
   | "ai-advisor"
   | "help";
 
-export type UniverseSection = Extract<SettingsSection, "overview" | "properties" | "utils">;
+export type UniverseSection = Extract<
+  SettingsSection,
+  "overview" | "properties" | "utils"
+>;
 export type SuiteSection = Extract<SettingsSection, "suite" | "update">;
 
 export interface SettingsUniverseSummary {
@@ -66,7 +70,9 @@ interface NavEntry {
   readonly icon: LucideIcon;
 }
 
-function navigation(props: SettingsModalProps): { group: string; entries: NavEntry[] }[] {
+function navigation(
+  props: SettingsModalProps,
+): { group: string; entries: NavEntry[] }[] {
   const groups: { group: string; entries: NavEntry[] }[] = [];
   if (props.suiteSettings)
     groups.push({
@@ -88,7 +94,11 @@ function navigation(props: SettingsModalProps): { group: string; entries: NavEnt
   groups.push({
     group: "Application",
     entries: [
-      { id: "appearance-behavior", label: "Appearance & Behavior", icon: Palette },
+      {
+        id: "appearance-behavior",
+        label: "Appearance & Behavior",
+        icon: Palette,
+      },
       { id: "plugins", label: "Plugins", icon: Puzzle },
       { id: "ai-advisor", label: "AI Advisor", icon: Bot },
       { id: "help", label: "Help & Docs", icon: LifeBuoy },
@@ -101,12 +111,15 @@ const firstSection = (props: SettingsModalProps): SettingsSection =>
   props.initialSection ?? (props.universe ? "overview" : "appearance-behavior");
 
 export function SettingsModal(props: SettingsModalProps) {
-  const [section, setSection] = useState<SettingsSection>(() => firstSection(props));
+  const [section, setSection] = useState<SettingsSection>(() =>
+    firstSection(props),
+  );
   useEffect(() => {
     if (props.initialSection) setSection(props.initialSection);
   }, [props.initialSection]);
   const { settings, onChange } = props;
   const groups = navigation(props);
+  const { refs, context } = useFloating({ open: true });
 
   let panel: ReactNode = null;
   if (section === "appearance-behavior")
@@ -114,13 +127,16 @@ export function SettingsModal(props: SettingsModalProps) {
       <AppearanceBehavior
         value={{
           localePreference: settings.localePreference,
-          themeLabel: getTheme(props.suiteSettings?.style ?? settings.theme).label,
+          themeLabel: getTheme(props.suiteSettings?.style ?? settings.theme)
+            .label,
           editor: settings.editor,
           explorer: settings.explorer,
           keybindings: settings.keybindings,
         }}
         suiteManagesLanguage={props.suiteSettings !== undefined}
-        onLocale={(localePreference) => onChange({ ...settings, localePreference })}
+        onLocale={(localePreference) =>
+          onChange({ ...settings, localePreference })
+        }
         onEditor={(change) => {
           const editor = { ...settings.editor, ...change };
           // The header switch is also the document-header plugin's switch.
@@ -137,7 +153,10 @@ export function SettingsModal(props: SettingsModalProps) {
           onChange({ ...settings, editor, plugins });
         }}
         onExplorer={(change) =>
-          onChange({ ...settings, explorer: { ...settings.explorer, ...change } })
+          onChange({
+            ...settings,
+            explorer: { ...settings.explorer, ...change },
+          })
         }
         onKeybindings={(keybindings) => onChange({ ...settings, keybindings })}
       />
@@ -150,55 +169,85 @@ export function SettingsModal(props: SettingsModalProps) {
         onToggle={(id, enabled) =>
           onChange({
             ...settings,
-            plugins: { ...settings.plugins, enabled: { ...settings.plugins.enabled, [id]: enabled } },
+            plugins: {
+              ...settings.plugins,
+              enabled: { ...settings.plugins.enabled, [id]: enabled },
+            },
           })
         }
       />
     );
-  else if (section === "help") panel = <HelpPanel onResetOnboarding={props.onResetOnboarding} />;
+  else if (section === "help")
+    panel = <HelpPanel onResetOnboarding={props.onResetOnboarding} />;
   else if (section === "ai-advisor") panel = props.renderAiAdvisor?.() ?? null;
   else if (section === "suite" || section === "update")
     panel = props.renderSuiteSection?.(section) ?? null;
   else panel = props.renderUniverseSection?.(section) ?? null;
 
+  // Escape is taken from the dialog's own subtree: a confirmation opened over it closes alone.
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== "Escape" || event.defaultPrevented) return;
+    event.preventDefault();
+    event.stopPropagation();
+    props.onClose();
+  };
+
   return (
-    <div className="hm-modal-backdrop hm-settings-backdrop settings-backdrop" aria-label="Settings">
-      <div role="dialog" aria-modal="true" aria-label="Settings" className="hm-modal hm-settings-modal">
-        <header className="hm-settings-header settings-header">
-          <div>
-            <span className="hm-settings-eyebrow">
-              {props.universe ? "Universe settings" : "Application settings"}
-            </span>
-            <h1>{props.universe?.name ?? "Halvenmoor"}</h1>
+    <div className="hm-modal-backdrop hm-settings-backdrop settings-backdrop">
+      {/* Focus enters the dialog, Tab stays inside it, and the focus goes back where it was on closing. */}
+      <FloatingFocusManager context={context} initialFocus={0} returnFocus>
+        <div
+          ref={refs.setFloating}
+          role="dialog"
+          aria-modal="true"
+          aria-label="Settings"
+          className="hm-modal hm-settings-modal"
+          onKeyDown={onKeyDown}
+        >
+          <header className="hm-settings-header settings-header">
+            <div>
+              <span className="hm-settings-eyebrow">
+                {props.universe ? "Universe settings" : "Application settings"}
+              </span>
+              <h1>{props.universe?.name ?? "Halvenmoor"}</h1>
+            </div>
+            <button
+              type="button"
+              title="Close settings"
+              aria-label="Close settings"
+              onClick={props.onClose}
+            >
+              <X size={16} aria-hidden="true" />
+            </button>
+          </header>
+          <div className="hm-settings-body">
+            <nav
+              className="hm-settings-nav settings-nav"
+              aria-label="Settings sections"
+            >
+              {groups.map(({ group, entries }) => (
+                <div key={group} className="hm-settings-nav-group">
+                  <h2>{group}</h2>
+                  {entries.map(({ id, label, icon: Icon }) => (
+                    <button
+                      key={id}
+                      type="button"
+                      data-section={id}
+                      aria-current={section === id ? "page" : undefined}
+                      className={section === id ? "active" : undefined}
+                      onClick={() => setSection(id)}
+                    >
+                      <Icon size={14} aria-hidden="true" />
+                      <span>{label}</span>
+                    </button>
+                  ))}
+                </div>
+              ))}
+            </nav>
+            <div className="hm-settings-content settings-section">{panel}</div>
           </div>
-          <button type="button" title="Close settings" aria-label="Close settings" onClick={props.onClose}>
-            <X size={16} aria-hidden="true" />
-          </button>
-        </header>
-        <div className="hm-settings-body">
-          <nav className="hm-settings-nav settings-nav" aria-label="Settings sections">
-            {groups.map(({ group, entries }) => (
-              <div key={group} className="hm-settings-nav-group">
-                <h2>{group}</h2>
-                {entries.map(({ id, label, icon: Icon }) => (
-                  <button
-                    key={id}
-                    type="button"
-                    data-section={id}
-                    aria-current={section === id ? "page" : undefined}
-                    className={section === id ? "active" : undefined}
-                    onClick={() => setSection(id)}
-                  >
-                    <Icon size={14} aria-hidden="true" />
-                    <span>{label}</span>
-                  </button>
-                ))}
-              </div>
-            ))}
-          </nav>
-          <div className="hm-settings-content settings-section">{panel}</div>
         </div>
-      </div>
+      </FloatingFocusManager>
     </div>
   );
 }

@@ -52,7 +52,11 @@ export function TagsSection({
               if (event.key === "Enter") {
                 setNodes(editTag(nodes, node.id, editing.label, editing.color));
                 setEditing(null);
-              } else if (event.key === "Escape") setEditing(null);
+              } else if (event.key === "Escape") {
+                // Cancels the edit only; the dialog around it stays open.
+                event.preventDefault();
+                setEditing(null);
+              }
             }}
           />
           <input
