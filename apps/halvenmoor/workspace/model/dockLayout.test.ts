@@ -203,6 +203,23 @@ describe("following the open tabs", () => {
     expect(documentPaths(synced)).toEqual(["people/b.md", "c.md"]);
   });
 
+  it.each([
+    ["the default layout", defaultLayout([])],
+    ["the writing layout", presetLayout("writing", [], null)],
+    [
+      "the explorer group active",
+      { ...defaultLayout([]), activeGroupId: "dock-explorer" },
+    ],
+  ])(
+    "puts a new document into the empty documents group with %s",
+    (_, empty) => {
+      const synced = syncLayoutWithTabs(empty, [{ path: "new.md" }], "new.md");
+      expect(shape(synced.root)).toContain("dock-documents[document:new.md*]");
+      expect(shape(synced.root)).toContain("dock-explorer[panel:explorer*]");
+      expect(synced.activeGroupId).toBe(DOCUMENTS_GROUP);
+    },
+  );
+
   it("opens a document in the active documents group even when a panel group is active", () => {
     const opened = openDocumentTab(
       { ...base, activeGroupId: TOOLS_GROUP },

@@ -455,9 +455,9 @@ export function syncLayoutWithTabs(
       tabs.findIndex((other) => other.path === tab.path) === index,
   );
   if (missing.length > 0) {
-    const groups = listGroups(next.root);
-    const target = groups.find(holdsDocument) ?? groups[0];
-    const targetId = target?.id ?? DOCUMENTS_GROUP;
+    // With no document open yet, the documents group (always present) takes it, never the first panel group.
+    const targetId =
+      listGroups(next.root).find(holdsDocument)?.id ?? DOCUMENTS_GROUP;
     root = mapGroups(next.root, (candidate) =>
       candidate.id === targetId
         ? {
