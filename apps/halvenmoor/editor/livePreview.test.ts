@@ -56,6 +56,27 @@ describe("the live preview", () => {
     expect(view.contentDOM.textContent).not.toContain("[[");
   });
 
+  it.each([
+    ["processed", "processed" as const, 0, [
+      ["the warden", "Kela", "resolved", "Cmd/Ctrl-click to open kela.md", false],
+      ["Nobody", "Nobody", "missing", "Missing wikilink: Nobody", false],
+    ]],
+    ["semi, the cursor in the first link", "semi" as const, text.indexOf("warden"), [
+      ["[[Kela|the warden]]", "Kela", "resolved", null, true],
+      ["Nobody", "Nobody", "missing", "Missing wikilink: Nobody", false],
+    ]],
+  ])("names each wikilink's target and status (%s)", (_, mode, cursor, expected) => {
+    const view = viewOf(text, mode, cursor);
+    const links = [...view.contentDOM.querySelectorAll<HTMLElement>("[data-wikilink]")].map((link) => [
+      link.textContent,
+      link.dataset.wikilink,
+      link.dataset.wikilinkStatus,
+      link.getAttribute("title"),
+      link.classList.contains("cm-markdown-syntax-muted"),
+    ]);
+    expect(links).toEqual(expected);
+  });
+
   it("sets a span's font family as a property value", () => {
     const family = 'Georgia"; color: red';
     const doc = `<span data-font='${family}'>old hand</span>`;

@@ -334,19 +334,42 @@ function collect(
       }
       case "wikilink": {
         if (!options.wikilinks) break;
+        const target = element.target ?? "";
+        if (target.trim() === "") break;
         const revealed = reveal(element.from, element.to);
         for (const range of element.syntaxRanges)
           markup(range.from, range.to, revealed);
-        const resolution = options.resolveWikilink?.(element.target ?? "");
+        const resolution = options.resolveWikilink?.(target);
+        const status = resolution?.status ?? "missing";
+        const linkClass =
+          status === "missing"
+            ? "cm-wikilink cm-wikilink-missing"
+            : "cm-wikilink";
+        const attributes = {
+          "data-wikilink": target,
+          "data-wikilink-status": status,
+        };
+        if (revealed) {
+          out.push(
+            Decoration.mark({
+              class: `${linkClass} cm-markdown-syntax-muted`,
+              attributes,
+            }).range(element.from, element.to),
+          );
+          break;
+        }
         const text = element.visibleRanges[0];
         if (text && text.to > text.from)
           out.push(
             Decoration.mark({
-              class:
-                resolution?.status === "missing"
-                  ? "cm-wikilink cm-wikilink-missing"
-                  : "cm-wikilink",
-              attributes: { "data-wikilink-target": element.target ?? "" },
+              class: linkClass,
+              attributes: {
+                ...attributes,
+                title:
+                  status === "missing" || !resolution?.targetPath
+                    ? `Missing wikilink: ${target}`
+                    : `Cmd/Ctrl-click to open ${resolution.targetPath}`,
+              },
             }).range(text.from, text.to),
           );
         break;

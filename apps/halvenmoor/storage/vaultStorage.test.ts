@@ -1,9 +1,15 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import {
+  createVaultEntity,
+  createVaultFolder,
+  duplicateVaultPath,
   getVaultTarget,
   lostFolderAccessMessage,
   moveVaultPath,
+  OUTSIDE_UNIVERSE,
+  renameVaultPath,
+  saveImageFile,
   saveNoteFile,
   saveVaultFile,
   trashVaultPath,
@@ -149,5 +155,55 @@ describe("desktop storage facade", () => {
     expect(() => getVaultTarget("browser:W", undefined)).toThrow(
       lostFolderAccessMessage,
     );
+  });
+
+  const desktop = { kind: "desktop", rootPath: "/u/W" } as const;
+  const image = { arrayBuffer: async () => new ArrayBuffer(1) };
+  const entity = (parentPath: string, browserPath: string) => ({
+    parentPath,
+    entityType: "place",
+    name: "x",
+    browserPath,
+    browserContent: "",
+  });
+  it.each([
+    ["save", () => saveVaultFile(desktop, "../x.md", "x")],
+    ["save from a folder", () => saveVaultFile(desktop, "a/../../x.md", "x")],
+    [
+      "save by an absolute path",
+      () => saveVaultFile(desktop, "/etc/x.md", "x"),
+    ],
+    ["save the universe folder", () => saveVaultFile(desktop, "", "x")],
+    ["new entity", () => createVaultEntity(desktop, entity("..", "../x.md"))],
+    ["new folder", () => createVaultFolder(desktop, "../Out")],
+    ["rename", () => renameVaultPath(desktop, "../x.md", "y.md", "file")],
+    ["duplicate", () => duplicateVaultPath(desktop, "a.md", "file", "../b.md")],
+    ["move from", () => moveVaultPath(desktop, "../x.md", "", "file")],
+    ["move into", () => moveVaultPath(desktop, "a.md", "..", "file")],
+    ["trash", () => trashVaultPath(desktop, "../x.md")],
+    ["image", () => saveImageFile(desktop, "../x.png", image)],
+  ])(
+    "refuses a path that leaves the universe (%s) before any command",
+    async (_, call) => {
+      const calls = withBridge(() => ({ ok: true, path: "", modifiedMs: 1 }));
+      await expect(call()).rejects.toThrow(OUTSIDE_UNIVERSE);
+      expect(calls).toEqual([]);
+    },
+  );
+
+  it("still writes into the universe folder itself and its data folder", async () => {
+    const calls = withBridge(() => ({
+      ok: true,
+      path: "/u/W/x",
+      modifiedMs: 1,
+    }));
+    await createVaultEntity(desktop, entity("", "x.md"));
+    await moveVaultPath(desktop, "Places/a.md", "", "file");
+    await saveVaultFile(desktop, ".orvanel/templates/x.md", "x");
+    expect(calls.map(([command]) => command)).toEqual([
+      "create_entity",
+      "move_path",
+      "save_file",
+    ]);
   });
 });

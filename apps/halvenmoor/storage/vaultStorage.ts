@@ -4,6 +4,7 @@
 import { invoke } from "../../suite/web/hostBridge";
 import { isDesktopApp } from "../../suite/web/ui/platform";
 import { toRelativePath } from "../../universe/notePath";
+import { normalizeRelativePath } from "../../universe/relativePath";
 import type { VaultReadResult } from "../../universe/vaultSnapshot";
 import {
   browserRootPath,
@@ -83,6 +84,17 @@ async function written(
   return result;
 }
 
+export const OUTSIDE_UNIVERSE = "Resolved path is outside the vault.";
+
+// A path that climbs out of the universe ("../x.md", "/etc/x") is refused here, before any command or
+// folder handle sees it; "" (the universe folder) only where a folder is asked for.
+function inside(relativePath: string, allowRoot = false): string {
+  const normal = normalizeRelativePath(relativePath);
+  if (normal === undefined || (normal === "" && !allowRoot))
+    throw new Error(OUTSIDE_UNIVERSE);
+  return relativePath;
+}
+
 const joinRoot = (rootPath: string, relativePath: string): string =>
   `${rootPath.replace(/[/\\]+$/, "")}/${relativePath}`;
 
@@ -139,6 +151,7 @@ export async function saveVaultFile(
   fallback = "Could not save file.",
   conflictMessage = CHANGED_EXTERNALLY,
 ): Promise<number | null> {
+  inside(relativePath);
   if (target.kind === "browser") {
     return writeBrowserChecked(
       target.root,
@@ -196,6 +209,8 @@ export async function createVaultEntity(
   target: VaultTarget,
   entity: NewEntity,
 ): Promise<void> {
+  inside(entity.parentPath, true);
+  inside(entity.browserPath);
   if (target.kind === "browser") {
     await writeBrowserFile(
       target.root,
@@ -221,6 +236,7 @@ export async function createVaultFolder(
   target: VaultTarget,
   relativePath: string,
 ): Promise<void> {
+  inside(relativePath);
   if (target.kind === "browser")
     return createBrowserFolder(target.root, relativePath);
   await written(
@@ -237,6 +253,7 @@ export async function renameVaultPath(
   newName: string,
   kind: ItemKind,
 ): Promise<string> {
+  inside(relativePath);
   if (target.kind === "browser")
     await renameBrowserPath(target.root, relativePath, newName, kind);
   else
@@ -255,6 +272,8 @@ export async function duplicateVaultPath(
   kind: ItemKind,
   newPath: string,
 ): Promise<string> {
+  inside(relativePath);
+  inside(newPath);
   if (target.kind === "browser") {
     await copyBrowserPath(target.root, relativePath, newPath, kind);
     return newPath;
@@ -273,6 +292,8 @@ export async function moveVaultPath(
   folder: string,
   kind: ItemKind,
 ): Promise<string> {
+  inside(relativePath);
+  inside(folder, true);
   if (target.kind === "browser")
     return moveBrowserPath(target.root, relativePath, folder, kind);
   const result = await written(
@@ -293,6 +314,7 @@ export async function trashVaultPath(
   relativePath: string,
   options: { readonly requireEmpty?: boolean } = {},
 ): Promise<void> {
+  inside(relativePath);
   const requireEmpty = options.requireEmpty ?? false;
   if (target.kind === "browser")
     return deleteBrowserEntry(target.root, relativePath, !requireEmpty);
@@ -395,6 +417,7 @@ export async function saveImageFile(
   relativePath: string,
   file: { arrayBuffer(): Promise<ArrayBuffer> },
 ): Promise<void> {
+  inside(relativePath);
   if (target.kind === "browser") {
     await writeBrowserBinaryFile(
       target.root,
