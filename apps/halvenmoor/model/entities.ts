@@ -109,36 +109,39 @@ function resolveLinks(
   };
 }
 
-function readEntity(
+/** One note as read: its entity's fields (none when it is no entity) and the findings it raised alone. */
+interface NoteRead {
+  readonly fields: EntityFields | undefined;
+  readonly findings: readonly Finding[];
+}
+
+function readNote(
   file: VaultFile,
-  findings: Finding[],
   taxonomy: TaxonomyLookup | undefined,
-  links: PropertyDescriptorMap,
-): VaultEntity | undefined {
+): NoteRead {
   const path = file.relativePath;
-  if (path.endsWith("README.md")) return undefined;
-  if (!file.content.startsWith("---")) {
-    findings.push(findingFor.missingFrontmatter(path));
-    return undefined;
-  }
+  if (path.endsWith("README.md")) return { fields: undefined, findings: [] };
+  if (!file.content.startsWith("---"))
+    return {
+      fields: undefined,
+      findings: [findingFor.missingFrontmatter(path)],
+    };
   const note = readNoteFrontmatter(file.content);
-  if (!note.ok) {
-    findings.push(findingFor.unparsableFrontmatter(path, note.message));
-    return undefined;
-  }
+  if (!note.ok)
+    return {
+      fields: undefined,
+      findings: [findingFor.unparsableFrontmatter(path, note.message)],
+    };
+  const findings: Finding[] = [];
   for (const key of requiredKeys) {
     if (!(Object.hasOwn(note.data, key) && note.data[key]))
       findings.push(findingFor.missingRequiredField(path, key));
   }
-  const fields: EntityFields = entityFieldsFromNote(
-    file,
-    note.data,
-    note.content,
-  );
-  const entity = Object.defineProperties(fields, links) as VaultEntity;
+  const fields = entityFieldsFromNote(file, note.data, note.content);
   if (taxonomy)
-    for (const finding of taxonomy.check(entity)) findings.push(finding);
-  return entity;
+    for (const finding of taxonomy.check(fields as VaultEntity))
+      findings.push(finding);
+  return { fields, findings };
 }
 
 function checkReferences(
@@ -154,13 +157,27 @@ function checkReferences(
   }
 }
 
-export function buildEntities(
-  markdownFiles: readonly VaultFile[],
-  config?: PropertiesConfig,
-): EntitiesResult {
-  const noteFindings: Finding[] = [];
-  const parsed: VaultEntity[] = [];
-  const taxonomy = config ? prepareTaxonomyCheck(config) : undefined;
+/** What an entity set was built from, kept so that a set can be rebuilt around one changed note. */
+interface EntitySource {
+  readonly files: readonly VaultFile[];
+  /** Aligned with `files`. */
+  readonly reads: readonly NoteRead[];
+  /** Positions in `files` of the entities, in the entities' (name) order. */
+  readonly order: readonly number[];
+  readonly config: PropertiesConfig | undefined;
+}
+
+const sources = new WeakMap<readonly VaultEntity[], EntitySource>();
+
+/** Name order; notes of one name keep their snapshot order. */
+function byName(reads: readonly NoteRead[]) {
+  return (left: number, right: number): number =>
+    compareText(reads[left].fields!.name, reads[right].fields!.name) ||
+    left - right;
+}
+
+function assembleEntities(source: EntitySource): EntitiesResult {
+  const { reads, order } = source;
   const resolution = lazily(() => resolveLinks(notes, sharedIds));
   const links: PropertyDescriptorMap = {
     wikilinks: { get: wikilinksGetter, enumerable: true },
@@ -171,11 +188,16 @@ export function buildEntities(
       enumerable: true,
     },
   };
-  for (const file of markdownFiles) {
-    const entity = readEntity(file, noteFindings, taxonomy, links);
-    if (entity) parsed.push(entity);
-  }
-  const notes: readonly VaultEntity[] = [...parsed];
+  // Each set has entities of its own (their backlinks are the set's); the fields stay untouched, so a
+  // later set can copy them.
+  const byPosition: (VaultEntity | undefined)[] = reads.map((read) =>
+    read.fields
+      ? (Object.defineProperties({ ...read.fields }, links) as VaultEntity)
+      : undefined,
+  );
+  const notes = byPosition.filter(
+    (entity): entity is VaultEntity => entity !== undefined,
+  );
 
   const byId = new Map<string, VaultEntity[]>();
   for (const entity of notes) {
@@ -187,7 +209,9 @@ export function buildEntities(
   for (const [id, holders] of byId) if (holders.length > 1) sharedIds.add(id);
 
   const findings = lazily(() => {
-    const all = [...noteFindings];
+    const all: Finding[] = [];
+    for (const read of reads)
+      for (const finding of read.findings) all.push(finding);
     for (const id of sharedIds)
       for (const holder of byId.get(id) ?? [])
         all.push(findingFor.duplicateId(holder.path, id));
@@ -200,11 +224,75 @@ export function buildEntities(
   for (const entity of notes)
     typeCounts.set(entity.type, (typeCounts.get(entity.type) ?? 0) + 1);
 
+  const entities = order.map((position) => byPosition[position]!);
+  sources.set(entities, source);
   return {
-    entities: parsed.sort((left, right) => compareText(left.name, right.name)),
+    entities,
     get findings() {
       return findings();
     },
     typeCounts: Object.fromEntries(typeCounts),
   };
+}
+
+export function buildEntities(
+  markdownFiles: readonly VaultFile[],
+  config?: PropertiesConfig,
+): EntitiesResult {
+  const taxonomy = config ? prepareTaxonomyCheck(config) : undefined;
+  const reads = markdownFiles.map((file) => readNote(file, taxonomy));
+  const order: number[] = [];
+  reads.forEach((read, position) => {
+    if (read.fields) order.push(position);
+  });
+  order.sort(byName(reads));
+  return assembleEntities({ files: markdownFiles, reads, order, config });
+}
+
+/**
+ * The entities of `markdownFiles`, which differ from those `previous` was built from only in the note at
+ * `position` (same path, new text): that note alone is read again, the others keep their reading and
+ * their place in the name order. Undefined when `previous` was not built here from such a list.
+ */
+export function patchEntities(
+  previous: readonly VaultEntity[],
+  markdownFiles: readonly VaultFile[],
+  position: number,
+): EntitiesResult | undefined {
+  const source = sources.get(previous);
+  if (
+    !source ||
+    source.files.length !== markdownFiles.length ||
+    source.files[position]?.relativePath !==
+      markdownFiles[position].relativePath
+  )
+    return undefined;
+  const taxonomy = source.config
+    ? prepareTaxonomyCheck(source.config)
+    : undefined;
+  const reads = [...source.reads];
+  const before = reads[position];
+  reads[position] = readNote(markdownFiles[position], taxonomy);
+  let order = source.order;
+  if (before.fields?.name !== reads[position].fields?.name) {
+    const rest = order.filter((at) => at !== position);
+    if (reads[position].fields) {
+      const compare = byName(reads);
+      let low = 0;
+      let high = rest.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (compare(rest[middle], position) < 0) low = middle + 1;
+        else high = middle;
+      }
+      rest.splice(low, 0, position);
+    }
+    order = rest;
+  }
+  return assembleEntities({
+    files: markdownFiles,
+    reads,
+    order,
+    config: source.config,
+  });
 }

@@ -2,7 +2,12 @@ import { describe, expect, it } from "vitest";
 import { buildFileTree } from "./fileTree";
 import { fixtureUniverseSnapshot } from "./fixtures/fixtureUniverse";
 import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
-import { buildVaultIndex } from "./vaultIndex";
+import {
+  buildVaultIndex,
+  patchVaultIndex,
+  type VaultIndex,
+} from "./vaultIndex";
+import type { VaultReadResult } from "../../universe/vaultSnapshot";
 
 const index = buildVaultIndex(fixtureUniverseSnapshot);
 const entity = (id: string) =>
@@ -547,5 +552,199 @@ describe("the whole index", () => {
     await expect(whole).toMatchFileSnapshot(
       "./fixtures/fixtureUniverse.index.snap",
     );
+  });
+});
+
+describe("vault index patched for a saved note", () => {
+  // Everything a reader of the index can see, links and findings included.
+  const visible = (built: VaultIndex) => ({
+    rootPath: built.rootPath,
+    files: built.files,
+    directories: built.directories,
+    markdownFiles: built.markdownFiles,
+    propertiesConfig: built.propertiesConfig,
+    templates: built.templates,
+    universeProfile: built.universeProfile,
+    vaultAppearanceSettings: built.vaultAppearanceSettings,
+    universes: built.universes,
+    tree: built.tree,
+    entities: built.entities.map((item) => ({ ...item })),
+    findings: built.findings,
+    readErrors: built.readErrors,
+    typeCounts: built.typeCounts,
+  });
+  const saved = (
+    snapshot: VaultReadResult,
+    path: string,
+    content: string,
+  ): VaultReadResult => ({
+    ...snapshot,
+    files: snapshot.files.map((file) =>
+      file.relativePath === path
+        ? { ...file, content, modifiedMs: (file.modifiedMs ?? 0) + 1000 }
+        : file,
+    ),
+  });
+  const fileAt = (snapshot: VaultReadResult, path: string) =>
+    snapshot.files.find((file) => file.relativePath === path)!;
+
+  it.each<[string, readonly (readonly [string, string])[]]>([
+    [
+      "a new link gives its target a backlink",
+      [
+        [
+          "Places/Capital City.md",
+          note(
+            "id: capital-city\ntype: location\nname: Capital City\nstatus: draft",
+            "Near [[Ada Lovelace]] and [[Elsewhere]].",
+          ),
+        ],
+      ],
+    ],
+    [
+      "a renamed note moves in the name order",
+      [
+        [
+          "Characters/Ada Lovelace.md",
+          note("id: ada\ntype: character\nname: Zed\nstatus: published"),
+        ],
+      ],
+    ],
+    [
+      "a note renamed to a name others share sorts after the earlier ones",
+      [
+        [
+          "Notes/number-b.md",
+          note("id: 13\ntype: concept\nname: Capital City\nstatus: draft"),
+        ],
+      ],
+    ],
+    [
+      "a changed type moves the counts and the taxonomy findings",
+      [
+        [
+          "Places/Old Capital.md",
+          note(
+            "id: old-capital\ntype: location\nname: Old Capital\nstatus: draft",
+          ),
+        ],
+      ],
+    ],
+    [
+      "a note losing its front matter stops being an entity and its twin stops sharing an id",
+      [["Notes/twin-1.md", "Plain text now."]],
+    ],
+    [
+      "a note gaining front matter becomes an entity",
+      [
+        [
+          "Notes/loose.md",
+          note(
+            "id: loose\ntype: concept\nname: Loose\nstatus: draft",
+            "[[twin]]",
+          ),
+        ],
+      ],
+    ],
+    [
+      "an id taken from another note is a duplicate",
+      [
+        [
+          "Notes/number-a.md",
+          note("id: ada\ntype: concept\nname: Number A\nstatus: draft"),
+        ],
+      ],
+    ],
+    [
+      "a folder's own note that stops being one shows in the tree",
+      [
+        [
+          "Places.md",
+          note("id: places\ntype: concept\nname: Places\nstatus: draft"),
+        ],
+      ],
+    ],
+    [
+      "a template's text",
+      [
+        [
+          ".orvanel/templates/location.md",
+          note("type: location\nstatus: draft"),
+        ],
+      ],
+    ],
+    [
+      "the same text again",
+      [["Aurelia.md", fileAt(fixtureUniverseSnapshot, "Aurelia.md").content]],
+    ],
+    [
+      "saves one after another",
+      [
+        [
+          "Characters/Ada Lovelace.md",
+          note(
+            "id: ada\ntype: character\nname: Ada\nstatus: published",
+            "[[babbage]]",
+          ),
+        ],
+        ["Characters/Charles Babbage.md", "---\nid: [unclosed\n---\n"],
+        [
+          "Characters/Ada Lovelace.md",
+          note("id: ada\ntype: person\nname: Ada Lovelace\nstatus: published"),
+        ],
+      ],
+    ],
+  ])(
+    "%s: the same as the index built from the new snapshot",
+    (_case, saves) => {
+      for (const folderNotesEnabled of [true, false]) {
+        let snapshot: VaultReadResult = fixtureUniverseSnapshot;
+        let patched: VaultIndex | undefined = buildVaultIndex(snapshot, {
+          folderNotesEnabled,
+        });
+        for (const [path, content] of saves) {
+          snapshot = saved(snapshot, path, content);
+          patched = patchVaultIndex(patched!, fileAt(snapshot, path), {
+            folderNotesEnabled,
+          });
+          expect(patched).toBeDefined();
+          expect(visible(patched!)).toEqual(
+            visible(buildVaultIndex(snapshot, { folderNotesEnabled })),
+          );
+        }
+      }
+    },
+  );
+
+  it("leaves the index it was given as it was", () => {
+    const before = buildVaultIndex(fixtureUniverseSnapshot);
+    const shown = visible(buildVaultIndex(fixtureUniverseSnapshot));
+    const path = "Characters/Charles Babbage.md";
+    patchVaultIndex(
+      before,
+      fileAt(
+        saved(
+          fixtureUniverseSnapshot,
+          path,
+          note("id: babbage\ntype: character\nname: B\nstatus: draft"),
+        ),
+        path,
+      ),
+    );
+    expect(visible(before)).toEqual(shown);
+  });
+
+  it.each([
+    ["a file the index does not hold", "Notes/new.md"],
+    ["a file that is no note", "Notes/data.yaml"],
+    ["the properties configuration", ".orvanel/properties.json"],
+  ])("gives nothing for %s: the universe is read again", (_case, path) => {
+    const file = {
+      ...fileAt(fixtureUniverseSnapshot, "Aurelia.md"),
+      relativePath: path,
+    };
+    expect(
+      patchVaultIndex(buildVaultIndex(fixtureUniverseSnapshot), file),
+    ).toBeUndefined();
   });
 });

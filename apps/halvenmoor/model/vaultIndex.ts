@@ -3,10 +3,10 @@ import {
   readAppearanceSettings,
   type VaultAppearanceSettings,
 } from "./appearanceSettings";
-import { buildEntities } from "./entities";
-import { buildFileTree, type FileTreeNode } from "./fileTree";
+import { buildEntities, patchEntities, type EntitiesResult } from "./entities";
+import { buildFileTree, isFolderNote, type FileTreeNode } from "./fileTree";
 import { findingFor, propertiesConfigPath, type Finding } from "./findings";
-import { isNotePath, rootNotePath } from "../../universe/notePath";
+import { getBaseName, isNotePath, rootNotePath } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { parsePropertiesConfig } from "./propertiesConfigFile";
 import { normalizePropertiesConfig } from "./propertiesNormalization";
@@ -89,6 +89,60 @@ export function loadPropertiesConfig(
   }
 }
 
+// What an index was built from beyond its own fields, for rebuilding it around one saved note.
+interface IndexSource {
+  readonly loaderFindings: readonly Finding[];
+  readonly errors: readonly VaultReadError[];
+}
+
+const indexSources = new WeakMap<VaultIndex, IndexSource>();
+
+function assembleIndex(
+  parts: Omit<VaultIndex, "findings" | "entities" | "typeCounts" | "universes">,
+  notes: EntitiesResult,
+  source: IndexSource,
+): VaultIndex {
+  let findings: readonly Finding[] | undefined;
+  const index: VaultIndex = {
+    rootPath: parts.rootPath,
+    files: parts.files,
+    directories: parts.directories,
+    markdownFiles: parts.markdownFiles,
+    ...(parts.propertiesConfig
+      ? { propertiesConfig: parts.propertiesConfig }
+      : {}),
+    templates: parts.templates,
+    ...(parts.universeProfile
+      ? { universeProfile: parts.universeProfile }
+      : {}),
+    ...(parts.vaultAppearanceSettings
+      ? { vaultAppearanceSettings: parts.vaultAppearanceSettings }
+      : {}),
+    universes: listTopLevelUniverses(
+      parts.files,
+      parts.directories,
+      notes.entities,
+    ),
+    tree: parts.tree,
+    entities: notes.entities,
+    // Worked out on first read: nothing needs them to show a universe.
+    get findings() {
+      findings ??= [
+        ...source.loaderFindings,
+        ...notes.findings,
+        ...source.errors.map((error) =>
+          findingFor.snapshotError(error.relativePath, error.message),
+        ),
+      ];
+      return findings;
+    },
+    readErrors: parts.readErrors,
+    typeCounts: notes.typeCounts,
+  };
+  indexSources.set(index, source);
+  return index;
+}
+
 export function buildVaultIndex(
   snapshot: VaultReadResult,
   options: VaultIndexOptions = {},
@@ -103,39 +157,82 @@ export function buildVaultIndex(
   const propertiesConfig = loadPropertiesConfig(files, loaderFindings);
   const vaultAppearanceSettings = readAppearanceSettings(files, loaderFindings);
 
-  const notes = buildEntities(markdownFiles, propertiesConfig);
-  let findings: readonly Finding[] | undefined;
-
-  return {
-    rootPath: snapshot.rootPath,
-    files,
-    directories,
-    markdownFiles,
-    ...(propertiesConfig ? { propertiesConfig } : {}),
-    templates,
-    ...(universeProfile ? { universeProfile } : {}),
-    ...(vaultAppearanceSettings ? { vaultAppearanceSettings } : {}),
-    universes: listTopLevelUniverses(files, directories, notes.entities),
-    tree: buildFileTree(
+  return assembleIndex(
+    {
+      rootPath: snapshot.rootPath,
       files,
       directories,
-      false,
-      rootNotePath(snapshot.rootPath),
-      options.folderNotesEnabled ?? true,
-    ),
-    entities: notes.entities,
-    // Worked out on first read: nothing needs them to show a universe.
-    get findings() {
-      findings ??= [
-        ...loaderFindings,
-        ...notes.findings,
-        ...snapshot.errors.map((error) =>
-          findingFor.snapshotError(error.relativePath, error.message),
-        ),
-      ];
-      return findings;
+      markdownFiles,
+      propertiesConfig,
+      templates,
+      universeProfile,
+      vaultAppearanceSettings,
+      tree: buildFileTree(
+        files,
+        directories,
+        false,
+        rootNotePath(snapshot.rootPath),
+        options.folderNotesEnabled ?? true,
+      ),
+      readErrors: snapshot.errors,
     },
-    readErrors: snapshot.errors,
-    typeCounts: notes.typeCounts,
-  };
+    buildEntities(markdownFiles, propertiesConfig),
+    { loaderFindings, errors: snapshot.errors },
+  );
+}
+
+/**
+ * The index with the note `saved` (a note the index already holds, at the same path) in place of its
+ * previous text: what a full rebuild from the snapshot with that file replaced gives, without reading the
+ * other notes again. Undefined when the saved file is no such note; the caller then reads the universe.
+ */
+export function patchVaultIndex(
+  index: VaultIndex,
+  saved: VaultFile,
+  options: VaultIndexOptions = {},
+): VaultIndex | undefined {
+  const path = saved.relativePath;
+  const source = indexSources.get(index);
+  if (!source || !isNotePath(path)) return undefined;
+  const filePosition = index.files.findIndex(
+    (file) => file.relativePath === path,
+  );
+  const notePosition = index.markdownFiles.findIndex(
+    (file) => file.relativePath === path,
+  );
+  if (filePosition < 0 || notePosition < 0) return undefined;
+  const previous = index.files[filePosition];
+  const files = index.files.with(filePosition, saved);
+  const markdownFiles = index.markdownFiles.with(notePosition, saved);
+  const notes = patchEntities(index.entities, markdownFiles, notePosition);
+  if (!notes) return undefined;
+  // The tree shows paths only, except that a folder's own note is drawn as its description.
+  const folderName = getBaseName(path.slice(0, -".md".length));
+  const tree =
+    isFolderNote(previous, folderName) === isFolderNote(saved, folderName)
+      ? index.tree
+      : buildFileTree(
+          files,
+          index.directories,
+          false,
+          rootNotePath(index.rootPath),
+          options.folderNotesEnabled ?? true,
+        );
+  return assembleIndex(
+    {
+      // Not a spread: that would read the findings, which are worked out on first read.
+      rootPath: index.rootPath,
+      files,
+      directories: index.directories,
+      markdownFiles,
+      propertiesConfig: index.propertiesConfig,
+      templates: loadTemplates(files),
+      universeProfile: index.universeProfile,
+      vaultAppearanceSettings: index.vaultAppearanceSettings,
+      tree,
+      readErrors: index.readErrors,
+    },
+    notes,
+    source,
+  );
 }

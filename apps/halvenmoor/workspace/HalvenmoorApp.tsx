@@ -232,7 +232,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showToast,
     fail: universe.fail,
     clearError: universe.clearError,
-    refreshVault: universe.refreshVault,
+    applySavedNote: universe.applySavedNote,
     setSelectedPath,
     setPreset,
   });

@@ -47,7 +47,12 @@ interface SavingOptions {
   ) => void;
   readonly fail: (message: string) => void;
   readonly clearError: () => void;
-  readonly refreshVault: () => Promise<void>;
+  /** The index takes a written note's text (reading the universe again only when it must). */
+  readonly applySavedNote: (
+    path: string,
+    content: string,
+    modifiedMs: number | null,
+  ) => Promise<void>;
   readonly setSelectedPath: (path: string | null) => void;
   readonly setPreset: (preset: LayoutPreset) => void;
 }
@@ -74,7 +79,7 @@ export function useSaving(options: SavingOptions) {
 
   /** True when written; false when refused or failed (the user has been told). */
   const saveTab = useCallback(async (path: string): Promise<boolean> => {
-    const { session, targetRef, showToast, fail, clearError, refreshVault } =
+    const { session, targetRef, showToast, fail, clearError, applySavedNote } =
       optionsRef.current;
     flushPendingText(path);
     const tab = session.tabsRef.current.find(
@@ -98,7 +103,9 @@ export function useSaving(options: SavingOptions) {
       );
       performance.mark("hm:save:done");
       showToast("Saved.", "success");
-      await refreshVault().catch((error: unknown) => fail(errorText(error)));
+      await applySavedNote(path, written, modifiedMs).catch((error: unknown) =>
+        fail(errorText(error)),
+      );
       return true;
     } catch (error) {
       // A refusal (the file changed on disk) is a toast; anything else is the workspace's error.

@@ -9,8 +9,19 @@ import {
   type Dispatch,
   type SetStateAction,
 } from "react";
-import { buildVaultIndex, type VaultIndex } from "../../model/vaultIndex";
+import {
+  buildVaultIndex,
+  patchVaultIndex,
+  type VaultIndex,
+} from "../../model/vaultIndex";
 import type { VaultReadResult } from "../../../universe/vaultSnapshot";
+import {
+  answerIndexRead,
+  failIndexRead,
+  noIndexReads,
+  recordSavedNote,
+  startIndexRead,
+} from "../model/indexReads";
 import { isDesktopApp } from "../../../suite/web/ui/platform";
 import type { LayoutPreset } from "../model/dockLayout";
 import type { PathChange } from "../model/pathChange";
@@ -119,6 +130,7 @@ export function useUniverse(options: UniverseOptions) {
   // The text of the open universe's appearance file as last read or written (none when absent).
   const appearanceRef = useRef<string | null>(null);
   const firstSetupShown = useRef(new Set<string>());
+  const reads = useRef(noIndexReads);
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -131,6 +143,29 @@ export function useUniverse(options: UniverseOptions) {
     setStatus("error");
     setErrorMessage(message);
   }, []);
+
+  /** A numbered read: undefined when a newer read has been applied meanwhile (this answer is dropped). */
+  const readInOrder = useCallback(
+    async (
+      readTarget: VaultTarget,
+      opening = false,
+    ): Promise<VaultReadResult | undefined> => {
+      const started = startIndexRead(reads.current, opening);
+      reads.current = started.reads;
+      let snapshot: VaultReadResult;
+      try {
+        snapshot = await readUniverse(readTarget);
+      } catch (error) {
+        reads.current = failIndexRead(reads.current, started.number);
+        throw error;
+      }
+      const answer = answerIndexRead(reads.current, started.number, snapshot);
+      if (!answer) return undefined;
+      reads.current = answer.reads;
+      return answer.snapshot;
+    },
+    [],
+  );
 
   const statusBack = useCallback(
     () => setStatus(indexRef.current ? "ready" : "idle"),
@@ -241,13 +276,14 @@ export function useUniverse(options: UniverseOptions) {
       setErrorMessage(null);
       // Marks for the opening benchmark: read, index, workspace usable.
       performance.mark("hm:open:start");
-      const snapshot = await readUniverse(nextTarget);
+      const snapshot = await readInOrder(nextTarget, true);
       performance.mark("hm:open:read");
-      if (!alive.current) return false;
+      // Superseded by a later open: that one reports.
+      if (!alive.current || !snapshot) return false;
       applyVaultSnapshot(snapshot, nextTarget, preferredPath);
       return true;
     },
-    [applyVaultSnapshot, statusBack],
+    [applyVaultSnapshot, statusBack, readInOrder],
   );
 
   const report = (root: string) => {
@@ -376,8 +412,10 @@ export function useUniverse(options: UniverseOptions) {
       if (!current) return null;
       if (current.kind === "desktop" && !isDesktopApp())
         throw new Error(FOLDER_ACCESS_EXPIRED);
-      return readUniverse(current);
-    }, []);
+      const snapshot = await readInOrder(current);
+      // A newer read has been applied, or another universe opened meanwhile.
+      return snapshot && targetRef.current === current ? snapshot : null;
+    }, [readInOrder]);
 
   const reloadVault = useCallback(
     async (
@@ -413,6 +451,35 @@ export function useUniverse(options: UniverseOptions) {
     );
     performance.mark("hm:refresh:done");
   }, [readVaultSnapshot]);
+
+  /**
+   * A note just written with `content`: the index takes it at once, without reading the universe again
+   * (which is read only when the index cannot be patched for that file).
+   */
+  const applySavedNote = useCallback(
+    async (path: string, content: string, modifiedMs: number | null) => {
+      const current = indexRef.current;
+      const file = current?.files.find(
+        (candidate) => candidate.relativePath === path,
+      );
+      // Without the file's new time the next save could not be checked against the disk: read it.
+      const saved = file &&
+        modifiedMs !== null && { ...file, content, modifiedMs };
+      const next =
+        current &&
+        saved &&
+        patchVaultIndex(current, saved, {
+          folderNotesEnabled:
+            optionsRef.current.settings.explorer.folderNotesEnabled,
+        });
+      if (!next || !saved) return refreshVault();
+      reads.current = recordSavedNote(reads.current, saved);
+      indexRef.current = next;
+      setIndex(next);
+      performance.mark("hm:refresh:done");
+    },
+    [refreshVault],
+  );
 
   // The suite's shared universe: the workspace keeps returning to it while it differs.
   const sharedPath = useRef<string | null>(null);
@@ -474,6 +541,7 @@ export function useUniverse(options: UniverseOptions) {
     openShared,
     reloadVault,
     refreshVault,
+    applySavedNote,
     applyVaultSnapshot,
     trackSelection: setSelected,
     appearanceRef,
