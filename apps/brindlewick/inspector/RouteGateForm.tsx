@@ -43,9 +43,13 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
   const destinations = nodes.filter(
     (node) => node.id !== source && node.data.kind !== "routeGate",
   );
-  const update = (patch: Partial<Transition>) =>
-    route &&
+  // The edited route stays chosen: a new order moves it among the tabs, and the next keystroke must not land
+  // on whichever route took its place.
+  const update = (patch: Partial<Transition>) => {
+    if (!route) return;
+    setChosenId(route.id);
     void commit(CANVAS_COMMIT, updateTransition(project, route.id, patch));
+  };
   const destinationSelect = (
     value: string,
     onChange: (to: string) => void,
