@@ -48,7 +48,10 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
   const update = (patch: Partial<Transition>) => {
     if (!route) return;
     setChosenId(route.id);
-    void commit(CANVAS_COMMIT, updateTransition(project, route.id, patch));
+    const change = updateTransition(project, route.id, patch);
+    void (eventId
+      ? context.commitEvent(eventId, CANVAS_COMMIT, change)
+      : commit(CANVAS_COMMIT, change));
   };
   const destinationSelect = (
     value: string,
@@ -137,7 +140,13 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
         type="button"
         className="danger"
         onClick={() =>
-          void commit(CANVAS_COMMIT, deleteTransition(project, route.id))
+          eventId
+            ? void context.commitEvent(
+                eventId,
+                CANVAS_COMMIT,
+                deleteTransition(project, route.id),
+              )
+            : void commit(CANVAS_COMMIT, deleteTransition(project, route.id))
         }
       >
         Delete route
