@@ -70,10 +70,11 @@ export function DecisionForm({
   event: StoryEvent;
   decision: Decision;
 }) {
-  const { project, commit } = context;
+  const { project } = context;
   const [tab, setTab] = useState<"overview" | "choices" | "logic">("overview");
   const update = (patch: Partial<Decision>) =>
-    void commit(
+    void context.commitEvent(
+      event.id,
       CANVAS_COMMIT,
       updateDecision(project, event.id, decision.id, patch),
     );
@@ -144,7 +145,8 @@ export function DecisionForm({
                 label="Visible text"
                 value={outcome.visibleText || outcome.name}
                 onCommit={(visibleText) =>
-                  void commit(
+                  void context.commitEvent(
+                    event.id,
                     CANVAS_COMMIT,
                     updateOutcome(project, event.id, decision.id, outcome.id, {
                       visibleText,
@@ -161,7 +163,8 @@ export function DecisionForm({
           <button
             type="button"
             onClick={() =>
-              void commit(
+              void context.commitEvent(
+                event.id,
                 CANVAS_COMMIT,
                 createOutcome(project, event.id, decision.id),
               )
@@ -173,7 +176,8 @@ export function DecisionForm({
             type="button"
             className="danger"
             onClick={() =>
-              void commit(
+              void context.commitEvent(
+                event.id,
                 CANVAS_COMMIT,
                 deleteDecision(project, event.id, decision.id),
               )
@@ -201,10 +205,11 @@ export function OutcomeForm({
   decision: Decision;
   outcome: Outcome;
 }) {
-  const { project, commit } = context;
+  const { project } = context;
   const [tab, setTab] = useState<"overview" | "logic">("overview");
   const update = (patch: Partial<Outcome>) =>
-    void commit(
+    void context.commitEvent(
+      event.id,
       CANVAS_COMMIT,
       updateOutcome(project, event.id, decision.id, outcome.id, patch),
     );
@@ -256,7 +261,8 @@ export function OutcomeForm({
             type="button"
             className="danger"
             onClick={() =>
-              void commit(
+              void context.commitEvent(
+                event.id,
                 CANVAS_COMMIT,
                 deleteOutcome(project, event.id, decision.id, outcome.id),
               )

@@ -42,7 +42,11 @@ export function EventForm({
   const { project, commit } = context;
   const [tab, setTab] = useState<EventTab>("overview");
   const update = (patch: Partial<StoryEvent>) =>
-    void commit(CANVAS_COMMIT, updateEvent(project, event.id, patch));
+    void context.commitEvent(
+      event.id,
+      CANVAS_COMMIT,
+      updateEvent(project, event.id, patch),
+    );
   const logicLayer = context.canvasLayerMode === "logic";
   const tabs: (readonly [EventTab, string])[] = [
     ["overview", "Overview"],
@@ -194,7 +198,8 @@ export function EventForm({
               <button
                 type="button"
                 onClick={() =>
-                  void commit(
+                  void context.commitEvent(
+                    event.id,
                     CANVAS_COMMIT,
                     createOutcome(project, event.id, decision.id),
                   )
@@ -206,7 +211,8 @@ export function EventForm({
                 type="button"
                 className="danger"
                 onClick={() =>
-                  void commit(
+                  void context.commitEvent(
+                    event.id,
                     CANVAS_COMMIT,
                     deleteDecision(project, event.id, decision.id),
                   )

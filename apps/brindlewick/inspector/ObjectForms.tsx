@@ -381,10 +381,11 @@ export function DialogueForm({
   event: StoryEvent;
   dialogue: Dialogue;
 }) {
-  const { project, commit } = context;
+  const { project } = context;
   const [tab, setTab] = useState<"overview" | "sequence">("overview");
   const update = (patch: Partial<Dialogue>) =>
-    void commit(
+    void context.commitEvent(
+      event.id,
       CANVAS_COMMIT,
       updateDialogue(project, event.id, dialogue.id, patch),
     );

@@ -43,9 +43,16 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
   const destinations = nodes.filter(
     (node) => node.id !== source && node.data.kind !== "routeGate",
   );
-  const update = (patch: Partial<Transition>) =>
-    route &&
-    void commit(CANVAS_COMMIT, updateTransition(project, route.id, patch));
+  // The edited route stays chosen: a new order moves it among the tabs, and the next keystroke must not land
+  // on whichever route took its place.
+  const update = (patch: Partial<Transition>) => {
+    if (!route) return;
+    setChosenId(route.id);
+    const change = updateTransition(project, route.id, patch);
+    void (eventId
+      ? context.commitEvent(eventId, CANVAS_COMMIT, change)
+      : commit(CANVAS_COMMIT, change));
+  };
   const destinationSelect = (
     value: string,
     onChange: (to: string) => void,
@@ -133,7 +140,13 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
         type="button"
         className="danger"
         onClick={() =>
-          void commit(CANVAS_COMMIT, deleteTransition(project, route.id))
+          eventId
+            ? void context.commitEvent(
+                eventId,
+                CANVAS_COMMIT,
+                deleteTransition(project, route.id),
+              )
+            : void commit(CANVAS_COMMIT, deleteTransition(project, route.id))
         }
       >
         Delete route

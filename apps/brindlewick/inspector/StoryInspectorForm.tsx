@@ -2,15 +2,29 @@ import type {
   CanvasLayerMode,
   StoryCanvasEdge,
   StoryCanvasNode,
+  StoryFileEntry,
 } from "../model/canvas/canvasGraphTypes";
+import {
+  draftProjectFor,
+  type ManualInspectorDraft,
+} from "../model/inspectorDrafts";
 import { inspectorTarget } from "../model/inspectorTarget";
 import type { StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
 import { BeatForm } from "./BeatForm";
 import { DecisionForm, OutcomeForm } from "./DecisionForms";
+import { DialogueTriggerForm } from "./DialogueTriggerForm";
 import { EventForm } from "./EventForm";
+import {
+  EntityTypeForm,
+  LocalEntityForm,
+  PropertyForm,
+  type DraftEdit,
+  type ExplorerCallbacks,
+} from "./ExplorerForms";
+import { ReadOnly } from "./formParts";
 import type { FormContext } from "./formContext";
-import type { CommitProjectChange } from "./inspectorCommit";
+import type { CommitEventEdit, CommitProjectChange } from "./inspectorCommit";
 import {
   CanonRefForm,
   CanonSuggestionForm,
@@ -33,7 +47,21 @@ export interface StoryInspectorFormProps {
   readonly localeNames?: Readonly<Record<string, string>>;
   readonly primaryLocale: string;
   readonly commitProjectChange: CommitProjectChange;
+  /** Edits of an event's own records; without it they commit like any other edit. */
+  readonly commitEventEdit?: CommitEventEdit;
   readonly onApplyVesket: ApplyVesket;
+  /** The file list of the canvas graph, for file entries. */
+  readonly files?: readonly StoryFileEntry[];
+  /** The universe's properties configuration: canon types and properties. */
+  readonly propertiesConfig?: unknown;
+  readonly explorer?: ExplorerCallbacks;
+  /** Manual drafts of local explorer objects: forms show and edit the draft's project. */
+  readonly drafts?: {
+    readonly drafts: Readonly<Record<string, ManualInspectorDraft>>;
+    readonly onEdit: DraftEdit;
+    readonly onSave: (selection: StorySelection) => void;
+  };
+  readonly onSelect?: (selection: StorySelection) => void;
   readonly workingCopy?: CanonWorkingCopyActions;
   /** Deletions that ask first or close tabs belong to the root. */
   readonly onDeleteSelection?: () => void;
@@ -45,10 +73,62 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
   const context: FormContext = {
     project: props.project,
     commit: props.commitProjectChange,
+    commitEvent:
+      props.commitEventEdit ??
+      ((_eventId, label, change) => props.commitProjectChange(label, change)),
     onApplyVesket: props.onApplyVesket,
     canvasLayerMode: props.canvasLayerMode,
     primaryLocale: props.primaryLocale,
   };
+  const selection = props.selection;
+  if (
+    selection?.type === "explorerEntity" ||
+    selection?.type === "explorerType" ||
+    selection?.type === "explorerProperty"
+  ) {
+    const key = `${selection.type}:${selection.id}:${selection.source ?? ""}`;
+    const shown = props.drafts
+      ? draftProjectFor(props.drafts.drafts, props.project, selection)
+      : props.project;
+    const onEdit: DraftEdit = props.drafts?.onEdit ?? (() => undefined);
+    if (selection.type === "explorerEntity") {
+      const entity = shown.localExplorerEntities.find(
+        (candidate) => candidate.id === selection.id,
+      );
+      return entity ? (
+        <LocalEntityForm
+          key={key}
+          project={shown}
+          selection={selection}
+          entity={entity}
+          onEdit={onEdit}
+          explorer={props.explorer}
+        />
+      ) : null;
+    }
+    const Form =
+      selection.type === "explorerType" ? EntityTypeForm : PropertyForm;
+    return (
+      <Form
+        key={key}
+        project={shown}
+        selection={selection}
+        propertiesConfig={props.propertiesConfig}
+        onEdit={onEdit}
+        explorer={props.explorer}
+      />
+    );
+  }
+  if (selection?.type === "file") {
+    const entry = props.files?.find((file) => file.id === selection.id);
+    return (
+      <section className="inspector-section" aria-label="File">
+        <h3>{entry?.label ?? selection.id}</h3>
+        <ReadOnly label="Group" value={entry?.group ?? "none"} />
+        <ReadOnly label="Detail" value={entry?.detail || "none"} />
+      </section>
+    );
+  }
   const target = inspectorTarget(
     props.project,
     props.nodes,
@@ -118,6 +198,15 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
           dialogueId={target.dialogueId}
           localeNames={props.localeNames}
           onDelete={props.onDeleteSelection}
+        />
+      );
+    case "dialogueStart":
+      return (
+        <DialogueTriggerForm
+          key={key}
+          context={context}
+          event={target.event}
+          start={target.start}
         />
       );
     case "dialogue":

@@ -11,3 +11,10 @@ export type CommitProjectChange = (
 
 export const CANVAS_COMMIT = "Canvas updated";
 export const STRUCTURAL_COMMIT = "Saved structural change";
+
+/** The root's path for an event's own records (the event, its decisions, outcomes, dialogues and routes). */
+export type CommitEventEdit = (
+  eventId: string,
+  label: string,
+  change: StoryProject | ProjectEditResult,
+) => Promise<boolean>;

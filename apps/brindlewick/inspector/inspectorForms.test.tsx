@@ -434,4 +434,50 @@ describe("logic gate form", () => {
     ).toBeTruthy();
     expect(screen.queryByLabelText("Order")).toBeNull();
   });
+  it("keeps editing the same route while its order moves it past another IF route", () => {
+    let project = gateProject();
+    const rerenders: (() => void)[] = [];
+    const view = () => (
+      <StoryInspectorForm
+        project={project}
+        nodes={[gate, target("event:lighthouse", "Lighthouse")]}
+        edges={[]}
+        selection={{ type: "node", id: "gate" }}
+        canvasLayerMode="logic"
+        primaryLocale="en"
+        commitProjectChange={async (_label, change) => {
+          project = normalizeProject(
+            "sequences" in change ? change : change.project,
+          );
+          rerenders.forEach((run) => run());
+          return true;
+        }}
+        onApplyVesket={() => ({ errors: [], warnings: [] })}
+      />
+    );
+    const { rerender } = render(view());
+    rerenders.push(() => rerender(view()));
+    const routes = () =>
+      project.events
+        .find((event) => event.id === DOCKS)
+        ?.transitions.filter((transition) => transition.from === B2)
+        .map((transition) => [transition.id, transition.order]);
+    const order = screen.getByLabelText("Order");
+    fireEvent.focus(order);
+    // Two steps of the number field's arrow: both belong to the first route.
+    fireEvent.change(order, { target: { value: "2" } });
+    fireEvent.change(order, { target: { value: "3" } });
+    expect(routes()).toEqual([
+      ["tr-alt", 0],
+      ["tr3", 1],
+      ["tr-else", 2],
+    ]);
+    fireEvent.blur(order);
+    expect((screen.getByLabelText("Order") as HTMLInputElement).value).toBe(
+      "2",
+    );
+    expect(
+      screen.getByRole("tab", { name: "IF 2" }).getAttribute("aria-selected"),
+    ).toBe("true");
+  });
 });

@@ -352,6 +352,28 @@ describe("transitions", () => {
     expect(from(sorted.project).map((t) => t.id)).toEqual([id2, "tr2", id3]);
   });
 
+  it.each([
+    ["the first IF moved to 2", "r-a", 1, ["r-b", "r-a", "r-else"]],
+    ["the second IF moved to 1", "r-b", 0, ["r-b", "r-a", "r-else"]],
+    ["an order past the IF routes stays before the fallback", "r-a", 7, ["r-b", "r-a", "r-else"]],
+    ["the first IF kept at 1", "r-a", 0, ["r-a", "r-b", "r-else"]],
+  ])("route order counts the IF routes only, a fallback stored with a low order included: %s", (_name, id, order, expected) => {
+    const b1 = "beat:event:docks:b1";
+    const route = (routeId: string, to: string, routeOrder: number, mode: "conditional" | "fallback") => ({ id: routeId, from: b1, to, order: routeOrder, mode, source: "script" });
+    // As a hand-edited or older story file may hold them: the fallback's stored order is the lowest.
+    const project: StoryProject = {
+      ...sample,
+      events: sample.events.map((event) =>
+        event.id === docks
+          ? { ...event, transitions: [route("r-else", "beat:event:docks:b4", 0, "fallback"), route("r-a", "beat:event:docks:b3", 0, "conditional"), route("r-b", "beat:event:docks:b4", 1, "conditional")] }
+          : event,
+      ),
+    };
+    const routes = ops.updateTransition(project, id, { order }).project.events[0].transitions.filter((t) => t.from === b1);
+    expect(routes.map((t) => t.id)).toEqual(expected);
+    expect(routes.map((t) => t.order)).toEqual([0, 1, 2]);
+  });
+
   it("deleting a boundary transition removes its binding", () => {
     const withBinding = normalizeProject({
       ...sampleProjectInput,

@@ -1,7 +1,7 @@
 /** Edit operations on transitions: connect two nodes, change a route, order a source's routes, disconnect. */
 import { edgeSelection, eventAnchorIds, patchWithLogic, refuse, replaceEvent, type ProjectEditResult } from "./editResult";
 import { idSlug, uniqueId } from "./ids";
-import { countConditions } from "./logic";
+import { countConditions, orderTransitions } from "./logic";
 import { findEvent } from "./lookups";
 import type { StoryEvent, StoryProject, Transition } from "./project";
 import { normalizeTransitions } from "./transitions";
@@ -61,12 +61,14 @@ export function updateTransition(project: StoryProject, transitionId: string, pa
   else if (!("conditions" in patch)) shaped = { ...shaped, conditions: transition.conditions };
   const updated = patchWithLogic(transition, shaped, transition.id, project, TRANSITION_FIELDS);
 
-  const siblings = event.transitions
-    .filter((candidate) => candidate.from === transition.from && candidate.id !== transitionId)
-    .sort((a, b) => (a.order ?? 0) - (b.order ?? 0))
-    .map((candidate) => (mode === "fallback" && candidate.mode === "fallback" ? { ...candidate, mode: "conditional" as const } : candidate));
-  const wanted = mode === "fallback" ? siblings.length : (patch.order ?? transition.order ?? siblings.length);
-  const at = Math.max(0, Math.min(siblings.length, Math.round(Number(wanted) || 0)));
+  // Siblings in the order they run (a fallback last whatever its stored order), so an entered order counts
+  // the IF routes only and a fallback's own number never shifts where the edited route lands.
+  const siblings = orderTransitions(event.transitions.filter((candidate) => candidate.from === transition.from && candidate.id !== transitionId)).map(
+    (candidate) => (mode === "fallback" && candidate.mode === "fallback" ? { ...candidate, mode: "conditional" as const } : candidate),
+  );
+  const routesBefore = siblings.filter((candidate) => candidate.mode !== "fallback").length;
+  const wanted = mode === "fallback" ? siblings.length : (patch.order ?? transition.order ?? routesBefore);
+  const at = Math.max(0, Math.min(mode === "fallback" ? siblings.length : routesBefore, Math.round(Number(wanted) || 0)));
   const placed = [...siblings.slice(0, at), updated, ...siblings.slice(at)];
   const ordered = placed
     .map((candidate, index) => ({ candidate, index }))

@@ -52,6 +52,9 @@ import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
 import { showProject } from "./storyRootState";
 import { StoryWorkspaceView } from "./StoryWorkspaceView";
+import { useInspectorDock } from "./useInspectorDock";
+import { useInspectorCallbacks } from "./useInspectorCallbacks";
+import { InspectorArea } from "./InspectorArea";
 import { createSettingsPanelHandlers } from "./settingsPanelHandlers";
 import { StorySettingsPanel } from "../settings/views/StorySettingsPanel";
 // React Flow's structural rules first, so the story's own rules win over them.
@@ -187,6 +190,32 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     setSettings,
   );
 
+  const inspectorDock = useInspectorDock({
+    store,
+    commits,
+    nodes: graph.nodes,
+    session: current.inspector,
+    setSession: (change) =>
+      setLayout((layout) => ({
+        ...layout,
+        inspector: change(layout.inspector),
+      })),
+    settings,
+    showStatus: (status) => store.set((state) => ({ ...state, status })),
+    onDisableDebug: () =>
+      setSettings((settings) => ({
+        ...settings,
+        inspectorDebugEnabled: false,
+      })),
+    universePath: fileState.universePath,
+  });
+  const inspectorCallbacks = useInspectorCallbacks({
+    store,
+    commits,
+    graph,
+    dock: inspectorDock,
+  });
+
   // Theme and language: the suite's inside the suite, the application's own alone.
   const theme = suiteChrome?.suiteSettings.style ?? settings.theme;
   useEffect(() => {
@@ -228,12 +257,14 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   );
 
   const save = useCallback(() => {
-    void commits
-      .queueStorySave()
+    // The selected object's unsaved inspector draft goes first; the story is saved when there was none.
+    void inspectorDock
+      .saveSelectionDraft()
+      .then((saved) => (saved ? undefined : commits.queueStorySave()))
       .catch((error: unknown) =>
         store.set((state) => ({ ...state, error: errorText(error) })),
       );
-  }, [commits, store]);
+  }, [commits, store, inspectorDock]);
   const showView = useCallback(
     (view: "home" | "workspace") =>
       setLayout((layout) => ({ ...layout, view })),
@@ -504,6 +535,25 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               findings={findings}
               selection={selection}
               onSelect={select}
+              onOpenInspector={inspectorDock.openInspector}
+              inspector={
+                <InspectorArea
+                  dock={inspectorDock.dockProps}
+                  project={project}
+                  graph={graph}
+                  selection={selection}
+                  canvasLayerMode={current.canvasLayerMode}
+                  onSelect={select}
+                  onLocate={inspectorCallbacks.locate}
+                  form={{
+                    ...inspectorCallbacks.form,
+                    propertiesConfig: (
+                      workspace?.canonIndex as
+                        Partial<StoryCanonIndex> | undefined
+                    )?.propertiesConfig,
+                  }}
+                />
+              }
               commitProjectChange={commits.commitProjectChange}
               onPanelCollapsed={(panel, collapsed) =>
                 setLayout((layout) =>

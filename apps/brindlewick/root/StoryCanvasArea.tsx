@@ -30,6 +30,8 @@ export interface StoryCanvasAreaProps {
   readonly canvasLayerMode: "visual" | "logic";
   readonly keyboardActive: boolean;
   readonly onSelect: (selection: StorySelection | undefined) => void;
+  /** A node clicked once (or held) opens its inspector card. */
+  readonly onOpenCanvasInspector?: (nodeId: string) => void;
   readonly onMessage: (message: string) => void;
   /** Shows another scope: a view change, neither committed nor saved; the next save carries it. */
   readonly onShowProject: (project: StoryProject) => void;
@@ -99,6 +101,7 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
         commitProjectChange={commit}
         onMessage={props.onMessage}
         onCanvasSelect={props.onSelect}
+        onOpenCanvasInspector={props.onOpenCanvasInspector}
         onNavigateScope={navigate}
         onNodeDragStop={(node) =>
           void props.commitProjectChange(

@@ -1,5 +1,5 @@
 // The workspace grid: the visible side panels around the main area.
-import type { MouseEvent } from "react";
+import type { MouseEvent, ReactNode } from "react";
 import { StoryEmptyState } from "../chrome/StoryEmptyState";
 import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
 import { findSequence, getActiveSequenceId } from "../model/lookups";
@@ -28,6 +28,10 @@ export interface StoryWorkspaceViewProps {
   readonly findings: readonly StoryFinding[];
   readonly selection: StorySelection | undefined;
   readonly onSelect: (selection: StorySelection | undefined) => void;
+  /** Opens the inspector on an object: its tab, or its event's card. */
+  readonly onOpenInspector?: (selection: StorySelection) => void;
+  /** The inspector dock, shown over the canvas. */
+  readonly inspector?: ReactNode;
   readonly commitProjectChange: (
     label: string,
     change: StoryChange,
@@ -79,6 +83,11 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
       findings={props.findings}
       selection={props.selection}
       onSelect={props.onSelect}
+      onOpenCanvasInspector={
+        props.onOpenInspector &&
+        ((nodeId: string) =>
+          props.onOpenInspector?.({ type: "node", id: nodeId }))
+      }
       commitProjectChange={props.commitProjectChange}
     />
   );
@@ -109,6 +118,7 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
         ) : panel === "main" ? (
           <main key="main" className="workspace-main">
             {main}
+            {activeStory && sequence ? props.inspector : null}
           </main>
         ) : (
           <SidePanel key={panel} panel={panel} {...props} />
@@ -138,7 +148,7 @@ function SidePanel({
           project={project}
           propertiesConfig={props.propertiesConfig}
           selected={props.selection}
-          onOpenInspector={actions.onSelect}
+          onOpenInspector={props.onOpenInspector ?? actions.onSelect}
         />
       );
     case "logic":
@@ -149,7 +159,7 @@ function SidePanel({
           project={project}
           propertiesConfig={props.propertiesConfig}
           selected={props.selection}
-          onOpenInspector={actions.onSelect}
+          onOpenInspector={props.onOpenInspector ?? actions.onSelect}
         />
       );
     case "player":
