@@ -5,14 +5,35 @@ import {
   useUpdateNodeInternals,
   type NodeProps,
 } from "@xyflow/react";
+import { BookOpen, HelpCircle, User } from "lucide-react";
 import {
   memo,
   useEffect,
+  useRef,
   useState,
   type CSSProperties,
   type ReactNode,
-  type SyntheticEvent,
 } from "react";
+import { UNKNOWN_SPEAKER_ID } from "../model/speakers";
+import {
+  DirectorNotePocket,
+  NarrativeConnectorMenu,
+  SceneImagePocket,
+  SpeechCounter,
+  useFittedFont,
+} from "./BeatEditors";
+import { CoverTools, EventDescription } from "./EventEditors";
+import {
+  CONTROL,
+  editorOf,
+  stopPointer as stop,
+  type QuickEditor,
+} from "./nodeEditors";
+import { RouteEditorToolbar } from "./RouteEditorToolbar";
+import { SpeakerSelector } from "./SpeakerSelector";
+import { TriggerEditor } from "./TriggerEditor";
+import { usePopover } from "./usePopover";
+import { WorkspaceResize } from "./WorkspaceResize";
 import type {
   StoryCanvasNode,
   StoryNodeData,
@@ -27,10 +48,6 @@ import {
 } from "./nodeHandles";
 import { AuthoringCountBadges, LogicBands } from "./NodeParts";
 
-/** Controls inside a node keep pointer events to themselves, so they neither select nor drag the node. */
-const stop = (event: SyntheticEvent) => event.stopPropagation();
-const CONTROL = "nodrag nopan";
-
 interface OptionEntry {
   readonly id: string;
   readonly name?: string;
@@ -42,38 +59,6 @@ interface OutcomePort {
   readonly id: string;
   readonly label: string;
   readonly decisionLabel: string;
-}
-
-interface DecisionEditor {
-  readonly optionStyle: "visibleText" | "iconOnly";
-  readonly onOptionStyleUpdate: (style: "visibleText" | "iconOnly") => void;
-  readonly onOutcomeUpdate: (
-    outcomeId: string,
-    patch: { visibleText: string },
-  ) => void;
-  readonly onCreateOutcome: () => void;
-  readonly onDeleteOutcome: (outcomeId: string) => void;
-}
-
-interface QuickEditor {
-  readonly primaryLocale: string;
-  readonly languages: readonly string[];
-  readonly speakerOptions: readonly unknown[];
-  readonly onTextUpdate: (locale: string, text: string) => void;
-  readonly activeLocale?: string;
-  readonly values?: Readonly<Record<string, string>>;
-}
-
-interface EndAdder {
-  readonly onAdd: () => void;
-}
-
-function complete<T>(
-  value: unknown,
-  required: readonly string[],
-): T | undefined {
-  if (value === null || typeof value !== "object") return undefined;
-  return required.every((key) => key in value) ? (value as T) : undefined;
 }
 
 const list = <T,>(value: unknown): readonly T[] =>
@@ -210,14 +195,63 @@ function RouteGate({ id, data, selected }: NodeProps<StoryCanvasNode>) {
   );
 }
 
+function OptionPopover({
+  letter,
+  option,
+  onChange,
+}: {
+  letter: string;
+  option: OptionEntry;
+  onChange: (text: string) => void;
+}) {
+  const popover = usePopover<HTMLSpanElement>();
+  return (
+    <span className="decision-option-editor" ref={popover.ref}>
+      <button
+        type="button"
+        className={`decision-option-text ${CONTROL}`}
+        onPointerDown={stop}
+        onClick={() => popover.setOpen(!popover.open)}
+      >
+        {option.visibleText || option.name || "Texto escrito..."}
+      </button>
+      {popover.open && (
+        <span
+          className={`decision-option-popover ${CONTROL}`}
+          role="dialog"
+          aria-label={`Option ${letter}`}
+          onPointerDown={stop}
+        >
+          <span className="decision-option-popover-header">
+            {`Option ${letter}`}
+            <button
+              type="button"
+              className={CONTROL}
+              aria-label="Close"
+              onClick={() => popover.setOpen(false)}
+            >
+              ×
+            </button>
+          </span>
+          <textarea
+            className={CONTROL}
+            rows={3}
+            placeholder="Texto escrito..."
+            aria-label={`Visible text for option ${letter}`}
+            defaultValue={option.visibleText ?? ""}
+            onKeyDown={(event) => {
+              if (event.key !== "Escape") event.stopPropagation();
+            }}
+            onChange={(event) => onChange(event.target.value)}
+          />
+        </span>
+      )}
+    </span>
+  );
+}
+
 function DecisionNode({ id, data, selected }: NodeProps<StoryCanvasNode>) {
-  const editor = complete<DecisionEditor>(data.details.decisionEditor, [
-    "optionStyle",
-    "onOptionStyleUpdate",
-    "onOutcomeUpdate",
-    "onCreateOutcome",
-    "onDeleteOutcome",
-  ]);
+  const editor = editorOf(data.details, "decisionEditor");
   const decision = data.details.decision as
     { optionStyle?: string } | undefined;
   const style =
@@ -229,7 +263,8 @@ function DecisionNode({ id, data, selected }: NodeProps<StoryCanvasNode>) {
     : [];
   const update = useUpdateNodeInternals();
   const handleKey = options.map((option) => option.handleId).join("|");
-  useEffect(() => update(id), [id, handleKey, update]);
+  const portKey = ports.map((port) => port.id).join("|");
+  useEffect(() => update(id), [id, handleKey, portKey, style, update]);
   return (
     <div
       className={rootClass(data, "decision decision-container", { selected })}
@@ -248,6 +283,7 @@ function DecisionNode({ id, data, selected }: NodeProps<StoryCanvasNode>) {
             <button
               type="button"
               className={style === "iconOnly" ? "active" : ""}
+              aria-pressed={style === "iconOnly"}
               onClick={() => editor.onOptionStyleUpdate("iconOnly")}
             >
               ICON
@@ -255,6 +291,7 @@ function DecisionNode({ id, data, selected }: NodeProps<StoryCanvasNode>) {
             <button
               type="button"
               className={style === "visibleText" ? "active" : ""}
+              aria-pressed={style === "visibleText"}
               onClick={() => editor.onOptionStyleUpdate("visibleText")}
             >
               TEXT
@@ -276,11 +313,20 @@ function DecisionNode({ id, data, selected }: NodeProps<StoryCanvasNode>) {
           return (
             <li key={letter} className="decision-option">
               <span className="decision-option-letter">{letter}</span>
-              {style === "visibleText" && (
-                <span className="decision-option-text">
-                  {option.visibleText || option.name || "Texto escrito..."}
-                </span>
-              )}
+              {style === "visibleText" &&
+                (editor ? (
+                  <OptionPopover
+                    letter={letter}
+                    option={option}
+                    onChange={(text) =>
+                      editor.onOutcomeUpdate(option.id, { visibleText: text })
+                    }
+                  />
+                ) : (
+                  <span className="decision-option-text">
+                    {option.visibleText || option.name || "Texto escrito..."}
+                  </span>
+                ))}
               {editor && (
                 <button
                   type="button"
@@ -320,26 +366,47 @@ function BeatText({
   editor,
   speech,
   fallback,
+  onTextChange,
 }: {
   editor?: QuickEditor;
   speech: boolean;
   fallback: string;
+  onTextChange?: (text: string) => void;
 }) {
-  const locale = editor?.activeLocale || editor?.primaryLocale || "und";
+  const locales = editor?.languages ?? [];
+  const wanted = editor?.activeLocale;
+  const locale =
+    (wanted && (locales.length === 0 || locales.includes(wanted))
+      ? wanted
+      : editor?.primaryLocale) || "und";
   const stored = editor?.values?.[locale] ?? fallback;
   const [text, setText] = useState(stored);
   const [focused, setFocused] = useState(false);
+  const box = useRef<HTMLTextAreaElement>(null);
+  const fontSize = useFittedFont(
+    box,
+    text,
+    editor?.textCounter,
+    speech && Boolean(editor),
+  );
   // The box follows the model only while the writer is not typing in it.
   useEffect(() => {
     if (!focused) setText(stored);
   }, [stored, focused]);
+  useEffect(() => onTextChange?.(text), [text, onTextChange]);
   if (!editor) return <p className="beat-text">{fallback}</p>;
   return (
     <textarea
+      ref={box}
       className={`beat-text-input ${CONTROL}`}
       aria-label={speech ? "Dialogue text" : "Stage direction text"}
       placeholder={speech ? "Write dialogue…" : "Write stage direction…"}
       value={text}
+      style={
+        speech && fontSize
+          ? { fontSize: `${fontSize}px`, overflowY: "auto" }
+          : undefined
+      }
       onPointerDown={stop}
       onFocus={() => setFocused(true)}
       onChange={(event) => setText(event.target.value)}
@@ -355,15 +422,49 @@ function BeatText({
   );
 }
 
+function SpeakerAvatar({
+  editor,
+  characterRef,
+}: {
+  editor?: QuickEditor;
+  characterRef?: string;
+}) {
+  const option = editor?.speakerOptions.find(
+    (candidate) => candidate.id === characterRef,
+  );
+  const variant = option?.variants.find(
+    (candidate) => candidate.id === editor?.characterVariantId,
+  );
+  const portrait = variant?.portraitUrl || option?.portraitUrl;
+  const Icon = !characterRef
+    ? BookOpen
+    : characterRef === UNKNOWN_SPEAKER_ID
+      ? HelpCircle
+      : User;
+  return (
+    <span className="speech-beat-avatar" title="Drag to move">
+      {portrait ? (
+        <img src={portrait} alt="" />
+      ) : (
+        <Icon size={18} aria-hidden="true" />
+      )}
+    </span>
+  );
+}
+
 function BeatNode({ data, selected }: NodeProps<StoryCanvasNode>) {
   const speech = data.kind === "speechBeat";
-  const editor = complete<QuickEditor>(data.details.quickEditor, [
-    "primaryLocale",
-    "languages",
-    "speakerOptions",
-    "onTextUpdate",
-  ]);
-  const block = data.details.block as { content?: string } | undefined;
+  const editor = editorOf(data.details, "quickEditor");
+  const block = data.details.block as
+    | { content?: string; characterRef?: string; speakerRef?: string }
+    | undefined;
+  const [liveText, setLiveText] = useState("");
+  const characterRef =
+    editor?.characterRef ?? block?.characterRef ?? block?.speakerRef;
+  const chosen = editor?.speakerOptions.find(
+    (option) => option.id === characterRef,
+  );
+  const source = nodeHandles(data).source;
   return (
     <div
       className={rootClass(data, "speech-beat-node inline-editor", {
@@ -372,10 +473,45 @@ function BeatNode({ data, selected }: NodeProps<StoryCanvasNode>) {
       style={nodeStyle(data)}
     >
       <Handle type="target" position={Position.Left} />
+      {speech && editor?.onDirectorNoteUpdate && (
+        <DirectorNotePocket editor={editor} />
+      )}
+      {speech && editor?.onImportSceneImage && (
+        <SceneImagePocket editor={editor} />
+      )}
       {speech ? (
         <div className="speech-beat-speaker-area">
-          <span className="speech-beat-avatar" title="Drag to move" />
-          <span className="speech-beat-speaker">{data.subtitle}</span>
+          <SpeakerAvatar editor={editor} characterRef={characterRef} />
+          {editor?.onCharacterUpdate ? (
+            <SpeakerSelector
+              value={characterRef}
+              options={editor.speakerOptions}
+              presentEntityIds={editor.presentEntityIds ?? []}
+              onChange={editor.onCharacterUpdate}
+              onVariantChange={editor.onCharacterVariantUpdate}
+            />
+          ) : (
+            <span className="speech-beat-speaker">{data.subtitle}</span>
+          )}
+          {chosen &&
+            chosen.variants.length > 1 &&
+            editor?.onCharacterVariantUpdate && (
+              <select
+                className={`speech-beat-variant ${CONTROL}`}
+                aria-label="Character variant"
+                value={editor.characterVariantId || "base"}
+                onPointerDown={stop}
+                onChange={(event) =>
+                  editor.onCharacterVariantUpdate?.(event.target.value)
+                }
+              >
+                {chosen.variants.map((variant) => (
+                  <option key={variant.id} value={variant.id}>
+                    {variant.label}
+                  </option>
+                ))}
+              </select>
+            )}
         </div>
       ) : (
         <span
@@ -388,28 +524,37 @@ function BeatNode({ data, selected }: NodeProps<StoryCanvasNode>) {
         editor={editor}
         speech={speech}
         fallback={block?.content ?? ""}
+        onTextChange={speech && editor?.textCounter ? setLiveText : undefined}
       />
-      <Bands data={data} selected={selected} />
-      {nodeHandles(data).source && (
-        <Handle type="source" position={Position.Right} />
+      {speech && editor?.textCounter && editor.textCounter.target > 0 && (
+        <SpeechCounter editor={editor} text={liveText} />
       )}
+      {source && editor?.narrativeConnector && (
+        <NarrativeConnectorMenu editor={editor} />
+      )}
+      <Bands data={data} selected={selected} />
+      {source && <Handle type="source" position={Position.Right} />}
     </div>
   );
 }
 
-function EventOverview({ data, selected }: NodeProps<StoryCanvasNode>) {
+function EventOverview({ id, data, selected }: NodeProps<StoryCanvasNode>) {
   const terminal = isTerminalNode(data);
+  const editor = editorOf(data.details, "eventEditor");
   const event = data.details.event as
-    | { type?: string; text?: { content?: string }; description?: string }
-    | undefined;
+    { type?: string; description?: string } | undefined;
   const description =
-    typeof event?.description === "string" ? event.description : "";
+    editor?.description ??
+    (typeof event?.description === "string" ? event.description : "");
+  const cover = (editor?.coverImage ?? data.details.coverImage) as
+    { name?: string; url?: string } | undefined;
   const plainType = !event?.type || event.type === "normal";
   const typeBadges = summaryBadges(data.badges, 0);
   const typeTag = !terminal && !plainType ? typeBadges[0] : undefined;
   const branchTag = data.subtitle.replace(/^Branch ·\s*/, "");
   const classes = [
     "event event-overview",
+    cover ? "has-cover" : "",
     description ? "has-description" : "",
     terminal ? "terminal" : "",
   ]
@@ -418,12 +563,21 @@ function EventOverview({ data, selected }: NodeProps<StoryCanvasNode>) {
   const ports = hasOutcomePorts(data)
     ? list<OutcomePort>(data.details.logicOutcomePorts)
     : [];
+  const update = useUpdateNodeInternals();
+  const portKey = ports.map((port) => port.id).join("|");
+  useEffect(() => {
+    if (portKey) update(id);
+  }, [id, portKey, update]);
   return (
     <div
       className={rootClass(data, classes, { selected })}
       style={nodeStyle(data)}
     >
       <Handles data={data}>
+        {editor && <CoverTools editor={editor} />}
+        {cover?.url && (
+          <img className="event-cover" src={cover.url} alt={cover.name ?? ""} />
+        )}
         <strong className="node-title">{data.title}</strong>
         {typeTag && <span className="event-type-tag">{typeTag}</span>}
         <span className="event-branch-tag">{branchTag}</span>
@@ -431,8 +585,38 @@ function EventOverview({ data, selected }: NodeProps<StoryCanvasNode>) {
         <AuthoringCountBadges badges={data.infoBadges} />
         <Bands data={data} selected={selected} />
         {ports.length > 0 && <OutcomePorts ports={ports} />}
-        {description && <p className="event-description">{description}</p>}
+        <EventDescription editor={editor} description={description} />
       </Handles>
+    </div>
+  );
+}
+
+function TriggerNode({ data, selected }: NodeProps<StoryCanvasNode>) {
+  const editor = editorOf(data.details, "dialogueTriggerEditor");
+  const portrait = data.details.dialogueTriggerPortraitUrl;
+  return (
+    <div
+      className={rootClass(data, "dialogueStart dialogue-trigger-node", {
+        selected,
+      })}
+      style={nodeStyle(data)}
+    >
+      <span className="dialogue-trigger-portrait">
+        {typeof portrait === "string" && portrait ? (
+          <img src={portrait} alt="" />
+        ) : (
+          <User size={18} aria-hidden="true" />
+        )}
+      </span>
+      {editor ? (
+        <TriggerEditor editor={editor} />
+      ) : (
+        <strong className="node-title">{data.title}</strong>
+      )}
+      <Bands data={data} selected={selected} />
+      {nodeHandles(data).source && (
+        <Handle type="source" position={Position.Right} />
+      )}
     </div>
   );
 }
@@ -440,15 +624,20 @@ function EventOverview({ data, selected }: NodeProps<StoryCanvasNode>) {
 function PlainNode({ data, selected }: NodeProps<StoryCanvasNode>) {
   const terminal = isTerminalNode(data);
   const kind: string = data.kind;
+  const output = data.details.direction === "output";
   const classes =
     {
       start: "start",
       workspace: "workspace-node",
       endAdder: "end-adder",
-      boundary: `boundary boundary-${data.details.direction === "output" ? "output" : "input"}`,
-      dialogueStart: "dialogueStart dialogue-trigger-node",
+      boundary: `boundary boundary-${output ? "output" : "input"}`,
     }[kind] ?? `${kind}${terminal ? " terminal" : ""}`;
-  const adder = complete<EndAdder>(data.details.endAdder, ["onAdd"]);
+  const adder = editorOf(data.details, "endAdder");
+  const area = editorOf(data.details, "workspaceEditor");
+  const route =
+    kind === "boundary" && output
+      ? editorOf(data.details, "routeEditor")
+      : undefined;
   return (
     <div
       className={rootClass(data, classes, { selected })}
@@ -466,7 +655,9 @@ function PlainNode({ data, selected }: NodeProps<StoryCanvasNode>) {
           >
             +
           </button>
-        ) : kind === "workspace" ? null : (
+        ) : kind === "workspace" ? (
+          area && <WorkspaceResize editor={area} />
+        ) : (
           <>
             <strong className="node-title">{data.title}</strong>
             {kind !== "start" && (
@@ -482,6 +673,9 @@ function PlainNode({ data, selected }: NodeProps<StoryCanvasNode>) {
           </>
         )}
       </Handles>
+      {route && (
+        <RouteEditorToolbar editor={route} visible={Boolean(selected)} />
+      )}
     </div>
   );
 }
@@ -496,6 +690,8 @@ function StoryNodeView(props: NodeProps<StoryCanvasNode>) {
     case "speechBeat":
     case "directionBeat":
       return <BeatNode {...props} />;
+    case "dialogueStart":
+      return <TriggerNode {...props} />;
     case "event":
       return data.details.showEventOverview === true ? (
         <EventOverview {...props} />
