@@ -40,6 +40,10 @@ import {
 import { findFreeSpot } from "../model/canvas/nodePlacement";
 import { clampToViewport } from "../model/canvas/popupPosition";
 import { scopeBreadcrumbs } from "../model/canvas/scopeNavigation";
+import {
+  isContentNode,
+  paddedContentBounds,
+} from "../model/canvas/canvasWorkspace";
 import type { CanvasEdit } from "../model/canvasRules/canvasEdit";
 import {
   copyCanvasNodes,
@@ -61,7 +65,10 @@ import {
   type MenuEntry,
   type MenuOption,
 } from "./CanvasContextMenu";
+import { CanvasLanguageMenu } from "./CanvasLanguageMenu";
+import { decorateNodes, type NodeEditHandlers } from "./decorateNodes";
 import { FindingsControl } from "./FindingsControl";
+import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
 import { StoryNode } from "./StoryNode";
 
@@ -92,7 +99,7 @@ export interface CanvasBackgroundSettings {
 export type NarrativeKind =
   "dialogueStart" | "speechBeat" | "directionBeat" | "decision" | "dialogue";
 
-export interface StoryCanvasViewProps {
+export interface StoryCanvasViewProps extends Omit<NodeEditHandlers, "apply"> {
   readonly project: StoryProject;
   readonly nodes: readonly StoryCanvasNode[];
   readonly edges: readonly StoryCanvasEdge[];
@@ -142,6 +149,14 @@ export interface StoryCanvasViewProps {
   readonly onGroupDialogueMembers?: (nodeIds: readonly string[]) => void;
   readonly onLocateFinding?: (finding: StoryFinding) => void;
   readonly onFixFinding?: (finding: StoryFinding) => void;
+  /** The universe's primary locale and languages; beat nodes show and edit the canvas locale among them. */
+  readonly primaryLocale?: string;
+  readonly locales?: readonly string[];
+  readonly localeNames?: Readonly<Record<string, string>>;
+  readonly onArrangeScopeNodes?: (options: ArrangeOptions) => void;
+  readonly onOpenEventScript?: (node: StoryCanvasNode) => void;
+  readonly onDetachDialogueMembers?: (nodeIds: readonly string[]) => void;
+  readonly onDissolveDialogue?: (eventId: string, dialogueId: string) => void;
 }
 
 interface OpenMenu {
@@ -223,7 +238,47 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     activeScope?.kind === "event" || activeScope?.kind === "dialogue";
   const [flow, setFlow] =
     useState<ReactFlowInstance<StoryCanvasNode, StoryCanvasEdge>>();
-  const [nodes, setNodes] = useState<StoryCanvasNode[]>(() => [...props.nodes]);
+  const primaryLocale = props.primaryLocale ?? "en";
+  const locales = props.locales ?? [primaryLocale];
+  const [chosenLocale, setChosenLocale] = useState(primaryLocale);
+  // A language removed from the universe falls back to the primary one.
+  const canvasLocale = locales.includes(chosenLocale)
+    ? chosenLocale
+    : primaryLocale;
+  const [paddingCells, setPaddingCells] = useState(5);
+  const [arrange, setArrange] = useState<
+    Omit<ArrangeOptions, "selectedNodeIds">
+  >({ mode: "grid", columns: 5, horizontalGapCells: 3, verticalGapCells: 3 });
+  const handlers = useRef<NodeEditHandlers>({ apply: () => undefined });
+  const decorated = useMemo(
+    () =>
+      decorateNodes({
+        project,
+        nodes: props.nodes,
+        edges: props.edges,
+        scope: activeScope,
+        locale: canvasLocale,
+        primaryLocale,
+        locales,
+        paddingCells,
+        gridSize: settings.gridSize,
+        handlers,
+      }),
+    // Locale lists are compared by content: the root may hand a new array with the same languages.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [
+      project,
+      props.nodes,
+      props.edges,
+      activeScope,
+      canvasLocale,
+      primaryLocale,
+      locales.join("|"),
+      paddingCells,
+      settings.gridSize,
+    ],
+  );
+  const [nodes, setNodes] = useState<StoryCanvasNode[]>(() => decorated);
   const [menu, setMenu] = useState<OpenMenu>();
   const [directedOpening, setDirectedOpening] = useState(true);
   const [moreTools, setMoreTools] = useState(false);
@@ -237,7 +292,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const [draggingEvent, setDraggingEvent] = useState(false);
 
   // The root's graph wins whenever it rebuilds; local changes only carry drags and selection between rebuilds.
-  useEffect(() => setNodes([...props.nodes]), [props.nodes]);
+  useEffect(() => setNodes(decorated), [decorated]);
   useEffect(
     () => () => {
       window.clearTimeout(timers.current.open);
@@ -260,6 +315,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     },
     [project, commitProjectChange, onMessage],
   );
+  handlers.current = { ...props, apply };
 
   const edges = useMemo(
     () =>
@@ -505,6 +561,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         { kind: "event", id: node.data.storyObjectId },
         node.id,
       );
+    else if (node.data.kind === "directionBeat")
+      props.onOpenEventScript?.(node);
     else if (node.data.kind === "dialogue" && eventId) {
       const dialogue = node.data.details.dialogue as { id: string } | undefined;
       if (dialogue)
@@ -605,7 +663,20 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           onSelect: () => open.nodeIds.forEach((id) => openInspector(id)),
         });
       }
-      if (contextNode?.data.kind === "event")
+      const contextKind = contextNode?.data.kind;
+      if (
+        contextNode &&
+        (contextKind === "speechBeat" || contextKind === "directionBeat") &&
+        props.onOpenEventScript
+      ) {
+        const openScript = props.onOpenEventScript;
+        entries.push({
+          kind: "action",
+          label: "Open script",
+          onSelect: () => openScript(contextNode),
+        });
+      }
+      if (contextNode && contextKind === "event")
         entries.push({
           kind: "action",
           label: "Open subcanvas",
@@ -621,6 +692,38 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           kind: "action",
           label: "Create Dialogue from selection",
           onSelect: () => group(open.nodeIds),
+        });
+      }
+      const chosen = nodes.filter((node) => open.nodeIds.includes(node.id));
+      if (
+        activeScope?.kind === "dialogue" &&
+        props.onDetachDialogueMembers &&
+        chosen.some((node) =>
+          ["speechBeat", "directionBeat", "decision"].includes(node.data.kind),
+        )
+      ) {
+        const detach = props.onDetachDialogueMembers;
+        entries.push({
+          kind: "action",
+          label: "Detach selected",
+          onSelect: () => detach(open.nodeIds),
+        });
+      }
+      const dialogues = chosen.filter((node) => node.data.kind === "dialogue");
+      const dialogue = dialogues[0]?.data.details.dialogue as
+        { id: string } | undefined;
+      const dialogueEvent = dialogues[0]?.data.details.eventId;
+      if (
+        dialogues.length === 1 &&
+        dialogue &&
+        typeof dialogueEvent === "string" &&
+        props.onDissolveDialogue
+      ) {
+        const dissolve = props.onDissolveDialogue;
+        entries.push({
+          kind: "action",
+          label: "Dissolve Dialogue",
+          onSelect: () => dissolve(dialogueEvent, dialogue.id),
         });
       }
       entries.push({
@@ -850,6 +953,13 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
             {" Logic"}
           </button>
         </div>
+        <CanvasLanguageMenu
+          locale={canvasLocale}
+          primaryLocale={primaryLocale}
+          locales={locales}
+          localeNames={props.localeNames}
+          onChange={setChosenLocale}
+        />
         {props.showStatusMessages && props.message && (
           <span className="canvas-message">{props.message}</span>
         )}
@@ -969,6 +1079,25 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           )}
         </Controls>
       </ReactFlow>
+      {nested && activeScope && (
+        <OrganizeTools
+          paddingCells={paddingCells}
+          onPaddingChange={setPaddingCells}
+          onAdaptCanvas={() =>
+            props.onWorkspaceBoundsChange?.(
+              activeScope,
+              paddedContentBounds(nodes, paddingCells, settings.gridSize),
+              true,
+            )
+          }
+          selectedContentIds={nodes
+            .filter((node) => node.selected && isContentNode(node))
+            .map((node) => node.id)}
+          options={arrange}
+          onOptionsChange={setArrange}
+          onArrange={(options) => props.onArrangeScopeNodes?.(options)}
+        />
+      )}
       {menu && (
         <CanvasContextMenu
           x={menu.x}

@@ -35,15 +35,16 @@ export function placeholderForTarget(
 
 /** The largest size in [12, 38] (to 0.5 px) at which `fits` holds; 12 when none does. */
 export function largestFittingSize(fits: (size: number) => boolean): number {
+  // Bisection over half pixels: `low` always fits (or is the floor), `high` never does.
   if (fits(MAX_FONT)) return MAX_FONT;
-  let low = MIN_FONT;
-  let high = MAX_FONT;
-  while (high - low > 0.5) {
-    const middle = (low + high) / 2;
-    if (fits(middle)) low = middle;
+  let low = MIN_FONT * 2;
+  let high = MAX_FONT * 2;
+  while (high - low > 1) {
+    const middle = Math.floor((low + high) / 2);
+    if (fits(middle / 2)) low = middle;
     else high = middle;
   }
-  return Math.floor(low * 2) / 2;
+  return low / 2;
 }
 
 /** The size used: the smaller of the sizes for the text and for the target's stand-in, never below 12. */

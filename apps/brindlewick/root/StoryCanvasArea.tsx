@@ -5,15 +5,33 @@ import {
   type CanvasBackgroundSettings,
 } from "../canvas/StoryCanvasView";
 import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
-import { setNodePosition } from "../model/canvas/canvasPositions";
+import {
+  placeSelectedNode,
+  setAuxiliaryPanel,
+} from "../model/canvas/canvasPositions";
+import { organizeGrid, organizeLine } from "../model/canvas/organize";
 import { showScope } from "../model/canvas/scopeNavigation";
 import {
   CANVAS_COMMIT_LABEL,
   type CanvasEdit,
 } from "../model/canvasRules/canvasEdit";
 import { connectToNewEvent } from "../model/canvasRules/connectToNewEvent";
-import type { EditSelection } from "../model/editResult";
-import { createEvent } from "../model/editStructure";
+import {
+  moveCanvasNode,
+  placeNodes,
+  setScopeWorkspace,
+  updateSpeechBeatCounter,
+} from "../model/canvasRules/nodeEdits";
+import { createDecision } from "../model/editDecisions";
+import {
+  createDialogueBeat,
+  createDialogueStart,
+  createEventBeat,
+} from "../model/editDialogues";
+import type { EditSelection, ProjectEditResult } from "../model/editResult";
+import { createEvent, createNestedEvent } from "../model/editStructure";
+import { setLocalizedText } from "../model/localisation";
+import type { Point } from "../model/editResult";
 import type { CanvasScope, StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
 import type { StoryFinding } from "../model/storyFinding";
@@ -29,6 +47,9 @@ export interface StoryCanvasAreaProps {
   readonly minimapOpen: boolean;
   readonly canvasLayerMode: "visual" | "logic";
   readonly keyboardActive: boolean;
+  /** The universe's primary locale and its languages, for the text beat nodes show and edit. */
+  readonly primaryLocale?: string;
+  readonly locales?: readonly string[];
   readonly onSelect: (selection: StorySelection | undefined) => void;
   /** A node clicked once (or held) opens its inspector card. */
   readonly onOpenCanvasInspector?: (nodeId: string) => void;
@@ -73,6 +94,54 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
     }
     commit({ ...edit, label: edit.label ?? label });
   };
+  const primaryLocale =
+    props.primaryLocale ??
+    project.localizationCatalog?.primaryLocale ??
+    navigator.language ??
+    "en";
+  const locales = props.locales ??
+    project.localizationCatalog?.locales ?? [primaryLocale];
+  const placed = (label: string, result: ProjectEditResult, at: Point) =>
+    commitOrRefuse(label, placeSelectedNode(result, at, scope));
+  // Nodes made from the create menu of a nested scope; dialogues and their prompt belong to the root.
+  const createInside = (
+    inside: CanvasScope,
+    kind: string,
+    position: Point,
+    category?: string,
+  ) => {
+    const eventId = inside.kind === "dialogue" ? inside.eventId : inside.id;
+    if (!eventId) return;
+    const dialogueId = inside.kind === "dialogue" ? inside.id : undefined;
+    if (kind === "event")
+      return placed(
+        "Created nested event",
+        createNestedEvent(project, eventId, category, position),
+        position,
+      );
+    if (kind === "decision")
+      return placed(
+        "Created decision",
+        createDecision(project, eventId, dialogueId),
+        position,
+      );
+    if (kind === "dialogueStart")
+      return placed(
+        CANVAS_COMMIT_LABEL,
+        createDialogueStart(project, eventId, { kind: "canonRef", id: "" }),
+        position,
+      );
+    if (kind === "speechBeat" || kind === "directionBeat") {
+      const beat = kind === "speechBeat" ? "speech" : "direction";
+      return placed(
+        "Created dialogue beat",
+        dialogueId
+          ? createDialogueBeat(project, eventId, dialogueId, beat)
+          : createEventBeat(project, eventId, beat),
+        position,
+      );
+    }
+  };
   const navigate = (next: CanvasScope, selectNodeId?: string) => {
     const shown = showScope(project, next);
     if (shown !== project) props.onShowProject(shown);
@@ -103,10 +172,75 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
         onCanvasSelect={props.onSelect}
         onOpenCanvasInspector={props.onOpenCanvasInspector}
         onNavigateScope={navigate}
+        primaryLocale={primaryLocale}
+        locales={locales}
         onNodeDragStop={(node) =>
-          void props.commitProjectChange(
+          commitOrRefuse(
             "Moved node",
-            setNodePosition(project, node.id, node.position, scope),
+            moveCanvasNode(project, node, node.position, {
+              scope,
+              layer: props.canvasLayerMode,
+              snapToGrid: canvasBackground.snapToGrid,
+              gridSize: canvasBackground.gridSize,
+            }),
+          )
+        }
+        onCreateNarrativeNode={createInside}
+        onUpdateLocalizedText={(key, locale, text) =>
+          commitOrRefuse(CANVAS_COMMIT_LABEL, {
+            project: setLocalizedText(
+              project,
+              key,
+              locale,
+              text,
+              primaryLocale,
+            ),
+          })
+        }
+        onAuxiliaryPanelChange={(nodeId, panel, open) =>
+          commitOrRefuse(
+            open ? "Expanded beat panel" : "Collapsed beat panel",
+            {
+              project: setAuxiliaryPanel(project, nodeId, panel, open, scope),
+            },
+          )
+        }
+        onWorkspaceBoundsChange={(inside, bounds, done) => {
+          if (done)
+            commitOrRefuse(
+              "Resized subcanvas working area",
+              setScopeWorkspace(project, inside, bounds),
+            );
+        }}
+        onArrangeScopeNodes={(options) => {
+          const grid = canvasBackground.gridSize;
+          const positions =
+            options.mode === "grid"
+              ? organizeGrid(
+                  props.nodes,
+                  props.edges,
+                  options.columns,
+                  options.horizontalGapCells,
+                  options.verticalGapCells,
+                  grid,
+                  options.selectedNodeIds,
+                )
+              : organizeLine(
+                  props.nodes,
+                  props.edges,
+                  options.horizontalGapCells,
+                  grid,
+                  options.selectedNodeIds,
+                );
+          commitOrRefuse(
+            CANVAS_COMMIT_LABEL,
+            placeNodes(project, positions, scope),
+          );
+        }}
+        onCounterPreferenceUpdate={(patch) =>
+          commitOrRefuse(
+            "Updated speech beat counter",
+            updateSpeechBeatCounter(project, patch),
           )
         }
         onToggleMinimap={props.onToggleMinimap}
