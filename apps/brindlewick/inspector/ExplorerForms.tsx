@@ -14,7 +14,6 @@ import {
 import type {
   LocalExplorerEntity,
   LocalExplorerProperty,
-  LocalExplorerType,
   StoryProject,
 } from "../model/project";
 import {
@@ -333,30 +332,17 @@ export function LocalEntityForm({
   );
 }
 
-/** A local type lives either in the story's local types or as a local "type:" property. */
+/** A local type is stored as the local property "type:<id>" of value type "entity-type". */
+export const localTypePropertyId = (id: string) =>
+  id.startsWith("type:") ? id : `type:${id}`;
+
 function localTypeRecord(
   project: StoryProject,
   id: string,
-): LocalExplorerType | undefined {
-  const stored = project.localExplorerTypes.find((type) => type.id === id);
-  if (stored) return stored;
-  const property = project.localExplorerProperties.find(
-    (candidate) => candidate.id === id || candidate.id === `type:${id}`,
+): LocalExplorerProperty | undefined {
+  return project.localExplorerProperties.find(
+    (candidate) => candidate.id === localTypePropertyId(id),
   );
-  return property
-    ? {
-        id,
-        ...(property.label !== undefined ? { label: property.label } : {}),
-        ...(property.icon !== undefined ? { icon: property.icon } : {}),
-        ...(property.color !== undefined ? { color: property.color } : {}),
-        ...(property.suggestedFolder !== undefined
-          ? { suggestedFolder: property.suggestedFolder }
-          : {}),
-        ...(property.description !== undefined
-          ? { description: property.description }
-          : {}),
-      }
-    : undefined;
 }
 
 function TypeCapabilitySection({
@@ -411,19 +397,24 @@ export function EntityTypeForm({
     : readEntityTypes(propertiesConfig).find(
         (type) => type.id === withoutTypePrefix(selection.id),
       );
-  const update = (patch: Partial<LocalExplorerType>) =>
+  const update = (patch: Partial<LocalExplorerProperty>) =>
     onEdit(selection, (draft) => {
-      const base = localTypeRecord(draft, selection.id) ?? { id: selection.id };
+      const id = localTypePropertyId(selection.id);
+      const base = localTypeRecord(draft, selection.id) ?? {
+        id,
+        valueType: "entity-type",
+        appliesToTypes: [],
+      };
       const next = { ...base, ...patch, updatedAt: stamp() };
       return {
         ...draft,
-        localExplorerTypes: draft.localExplorerTypes.some(
-          (type) => type.id === selection.id,
+        localExplorerProperties: draft.localExplorerProperties.some(
+          (entry) => entry.id === id,
         )
-          ? draft.localExplorerTypes.map((type) =>
-              type.id === selection.id ? next : type,
+          ? draft.localExplorerProperties.map((entry) =>
+              entry.id === id ? next : entry,
             )
-          : [...draft.localExplorerTypes, next],
+          : [...draft.localExplorerProperties, next],
       };
     });
   return (

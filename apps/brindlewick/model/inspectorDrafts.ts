@@ -75,15 +75,20 @@ export function saveDraftInto(
           id,
         ),
       };
-    case "explorerType":
+    case "explorerType": {
+      // Local types are stored as their "type:" property.
+      const propertyId = id.startsWith("type:") ? id : `type:${id}`;
       return {
         ...project,
-        localExplorerTypes: replaceById(
-          project.localExplorerTypes,
-          draft.project.localExplorerTypes.find((entry) => entry.id === id),
-          id,
+        localExplorerProperties: replaceById(
+          project.localExplorerProperties,
+          draft.project.localExplorerProperties.find(
+            (entry) => entry.id === propertyId,
+          ),
+          propertyId,
         ),
       };
+    }
     case "explorerProperty": {
       const source = selection.source ?? "local";
       const override = (draft.project.logicPropertyOverrides ?? []).find(
