@@ -48,7 +48,10 @@ import { useEffect, useRef, useState } from "react";
 import "./editor.css";
 import { matchesShortcut } from "../../suite/web/ui/shortcuts";
 import { isPluginEnabled, type PluginSettings } from "../model/plugins";
-import { pluginEditorCondition, type EditorSettings } from "../model/notesSettings";
+import {
+  pluginEditorCondition,
+  type EditorSettings,
+} from "../model/notesSettings";
 import type { Keybinding } from "../model/editorCommands";
 import {
   continueOnEnter,
@@ -61,6 +64,7 @@ import { livePreview, type WikilinkResolution } from "./livePreview";
 import { paragraphSpacingField } from "./paragraphSpacing";
 import { deleteElementMarkup } from "./processedAids";
 import {
+  closeTypedLink,
   matchSuggestions,
   openWikilinkQuery,
   pickSuggestion,
@@ -70,7 +74,13 @@ import {
 import { NotePicker } from "./views/NotePicker";
 import { SlashMenu } from "./views/SlashMenu";
 import { FormatPanel } from "./views/FormatPanel";
-import { actionText, commitText, copyText, type PanelActionId, type PanelFields } from "./formatPanel";
+import {
+  actionText,
+  commitText,
+  copyText,
+  type PanelActionId,
+  type PanelFields,
+} from "./formatPanel";
 import type { MarkdownElement } from "./elementIndex";
 import { codeLanguages } from "./codeLanguages";
 import { documentHeader } from "./documentHeader";
@@ -217,7 +227,11 @@ function scheduleSlashCheck(live: Live, view: EditorView): void {
 }
 
 /** Applies a slash item, asking first for a link's URL or an image; a cancelled ask changes nothing. */
-async function applySlash(live: Live, view: EditorView, item: SlashItem): Promise<void> {
+async function applySlash(
+  live: Live,
+  view: EditorView,
+  item: SlashItem,
+): Promise<void> {
   const menu = live.slash;
   if (!menu) return;
   live.setSlash(null);
@@ -227,7 +241,9 @@ async function applySlash(live: Live, view: EditorView, item: SlashItem): Promis
   if (item.id === "image") {
     const chosen = (await live.props.onRequestImage?.()) ?? null;
     inputs = {
-      imageMarkdown: chosen ? buildImageMarkdown(chosen.path, chosen.alt) : null,
+      imageMarkdown: chosen
+        ? buildImageMarkdown(chosen.path, chosen.alt)
+        : null,
     };
   }
   const spec = applySlashItem(view.state, menu, item.id, inputs);
@@ -316,7 +332,10 @@ function inlineSuggestionKeys(live: Live) {
     return true;
   };
   const either =
-    (first: (view: EditorView) => boolean, second: (view: EditorView) => boolean) =>
+    (
+      first: (view: EditorView) => boolean,
+      second: (view: EditorView) => boolean,
+    ) =>
     (view: EditorView) =>
       first(view) || second(view);
   return Prec.highest(
@@ -931,10 +950,14 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     settings.fontSize,
   ]);
 
-  const pick = (label: string) => {
+  const pick = (label: string, typedClose = false) => {
     const view = viewRef.current;
     if (!view || !suggestion) return;
-    view.dispatch(pickSuggestion(view.state, suggestion.from, label));
+    view.dispatch(
+      typedClose
+        ? closeTypedLink(view.state, suggestion.from, label)
+        : pickSuggestion(view.state, suggestion.from, label),
+    );
     setSuggestion(null);
     view.focus();
   };
@@ -955,7 +978,8 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           y={suggestion.y}
           highlight={highlight}
           onHighlight={setHighlight}
-          onPick={pick}
+          onPick={(label) => pick(label)}
+          onCloseTyped={(typed) => pick(typed, true)}
           onClose={() => {
             setSuggestion(null);
             viewRef.current?.focus();
@@ -978,15 +1002,22 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
             setPanel(null);
             if (!view) return;
             view.dispatch({
-              changes: { from: panel.element.from, to: panel.element.to, insert: text },
-              selection: EditorSelection.cursor(panel.element.from + text.length),
+              changes: {
+                from: panel.element.from,
+                to: panel.element.to,
+                insert: text,
+              },
+              selection: EditorSelection.cursor(
+                panel.element.from + text.length,
+              ),
               userEvent: "input",
             });
             view.focus();
           }}
           onAction={(action, fields) => {
             const view = viewRef.current;
-            if (view) runPanelAction(live.current, view, panel.element, action, fields);
+            if (view)
+              runPanelAction(live.current, view, panel.element, action, fields);
           }}
           onShowParent={(parent) => {
             const index = viewRef.current
