@@ -203,13 +203,20 @@ export function ProfileEditor(props: UniverseSettingsProps) {
           disabled={saving}
           onClick={() => {
             setSaving(true);
-            void saveUniverseProfile(draft, {
+            saveUniverseProfile(draft, {
               index,
               io: props.io,
               refreshVault: props.refreshVault,
               showToast: props.showToast,
               browserLanguage: browserLanguage(),
-            }).finally(() => setSaving(false));
+            })
+              .catch((error: unknown) =>
+                props.showToast(
+                  error instanceof Error ? error.message : String(error),
+                  "error",
+                ),
+              )
+              .finally(() => setSaving(false));
           }}
         >
           Save customization
