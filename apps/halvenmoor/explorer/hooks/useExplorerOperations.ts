@@ -60,6 +60,7 @@ import * as storage from "../../storage/vaultStorage";
 import { useExplorerIcons } from "./useExplorerIcons";
 import { useExplorerImages } from "./useExplorerImages";
 import { flushPendingText } from "../../editor/pendingText";
+import { lastKnownDiskText } from "../../workspace/model/documentTabs";
 
 export type ExplorerActionId =
   | "preview"
@@ -775,12 +776,14 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       const tab = ref.current.session.tabsRef.current.find(
         (candidate) => candidate.path === path,
       );
+      // Never older than the disk: an inspector edit may have been written since the index was read.
+      const diskText = lastKnownDiskText(file, tab);
       const plan = planNoteRename(
         vaultIndex,
         path,
         name,
-        file.content,
-        tab?.rawMarkdown ?? file.content,
+        diskText,
+        tab?.rawMarkdown ?? diskText,
       );
       const folderMoves =
         plan.folderPath !== undefined && plan.newFolderPath !== plan.folderPath;
@@ -822,7 +825,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             await storage.saveVaultFile(
               vault,
               path,
-              file.content,
+              diskText,
               null,
               "Could not save file.",
             );
