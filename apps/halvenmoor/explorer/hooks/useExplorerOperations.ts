@@ -951,19 +951,23 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         toast("Cannot undo: file was permanently deleted.", "warning");
       } else {
         const { oldPath, newPath } = top.data;
-        const restored = await storage.renameVaultPath(
-          vault,
-          newPath,
-          getBaseName(oldPath),
-          top.data.kind,
-        );
-        await applyChanges([
-          {
-            fromPath: newPath,
-            toPath: restored,
-            mode: top.data.kind === "folder" ? "tree" : "single",
-          },
-        ]);
+        // A folder goes back the way it came, with its folder note.
+        const changes =
+          top.data.kind === "folder"
+            ? await renameFolder(vault, newPath, getBaseName(oldPath))
+            : [
+                {
+                  fromPath: newPath,
+                  toPath: await storage.renameVaultPath(
+                    vault,
+                    newPath,
+                    getBaseName(oldPath),
+                    "file",
+                  ),
+                  mode: "single" as const,
+                },
+              ];
+        await applyChanges(changes);
         commitHistory(undone(historyRef.current));
         toast("Undid rename.", "success");
       }
