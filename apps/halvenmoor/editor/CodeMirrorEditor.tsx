@@ -48,7 +48,10 @@ import { useEffect, useRef, useState } from "react";
 import "./editor.css";
 import { matchesShortcut } from "../../suite/web/ui/shortcuts";
 import { isPluginEnabled, type PluginSettings } from "../model/plugins";
-import { pluginEditorCondition, type EditorSettings } from "../model/notesSettings";
+import {
+  pluginEditorCondition,
+  type EditorSettings,
+} from "../model/notesSettings";
 import type { Keybinding } from "../model/editorCommands";
 import {
   continueOnEnter,
@@ -58,9 +61,16 @@ import {
 import { elementIndex, elementIndexAt } from "./elementIndex";
 import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
 import { livePreview, type WikilinkResolution } from "./livePreview";
+import {
+  imageStoring,
+  insertImageAt,
+  isViewClosed,
+  storeImages,
+} from "./imageStoring";
 import { paragraphSpacingField } from "./paragraphSpacing";
 import { deleteElementMarkup } from "./processedAids";
 import {
+  closeTypedLink,
   matchSuggestions,
   openWikilinkQuery,
   pickSuggestion,
@@ -70,7 +80,13 @@ import {
 import { NotePicker } from "./views/NotePicker";
 import { SlashMenu } from "./views/SlashMenu";
 import { FormatPanel } from "./views/FormatPanel";
-import { actionText, commitText, copyText, type PanelActionId, type PanelFields } from "./formatPanel";
+import {
+  actionText,
+  commitText,
+  copyText,
+  type PanelActionId,
+  type PanelFields,
+} from "./formatPanel";
 import type { MarkdownElement } from "./elementIndex";
 import { codeLanguages } from "./codeLanguages";
 import { documentHeader } from "./documentHeader";
@@ -121,6 +137,8 @@ export interface CodeMirrorEditorProps {
   onMissingWikilink?(target: string): void;
   onOpenUrl?(url: string): void;
   onInsertImageFile?(file: File): Promise<string | null>;
+  /** A failure of the editor's own work (storing an image) to show to the writer. */
+  onError?(message: string): void;
   onCursorMove?(): void;
   onEditorReady?(view: EditorView): void;
   /** The notes shortcuts: CodeMirror's own bindings on the same keys are left out. */
@@ -131,17 +149,13 @@ export interface CodeMirrorEditorProps {
   readonly ariaLabel?: string;
 }
 
+const reportToConsole = (message: string) => console.error(message);
+
 const inlineShortcuts = [
   ["Mod+B", "bold", "bold"],
   ["Mod+I", "italic", "italic"],
   ["Mod+Shift+X", "strikethrough", "strike"],
 ] as const;
-
-/** Image Markdown for a stored file: the name without extension or brackets as alt text. */
-export function imageMarkdown(path: string, name: string): string {
-  const alt = name.replace(/\.[^.]*$/, "").replace(/[[\]]/g, "");
-  return `![${alt}](${path.replace(/ /g, "%20")})`;
-}
 
 function openingCursor(doc: Text): number {
   const first = doc.line(1);
@@ -217,19 +231,34 @@ function scheduleSlashCheck(live: Live, view: EditorView): void {
 }
 
 /** Applies a slash item, asking first for a link's URL or an image; a cancelled ask changes nothing. */
-async function applySlash(live: Live, view: EditorView, item: SlashItem): Promise<void> {
+async function applySlash(
+  live: Live,
+  view: EditorView,
+  item: SlashItem,
+): Promise<void> {
   const menu = live.slash;
   if (!menu) return;
   live.setSlash(null);
   let inputs = {};
-  if (item.id === "link")
-    inputs = { url: (await live.props.onRequestUrl?.()) ?? null };
-  if (item.id === "image") {
-    const chosen = (await live.props.onRequestImage?.()) ?? null;
-    inputs = {
-      imageMarkdown: chosen ? buildImageMarkdown(chosen.path, chosen.alt) : null,
-    };
+  try {
+    if (item.id === "link")
+      inputs = { url: (await live.props.onRequestUrl?.()) ?? null };
+    if (item.id === "image") {
+      const chosen = (await live.props.onRequestImage?.()) ?? null;
+      inputs = {
+        imageMarkdown: chosen
+          ? buildImageMarkdown(chosen.path, chosen.alt)
+          : null,
+      };
+    }
+  } catch (error) {
+    (live.props.onError ?? reportToConsole)(
+      error instanceof Error ? error.message : String(error),
+    );
+    return;
   }
+  // The asking may outlast the editor.
+  if (isViewClosed(view)) return;
   const spec = applySlashItem(view.state, menu, item.id, inputs);
   if (spec) view.dispatch(spec);
   view.focus();
@@ -316,7 +345,10 @@ function inlineSuggestionKeys(live: Live) {
     return true;
   };
   const either =
-    (first: (view: EditorView) => boolean, second: (view: EditorView) => boolean) =>
+    (
+      first: (view: EditorView) => boolean,
+      second: (view: EditorView) => boolean,
+    ) =>
     (view: EditorView) =>
       first(view) || second(view);
   return Prec.highest(
@@ -520,41 +552,6 @@ const editorKeymap = Prec.highest(
   ]),
 );
 
-function insertImageAt(
-  view: EditorView,
-  at: number,
-  path: string,
-  name: string,
-  userEvent: string,
-): void {
-  const text = `${imageMarkdown(path, name)}\n`;
-  view.dispatch({
-    changes: { from: at, insert: text },
-    selection: EditorSelection.cursor(at + text.length),
-    userEvent,
-  });
-}
-
-/** Stores each image file in turn and inserts its Markdown at the cursor; files that fail insert nothing. */
-async function storeImages(
-  view: EditorView,
-  files: readonly File[],
-  insert: (file: File) => Promise<string | null>,
-  userEvent: string,
-): Promise<void> {
-  for (const file of files) {
-    const path = await insert(file);
-    if (path)
-      insertImageAt(
-        view,
-        view.state.selection.main.head,
-        path,
-        file.name,
-        userEvent,
-      );
-  }
-}
-
 /** Opens the format panel for the innermost element at the pointer; a primary press also places the cursor in it. */
 function openPanelAt(
   live: Live,
@@ -681,7 +678,13 @@ function mouseAndPaste(live: Live): Extension {
       );
       if (!insert || files.length === 0) return false;
       event.preventDefault();
-      void storeImages(view, files, insert, "input.paste");
+      void storeImages(
+        view,
+        files,
+        insert,
+        "input.paste",
+        live.props.onError ?? reportToConsole,
+      );
       return true;
     },
     drop(event, view) {
@@ -709,7 +712,13 @@ function mouseAndPaste(live: Live): Extension {
       view.dispatch({ selection: EditorSelection.cursor(at) });
       const insert = live.props.onInsertImageFile;
       if (!insert) return true;
-      void storeImages(view, files, insert, "input.drop");
+      void storeImages(
+        view,
+        files,
+        insert,
+        "input.drop",
+        live.props.onError ?? reportToConsole,
+      );
       return true;
     },
   });
@@ -806,6 +815,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
         indentOnInput(),
         bracketMatching(),
         closeBrackets(),
+        imageStoring,
         autocompletion(),
         rectangularSelection(),
         crosshairCursor(),
@@ -931,10 +941,14 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
     settings.fontSize,
   ]);
 
-  const pick = (label: string) => {
+  const pick = (label: string, typedClose = false) => {
     const view = viewRef.current;
     if (!view || !suggestion) return;
-    view.dispatch(pickSuggestion(view.state, suggestion.from, label));
+    view.dispatch(
+      typedClose
+        ? closeTypedLink(view.state, suggestion.from, label)
+        : pickSuggestion(view.state, suggestion.from, label),
+    );
     setSuggestion(null);
     view.focus();
   };
@@ -955,7 +969,8 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
           y={suggestion.y}
           highlight={highlight}
           onHighlight={setHighlight}
-          onPick={pick}
+          onPick={(label) => pick(label)}
+          onCloseTyped={(typed) => pick(typed, true)}
           onClose={() => {
             setSuggestion(null);
             viewRef.current?.focus();
@@ -978,15 +993,22 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
             setPanel(null);
             if (!view) return;
             view.dispatch({
-              changes: { from: panel.element.from, to: panel.element.to, insert: text },
-              selection: EditorSelection.cursor(panel.element.from + text.length),
+              changes: {
+                from: panel.element.from,
+                to: panel.element.to,
+                insert: text,
+              },
+              selection: EditorSelection.cursor(
+                panel.element.from + text.length,
+              ),
               userEvent: "input",
             });
             view.focus();
           }}
           onAction={(action, fields) => {
             const view = viewRef.current;
-            if (view) runPanelAction(live.current, view, panel.element, action, fields);
+            if (view)
+              runPanelAction(live.current, view, panel.element, action, fields);
           }}
           onShowParent={(parent) => {
             const index = viewRef.current

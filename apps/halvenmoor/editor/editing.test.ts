@@ -26,6 +26,14 @@ describe("Enter", () => {
     ["3. ‸", "‸"],
     ["- [ ]  ‸", "‸"],
     [">‸", "‸"],
+    // Leaving after an item leaves a blank line, so the next paragraph stands apart from the list.
+    ["- ash\n- ‸", "- ash\n\n‸"],
+    ["1. one\n2. ‸", "1. one\n\n‸"],
+    ["- [ ] task\n- [ ] ‸", "- [ ] task\n\n‸"],
+    ["> quoted\n> ‸", "> quoted\n\n‸"],
+    ["  - nested\n  - ‸", "  - nested\n\n‸"],
+    ["- ash\n- ‸\n- oak", "- ash\n\n‸\n- oak"],
+    ["Intro\n\n- ‸", "Intro\n\n‸"],
     ["- ‸item", "(none)"],
     ["plain‸", "(none)"],
   ])("%j gives %j", (before, after) => {

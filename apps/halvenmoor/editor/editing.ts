@@ -190,12 +190,17 @@ export function continueOnEnter(state: EditorState): TransactionSpec | null {
     scrollIntoView: true,
     userEvent: "input",
   });
-  if (/^\s*(?:- \[[ xX]\]|\d+[.)]|[-*>])\s*$/.test(line.text))
+  if (/^\s*(?:- \[[ xX]\]|\d+[.)]|[-*>])\s*$/.test(line.text)) {
+    // A blank line ends the list or quote: without it the next paragraph would join the last item.
+    const previous =
+      line.number > 1 ? state.doc.line(line.number - 1).text : "";
+    const gap = previous.trim() === "" ? "" : "\n";
     return {
-      changes: { from: line.from, to: line.to },
-      selection: EditorSelection.cursor(line.from),
+      changes: { from: line.from, to: line.to, insert: gap },
+      selection: EditorSelection.cursor(line.from + gap.length),
       userEvent: "input",
     };
+  }
   const quote = /^(\s*)>/.exec(line.text);
   if (quote) return insertAt(`\n${quote[1]}> `);
   const list = /^(\s*)(- \[[ x]\]|[-*]|\d+\.) /.exec(line.text);

@@ -68,21 +68,52 @@ export function openWikilinkQuery(
   return { from: line.from + start, query };
 }
 
-/** Writes "[[label|label]]" over from..cursor (and a "]]" right after it), the alias selected. */
+// The text the link is written over: from the "[[" (or the picker's place) to the cursor, and a "]]"
+// the bracket closer left right after it, so no bracket is ever written twice.
+function linkRange(state: EditorState, from: number) {
+  const head = state.selection.main.head;
+  return {
+    from,
+    to: state.sliceDoc(head, head + 2) === "]]" ? head + 2 : head,
+  };
+}
+
+function writeLink(
+  state: EditorState,
+  from: number,
+  text: string,
+): TransactionSpec {
+  const range = linkRange(state, from);
+  return {
+    changes: { ...range, insert: text },
+    selection: EditorSelection.cursor(from + text.length),
+    userEvent: "input.complete",
+  };
+}
+
+/** Writes "[[label|label]]" over the typed link; the cursor goes after it, so typing goes on after the link. */
 export function pickSuggestion(
   state: EditorState,
   from: number,
   label: string,
 ): TransactionSpec {
-  const head = state.selection.main.head;
-  const to = state.sliceDoc(head, head + 2) === "]]" ? head + 2 : head;
-  const text = `[[${label}|${label}]]`;
-  const aliasFrom = from + 3 + label.length;
-  return {
-    changes: { from, to, insert: text },
-    selection: EditorSelection.range(aliasFrom, aliasFrom + label.length),
-    userEvent: "input.complete",
-  };
+  const target = label.split("]")[0].trim();
+  if (target === "") return {};
+  return writeLink(state, from, `[[${target}|${target}]]`);
+}
+
+/**
+ * A link the writer closed themselves by typing "]]" into the picker: written as typed ("[[map.png]]"),
+ * the cursor after it.
+ */
+export function closeTypedLink(
+  state: EditorState,
+  from: number,
+  typed: string,
+): TransactionSpec {
+  const inner = typed.slice(0, typed.indexOf("]]")).trim();
+  if (inner === "" || inner.includes("]")) return {};
+  return writeLink(state, from, `[[${inner}]]`);
 }
 
 /** In processed mode a typed "[[" is taken back (with a "]" the bracket closer added) and the picker opens there. */

@@ -73,6 +73,8 @@ export interface NoteEditing {
   insertImageFile?(file: File): Promise<string | null>;
   requestImage?(): Promise<{ path: string; alt: string } | null>;
   requestUrl(): Promise<string | null>;
+  /** An editor's failure, shown to the writer as an error toast. */
+  showError(message: string): void;
   renameDocument(path: string, title: string, name: string): Promise<void>;
   variantOf(path: string): string;
   /** Types text in at the cursor of a note's editor, the cursor then `cursor` into it; false without an editor. */
@@ -224,6 +226,7 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
     insertImageFile: options.insertImageFile,
     requestImage: options.requestImage,
     requestUrl: () => optionsRef.current.requestUrl(),
+    showError: (message) => optionsRef.current.showToast(message, "error"),
     renameDocument: async (path, title, name) => {
       const current = optionsRef.current;
       if (name === title || !current.index || !current.renameDocument) return;

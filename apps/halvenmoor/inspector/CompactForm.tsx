@@ -4,11 +4,20 @@ import {
   type PropertyDefinition,
 } from "../model/propertiesConfig";
 import { findEntityType } from "../model/propertiesQueries";
+import { storedChoice } from "../../suite/web/ui/storedChoice";
 import {
   numberInputValue,
   toggleMultiValue,
   valueText,
 } from "./inspectorState";
+
+function StoredOption(props: {
+  choices: readonly { readonly value: string }[];
+  stored: string;
+}) {
+  const extra = storedChoice(props.choices, props.stored);
+  return extra && <option value={extra.value}>{extra.label}</option>;
+}
 
 /** Custom fields shown for a type: the global ones and the type's own. */
 export function compactCustomFields(
@@ -60,6 +69,10 @@ export function CompactForm({
           value={valueText(values[key])}
           onChange={(event) => onPatch({ [key]: event.target.value })}
         >
+          <StoredOption
+            choices={options.map((option) => ({ value: option.id }))}
+            stored={valueText(values[key])}
+          />
           {options.map((option) => (
             <option key={option.id} value={option.id}>
               {option.label || option.id}
@@ -147,6 +160,10 @@ function CompactField({
             onChange={(event) => onChange(event.target.value || undefined)}
           >
             <option value="">Select...</option>
+            <StoredOption
+              choices={field.options ?? []}
+              stored={valueText(value)}
+            />
             {(field.options ?? []).map((option) => (
               <option key={option.value} value={option.value}>
                 {option.label}

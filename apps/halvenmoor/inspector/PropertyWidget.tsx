@@ -10,6 +10,7 @@ import {
   rowOptions,
   toggleMultiValue,
 } from "./inspectorState";
+import { storedChoice } from "../../suite/web/ui/storedChoice";
 import {
   EntityRefField,
   EntityRefListField,
@@ -94,7 +95,9 @@ export function PropertyWidget({
           onChange={(event) => onChange(event.target.value)}
         />
       );
-    case "select":
+    case "select": {
+      const options = rowOptions(definition, config);
+      const stored = text === "" ? null : storedChoice(options, text);
       return (
         <select
           {...common}
@@ -105,13 +108,15 @@ export function PropertyWidget({
         >
           {!required && <option value="">None</option>}
           {required && text === "" && <option value="" disabled />}
-          {rowOptions(definition, config).map((option) => (
+          {stored && <option value={stored.value}>{stored.label}</option>}
+          {options.map((option) => (
             <option key={option.value} value={option.value}>
               {option.label}
             </option>
           ))}
         </select>
       );
+    }
     case "multiselect":
       return (
         <div

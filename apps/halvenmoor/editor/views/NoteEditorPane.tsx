@@ -311,6 +311,7 @@ export function NoteEditorPane(props: NoteEditorPaneProps) {
                 editing.resolveImage(tab.path, reference)
               }
               onInsertImageFile={editing.insertImageFile}
+              onError={editing.showError}
               onRequestImage={editing.requestImage}
               onRequestUrl={editing.requestUrl}
               onOpenSource={() => {

@@ -11,6 +11,8 @@ export interface NotePickerProps {
   readonly highlight: number;
   onHighlight(index: number): void;
   onPick(label: string): void;
+  /** The writer typed the closing "]]" into the search box: the link is written as typed. */
+  onCloseTyped(typed: string): void;
   onClose(): void;
 }
 
@@ -41,7 +43,12 @@ export function NotePicker(props: NotePickerProps) {
           aria-label="Search notes for wikilink"
           value={search}
           onChange={(event) => {
-            setSearch(event.target.value);
+            const value = event.target.value;
+            if (value.includes("]]")) {
+              props.onCloseTyped(value);
+              return;
+            }
+            setSearch(value);
             props.onHighlight(0);
           }}
           onKeyDown={(event) => {

@@ -60,6 +60,7 @@ import * as storage from "../../storage/vaultStorage";
 import { useExplorerIcons } from "./useExplorerIcons";
 import { useExplorerImages } from "./useExplorerImages";
 import { flushPendingText } from "../../editor/pendingText";
+import { lastKnownDiskText } from "../../workspace/model/documentTabs";
 
 export type ExplorerActionId =
   | "preview"
@@ -775,12 +776,14 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
       const tab = ref.current.session.tabsRef.current.find(
         (candidate) => candidate.path === path,
       );
+      // Never older than the disk: an inspector edit may have been written since the index was read.
+      const diskText = lastKnownDiskText(file, tab);
       const plan = planNoteRename(
         vaultIndex,
         path,
         name,
-        file.content,
-        tab?.rawMarkdown ?? file.content,
+        diskText,
+        tab?.rawMarkdown ?? diskText,
       );
       const folderMoves =
         plan.folderPath !== undefined && plan.newFolderPath !== plan.folderPath;
@@ -822,7 +825,7 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
             await storage.saveVaultFile(
               vault,
               path,
-              file.content,
+              diskText,
               null,
               "Could not save file.",
             );
@@ -948,19 +951,23 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
         toast("Cannot undo: file was permanently deleted.", "warning");
       } else {
         const { oldPath, newPath } = top.data;
-        const restored = await storage.renameVaultPath(
-          vault,
-          newPath,
-          getBaseName(oldPath),
-          top.data.kind,
-        );
-        await applyChanges([
-          {
-            fromPath: newPath,
-            toPath: restored,
-            mode: top.data.kind === "folder" ? "tree" : "single",
-          },
-        ]);
+        // A folder goes back the way it came, with its folder note.
+        const changes =
+          top.data.kind === "folder"
+            ? await renameFolder(vault, newPath, getBaseName(oldPath))
+            : [
+                {
+                  fromPath: newPath,
+                  toPath: await storage.renameVaultPath(
+                    vault,
+                    newPath,
+                    getBaseName(oldPath),
+                    "file",
+                  ),
+                  mode: "single" as const,
+                },
+              ];
+        await applyChanges(changes);
         commitHistory(undone(historyRef.current));
         toast("Undid rename.", "success");
       }

@@ -1,6 +1,7 @@
 // The universe profile: name, icon and languages, saved to the universe file.
 import { useEffect, useRef, useState } from "react";
 import { UniverseIcon } from "../../../suite/web/ui/UniverseIcon";
+import { storedChoice } from "../../../suite/web/ui/storedChoice";
 import { getLocaleDisplayName } from "../../../universe/locales";
 import {
   addInventedLanguage,
@@ -43,6 +44,11 @@ export function ProfileEditor(props: UniverseSettingsProps) {
   const options = languageOptions(localization);
   const nameOf = (tag: string) =>
     getLocaleDisplayName(tag, localization.localeNames);
+  const storedPrimary = storedChoice(
+    options.map((option) => ({ value: option.tag })),
+    list[0] ?? "",
+    nameOf(list[0] ?? ""),
+  );
   return (
     <div className="universe-profile-editor">
       <UniverseIcon profile={draft} size={50} />
@@ -61,13 +67,18 @@ export function ProfileEditor(props: UniverseSettingsProps) {
           <label>
             Primary language
             <select
-              value={list[0]}
+              value={list[0] ?? ""}
               onChange={(event) =>
                 setLocalization(
                   choosePrimaryLanguage(localization, event.target.value),
                 )
               }
             >
+              {storedPrimary && (
+                <option value={storedPrimary.value}>
+                  {storedPrimary.label}
+                </option>
+              )}
               {options.map((option) => (
                 <option key={option.tag} value={option.tag}>
                   {option.label}
@@ -192,13 +203,20 @@ export function ProfileEditor(props: UniverseSettingsProps) {
           disabled={saving}
           onClick={() => {
             setSaving(true);
-            void saveUniverseProfile(draft, {
+            saveUniverseProfile(draft, {
               index,
               io: props.io,
               refreshVault: props.refreshVault,
               showToast: props.showToast,
               browserLanguage: browserLanguage(),
-            }).finally(() => setSaving(false));
+            })
+              .catch((error: unknown) =>
+                props.showToast(
+                  error instanceof Error ? error.message : String(error),
+                  "error",
+                ),
+              )
+              .finally(() => setSaving(false));
           }}
         >
           Save customization

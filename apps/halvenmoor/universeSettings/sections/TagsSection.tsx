@@ -17,6 +17,7 @@ export function TagsSection({
   saveConfig,
   confirm,
   prompt,
+  showToast,
 }: UniverseSettingsProps) {
   const fromIndex = () =>
     index.propertiesConfig ??
@@ -198,7 +199,14 @@ export function TagsSection({
         disabled={saving}
         onClick={() => {
           setSaving(true);
-          void saveConfig(draft).finally(() => setSaving(false));
+          saveConfig(draft)
+            .catch((error: unknown) =>
+              showToast(
+                error instanceof Error ? error.message : String(error),
+                "error",
+              ),
+            )
+            .finally(() => setSaving(false));
         }}
       >
         {saving ? "Saving..." : "Save properties"}

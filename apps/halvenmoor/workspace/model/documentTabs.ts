@@ -100,6 +100,21 @@ export function markTabSaved(
   return { ...tab, savedMarkdown: written, modifiedMs: time, dirty: false };
 }
 
+/**
+ * The note's text on disk as far as the workspace knows: a metadata save writes a tab without re-reading
+ * the universe, so the tab's last written text wins over the index's copy unless the index read it later.
+ */
+export function lastKnownDiskText(
+  file: VaultFile,
+  tab: DocumentTab | undefined,
+): string {
+  if (!tab || tab.path !== file.relativePath || tab.modifiedMs === null)
+    return file.content;
+  if (file.modifiedMs !== null && file.modifiedMs > tab.modifiedMs)
+    return file.content;
+  return tab.savedMarkdown;
+}
+
 /** A re-read of a clean tab takes the disk's text; a dirty tab keeps its text and its recorded
  *  time unless the disk now holds exactly what the tab last saved. */
 export function reloadTab(tab: DocumentTab, file: VaultFile): DocumentTab {
