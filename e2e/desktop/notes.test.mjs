@@ -12,7 +12,16 @@ import {
   writeFileSync,
 } from "node:fs";
 import { dirname, join } from "node:path";
-import { makeHome, openNote, reloadWithSharedUniverse, startApp, waitFor, waitForStoredOnDisk, waitForNotesReady, ELEMENT } from "./session.mjs";
+import {
+  makeHome,
+  openNote,
+  reloadWithSharedUniverse,
+  startApp,
+  waitFor,
+  waitForStoredOnDisk,
+  waitForNotesReady,
+  ELEMENT,
+} from "./session.mjs";
 
 const REFUSED = "File changed externally. Reload before saving.";
 
@@ -321,7 +330,7 @@ describe("notes workspace in the desktop window", () => {
       }));`);
     await waitFor(() =>
       run(
-        `return document.querySelector('[data-dock-tab-id="document:people/kela.md"]')?.getAttribute("aria-selected") === "true"`,
+        `return document.querySelector('[data-dock-tab-id="document:people/kela.md"] [role=tab]')?.getAttribute("aria-selected") === "true"`,
       ),
     );
     // The later tests count the open tabs without this one.

@@ -28,7 +28,7 @@ const vocabulary: readonly (readonly [string, string])[] = [
     dock-panel-menu-check dock-panel-menu-divider dock-panel-menu-action dock-panel-tab-bar dock-tab
     dock-tab-document dock-tab-folder-note dock-tab-kind-icon dock-document-tab-group
     dock-document-tab-group-label dock-document-tab-group-tabs dock-tab-panel dock-tab-dirty dock-tab-close
-    dock-tab-add dock-panel-check dock-group-content dock-panel-body dock-drop-overlay dock-drop-zone
+    dock-tab-add dock-tablist dock-tab-label dock-panel-check dock-group-content dock-panel-body dock-drop-overlay dock-drop-zone
     is-target dock-drop-center dock-drop-left dock-drop-right dock-drop-top dock-drop-bottom dock-drag-ghost
     dock-empty-group writing-empty-widget
     `,

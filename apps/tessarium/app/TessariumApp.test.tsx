@@ -195,6 +195,35 @@ describe("reader root in the desktop host", () => {
   });
 });
 
+describe("reader root inside the suite", () => {
+  it("reads the universe again when it comes back to the front, on the page it showed", async () => {
+    let files: Record<string, string> = { "Ada.md": ada };
+    const invoke = fakeHost({ index_vault: () => snapshot("/u/Small", files) });
+    const shown = (active: boolean) => (
+      <TessariumApp
+        suiteChrome={{ ...suiteChrome("/u/Small", () => {}), active }}
+      />
+    );
+    const reads = () =>
+      invoke.mock.calls.filter(([command]) => command === "index_vault").length;
+    const view = render(shown(true));
+    await settle();
+    const toc = () =>
+      within(screen.getByRole("complementary", { name: "Table of contents" }));
+    fireEvent.click(toc().getByRole("button", { name: "Ada" }));
+    files = { "Ada.md": ada.replace("1815", "1816"), "Bram.md": bram };
+    view.rerender(shown(false));
+    await settle();
+    expect(reads()).toBe(1);
+    view.rerender(shown(true));
+    await settle();
+    expect(reads()).toBe(2);
+    expect(toc().getByRole("button", { name: "Bram" })).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "Ada" })).toBeTruthy();
+    expect(screen.getByText(/Born in 1816/)).toBeTruthy();
+  });
+});
+
 function suiteChrome(
   sharedUniversePath: string,
   onReady: () => void,

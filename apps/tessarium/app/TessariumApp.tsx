@@ -90,7 +90,6 @@ export const openMarks = {
   site: "tessarium-open:site",
 } as const;
 
-
 const fileText = (
   files: readonly { relativePath: string; content: string; binary: boolean }[],
   path: string,
@@ -155,8 +154,9 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   }, [startLoadingTimer]);
 
   // The last open asked for wins; an earlier one that finishes later is dropped.
+  // `refresh`: the open universe read again in place, the page and the view kept.
   const openReaderUniverse = useCallback(
-    async (path: string) => {
+    async (path: string, refresh = false) => {
       const request = ++openRequest.current;
       setLoadStatus("loading");
       setMessage("");
@@ -185,8 +185,10 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           preset !== lastPreset.current ? themeForPreset(preset) : undefined;
         lastPreset.current = preset;
         setSite(built);
-        setRoute("/");
-        setView("reader");
+        if (!refresh) {
+          setRoute("/");
+          setView("reader");
+        }
         setLoadStatus("idle");
         setMessage("");
         setSettings((current) => {
@@ -208,10 +210,20 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         setLoadStatus("error");
         setMessage(errorText(error));
       }
-      reportReady();
+      if (!refresh) reportReady();
     },
     [reportReady],
   );
+
+  // Notes change while another application is in front: coming back to the reader reads the universe again.
+  const active = suiteChrome?.active ?? true;
+  const wasActive = useRef(active);
+  const openPath = site?.vaultPath ?? null;
+  useEffect(() => {
+    const cameBack = active && !wasActive.current;
+    wasActive.current = active;
+    if (cameBack && openPath !== null) void openReaderUniverse(openPath, true);
+  }, [active, openPath, openReaderUniverse]);
 
   // Language and look.
   useEffect(() => {

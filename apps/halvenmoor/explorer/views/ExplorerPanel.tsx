@@ -488,6 +488,9 @@ export function ExplorerPanel(props: ExplorerPanelProps) {
             onToggleFocus={(row) =>
               setFocusedFolder(row.path === focusedFolder ? null : row.path)
             }
+            onToggleExpanded={(row) =>
+              setExpanded((current) => toggleExpanded(current, row.path))
+            }
             onFolderNote={(row) =>
               void operations.explorerAction(
                 "editFolderDescription",

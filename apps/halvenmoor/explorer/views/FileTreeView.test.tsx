@@ -54,6 +54,7 @@ function treeOf(rows: readonly ExplorerRow[]) {
       onToggleFavorite={noop}
       onToggleFocus={noop}
       onFolderNote={noop}
+      onToggleExpanded={noop}
       onDrop={noop}
     />
   );
@@ -171,5 +172,61 @@ describe("the explorer's rows", () => {
     });
     expect(leaves).toBe(true);
     expect(focusedPath()).toBe("note-0040.md");
+  });
+});
+
+describe("the tree's keys", () => {
+  const focusedPath = () =>
+    (document.activeElement as HTMLElement | null)?.dataset.explorerPath;
+  const press = (container: HTMLElement, path: string, key: string) =>
+    fireEvent.keyDown(
+      container.querySelector(`[data-explorer-path="${path}"]`)!,
+      { key },
+    );
+
+  it("moves the focus by row, and to rows outside the drawn window", () => {
+    const rows = notes(400);
+    const { container, unmount } = tree(rows);
+    const first = container.querySelector<HTMLElement>(
+      '[data-explorer-path="note-0000.md"]',
+    )!;
+    first.focus();
+    press(container, "note-0000.md", "ArrowDown");
+    expect(focusedPath()).toBe("note-0001.md");
+    press(container, "note-0001.md", "ArrowUp");
+    expect(focusedPath()).toBe("note-0000.md");
+    press(container, "note-0000.md", "End");
+    expect(focusedPath()).toBe("note-0399.md");
+    press(container, "note-0399.md", "Home");
+    expect(focusedPath()).toBe("note-0000.md");
+    unmount();
+  });
+
+  it("opens a closed folder with Right and leaves the selection to a click", () => {
+    const opened: string[] = [];
+    const activated: string[] = [];
+    const folder: ExplorerRow = {
+      ...file("places"),
+      kind: "folder",
+      hasChildren: true,
+    };
+    const { container, unmount } = render(
+      <FileTreeView
+        rows={[folder, file("readme.md")]}
+        state={state}
+        emptyText="No files"
+        onActivate={(row) => activated.push(row.path)}
+        onMenu={noop}
+        onToggleFavorite={noop}
+        onToggleFocus={noop}
+        onFolderNote={noop}
+        onToggleExpanded={(row) => opened.push(row.path)}
+        onDrop={noop}
+      />,
+    );
+    press(container, "places", "ArrowRight");
+    expect(opened).toEqual(["places"]);
+    expect(activated).toEqual([]);
+    unmount();
   });
 });

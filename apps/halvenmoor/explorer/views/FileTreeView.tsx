@@ -6,6 +6,7 @@
 // the slots freed at one end are given the rows entering at the other, so a scroll frame re-labels
 // a few elements instead of creating and removing them. Rows stand in slot order in the document,
 // so the tree moves focus between them in list order itself (Tab, Shift+Tab).
+import { treeKeyAction } from "../model/treeKeys";
 import {
   memo,
   useCallback,
@@ -90,6 +91,8 @@ interface FileTreeViewProps {
   readonly onToggleFocus: (row: ExplorerRow) => void;
   /** Opens a folder's note, or creates it. */
   readonly onFolderNote: (row: ExplorerRow) => void;
+  /** Opens or closes a folder from the keyboard, leaving the selection alone. */
+  readonly onToggleExpanded: (row: ExplorerRow) => void;
   /** A drag released over a folder row or the empty area ("" is the root). */
   readonly onDrop: (
     path: string,
@@ -307,6 +310,7 @@ export function FileTreeView({
   onToggleFavorite,
   onToggleFocus,
   onFolderNote,
+  onToggleExpanded,
   onDrop,
 }: FileTreeViewProps) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -455,11 +459,55 @@ export function FileTreeView({
     }
   });
 
+  // Arrows, Home and End on a row: the focus goes to the row the key names, scrolled into the drawn
+  // window first when it lies outside (the layout effect above then focuses its element).
+  const onTreeKey = (event: ReactKeyboardEvent) => {
+    const target = event.target as HTMLElement;
+    if (
+      event.altKey ||
+      event.ctrlKey ||
+      event.metaKey ||
+      target.getAttribute("role") !== "treeitem"
+    )
+      return;
+    const index = rows.findIndex(
+      (row) => row.path === target.dataset.explorerPath,
+    );
+    const action = treeKeyAction(rows, index, event.key);
+    if (!action) return;
+    event.preventDefault();
+    if (action.type === "toggle") {
+      onToggleExpanded(rows[action.index]!);
+      return;
+    }
+    const path = rows[action.index]!.path;
+    focusedPath.current = path;
+    const element = scroller.current;
+    if (!element) return;
+    const top = action.index * ROW_HEIGHT;
+    const height = element.clientHeight || viewport;
+    const nextTop =
+      top < element.scrollTop
+        ? top
+        : top + ROW_HEIGHT > element.scrollTop + height
+          ? top + ROW_HEIGHT - height
+          : element.scrollTop;
+    if (nextTop !== element.scrollTop) element.scrollTop = nextTop;
+    const holder = [
+      ...element.querySelectorAll<HTMLElement>("[data-explorer-path]"),
+    ].find((candidate) => candidate.dataset.explorerPath === path);
+    if (holder) holder.focus({ preventScroll: true });
+    else setScrollTop(nextTop);
+  };
+
   // Tab and Shift+Tab from the last or first focusable part of a row go to the next or previous
   // row of the list when it is drawn: the elements stand in slot order, not in list order.
   const onTabKey = (event: ReactKeyboardEvent) => {
-    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey)
+    if (event.key !== "Tab") {
+      onTreeKey(event);
       return;
+    }
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
     const target = event.target as HTMLElement;
     const current = target.closest<HTMLElement>("[data-explorer-path]");
     if (!current || !scroller.current) return;

@@ -259,14 +259,20 @@ function GroupView({
     >
       <div
         className={`dock-tabbar dock-tab-bar dock-tab-strip ${group.id === DOCUMENTS_GROUP ? "dock-document-tabs" : "dock-panel-tabs dock-panel-tab-bar"}`}
-        role="tablist"
         onPointerDown={(event) => {
-          if (event.target === event.currentTarget && active)
+          const target = event.target as Element;
+          const onEmptyBar =
+            target === event.currentTarget ||
+            target.classList.contains("dock-tablist");
+          if (onEmptyBar && active)
             startDrag(event, active.id, group.id, active.title);
         }}
       >
-        {documentItems}
-        {panels.map(renderTab)}
+        {/* The tab list holds only tabs; the "+" button follows it in the bar. */}
+        <div className="dock-tablist" role="tablist">
+          {documentItems}
+          {panels.map(renderTab)}
+        </div>
         {group.id === DOCUMENTS_GROUP && (
           <button
             type="button"
@@ -320,11 +326,10 @@ interface TabViewProps {
 
 function TabView({ tab, group, props, selected, startDrag }: TabViewProps) {
   const info = tab.path ? props.documents.get(tab.path) : undefined;
+  // The close button sits beside the tab, not inside it: a tab holds no other control.
   return (
     <div
-      role="tab"
-      tabIndex={0}
-      aria-selected={selected}
+      role="presentation"
       className={`dock-tab${selected ? " active" : ""}${isDocumentTab(tab) ? " document dock-tab-document" : " panel dock-tab-panel"}${info?.folderNote ? " dock-tab-folder-note" : ""}`}
       data-dock-tab-id={tab.id}
       title={tab.path ?? tab.title}
@@ -335,30 +340,37 @@ function TabView({ tab, group, props, selected, startDrag }: TabViewProps) {
         event.preventDefault();
         props.onTabMenu(tab, event.clientX, event.clientY);
       }}
-      onKeyDown={(event) => {
-        if (event.key === "Enter" || event.key === " ") {
-          event.preventDefault();
-          props.onSelectTab(group.id, tab);
-        }
-      }}
     >
-      {info?.folderNote && (
-        <Folder
-          size={12}
-          className="dock-tab-kind-icon"
-          aria-label="Folder note"
-        />
-      )}
-      <span className="dock-tab-title">{tab.title}</span>
-      {info?.dirty && (
-        <span
-          className="dock-tab-dirty"
-          aria-label="Unsaved changes"
-          title="Unsaved changes"
-        >
-          *
-        </span>
-      )}
+      <span
+        role="tab"
+        tabIndex={0}
+        aria-selected={selected}
+        className="dock-tab-label"
+        onKeyDown={(event) => {
+          if (event.key === "Enter" || event.key === " ") {
+            event.preventDefault();
+            props.onSelectTab(group.id, tab);
+          }
+        }}
+      >
+        {info?.folderNote && (
+          <Folder
+            size={12}
+            className="dock-tab-kind-icon"
+            aria-label="Folder note"
+          />
+        )}
+        <span className="dock-tab-title">{tab.title}</span>
+        {info?.dirty && (
+          <span
+            className="dock-tab-dirty"
+            aria-label="Unsaved changes"
+            title="Unsaved changes"
+          >
+            *
+          </span>
+        )}
+      </span>
       <button
         type="button"
         className="dock-tab-close"
