@@ -1,7 +1,20 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { parseDocument } from "yaml";
 import { readYamlBlock } from "./flatYaml";
 import { readNoteFrontmatter } from "./frontMatter";
+
+// Counts the blocks given to the YAML library, to tell the quick path's readings from the library's.
+const library = vi.hoisted(() => ({ documents: 0 }));
+vi.mock("yaml", async (importOriginal) => {
+  const yaml = await importOriginal<typeof import("yaml")>();
+  return {
+    ...yaml,
+    parseDocument: (...args: Parameters<typeof yaml.parseDocument>) => {
+      library.documents += 1;
+      return yaml.parseDocument(...args);
+    },
+  };
+});
 
 // What the YAML library alone makes of a block, in the same terms.
 function libraryReading(block: string): unknown {
@@ -106,6 +119,52 @@ describe("readYamlBlock", () => {
     ["unterminated quote", "name: 'Ada"],
     ["an indented continuation line", "name: Ada\n  Lovelace\nid: a"],
     ["Unicode text", "name: Ærø\ncity: İstanbul\nemoji: 🌞"],
+    [
+      "text in other scripts",
+      "title: Руководство по установке\nname: 東京の地図\nsummary: Ελληνικά και עברית, ¿qué? ×2 ÷ 3\nlabel: 🌞 sun\npair: 😀x\nlone: a\ud83dz\nend: b\udc00",
+    ],
+    [
+      "separators, marks and controls beyond ASCII",
+      "a: x\u2028y\nb: x\u2029y\nc: x\ufeffy\nd: x\u0085y\ne: x\u00a0y\nf: x\u00ady\ng: \u00a1Hola\nh: x\ufffey",
+    ],
+    [
+      "punctuation inside plain texts",
+      "a: it's done, isn't it?\nb: A & B; C = D\nc: 50% off!\nd: x*y ~ z\ne: say \"hi\"\nf: a\\b\ng: x|y <z> @w ^v `u` $t",
+    ],
+    [
+      "colons and hashes inside plain texts",
+      "a: https://example.com/a#top\nb: C# and F#\nc: x:y\nd: x: y\ne: x #y\nf: a:/b\ng: ends with:",
+    ],
+    [
+      "decimals and dates",
+      "a: 1.5\nb: -0.25\nc: 10.\nd: .5\ne: 2024-01-05\nf: 2024-1-5\ng: 2024-01-05T10:00:00Z\nh: 1.0\ni: 0001.500",
+    ],
+    [
+      "nested mappings of scalars",
+      "id: a\nsidebar:\n  label: Getting started\n  order: 3\n  badge:\n    text: New\n    variant: tip\nname: b",
+    ],
+    [
+      "block lists inside nested mappings",
+      "meta:\n  authors:\n    - Ada\n    - Charles\n  tags:\n  - x\n  - y\n  empty:\nid: a",
+    ],
+    [
+      "nested mappings ending at a blank line",
+      "a:\n  b: 1\n\nc: 2\nd:\n  - x\n\ne: 3",
+    ],
+    [
+      "nested values continued after a blank line",
+      "a:\n  b: 1\n\n  c: 2\nd:\n  - x\n\n  - y",
+    ],
+    ["nested mappings with uneven indentation", "a:\n    b: 1\n  c: 2\nd: 3"],
+    ["a nested mapping indented further", "a:\n  b: 1\n    c: 2"],
+    ["a list of mappings", "a:\n  - b: 1\n    c: 2\n  - d: 3"],
+    ["duplicate keys in a nested mapping", "a:\n  b: 1\n  b: 2"],
+    ["a nested key without a value at the end", "a:\n  b:\nc:\n  d:\n    e:"],
+    ["a nested mapping with tabs", "a:\n  \tb: 1\nc:\n\td: 1"],
+    [
+      "a nested line of spaces only",
+      "a:\n  b: 1\n   \nc: 2\nd:\n  - x\n  \ne: 1",
+    ],
   ])("reads %s as the YAML library does", (_case, block) => {
     expect(readYamlBlock(block)).toStrictEqual(libraryReading(block));
   });
@@ -167,6 +226,19 @@ describe("readYamlBlock", () => {
       "[a",
       "a]",
       "Ærø",
+      "Руководство",
+      "東京 2024",
+      "it's, ok?",
+      "https://x.org/a#b",
+      "x: y",
+      "C#",
+      "a #b",
+      "2024-01-05",
+      "1.25",
+      "-0.5",
+      "x\u2028y",
+      "\u00a1x",
+      "a\ud83d",
       "\u00a0x",
       "x\u00a0",
       "\u3000",
@@ -183,6 +255,15 @@ describe("readYamlBlock", () => {
     ];
     const itemLines = [
       "  - a",
+      "  - Дом",
+      "  - x, y",
+      "  label: Getting started",
+      "  order: 3",
+      "  nested:",
+      "    deep: 1",
+      "    - z",
+      "  - k: v",
+      "   key: v",
       "  - x\u00a0",
       "  - y ",
       "  - 'b'",
@@ -242,5 +323,25 @@ describe("readYamlBlock", () => {
     const reading = readYamlBlock(block);
     expect(reading.ok).toBe(false);
     expect(readNoteFrontmatter(`---\n${block}\n---\nBody`).ok).toBe(false);
+  });
+
+  it.each([
+    ["scalars", "id: a\ntype: character\nname: Ada\norder: 3\nweight: 1.5"],
+    [
+      "text in other scripts",
+      "title: Руководство — 東京 ¿qué? 🌞\ndate: 2024-01-05",
+    ],
+    [
+      "addresses and punctuation",
+      "url: https://x.org/a#b\nnote: it's A & B, isn't it?",
+    ],
+    [
+      "nested mappings and block lists",
+      "sidebar:\n  label: Start\n  badge:\n    text: New\ntags:\n- a\n- b\nmeta:\n  authors:\n    - Ada\n\nid: x",
+    ],
+  ])("reads %s without the YAML library", (_case, block) => {
+    const before = library.documents;
+    expect(readYamlBlock(block).ok).toBe(true);
+    expect(library.documents).toBe(before);
   });
 });

@@ -1,4 +1,5 @@
-// Front matter as the YAML library reads it, with a quick path for the flat shape almost every note has.
+// Front matter as the YAML library reads it, with a quick path for the shapes almost every note has: keys of
+// scalars, flow and block lists of scalars, and mappings of those nested by indentation.
 // Reading a 10-line block with the library costs about 150 µs, which alone would take most of a site build
 // for a large universe; the quick path accepts only a narrow grammar whose meaning under YAML 1.2's core
 // schema is unambiguous, and hands everything else (and every error) to the library.
@@ -20,7 +21,10 @@ const reservedWords = new Map<string, unknown>([
   ["FALSE", false],
 ]);
 const smallIntegerPattern = /^-?[0-9]{1,15}$/;
-const blockItemPattern = /^( *)- (.*)$/;
+// Numbers the core schema reads as floats, in the forms `Number` reads the same way.
+const shortDecimalPattern = /^-?[0-9]{1,15}\.[0-9]{1,15}$/;
+// Dates are texts under the core schema (it has no timestamps).
+const datePattern = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
 const notQuickPath = Symbol("not on the quick path");
 type QuickValue = unknown | typeof notQuickPath;
 
@@ -70,22 +74,56 @@ function isQuickKey(key: string): boolean {
   return key.length > 0;
 }
 
-/** `^[A-Za-z][A-Za-z0-9 _./()+-]*$`: plain scalars that start with a letter and hold no YAML indicator. */
+/**
+ * A character beyond ASCII (and the no-break space, which JavaScript's `trim` treats apart) that YAML reads as itself anywhere in a plain scalar: not the
+ * byte-order mark, nor the line and paragraph separators, nor the non-characters at the end of the plane.
+ */
+const isPlainWide = (code: number): boolean =>
+  code >= 0xa1 &&
+  code < 0xfffe &&
+  code !== 0xfeff &&
+  code !== 0x2028 &&
+  code !== 0x2029 &&
+  (code < 0xd800 || code > 0xdfff);
+const isHighSurrogate = (code: number): boolean =>
+  code >= 0xd800 && code <= 0xdbff;
+const isLowSurrogate = (code: number): boolean =>
+  code >= 0xdc00 && code <= 0xdfff;
+
+// ! " $ % & ' * , ; < = > ? @ \ ^ ` | ~ : YAML indicators at the start of a plain scalar, text inside one.
+const innerPunctuation = new Set(
+  Array.from("!\"$%&'*,;<=>?@\\^`|~", (character) => character.charCodeAt(0)),
+);
+
+/**
+ * Plain scalars that start with a letter (of any script) and hold no YAML indicator where it would mean one:
+ * letters, digits, spaces and `( ) + - . / _` anywhere, other punctuation inside, `:` only before a slash (an
+ * address) and `#` only after a character that is not a space.
+ */
 function isPlainText(text: string): boolean {
-  if (!isLetter(text.charCodeAt(0))) return false;
+  const first = text.charCodeAt(0);
+  if (!(isLetter(first) || isPlainWide(first))) return false;
   for (let at = 1; at < text.length; at += 1) {
     const code = text.charCodeAt(at);
-    // space ( ) + - . / and _
-    if (!(
+    if (
       isLetter(code) ||
       isDigit(code) ||
       code === 32 ||
       (code >= 40 && code <= 41) ||
       code === 43 ||
       (code >= 45 && code <= 47) ||
-      code === 95
-    ))
-      return false;
+      code === 95 ||
+      isPlainWide(code)
+    )
+      continue;
+    if (innerPunctuation.has(code)) continue;
+    if (code === 58 && text.charCodeAt(at + 1) === 47) continue;
+    if (code === 35 && text.charCodeAt(at - 1) !== space) continue;
+    if (isHighSurrogate(code) && isLowSurrogate(text.charCodeAt(at + 1))) {
+      at += 1;
+      continue;
+    }
+    return false;
   }
   return true;
 }
@@ -115,12 +153,15 @@ function quickScalar(raw: string): QuickValue {
 function quickTrimmedScalar(text: string): QuickValue {
   if (text === "") return notQuickPath;
   const first = text.charCodeAt(0);
-  if (isLetter(first)) {
+  if (isLetter(first) || first > 127) {
     if (reservedWords.has(text)) return reservedWords.get(text);
     return isPlainText(text) ? text : notQuickPath;
   }
-  if (isDigit(first) || first === 45)
-    return smallIntegerPattern.test(text) ? Number(text) : notQuickPath;
+  if (isDigit(first) || first === 45) {
+    if (smallIntegerPattern.test(text) || shortDecimalPattern.test(text))
+      return Number(text);
+    return datePattern.test(text) ? text : notQuickPath;
+  }
   if (first === singleQuote) {
     // Without a quote inside, which would have to be a doubled one.
     return text.length >= 2 && text.indexOf("'", 1) === text.length - 1
@@ -215,25 +256,69 @@ function quickFlowList(value: string): QuickValue {
   }
 }
 
-/** Where the line that starts at `start` ends: its line feed, or the end of the block. */
-function lineEnd(block: string, start: number): number {
-  const end = block.indexOf("\n", start);
-  return end < 0 ? block.length : end;
+/** The lines of a block, read one after another. */
+interface Lines {
+  readonly lines: readonly string[];
+  at: number;
 }
 
-/** The flat mapping a block holds, or `notQuickPath` when the block leaves the narrow grammar. */
-function quickMapping(block: string): YamlMapping | typeof notQuickPath {
+/** Spaces before the first other character. */
+function indentationOf(line: string): number {
+  let at = 0;
+  while (line.charCodeAt(at) === space) at += 1;
+  return at;
+}
+
+const isBlank = (line: string): boolean => indentationOf(line) === line.length;
+
+/**
+ * The block sequence of scalars whose first item is the current line, its dashes `indentation` spaces in;
+ * it ends at the first line that is not such an item.
+ */
+function quickBlockList(
+  block: Lines,
+  indentation: number,
+): unknown[] | typeof notQuickPath {
+  const items: unknown[] = [];
+  for (; block.at < block.lines.length; block.at += 1) {
+    const line = block.lines[block.at];
+    if (
+      indentationOf(line) !== indentation ||
+      line.charCodeAt(indentation) !== 45 ||
+      line.charCodeAt(indentation + 1) !== space
+    )
+      break;
+    const item = quickScalar(line.slice(indentation + 2));
+    if (item === notQuickPath) return notQuickPath;
+    items.push(item);
+  }
+  return items;
+}
+
+/**
+ * The mapping whose keys stand `indentation` spaces in, from the current line on, or `notQuickPath` when the
+ * lines leave the narrow grammar. It ends at a line indented less; blank lines are taken between the keys of
+ * the top mapping only (a nested one ends at one).
+ */
+function quickMappingAt(
+  block: Lines,
+  indentation: number,
+): YamlMapping | typeof notQuickPath {
   const result: YamlMapping = {};
-  // Each line runs from `start` to `end`; past the last one, `start` is beyond the block's length.
-  for (let start = 0; start <= block.length;) {
-    let end = lineEnd(block, start);
-    const line = block.slice(start, end);
-    start = end + 1;
-    if (!isVisibleAscii(line.charCodeAt(0))) {
-      const content = trimmed(line);
-      if (content === notQuickPath) return notQuickPath;
-      if (content === "") continue;
+  const { lines } = block;
+  while (block.at < lines.length) {
+    const whole = lines[block.at];
+    if (!isVisibleAscii(whole.charCodeAt(0)) && isBlank(whole)) {
+      // The top mapping skips it; a line indented after it leaves the quick path there.
+      if (indentation > 0) break;
+      block.at += 1;
+      continue;
     }
+    const indented = indentationOf(whole);
+    if (indented < indentation) break;
+    if (indented > indentation) return notQuickPath;
+    const line = indentation === 0 ? whole : whole.slice(indentation);
+    block.at += 1;
     const colon = line.indexOf(":");
     if (colon <= 0) return notQuickPath;
     const key = line.slice(0, colon);
@@ -255,37 +340,50 @@ function quickMapping(block: string): YamlMapping | typeof notQuickPath {
         ? line.slice(restStart + 1)
         : trimmed(line.slice(restStart));
     if (value === notQuickPath) return notQuickPath;
-    if (value === "") {
-      // A block sequence of scalars below the key, each item on its own line with one indentation.
-      const items: unknown[] = [];
-      let indentation: string | undefined;
-      for (; start <= block.length; start = end + 1) {
-        end = lineEnd(block, start);
-        const match = blockItemPattern.exec(block.slice(start, end));
-        if (!match || (indentation !== undefined && match[1] !== indentation))
-          break;
-        indentation = match[1];
-        const item = quickScalar(match[2]);
-        if (item === notQuickPath) return notQuickPath;
-        items.push(item);
-      }
-      if (
-        start <= block.length &&
-        /^[ -]/.test(block.slice(start, lineEnd(block, start)))
-      )
-        return notQuickPath;
-      result[key] = indentation === undefined ? null : items;
+    if (value !== "") {
+      const parsed =
+        value.charCodeAt(0) === openBracket &&
+        value.charCodeAt(value.length - 1) === closeBracket
+          ? quickFlowList(value)
+          : quickTrimmedScalar(value);
+      if (parsed === notQuickPath) return notQuickPath;
+      result[key] = parsed;
       continue;
     }
-    const parsed =
-      value.charCodeAt(0) === openBracket &&
-      value.charCodeAt(value.length - 1) === closeBracket
-        ? quickFlowList(value)
-        : quickTrimmedScalar(value);
-    if (parsed === notQuickPath) return notQuickPath;
-    result[key] = parsed;
+    // Nothing after the colon: what the next line opens, if anything, is the value.
+    const next = lines[block.at];
+    if (next === undefined || next === "") {
+      result[key] = null;
+      continue;
+    }
+    const nextIndentation = indentationOf(next);
+    let nested: unknown;
+    if (
+      nextIndentation >= indentation &&
+      next.charCodeAt(nextIndentation) === 45 &&
+      next.charCodeAt(nextIndentation + 1) === space
+    )
+      nested = quickBlockList(block, nextIndentation);
+    else if (nextIndentation > indentation && nextIndentation < next.length)
+      nested = quickMappingAt(block, nextIndentation);
+    else if (nextIndentation <= indentation && nextIndentation < next.length)
+      nested = null;
+    else return notQuickPath;
+    if (nested === notQuickPath) return notQuickPath;
+    result[key] = nested;
+    // What follows a nested value must go back to this mapping's keys or further out.
+    const after = lines[block.at];
+    if (after !== undefined && indentationOf(after) > indentation)
+      return notQuickPath;
   }
   return result;
+}
+
+/** The mapping a block holds, or `notQuickPath` when the block leaves the narrow grammar. */
+function quickMapping(block: string): YamlMapping | typeof notQuickPath {
+  const lines: Lines = { lines: block.split("\n"), at: 0 };
+  const mapping = quickMappingAt(lines, 0);
+  return lines.at < lines.lines.length ? notQuickPath : mapping;
 }
 
 export type YamlReading =
