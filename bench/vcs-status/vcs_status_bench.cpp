@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "commands/vcs_commit.hpp"
 
 extern char** environ;

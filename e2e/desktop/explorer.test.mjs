@@ -3,7 +3,6 @@
 // a note moved to the freedesktop Trash of the session's own data folder, a new template.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import {
@@ -13,6 +12,7 @@ import {
   waitFor,
   waitForExplorer,
   ELEMENT,
+  pressKeys,
 } from "./session.mjs";
 
 
@@ -68,21 +68,6 @@ describe("explorer in the desktop window", () => {
     await app.client.elementClick(
       await find("css selector", ".vorne-input-dialog button[type='submit']"),
     );
-  }
-
-  function pressKeys(keys) {
-    const id = execFileSync(
-      "xdotool",
-      ["search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$"],
-      {
-        encoding: "utf8",
-      },
-    )
-      .trim()
-      .split("\n")
-      .pop();
-    execFileSync("xdotool", ["windowfocus", "--sync", id]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", keys]);
   }
 
   before(async () => {
@@ -154,7 +139,7 @@ describe("explorer in the desktop window", () => {
     assert.equal(disk("lands/Port.md"), "# Harbor\n");
     assert.equal(onDisk("lands/harbor.md"), false);
 
-    pressKeys("ctrl+z");
+    await pressKeys("ctrl+z");
     await waitFor(() => toastShown("success", "Undid rename."));
     assert.equal(disk("lands/harbor.md"), "# Harbor\n");
     assert.equal(onDisk("lands/Port.md"), false);
@@ -188,12 +173,12 @@ describe("explorer in the desktop window", () => {
     assert.ok(onDisk("Vaults/Gate.md"));
     assert.equal(onDisk("Gate.md"), false);
 
-    pressKeys("ctrl+z");
+    await pressKeys("ctrl+z");
     await waitFor(() => toastShown("success", "Undid move."));
     assert.ok(onDisk("Gate.md"));
     assert.equal(onDisk("Vaults/Gate.md"), false);
 
-    pressKeys("ctrl+shift+z");
+    await pressKeys("ctrl+shift+z");
     await waitFor(() => toastShown("success", "Redid move."));
     assert.ok(onDisk("Vaults/Gate.md"));
     assert.equal(onDisk("Gate.md"), false);

@@ -4,10 +4,8 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
-import { makeHome, startApp, waitFor } from "./session.mjs";
+import { makeHome, pressKeys, startApp, waitFor } from "./session.mjs";
 
-const xdotool = (...args) =>
-  execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 const clockTicks = Number(
   execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim(),
 );
@@ -62,12 +60,8 @@ async function cpuShareOfTree(root, seconds) {
 }
 
 describe("keys in the desktop window", () => {
-  let app, window;
+  let app;
   const script = (body, args = []) => app.client.executeScript(body, args);
-  const press = (key) => {
-    xdotool("windowfocus", "--sync", window);
-    xdotool("key", "--clearmodifiers", key);
-  };
 
   before(async () => {
     app = await startApp({ home: makeHome() });
@@ -82,15 +76,6 @@ describe("keys in the desktop window", () => {
           "return document.querySelector('.suite-intro') === null",
         )) === true,
     );
-    window = xdotool(
-      "search",
-      "--sync",
-      "--onlyvisible",
-      "--name",
-      "^Orvanel Vorne$",
-    )
-      .split("\n")
-      .pop();
     await script(
       `window.__keydowns = [];
        window.addEventListener("keydown", (event) => window.__keydowns.push(event.key), true);`,
@@ -106,7 +91,7 @@ describe("keys in the desktop window", () => {
       ["a", "a"],
     ]) {
       await script("window.__keydowns = []");
-      press(key);
+      await pressKeys(key);
       await waitFor(
         async () => (await script("return window.__keydowns.length")) > 0,
       );
@@ -133,8 +118,8 @@ describe("keys in the desktop window", () => {
     )?.[0];
     assert.ok(program, "the application runs under the driver");
     // Right after a key for the page, so the shortcut travels the page-first route.
-    press("a");
-    press("ctrl+q");
+    await pressKeys("a");
+    await pressKeys("ctrl+q");
     await waitFor(() => {
       try {
         return readFileSync(`/proc/${program}/stat`, "utf8")

@@ -3,7 +3,6 @@
 // sets applied and in conflict, Quit asking before it loses text, and the session after a restart.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import {
   mkdirSync,
   readFileSync,
@@ -15,6 +14,7 @@ import { dirname, join } from "node:path";
 import {
   makeHome,
   openNote,
+  pressKeys,
   reloadWithSharedUniverse,
   startApp,
   waitFor,
@@ -129,16 +129,6 @@ describe("notes workspace in the desktop window", () => {
     await waitFor(async () => (await dirtyTabs()).includes(`document:${path}`));
   }
 
-  const xdotool = (...args) =>
-    execFileSync("xdotool", args, { encoding: "utf8" }).trim();
-  const windowId = () =>
-    xdotool("search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$")
-      .split("\n")
-      .pop();
-  function pressCtrlQ() {
-    xdotool("windowfocus", "--sync", windowId());
-    xdotool("key", "--clearmodifiers", "ctrl+q");
-  }
 
   async function waitReady() {
     await waitForNotesReady(app);
@@ -224,10 +214,6 @@ describe("notes workspace in the desktop window", () => {
       editorContent().then((content) =>
         app.client.elementSendKeys(content, text),
       );
-    const press = (combo) => {
-      xdotool("windowfocus", "--sync", windowId());
-      xdotool("key", "--clearmodifiers", combo);
-    };
     const editorText = () =>
       run(
         `return document.querySelector(".hm-document-text:not([data-hidden] *) .cm-content").innerText`,
@@ -309,7 +295,7 @@ describe("notes workspace in the desktop window", () => {
 
     const before = await saves();
     // A real key press: the page, the window's shortcut handler and the menu accelerator all see it.
-    press("ctrl+s");
+    await pressKeys("ctrl+s");
     await waitFor(
       async () => !(await dirtyTabs()).includes("document:journal.md"),
     );
@@ -434,16 +420,7 @@ describe("notes workspace in the desktop window", () => {
 
   it("asks before Quit loses unsaved text, and Cancel keeps the window and the text", async () => {
     await typeInto("places/harbor.md", "Gulls.");
-    const window = execFileSync(
-      "xdotool",
-      ["search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$"],
-      { encoding: "utf8" },
-    )
-      .trim()
-      .split("\n")
-      .pop();
-    execFileSync("xdotool", ["windowfocus", "--sync", window]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+q"]);
+    await pressKeys("ctrl+q");
     await waitFor(async () =>
       (await dialogText())?.includes("harbor has unsaved changes."),
     );

@@ -1,7 +1,7 @@
 // Starts the real executable under WebKitWebDriver and opens a WebDriver session on its window.
 // Each session gets its own HOME and XDG folders, so nothing leaks between tests or into the user's.
 import WebDriver from "webdriver";
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { chmodSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -252,6 +252,37 @@ export async function waitFor(check, { timeout = SHORTEST_WAIT_MS, interval = 10
     await new Promise((r) => setTimeout(r, interval));
   }
   throw new Error(`timed out waiting${lastError ? `: ${lastError.message}` : ""}`);
+}
+
+const xdotool = (...args) =>
+  execFileSync("xdotool", args, {
+    encoding: "utf8",
+    stdio: ["ignore", "pipe", "pipe"],
+  }).trim();
+
+// Gives the application's window the keyboard focus. The window is looked up anew on every try: the
+// one a search finds may be gone by the time it is focused (xdotool's BadWindow) while GTK maps and
+// replaces its windows, and each file runs on a display of its own, so the title names ours.
+export async function focusWindow() {
+  await waitFor(() => {
+    const window = xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
+      .split("\n")
+      .pop();
+    xdotool("windowfocus", "--sync", window);
+    return true;
+  });
+}
+
+// Presses each key combination (xdotool's names: "ctrl+s") in the focused window, as a keyboard does.
+export async function pressKeys(...combos) {
+  await focusWindow();
+  for (const combo of combos) xdotool("key", "--clearmodifiers", combo);
+}
+
+// Types `text` into the focused window, as a keyboard does.
+export async function typeKeys(text) {
+  await focusWindow();
+  xdotool("type", "--clearmodifiers", text);
 }
 
 // Grants `folder` to the page as the user does: the folder picker is answered with it (ahead of

@@ -2,15 +2,27 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
-import { execFileSync } from "node:child_process";
-import { installRecordingHandler, makeHome, startApp, waitFor } from "./session.mjs";
+import {
+  focusWindow,
+  installRecordingHandler,
+  makeHome,
+  pressKeys,
+  startApp,
+  typeKeys,
+  waitFor,
+} from "./session.mjs";
 
 describe("native menu and shell services", () => {
   let app, record;
   before(async () => {
     const home = makeHome();
     // A browser stand-in registered for web links, recording what it was asked to open.
-    record = installRecordingHandler(home, "browser", ["x-scheme-handler/https", "x-scheme-handler/http"], "%u");
+    record = installRecordingHandler(
+      home,
+      "browser",
+      ["x-scheme-handler/https", "x-scheme-handler/http"],
+      "%u",
+    );
     app = await startApp({ home });
   });
   after(async () => {
@@ -23,7 +35,9 @@ describe("native menu and shell services", () => {
       menus.map((menu) => menu.title),
       ["Orvanel Vorne", "File", "Edit", "View", "Window", "Help"],
     );
-    const file = menus[1].items.map((item) => (item.separator ? "---" : `${item.id} ${item.title}`));
+    const file = menus[1].items.map((item) =>
+      item.separator ? "---" : `${item.id} ${item.title}`,
+    );
     assert.deepEqual(file, [
       "hm:file:new-note Halvenmoor: New Note",
       "hm:file:open-universe Halvenmoor: Open Universe...",
@@ -43,58 +57,92 @@ describe("native menu and shell services", () => {
        }`,
       [],
     );
-    assert.deepEqual(await app.invoke("automation:menu-activate", { id: "hm:file:save" }), { ok: true, value: true });
-    await waitFor(async () => (await app.client.executeScript("return window.__menuEvents.length", [])) > 0);
+    assert.deepEqual(
+      await app.invoke("automation:menu-activate", { id: "hm:file:save" }),
+      { ok: true, value: true },
+    );
+    await waitFor(
+      async () =>
+        (await app.client.executeScript(
+          "return window.__menuEvents.length",
+          [],
+        )) > 0,
+    );
     // A bridge reply travels behind every event the host sent before it: once it is back, a
     // duplicate would have arrived.
     await app.invoke("path_exists", { path: "/" });
-    assert.deepEqual(await app.client.executeScript("return window.__menuEvents", []), [
-      ["halvenmoor-menu", "hm:file:save"],
-    ]);
+    assert.deepEqual(
+      await app.client.executeScript("return window.__menuEvents", []),
+      [["halvenmoor-menu", "hm:file:save"]],
+    );
   });
 
   it("gives the page the first chance at a key; a shortcut fires only for a key it left alone", async () => {
-    await app.client.executeScript(
+    const script = (body) => app.client.executeScript(body, []);
+    // The intro's end moves the focus to the home page: the editor takes it once the intro is gone.
+    await waitFor(
+      async () =>
+        (await script(
+          `return document.querySelector(".suite-intro, .suite-transition") === null`,
+        )) === true,
+    );
+    await script(
       `window.__menuEvents = [];
        window.__pageKeys = [];
        const editor = document.createElement("textarea");
        window.__editor = editor;
        document.body.appendChild(editor);
-       editor.focus();
        editor.addEventListener("keydown", (event) => {
          if (event.ctrlKey && event.key === "b") {
            event.preventDefault();
            window.__pageKeys.push("ctrl+b");
          }
        });`,
-      [],
     );
-    const window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Orvanel Vorne$"], { encoding: "utf8" })
-      .trim()
-      .split("\n")
-      .pop();
-    execFileSync("xdotool", ["windowfocus", "--sync", window]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+b"]);
-    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+s"]);
+    const editorHasTheKeys = async () => {
+      await focusWindow();
+      return script(
+        "window.__editor.focus(); return document.hasFocus() && document.activeElement === window.__editor",
+      );
+    };
+    await waitFor(editorHasTheKeys);
+    await pressKeys("ctrl+b");
+    await waitFor(
+      async () => (await script("return window.__pageKeys.length")) > 0,
+    );
+    await pressKeys("ctrl+s");
+    await waitFor(
+      async () => (await script("return window.__menuEvents.length")) > 0,
+    );
     // Keys reach the page one after another: once the marker key is in the editor, Ctrl+S has been
-    // answered by the page and, left alone, handed to the menu.
-    execFileSync("xdotool", ["type", "--clearmodifiers", "z"]);
-    await waitFor(async () => (await app.client.executeScript("return window.__editor.value", [])) === "z");
-    await waitFor(async () => (await app.client.executeScript("return window.__menuEvents.length", [])) > 0);
+    // handled whole, so a second delivery of it would be among the menu's events by now.
+    await waitFor(editorHasTheKeys);
+    await typeKeys("z");
+    await waitFor(
+      async () => (await script("return window.__editor.value")) === "z",
+    );
     await app.invoke("path_exists", { path: "/" });
-    assert.deepEqual(await app.client.executeScript("return window.__pageKeys", []), ["ctrl+b"]);
-    assert.deepEqual(await app.client.executeScript("return window.__menuEvents", []), [
+    assert.deepEqual(await script("return window.__pageKeys"), ["ctrl+b"]);
+    assert.deepEqual(await script("return window.__menuEvents"), [
       ["halvenmoor-menu", "hm:file:save"],
     ]);
   });
 
   it("opens web links through the desktop's browser and refuses other schemes", async () => {
-    assert.deepEqual(await app.invoke("plugin:opener|open_url", { url: "https://example.org/guide?x=1" }), {
-      ok: true,
-      value: null,
-    });
+    assert.deepEqual(
+      await app.invoke("plugin:opener|open_url", {
+        url: "https://example.org/guide?x=1",
+      }),
+      {
+        ok: true,
+        value: null,
+      },
+    );
     await waitFor(() => existsSync(record));
-    assert.equal(readFileSync(record, "utf8").trim(), "https://example.org/guide?x=1");
+    assert.equal(
+      readFileSync(record, "utf8").trim(),
+      "https://example.org/guide?x=1",
+    );
     for (const url of ["file:///etc/passwd", "javascript:alert(1)"]) {
       const refused = await app.invoke("plugin:opener|open_url", { url });
       assert.equal(refused.ok, false, url);
@@ -103,13 +151,22 @@ describe("native menu and shell services", () => {
   });
 
   it("lets the page read but not change the window", async () => {
-    assert.deepEqual(await app.invoke("plugin:window|title"), { ok: true, value: "Orvanel Vorne" });
+    assert.deepEqual(await app.invoke("plugin:window|title"), {
+      ok: true,
+      value: "Orvanel Vorne",
+    });
     for (const command of ["set_size", "set_position", "close", "create"]) {
       const refused = await app.invoke(`plugin:window|${command}`, {});
       assert.equal(refused.ok, false, command);
       assert.equal(refused.rejection, `plugin:window|${command} not allowed`);
     }
-    assert.equal((await app.invoke("plugin:dialog|ask", { message: "?" })).ok, false);
-    assert.equal((await app.invoke("plugin:opener|open_path", { path: "/" })).ok, false);
+    assert.equal(
+      (await app.invoke("plugin:dialog|ask", { message: "?" })).ok,
+      false,
+    );
+    assert.equal(
+      (await app.invoke("plugin:opener|open_path", { path: "/" })).ok,
+      false,
+    );
   });
 });

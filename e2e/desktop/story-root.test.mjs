@@ -3,7 +3,6 @@
 // file changed on disk, and a quit with that unsaved story asking first.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import {
   existsSync,
   mkdirSync,
@@ -20,11 +19,9 @@ import {
   pageActions,
   reloadWithSharedUniverse,
   startApp,
+  pressKeys,
   waitFor,
 } from "./session.mjs";
-
-const xdotool = (...args) =>
-  execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
 describe("the story editor in the desktop window", () => {
   let app, outside, universe;
@@ -110,14 +107,7 @@ describe("the story editor in the desktop window", () => {
         )) === true,
       { timeout: 30000 },
     );
-    xdotool(
-      "windowfocus",
-      "--sync",
-      xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
-        .split("\n")
-        .pop(),
-    );
-    xdotool("key", "--clearmodifiers", "ctrl+2");
+    await pressKeys("ctrl+2");
     await waitFor(
       async () =>
         (await run(
@@ -231,14 +221,7 @@ describe("the story editor in the desktop window", () => {
     );
     assert.equal(readFileSync(file, "utf8"), theirs);
 
-    xdotool(
-      "windowfocus",
-      "--sync",
-      xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
-        .split("\n")
-        .pop(),
-    );
-    xdotool("key", "--clearmodifiers", "ctrl+q");
+    await pressKeys("ctrl+q");
     await waitFor(
       async () =>
         (await run(

@@ -3,21 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "command_env_fixture.hpp"
 #include "commands/granted_paths.hpp"
 #include "config/chosen_folders.hpp"
+#include "test_files.hpp"
 
 namespace vorne {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::CommandEnvFixture;
+using testing::read_text;
 using testing::TempDir;
+using testing::write_text;
 
 // One run of the host: its own grants, and the chosen-folders record in `config`.
 struct HostRun : CommandEnvFixture {
@@ -28,16 +29,6 @@ struct HostRun : CommandEnvFixture {
     return call("save_file", {{"path", file.string()}, {"content", "typed"}, {"expectedModifiedMs", nullptr}});
   }
 };
-
-void write_text(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << text;
-}
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(ChosenFolders, AFolderPickedInAnEarlierRunIsGrantedInTheNextAndANeverPickedOneIsNot) {
   TempDir config, plain, never_picked;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 
 namespace vorne::testing {
 

@@ -19,7 +19,7 @@ using testing::read_text;
 using UniverseFixture = testing::OpenedUniverseFixture;
 using testing::write_text;
 
-std::uint64_t time_of(const fs::path& path) { return static_cast<std::uint64_t>(*vorne::fs::modified_ms(path)); }
+using testing::time_of;
 
 std::vector<std::string> relative_paths(const Json& snapshot) {
   std::vector<std::string> paths;

@@ -13,19 +13,14 @@
 
 #include "child_process.hpp"
 #include "command_env_fixture.hpp"
+#include "commands/file_io.hpp"
+#include "test_files.hpp"
 
 namespace vorne::testing {
 
-inline void write_text(const std::filesystem::path& path, std::string_view content) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+// A file's modification time as replies carry it.
+inline std::uint64_t time_of(const std::filesystem::path& path) {
+  return static_cast<std::uint64_t>(*vorne::fs::modified_ms(path));
 }
 
 struct UniverseFixture : CommandEnvFixture {

@@ -14,7 +14,7 @@ using testing::write_text;
 
 const std::string kTargetExists = "Target path already exists.";
 
-std::uint64_t time_of(const fs::path& path) { return static_cast<std::uint64_t>(*vorne::fs::modified_ms(path)); }
+using testing::time_of;
 
 struct Explorer : UniverseFixture {
   bridge::Reply create_folder(const std::string& relative) {

@@ -19,7 +19,7 @@ Json save_args(const std::string& path, const std::string& content, Json expecte
   return {{"path", path}, {"content", content}, {"expectedModifiedMs", expected}};
 }
 
-std::uint64_t time_of(const fs::path& path) { return static_cast<std::uint64_t>(*vorne::fs::modified_ms(path)); }
+using testing::time_of;
 
 TEST(SaveFile, WritesNewFilesWithTheirFoldersAndAnswersTheWriteResult) {
   UniverseFixture fx;

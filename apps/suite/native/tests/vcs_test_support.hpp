@@ -13,6 +13,7 @@
 
 #include "command_env_fixture.hpp"
 #include "commands/git_error_text.hpp"
+#include "test_files.hpp"
 
 namespace vorne::testing {
 
@@ -42,18 +43,6 @@ inline std::string git(const std::filesystem::path& folder, const std::string& a
   EXPECT_EQ(out.exit_code, 0) << "git " << arguments << "\n" << out.text;
   while (!out.text.empty() && out.text.back() == '\n') out.text.pop_back();
   return out.text;
-}
-
-inline void write_text(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-inline std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
 }
 
 // Keeps the machine's own git configuration out of both libgit2 and the git command line.

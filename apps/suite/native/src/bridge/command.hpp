@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/args.hpp"
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
+#include "bridge/args.hpp"
 
 namespace vorne::config {
 struct AppConfig;

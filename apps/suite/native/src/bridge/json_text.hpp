@@ -8,7 +8,7 @@
 #include <vector>
 #include <cstdint>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 
 namespace vorne::bridge {
 

@@ -24,8 +24,6 @@ namespace vorne::commands {
 
 namespace {
 
-constexpr std::string_view kDataFolder = ".orvanel";
-
 struct KindRule {
   std::string_view kind;
   std::array<std::string_view, 8> extensions;
@@ -98,7 +96,7 @@ Result<AssetMetadata> import_copy(const std::filesystem::path& universe, const s
   if (!in) return fail(in.error());
   struct stat info {};
   if (::fstat(in->get(), &info) != 0) return fail(fs::error_text(errno));
-  const auto folder = std::filesystem::path(kDataFolder) / "assets" / std::string(kind);
+  const auto folder = std::filesystem::path(paths::kDataFolder) / "assets" / std::string(kind);
   auto copy = root->create_under_free_name(
       folder, info.st_mode & 07777,
       [&](int out) {
@@ -166,12 +164,12 @@ std::vector<AssetMetadata> walk_canon_assets(const base::Beneath& universe) {
   walk_folder(universe, FolderWalk{
                             .enter_folder =
                                 [](const WalkEntry& entry) {
-                                  return !entry.relative.starts_with(kDataFolder) && entry.name != ".git";
+                                  return !entry.relative.starts_with(paths::kDataFolder) && entry.name != ".git";
                                 },
                             .visit_file =
                                 [&](const WalkEntry& entry) {
                                   // Any top-level name that begins with the data folder's name.
-                                  if (entry.relative.starts_with(kDataFolder)) return;
+                                  if (entry.relative.starts_with(paths::kDataFolder)) return;
                                   auto info = entry_metadata(universe, entry);
                                   assets.push_back(metadata_from(entry.name, text::display_text(entry.relative),
                                                                  info ? &*info : nullptr));

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/beneath.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
-#include "bridge/json.hpp"
 
 namespace vorne::platform {
 class Dialogs;

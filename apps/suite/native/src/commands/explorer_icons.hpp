@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
 
 namespace vorne::commands {

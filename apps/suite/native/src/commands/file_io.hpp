@@ -8,8 +8,8 @@
 
 #include "base/beneath.hpp"
 #include "base/files.hpp"
+#include "base/json.hpp"
 #include "base/json_values.hpp"
-#include "bridge/json.hpp"
 #include "base/result.hpp"
 
 namespace vorne::fs {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
 #include "platform/credentials.hpp"
 #include "platform/http.hpp"

@@ -10,6 +10,9 @@
 
 namespace vorne::paths {
 
+// The universe's own data folder (templates, themes, assets, settings).
+inline constexpr std::string_view kDataFolder = ".orvanel";
+
 inline constexpr std::string_view kUnsafeRelativePath = "Path must be a safe relative path inside the vault.";
 inline constexpr std::string_view kUnsafeName =
     "Name must be a non-empty path segment without slashes, dots, or traversal.";

@@ -26,7 +26,6 @@ namespace vorne::commands {
 
 namespace {
 
-constexpr std::string_view kDataFolder = ".orvanel";
 // Folders of the data folder the story application reads; plain prefixes of the relative path.
 constexpr std::array<std::string_view, 4> kStoryDataFolders = {".orvanel/.brindlewick", ".orvanel/templates",
                                                                ".orvanel/settings", ".orvanel/assets"};
@@ -36,7 +35,7 @@ constexpr std::array<std::string_view, 5> kStoryTextExtensions = {"md", "yml", "
 bool entered_by_universe_walk(const WalkEntry& entry) {
   // Version-control data is never story data, wherever it sits.
   if (entry.name == ".git" || !text::is_valid_utf8(entry.name)) return false;
-  if (entry.name.front() != '.' || entry.relative == kDataFolder) return true;
+  if (entry.name.front() != '.' || entry.relative == paths::kDataFolder) return true;
   return std::ranges::any_of(kStoryDataFolders,
                              [&](std::string_view prefix) { return entry.relative.starts_with(prefix); });
 }

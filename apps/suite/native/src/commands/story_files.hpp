@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
 #include "commands/write_result.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
 #include "commands/path_rules.hpp"
 #include "commands/write_result.hpp"

@@ -15,12 +15,12 @@
 #include "commands/file_io.hpp"
 #include "commands/file_kinds.hpp"
 #include "commands/folder_walk.hpp"
+#include "commands/path_rules.hpp"
 
 namespace vorne::commands {
 
 namespace {
 
-constexpr std::string_view kDataFolder = ".orvanel";
 constexpr std::string_view kNotUtf8 = "File is not valid UTF-8 text.";
 
 // Reads and closes `fd` into `content`, judged on the descriptor: a pipe, socket or device is
@@ -127,9 +127,9 @@ class VaultWalker {
 
  private:
   static bool kept(const WalkEntry& entry) {
-    if (entry.name.front() != '.' || entry.name == kDataFolder || entry.name == ".brindlewick") return true;
+    if (entry.name.front() != '.' || entry.name == paths::kDataFolder || entry.name == ".brindlewick") return true;
     // Inside the data folder every entry is kept.
-    return entry.relative.starts_with(std::string(kDataFolder) + "/");
+    return entry.relative.starts_with(std::string(paths::kDataFolder) + "/");
   }
 
   void error(const std::string& relative, std::string message) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/json.hpp"
 #include "base/result.hpp"
-#include "bridge/json.hpp"
 #include "commands/path_rules.hpp"
 
 namespace vorne::commands {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
 
 namespace vorne::vcs {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 
 namespace vorne::vcs {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json.hpp"
-#include "base/result.hpp"
 #include "base/git_handles.hpp"
+#include "base/json.hpp"
+#include "base/result.hpp"
 #include "commands/vcs_status.hpp"
 
 namespace vorne::vcs {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/git_handles.hpp"
+#include "base/json.hpp"
 #include "base/result.hpp"
-#include "bridge/json.hpp"
 
 namespace vorne::vcs {
 

@@ -46,6 +46,23 @@ Result<git::Remote> find_origin(git_repository* repository, const char* missing_
   return origin;
 }
 
+// What a pull and a push start from: the open universe, its current branch and its origin remote.
+struct BranchAndOrigin {
+  Opened opened;
+  std::string branch;
+  git::Remote origin;
+};
+
+Result<BranchAndOrigin> open_branch_and_origin(const std::string& path, const char* missing_origin) {
+  auto opened = open_universe(path);
+  if (!opened) return fail(opened.error());
+  auto branch = head_branch(opened->repository.get());
+  if (!branch) return fail(branch.error());
+  auto origin = find_origin(opened->repository.get(), missing_origin);
+  if (!origin) return fail(origin.error());
+  return BranchAndOrigin{std::move(*opened), std::move(*branch), std::move(*origin)};
+}
+
 Result<void> fetch_origin(git_remote* origin, const TokenSource& token, const char* operation,
                           const ProgressSink& progress) {
   RemoteSession session = open_remote_session(token, operation, progress);
@@ -108,18 +125,16 @@ Result<VersionControlStatus> vcs_fetch(const std::string& path, const TokenSourc
 
 Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource& token,
                                       const ProgressSink& progress) {
-  auto opened = open_universe(path);
-  if (!opened) return fail(opened.error());
-  git_repository* repository = opened->repository.get();
-  auto branch = head_branch(repository);
-  if (!branch) return fail(branch.error());
-  auto origin = find_origin(repository, "Configure an origin remote before pulling.");
-  if (!origin) return fail(origin.error());
-  if (auto fetched = fetch_origin(origin->get(), token, "pull", progress); !fetched) {
+  auto prepared = open_branch_and_origin(path, "Configure an origin remote before pulling.");
+  if (!prepared) return fail(prepared.error());
+  git_repository* repository = prepared->opened.repository.get();
+  const std::string& branch = prepared->branch;
+  const std::filesystem::path& root = prepared->opened.root;
+  if (auto fetched = fetch_origin(prepared->origin.get(), token, "pull", progress); !fetched) {
     return fail(fetched.error());
   }
 
-  std::string tracking_name = fmt::format("refs/remotes/{}/{}", kRemoteName, *branch);
+  std::string tracking_name = fmt::format("refs/remotes/{}/{}", kRemoteName, branch);
   git::Reference tracking;
   if (git::make(tracking, git_reference_lookup, repository, tracking_name.c_str()) != 0) {
     git::clear_error();
@@ -137,36 +152,31 @@ Result<VersionControlStatus> vcs_pull(const std::string& path, const TokenSource
     return git::failure(code);
   }
 
-  if (analysis & GIT_MERGE_ANALYSIS_UP_TO_DATE) return status_of(repository, opened->root);
+  if (analysis & GIT_MERGE_ANALYSIS_UP_TO_DATE) return status_of(repository, root);
   if (analysis & GIT_MERGE_ANALYSIS_FASTFORWARD) {
-    auto moved = fast_forward(repository, *branch, git_annotated_commit_id(incoming.get()));
+    auto moved = fast_forward(repository, branch, git_annotated_commit_id(incoming.get()));
     if (!moved) return fail(moved.error());
-    return status_of(repository, opened->root);
+    return status_of(repository, root);
   }
   if (analysis & GIT_MERGE_ANALYSIS_NORMAL) {
     if (auto merged = merge_pending(repository, incoming.get()); !merged) return fail(merged.error());
-    return status_of(repository, opened->root);
+    return status_of(repository, root);
   }
   return fail("Git cannot merge the remote into the current branch automatically.");
 }
 
 Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource& token,
                                       const ProgressSink& progress) {
-  auto opened = open_universe(path);
-  if (!opened) return fail(opened.error());
-  git_repository* repository = opened->repository.get();
-  auto branch = head_branch(repository);
-  if (!branch) return fail(branch.error());
-  auto origin = find_origin(repository, "Configure an origin remote before pushing.");
-  if (!origin) return fail(origin.error());
+  auto prepared = open_branch_and_origin(path, "Configure an origin remote before pushing.");
+  if (!prepared) return fail(prepared.error());
 
-  std::string refspec = fmt::format("refs/heads/{0}:refs/heads/{0}", *branch);
+  std::string refspec = fmt::format("refs/heads/{0}:refs/heads/{0}", prepared->branch);
   char* refspec_text = refspec.data();
   git_strarray refspecs{&refspec_text, 1};
   RemoteSession session = open_remote_session(token, "push", progress);
   git_push_options options = push_options(session);
   git::clear_error();
-  if (int code = git_remote_push(origin->get(), &refspecs, &options); code != 0) return git::failure(code);
+  if (int code = git_remote_push(prepared->origin.get(), &refspecs, &options); code != 0) return git::failure(code);
   if (!session.refused_references.empty()) {
     std::string reasons;
     for (const auto& refused : session.refused_references) reasons += (reasons.empty() ? "" : "; ") + refused;
@@ -174,7 +184,7 @@ Result<VersionControlStatus> vcs_push(const std::string& path, const TokenSource
     git_error_set_str(GIT_ERROR_REFERENCE, ("the remote refused the push of " + reasons).c_str());
     return git::failure(GIT_ERROR);
   }
-  return status_of(repository, opened->root);
+  return status_of(prepared->opened.repository.get(), prepared->opened.root);
 }
 
 }  // namespace vorne::vcs

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 
 namespace vorne::commands {
 

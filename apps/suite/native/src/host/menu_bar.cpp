@@ -4,7 +4,7 @@
 #include <exception>
 #include <memory>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 
 namespace vorne::host {
 

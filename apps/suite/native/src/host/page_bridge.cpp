@@ -7,8 +7,8 @@
 #include "bridge/json_text.hpp"
 #include "bridge/reply_envelope.hpp"
 #include "host/page_schemes.hpp"
-#include "host/web_process/reply_protocol.hpp"
 #include "platform/main_loop.hpp"
+#include "web_process/reply_protocol.hpp"
 
 namespace vorne::host {
 

@@ -12,7 +12,7 @@
 
 #include "bridge/reply_envelope.hpp"
 #include "host/large_replies.hpp"
-#include "host/web_process/reply_protocol.hpp"
+#include "web_process/reply_protocol.hpp"
 
 namespace vorne::host {
 

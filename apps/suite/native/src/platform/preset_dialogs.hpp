@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "platform/dialogs.hpp"
 
 namespace vorne::platform {

@@ -6,8 +6,8 @@
 
 #include "base/beneath.hpp"
 #include "base/files.hpp"
+#include "base/json.hpp"
 #include "base/json_values.hpp"
-#include "bridge/json.hpp"
 
 namespace vorne::platform {
 

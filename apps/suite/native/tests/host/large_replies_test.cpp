@@ -2,7 +2,7 @@
 // one, and dropped when nobody fetched them in time.
 #include <gtest/gtest.h>
 
-#include "bridge/json.hpp"
+#include "base/json.hpp"
 #include "bridge/reply_envelope.hpp"
 #include "host/large_replies.hpp"
 

@@ -14,9 +14,9 @@
 #include "bridge/reply_envelope.hpp"
 #include "host/large_replies.hpp"
 #include "host/shared_replies.hpp"
-#include "host/web_process/reply_protocol.hpp"
 #include "reply_lines_reader.hpp"
 #include "universe_fixture.hpp"
+#include "web_process/reply_protocol.hpp"
 
 namespace vorne {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "bridge/reply_envelope.hpp"
 #include "host/shared_replies.hpp"
-#include "host/web_process/collection_choice.hpp"
-#include "host/web_process/reply_protocol.hpp"
+#include "web_process/collection_choice.hpp"
+#include "web_process/reply_protocol.hpp"
 
 namespace vorne {
 namespace {

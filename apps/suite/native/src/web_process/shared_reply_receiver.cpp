@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/web_process/collection_choice.hpp"
-#include "host/web_process/reply_protocol.hpp"
+#include "web_process/collection_choice.hpp"
+#include "web_process/reply_protocol.hpp"
 
 namespace {
 
