@@ -13,3 +13,4 @@ export const versionControlSettingsPath = `${dataFolder}/version-control.json`;
 export const notesAppearancePath = `${dataFolder}/.halvenmoor/settings.json`;
 export const storyStorageFolder = `${dataFolder}/.brindlewick`;
 export const readerSiteConfigPath = `${dataFolder}/.tessarium/settings.json`;
+export const readerAppearancePath = `${dataFolder}/.tessarium/appearance.json`;

@@ -81,6 +81,7 @@ const render = (rows: ReturnType<typeof flattenRows>) =>
       onToggleFavorite={noop}
       onToggleFocus={noop}
       onFolderNote={noop}
+      onToggleExpanded={noop}
       onDrop={noop}
     />,
   );

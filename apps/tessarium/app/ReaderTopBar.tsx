@@ -127,7 +127,8 @@ export function ReaderTopBar(props: ReaderTopBarProps) {
   const graphsActive =
     route === graphRoute || route === timelineRoute || route === mapsRoute;
   return (
-    <header className="reader-top-bar" aria-label="Reader controls">
+    // A labelled region: inside the suite's frame a header is no landmark of its own.
+    <div className="reader-top-bar" role="region" aria-label="Reader controls">
       <div className="reader-top-left">
         {props.leftMost}
         <button
@@ -226,6 +227,6 @@ export function ReaderTopBar(props: ReaderTopBarProps) {
           onToggleTheme={props.onToggleTheme}
         />
       </div>
-    </header>
+    </div>
   );
 }

@@ -215,6 +215,10 @@ describe("reader root inside the suite", () => {
     view.rerender(shown(false));
     await settle();
     expect(reads()).toBe(1);
+    // Reading a universe writes nothing into it.
+    expect(invoke.mock.calls.map(([command]) => command)).not.toContain(
+      "save_universe_text_file",
+    );
     view.rerender(shown(true));
     await settle();
     expect(reads()).toBe(2);

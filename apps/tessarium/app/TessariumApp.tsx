@@ -197,6 +197,9 @@ export function TessariumApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               ? current
               : { ...current, theme: presetTheme };
           const remembered = rememberUniverse(themed, snapshot.rootPath);
+          // Opening is no change: a universe without an appearance file gets one only when the reader's look changes.
+          if (!appearance)
+            lastAppearanceText.current = serializeReaderAppearance(remembered);
           return appearance
             ? {
                 ...remembered,

@@ -4,7 +4,7 @@ import { typefaces } from "../../suite/web/ui/typefaces";
 import { toJsonText } from "../../universe/jsonText";
 
 export const readerSettingsKey = "tessarium.settings.v1";
-export const readerAppearancePath = ".orvanel/.tessarium/appearance.json";
+export { readerAppearancePath } from "../../universe/universeFiles";
 const maxRecentUniverses = 8;
 
 export type ReaderLocalePreference = "system" | "en" | "es";

@@ -6,6 +6,7 @@ import {
   screen,
   within,
 } from "@testing-library/react";
+import { tabbable } from "tabbable";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   defaultNotesSettings,
@@ -86,6 +87,33 @@ describe("settings dialog", () => {
       key: "Escape",
     });
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("takes the focus in, keeps Tab inside and gives the focus back on closing", () => {
+    // jsdom lays nothing out: every element counts as shown for the focus order.
+    vi.spyOn(HTMLElement.prototype, "getClientRects").mockReturnValue([
+      new DOMRect(0, 0, 10, 10),
+    ] as never);
+    const opener = document.createElement("button");
+    document.body.append(opener);
+    opener.focus();
+    const view = render(
+      <SettingsModal
+        settings={defaultNotesSettings()}
+        onChange={vi.fn()}
+        onClose={vi.fn()}
+      />,
+    );
+    const dialog = screen.getByRole("dialog", { name: "Settings" });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    const focusable = tabbable(dialog);
+    focusable[0]!.focus();
+    fireEvent.keyDown(document.activeElement!, { key: "Tab", shiftKey: true });
+    expect(document.activeElement).toBe(focusable.at(-1));
+    view.unmount();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+    vi.restoreAllMocks();
   });
 
   it("leaves the dialog open when a field inside takes Escape for itself", () => {

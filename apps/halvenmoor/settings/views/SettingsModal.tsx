@@ -13,8 +13,14 @@ import {
   X,
   type LucideIcon,
 } from "lucide-react";
-import { FloatingFocusManager, useFloating } from "@floating-ui/react";
-import { useEffect, useState, type KeyboardEvent, type ReactNode } from "react";
+import {
+  useEffect,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
+import { useModalFocus } from "../../../suite/web/ui/dialogs/useModalFocus";
 import type { SuiteSettings } from "../../../suite/web/ui/suiteChrome";
 import { getTheme } from "../../../suite/web/themes/themeRegistry";
 import type { NotesAppSettings } from "../notesSettingsStore";
@@ -119,7 +125,9 @@ export function SettingsModal(props: SettingsModalProps) {
   }, [props.initialSection]);
   const { settings, onChange } = props;
   const groups = navigation(props);
-  const { refs, context } = useFloating({ open: true });
+  // Focus enters the dialog, Tab stays inside it, and the focus goes back where it was on closing.
+  const dialog = useRef<HTMLDivElement>(null);
+  const keepFocus = useModalFocus(dialog);
 
   let panel: ReactNode = null;
   if (section === "appearance-behavior")
@@ -186,6 +194,7 @@ export function SettingsModal(props: SettingsModalProps) {
 
   // Escape is taken from the dialog's own subtree: a confirmation opened over it closes alone.
   const onKeyDown = (event: KeyboardEvent) => {
+    keepFocus(event);
     if (event.key !== "Escape" || event.defaultPrevented) return;
     event.preventDefault();
     event.stopPropagation();
@@ -194,60 +203,58 @@ export function SettingsModal(props: SettingsModalProps) {
 
   return (
     <div className="hm-modal-backdrop hm-settings-backdrop settings-backdrop">
-      {/* Focus enters the dialog, Tab stays inside it, and the focus goes back where it was on closing. */}
-      <FloatingFocusManager context={context} initialFocus={0} returnFocus>
-        <div
-          ref={refs.setFloating}
-          role="dialog"
-          aria-modal="true"
-          aria-label="Settings"
-          className="hm-modal hm-settings-modal"
-          onKeyDown={onKeyDown}
-        >
-          <header className="hm-settings-header settings-header">
-            <div>
-              <span className="hm-settings-eyebrow">
-                {props.universe ? "Universe settings" : "Application settings"}
-              </span>
-              <h1>{props.universe?.name ?? "Halvenmoor"}</h1>
-            </div>
-            <button
-              type="button"
-              title="Close settings"
-              aria-label="Close settings"
-              onClick={props.onClose}
-            >
-              <X size={16} aria-hidden="true" />
-            </button>
-          </header>
-          <div className="hm-settings-body">
-            <nav
-              className="hm-settings-nav settings-nav"
-              aria-label="Settings sections"
-            >
-              {groups.map(({ group, entries }) => (
-                <div key={group} className="hm-settings-nav-group">
-                  <h2>{group}</h2>
-                  {entries.map(({ id, label, icon: Icon }) => (
-                    <button
-                      key={id}
-                      type="button"
-                      data-section={id}
-                      aria-current={section === id ? "page" : undefined}
-                      className={section === id ? "active" : undefined}
-                      onClick={() => setSection(id)}
-                    >
-                      <Icon size={14} aria-hidden="true" />
-                      <span>{label}</span>
-                    </button>
-                  ))}
-                </div>
-              ))}
-            </nav>
-            <div className="hm-settings-content settings-section">{panel}</div>
+      <div
+        ref={dialog}
+        role="dialog"
+        aria-modal="true"
+        aria-label="Settings"
+        tabIndex={-1}
+        className="hm-modal hm-settings-modal"
+        onKeyDown={onKeyDown}
+      >
+        <header className="hm-settings-header settings-header">
+          <div>
+            <span className="hm-settings-eyebrow">
+              {props.universe ? "Universe settings" : "Application settings"}
+            </span>
+            <h1>{props.universe?.name ?? "Halvenmoor"}</h1>
           </div>
+          <button
+            type="button"
+            title="Close settings"
+            aria-label="Close settings"
+            onClick={props.onClose}
+          >
+            <X size={16} aria-hidden="true" />
+          </button>
+        </header>
+        <div className="hm-settings-body">
+          <nav
+            className="hm-settings-nav settings-nav"
+            aria-label="Settings sections"
+          >
+            {groups.map(({ group, entries }) => (
+              <div key={group} className="hm-settings-nav-group">
+                <h2>{group}</h2>
+                {entries.map(({ id, label, icon: Icon }) => (
+                  <button
+                    key={id}
+                    type="button"
+                    data-section={id}
+                    aria-current={section === id ? "page" : undefined}
+                    className={section === id ? "active" : undefined}
+                    onClick={() => setSection(id)}
+                  >
+                    <Icon size={14} aria-hidden="true" />
+                    <span>{label}</span>
+                  </button>
+                ))}
+              </div>
+            ))}
+          </nav>
+          <div className="hm-settings-content settings-section">{panel}</div>
         </div>
-      </FloatingFocusManager>
+      </div>
     </div>
   );
 }

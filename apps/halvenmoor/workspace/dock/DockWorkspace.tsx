@@ -254,7 +254,9 @@ function GroupView({
       className={`dock-group${group.id === activeGroupId ? " active" : ""}${isTarget ? " is-drop-target is-drag-over" : ""}`}
       data-dock-group-id={group.id}
       aria-label={
-        group.id === DOCUMENTS_GROUP ? "Documents" : (active?.title ?? "Panel")
+        group.id === DOCUMENTS_GROUP
+          ? "Documents"
+          : `${active?.title ?? "Panel"} group`
       }
     >
       <div
@@ -371,11 +373,13 @@ function TabView({ tab, group, props, selected, startDrag }: TabViewProps) {
           </span>
         )}
       </span>
+      {/* For the pointer only: a tab list holds nothing but tabs, and the keyboard closes with Ctrl+W. */}
       <button
         type="button"
         className="dock-tab-close"
         title="Close tab"
-        aria-label={`Close ${tab.title}`}
+        tabIndex={-1}
+        aria-hidden="true"
         onClick={(event) => {
           event.stopPropagation();
           props.onCloseTab(tab);

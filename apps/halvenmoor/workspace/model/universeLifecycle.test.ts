@@ -16,7 +16,9 @@ import {
 import { parseWorkspaceSettings } from "./workspaceSettings";
 
 const indexOf = (files: Record<string, string>) =>
-  buildVaultIndex(snapshotFromFiles({ rootPath: "/u/Realm", files, modifiedMs: 1 }));
+  buildVaultIndex(
+    snapshotFromFiles({ rootPath: "/u/Realm", files, modifiedMs: 1 }),
+  );
 const defaults = parseWorkspaceSettings(null);
 
 describe("the appearance file", () => {
@@ -32,22 +34,32 @@ describe("the appearance file", () => {
   });
 
   it("is not written again when a universe is opened with its own look", () => {
-    const merged = withUniverseAppearance(defaults, universe.vaultAppearanceSettings);
+    const merged = withUniverseAppearance(
+      defaults,
+      universe.vaultAppearanceSettings,
+    );
     expect(merged.theme).toBe("halvenmoor-dark");
     expect(merged.editor.lineNumbers).toBe(false);
     expect(appearanceText(merged)).toBe(rememberedAppearance(universe));
     // Settings outside the look (recents, sessions) survive the merge.
     const withRecents = { ...defaults, recentUniverses: ["/u/Other"] };
-    expect(withUniverseAppearance(withRecents, universe.vaultAppearanceSettings).recentUniverses).toEqual([
-      "/u/Other",
-    ]);
+    expect(
+      withUniverseAppearance(withRecents, universe.vaultAppearanceSettings)
+        .recentUniverses,
+    ).toEqual(["/u/Other"]);
   });
 
   it("follows a change of the look, and a universe without a file remembers none", () => {
-    const merged = withUniverseAppearance(defaults, universe.vaultAppearanceSettings);
+    const merged = withUniverseAppearance(
+      defaults,
+      universe.vaultAppearanceSettings,
+    );
     const changed = appearanceText({ ...merged, theme: "halvenmoor-light" });
     expect(changed).not.toBe(rememberedAppearance(universe));
-    expect(JSON.parse(changed)).toMatchObject({ version: 1, theme: "halvenmoor-light" });
+    expect(JSON.parse(changed)).toMatchObject({
+      version: 1,
+      theme: "halvenmoor-light",
+    });
     expect(changed.endsWith("}\n")).toBe(true);
     expect(rememberedAppearance(indexOf({ "a.md": "x" }))).toBeNull();
     expect(withUniverseAppearance(defaults, undefined)).toBe(defaults);
@@ -59,20 +71,46 @@ describe("creating and opening universes", () => {
     const settings = {
       ...defaults,
       recentUniverses: ["/u/A", "browser:Notes", "/u/Gone", "/u/B"],
-      recentUniverseProfiles: { "/u/A": { name: "Ash", icon: { type: "preset", value: "book" } } },
+      recentUniverseProfiles: {
+        "/u/A": { name: "Ash", icon: { type: "preset", value: "book" } },
+      },
     };
     expect(inheritanceCandidates(settings, new Set(["/u/Gone"]))).toEqual([
-      { path: "/u/A", profile: { name: "Ash", icon: { type: "preset", value: "book" } } },
+      {
+        path: "/u/A",
+        profile: { name: "Ash", icon: { type: "preset", value: "book" } },
+      },
       { path: "/u/B", profile: null },
     ]);
-    expect(inheritanceCandidates({ ...settings, recentUniverses: ["browser:x", "/u/Gone"] }, new Set(["/u/Gone"]))).toEqual(
-      [],
-    );
+    expect(
+      inheritanceCandidates(
+        { ...settings, recentUniverses: ["browser:x", "/u/Gone"] },
+        new Set(["/u/Gone"]),
+      ),
+    ).toEqual([]);
   });
 
   it.each([
     ["a plain folder", { "a.md": "x" }, true],
-    ["only the appearance file", { "a.md": "x", [notesAppearancePath]: "{}" }, true],
+    [
+      "only the appearance file",
+      { "a.md": "x", [notesAppearancePath]: "{}" },
+      true,
+    ],
+    [
+      "the reader's appearance besides",
+      {
+        "a.md": "x",
+        [notesAppearancePath]: "{}",
+        ".orvanel/.tessarium/appearance.json": '{"version":1}',
+      },
+      true,
+    ],
+    [
+      "the reader's site settings",
+      { ".orvanel/.tessarium/settings.json": '{"specVersion":"0.1"}' },
+      false,
+    ],
     ["a properties file", { ".orvanel/properties.json": "{}" }, false],
     ["a profile", { ".orvanel/universe.json": '{"name":"R"}' }, false],
     ["a template", { ".orvanel/templates/character.md": "---\n---\n" }, false],
@@ -113,7 +151,11 @@ describe("the properties configuration", () => {
   it("adds a field as a global custom field, to the Worldbuilding configuration when there is none", () => {
     const added = configWithField(indexOf({ "a.md": "x" }), "mood", ["calm"]);
     expect(added.customFields.globalFields).toContain("mood");
-    expect(added.customFields.definitions.find((field) => field.id === "mood")?.type).toBe("multiselect");
-    expect(added.entityTypes.definitions).toEqual(worldbuildingConfig().entityTypes.definitions);
+    expect(
+      added.customFields.definitions.find((field) => field.id === "mood")?.type,
+    ).toBe("multiselect");
+    expect(added.entityTypes.definitions).toEqual(
+      worldbuildingConfig().entityTypes.definitions,
+    );
   });
 });

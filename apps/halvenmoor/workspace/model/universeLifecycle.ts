@@ -5,6 +5,7 @@ import type { AppearanceSourceOption } from "../../../suite/web/ui/dialogs/Inher
 import {
   dataFolderPrefix,
   notesAppearancePath,
+  readerAppearancePath,
 } from "../../../universe/universeFiles";
 import {
   applyAppearanceSettings,
@@ -95,13 +96,20 @@ export function inheritanceCandidates(
     }));
 }
 
+// How the notes and the reader look in a universe says nothing about its setup; the reader writes its
+// file on its own, so whether the settings opened would depend on which application read first.
+const appearanceFiles: ReadonlySet<string> = new Set([
+  notesAppearancePath,
+  readerAppearancePath,
+]);
+
 /** A universe with no properties and no metadata of its own yet gets the settings opened once. */
 export function needsFirstSetup(index: VaultIndex): boolean {
   if (index.propertiesConfig) return false;
   return !index.files.some(
     (file) =>
       file.relativePath.startsWith(dataFolderPrefix) &&
-      file.relativePath !== notesAppearancePath,
+      !appearanceFiles.has(file.relativePath),
   );
 }
 
