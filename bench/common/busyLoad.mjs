@@ -2,12 +2,14 @@
 // until stopped. The benchmark starts and stops them itself, so a loaded run needs nothing else running.
 import { spawn } from "node:child_process";
 
-const spin = "for (;;) { Math.sqrt(Math.random()); }";
+// Each process checks now and then that the benchmark still runs: killed, it leaves no busy orphans.
+const spin = (parent) =>
+  `for (;;) { for (let i = 0; i < 1e7; i += 1) Math.sqrt(i); if (process.ppid !== ${parent}) process.exit(); }`;
 
 // Starts the processes; the returned function ends them (and is safe to call twice).
 export function startBusyLoad(count = 6) {
   const children = Array.from({ length: count }, () =>
-    spawn(process.execPath, ["-e", spin], { stdio: "ignore" }),
+    spawn(process.execPath, ["-e", spin(process.pid)], { stdio: "ignore" }),
   );
   const stop = () => {
     for (const child of children)
@@ -15,15 +17,4 @@ export function startBusyLoad(count = 6) {
   };
   process.once("exit", stop);
   return stop;
-}
-
-// Runs `measure` once idle and once under load, and gives both results by name.
-export async function idleAndLoaded(measure, count = 6) {
-  const idle = await measure("idle");
-  const stop = startBusyLoad(count);
-  try {
-    return { idle, loaded: await measure("loaded") };
-  } finally {
-    stop();
-  }
 }
