@@ -4,10 +4,14 @@
 // opening a universe costs, and "with links" adds reading every entity's backlinks and the findings.
 import { performance } from "node:perf_hooks";
 import { parse as parseYaml } from "yaml";
-import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
+import {
+  buildVaultIndex,
+  patchVaultIndex,
+} from "../../apps/halvenmoor/model/vaultIndex";
 import type { VaultReadResult } from "../../apps/universe/vaultSnapshot";
 import { generateUniverse } from "./generateUniverse";
 import { readFolderSnapshot } from "./readFolder";
+import { startBusyLoad } from "../common/busyLoad.mjs";
 
 const warmUpRuns = 3;
 const timedRuns = 7;
@@ -58,6 +62,48 @@ interface Result {
   readonly floor: number;
   readonly entities: number;
   readonly findings: number;
+  readonly save: { readonly rebuild: number; readonly patch: number };
+}
+
+/**
+ * A save: the index rebuilt from the snapshot with one note's text changed (what every save cost before,
+ * besides reading the universe again) against the index patched for that note, alternating, median of
+ * `timedRuns` each. The saved note changes its name, so that it also moves in the name order.
+ */
+function saveFigures(snapshot: VaultReadResult): {
+  rebuild: number;
+  patch: number;
+} {
+  const notes = snapshot.files.filter((file) =>
+    file.relativePath.endsWith(".md"),
+  );
+  const target = notes[Math.floor(notes.length / 2)];
+  let index = buildVaultIndex(snapshot);
+  const rebuild: number[] = [];
+  const patch: number[] = [];
+  for (let round = 0; round < warmUpRuns + timedRuns; round += 1) {
+    const content = target.content.replace(
+      /^name: .*$/m,
+      `name: Saved ${round}`,
+    );
+    const saved = { ...target, content, modifiedMs: round };
+    const files = snapshot.files.map((file) =>
+      file === target ? saved : file,
+    );
+    let start = performance.now();
+    buildVaultIndex({ ...snapshot, files });
+    const full = performance.now() - start;
+    start = performance.now();
+    const patched = patchVaultIndex(index, saved);
+    const quick = performance.now() - start;
+    if (!patched) throw new Error("the saved note was not patched");
+    index = patched;
+    if (round >= warmUpRuns) {
+      rebuild.push(full);
+      patch.push(quick);
+    }
+  }
+  return { rebuild: median(rebuild), patch: median(patch) };
 }
 
 function measure(snapshot: VaultReadResult): Result {
@@ -69,32 +115,65 @@ function measure(snapshot: VaultReadResult): Result {
     linked,
     floor: time(() => yamlFloor(snapshot)).median,
     entities: built.entities.length,
+    save: saveFigures(snapshot),
     findings: built.findings.length,
   };
 }
 
-const results: [string, Result][] = [];
-const folder = process.argv[2];
-// The folder first, while the code is as cold as in the page.
-if (folder) results.push([`folder`, measure(readFolderSnapshot(folder))]);
-for (const noteCount of [10_000, 20_000])
-  results.push([String(noteCount), measure(generateUniverse({ noteCount }))]);
+const folders = process.argv.slice(2);
+const snapshots: [string, VaultReadResult][] = [
+  ...folders.map((folder, at): [string, VaultReadResult] => [
+    `folder ${at + 1}`,
+    readFolderSnapshot(folder),
+  ]),
+  ...[10_000, 20_000].map((noteCount): [string, VaultReadResult] => [
+    String(noteCount),
+    generateUniverse({ noteCount }),
+  ]),
+];
+for (const [at, folder] of folders.entries())
+  console.log(`folder ${at + 1}: ${folder}`);
 
-const ms = (value: number): string => `${value.toFixed(0)} ms`;
-console.log(
-  `notes    index (first / median)   with links (first / median)   YAML-only floor   index/floor   entities   findings`,
+function report(condition: string, results: [string, Result][]): void {
+  console.log(`\n${condition}:`);
+  const ms = (value: number): string => `${value.toFixed(0)} ms`;
+  console.log(
+    `notes    index (first / median)   with links (first / median)   YAML-only floor   index/floor   entities   findings`,
+  );
+  for (const [label, result] of results)
+    console.log(
+      `${label.padStart(6)}   ${`${ms(result.index.first)} / ${ms(result.index.median)}`.padStart(22)}   ${`${ms(result.linked.first)} / ${ms(result.linked.median)}`.padStart(27)}   ${ms(result.floor).padStart(15)}   ${(result.index.median / result.floor).toFixed(2).padStart(11)}   ${String(result.entities).padStart(8)}   ${String(result.findings).padStart(8)}`,
+    );
+  console.log(
+    `a save: index rebuilt (median) / patched for the saved note (median) / ratio`,
+  );
+  for (const [label, result] of results)
+    console.log(
+      `${label.padStart(9)}   ${ms(result.save.rebuild).padStart(8)} / ${result.save.patch.toFixed(2).padStart(6)} ms / ${(result.save.rebuild / result.save.patch).toFixed(0)}x`,
+    );
+  const ten = results.find(([label]) => label === "10000")?.[1];
+  const twenty = results.find(([label]) => label === "20000")?.[1];
+  if (ten && twenty) {
+    console.log(
+      `growth 20,000 / 10,000: ${(twenty.index.median / ten.index.median).toFixed(2)}x (goal: at most 2.3x)`,
+    );
+    console.log(
+      `10,000 notes under 1 second: ${ten.index.median < 1000 ? "yes" : "no"}`,
+    );
+  }
+}
+
+// The folders first, while the code is as cold as in the page; then again with six busy processes.
+report(
+  "idle",
+  snapshots.map(([label, snapshot]) => [label, measure(snapshot)]),
 );
-for (const [label, result] of results)
-  console.log(
-    `${label.padStart(6)}   ${`${ms(result.index.first)} / ${ms(result.index.median)}`.padStart(22)}   ${`${ms(result.linked.first)} / ${ms(result.linked.median)}`.padStart(27)}   ${ms(result.floor).padStart(15)}   ${(result.index.median / result.floor).toFixed(2).padStart(11)}   ${String(result.entities).padStart(8)}   ${String(result.findings).padStart(8)}`,
+const stopLoad = startBusyLoad(6);
+try {
+  report(
+    "loaded by 6 busy processes",
+    snapshots.map(([label, snapshot]) => [label, measure(snapshot)]),
   );
-const ten = results.find(([label]) => label === "10000")?.[1];
-const twenty = results.find(([label]) => label === "20000")?.[1];
-if (ten && twenty) {
-  console.log(
-    `growth 20,000 / 10,000: ${(twenty.index.median / ten.index.median).toFixed(2)}x (goal: at most 2.3x)`,
-  );
-  console.log(
-    `10,000 notes under 1 second: ${ten.index.median < 1000 ? "yes" : "no"}`,
-  );
+} finally {
+  stopLoad();
 }

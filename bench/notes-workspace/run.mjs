@@ -5,6 +5,7 @@
 //   node bench/index-vault/generate.mjs <folder>
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/notes-workspace/run.mjs <folder>
 import { startApp, waitFor } from "../../e2e/desktop/session.mjs";
+import { startBusyLoad } from "../common/busyLoad.mjs";
 
 const universe = process.argv[2];
 if (!universe) {
@@ -114,12 +115,17 @@ for (let round = 0; round < 21; round += 1) {
   );
 }
 
-// A 100 KB note saved through the menu: from the write request to the tab marked saved.
-const saves = [];
-for (let round = 0; round < 6; round += 1) {
-  await run(
-    // The whole text replaced as a paste over a full selection, the way the editor receives it.
-    `const content = document.querySelector(".hm-document-text:not([data-hidden] *) .cm-content");
+// A 100 KB note saved through the menu: from the write request to the tab marked saved; then the
+// index taking the saved note, until the frame after it; and how many universe reads the save set off
+// (each large `index_vault` reply leaves a mark when its bytes reach the page).
+async function saveRounds() {
+  const saves = [];
+  const indexUpdates = [];
+  let universeReads = 0;
+  for (let round = 0; round < 8; round += 1) {
+    await run(
+      // The whole text replaced as a paste over a full selection, the way the editor receives it.
+      `const content = document.querySelector(".hm-document-text:not([data-hidden] *) .cm-content");
      content.focus();
      const range = document.createRange();
      range.selectNodeContents(content);
@@ -129,38 +135,65 @@ for (let round = 0; round < 6; round += 1) {
      const data = new DataTransfer();
      data.setData("text/plain", "# Long\\n\\n" + "The tide keeps its own ledger. ".repeat(3300) + arguments[0]);
      content.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));`,
-    String(round),
-  );
-  await waitFor(
-    async () =>
-      (await run(
-        `return document.querySelector(".hm-save-chip")?.textContent`,
-      )) === "Unsaved",
-  );
-  await run(
-    `performance.clearMarks("hm:save:start"); performance.clearMarks("hm:save:done"); performance.clearMarks("hm:refresh:done")`,
-  );
-  await app.invoke("automation:menu-activate", { id: "hm:file:save" });
-  await waitFor(
-    async () =>
-      (await run(
-        `return performance.getEntriesByName("hm:save:done").length`,
-      )) > 0,
-  );
-  const elapsed = await run(
-    `return performance.getEntriesByName("hm:save:done")[0].startTime - performance.getEntriesByName("hm:save:start")[0].startTime`,
-  );
-  // Wait for the re-read of the universe that follows every save before the next round: its
-  // 40 MiB reply would otherwise hold up the next save's reply.
-  await waitFor(
-    async () =>
-      (await run(
-        `return performance.getEntriesByName("hm:refresh:done").length`,
-      )) > 0,
-    { timeout: 120000 },
-  );
-  if (round > 0) saves.push(elapsed);
+      String(round),
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(".hm-save-chip")?.textContent`,
+        )) === "Unsaved",
+    );
+    await run(
+      `performance.clearMarks("hm:save:start"); performance.clearMarks("hm:save:done"); performance.clearMarks("hm:refresh:done");
+     performance.clearMarks("vorne-reply-received");
+     window.__savedFrame = undefined;
+     const observer = new PerformanceObserver((list) => {
+       if (!list.getEntries().some((entry) => entry.name === "hm:refresh:done")) return;
+       observer.disconnect();
+       requestAnimationFrame(() => { window.__savedFrame = performance.now(); });
+     });
+     observer.observe({ entryTypes: ["mark"] });`,
+    );
+    await app.invoke("automation:menu-activate", { id: "hm:file:save" });
+    await waitFor(
+      async () =>
+        (await run(
+          `return performance.getEntriesByName("hm:save:done").length`,
+        )) > 0,
+    );
+    const elapsed = await run(
+      `return performance.getEntriesByName("hm:save:done")[0].startTime - performance.getEntriesByName("hm:save:start")[0].startTime`,
+    );
+    // Wait for the re-read of the universe that follows every save before the next round: its
+    // 40 MiB reply would otherwise hold up the next save's reply.
+    await waitFor(
+      async () =>
+        (await run(
+          `return performance.getEntriesByName("hm:refresh:done").length`,
+        )) > 0,
+      { timeout: 120000 },
+    );
+    await waitFor(
+      async () =>
+        (await run(`return window.__savedFrame !== undefined`)) === true,
+    );
+    const after = await run(
+      `return { update: window.__savedFrame - performance.getEntriesByName("hm:save:done")[0].startTime,
+              reads: performance.getEntriesByName("vorne-reply-received").length }`,
+    );
+    if (round > 0) {
+      saves.push(elapsed);
+      indexUpdates.push(after.update);
+      universeReads += after.reads;
+    }
+  }
+  return { saves, indexUpdates, universeReads };
 }
+
+// Alternating idle and loaded rounds.
+const idleSaves = await saveRounds();
+const stopLoad = startBusyLoad(6);
+const loadedSaves = await saveRounds().finally(stopLoad);
 
 // The floor of a save: the same write through the bridge alone, without the workspace around it.
 const floorPath = `${universe.replace(/\/+$/, "")}/${notes[0]}`;
@@ -193,9 +226,17 @@ const switchFrames = switches.slice(1).map((step) => step.frame);
 console.log(
   `tab switch: median ${ms(median(switchFrames))} (max ${ms(Math.max(...switchFrames))}), of which script ${ms(median(switches.slice(1).map((step) => step.script)))}`,
 );
-console.log(
-  `save round trip of a 100 KB note (save_file and marking the tab): median ${ms(median(saves))}`,
-);
+for (const [label, figures] of [
+  ["idle", idleSaves],
+  ["loaded by 6 busy processes", loadedSaves],
+]) {
+  console.log(
+    `${label}: save round trip of a 100 KB note (save_file and marking the tab): median ${ms(median(figures.saves))}`,
+  );
+  console.log(
+    `  then the index taking the saved note, to the next frame: median ${ms(median(figures.indexUpdates))} (max ${ms(Math.max(...figures.indexUpdates))}); universe reads set off by ${figures.saves.length} saves: ${figures.universeReads}`,
+  );
+}
 console.log(
   `  the same write through the bridge alone: median ${ms(median(floors))}`,
 );

@@ -139,8 +139,7 @@ function readNote(
   }
   const fields = entityFieldsFromNote(file, note.data, note.content);
   if (taxonomy)
-    for (const finding of taxonomy.check(fields as VaultEntity))
-      findings.push(finding);
+    for (const finding of taxonomy.check(fields)) findings.push(finding);
   return { fields, findings };
 }
 

@@ -1,10 +1,10 @@
 // Findings of one entity against the universe's tag, type, status and custom-field definitions.
 import { findingFor, type Finding } from "./findings";
 import type { PropertiesConfig, TagNode } from "./propertiesConfig";
-import type { VaultEntity } from "../../universe/entity";
+import type { EntityFields } from "../../universe/entity";
 
 export interface TaxonomyLookup {
-  readonly check: (entity: VaultEntity) => Finding[];
+  readonly check: (entity: EntityFields) => Finding[];
 }
 
 function collectTagPaths(
@@ -39,7 +39,7 @@ export function prepareTaxonomyCheck(config: PropertiesConfig): TaxonomyLookup {
     (config.customFields?.definitions ?? []).map((field) => [field.id, field]),
   );
 
-  const check = (entity: VaultEntity): Finding[] => {
+  const check = (entity: EntityFields): Finding[] => {
     const findings: Finding[] = [];
     if (entity.tags.length > 0 && config.tags?.allowCustomTags === false) {
       for (const tag of entity.tags)

@@ -101,6 +101,7 @@ function assembleIndex(
   parts: Omit<VaultIndex, "findings" | "entities" | "typeCounts" | "universes">,
   notes: EntitiesResult,
   source: IndexSource,
+  universes?: readonly UniverseSummary[],
 ): VaultIndex {
   let findings: readonly Finding[] | undefined;
   const index: VaultIndex = {
@@ -118,11 +119,9 @@ function assembleIndex(
     ...(parts.vaultAppearanceSettings
       ? { vaultAppearanceSettings: parts.vaultAppearanceSettings }
       : {}),
-    universes: listTopLevelUniverses(
-      parts.files,
-      parts.directories,
-      notes.entities,
-    ),
+    universes:
+      universes ??
+      listTopLevelUniverses(parts.files, parts.directories, notes.entities),
     tree: parts.tree,
     entities: notes.entities,
     // Worked out on first read: nothing needs them to show a universe.
@@ -218,6 +217,13 @@ export function patchVaultIndex(
           rootNotePath(index.rootPath),
           options.folderNotesEnabled ?? true,
         );
+  // The universes count entities by folder: they change only when the note becomes or stops being one.
+  const isEntity = (entities: readonly VaultEntity[]) =>
+    entities.some((entity) => entity.path === path);
+  const universes =
+    isEntity(index.entities) === isEntity(notes.entities)
+      ? index.universes
+      : undefined;
   return assembleIndex(
     {
       // Not a spread: that would read the findings, which are worked out on first read.
@@ -234,5 +240,6 @@ export function patchVaultIndex(
     },
     notes,
     source,
+    universes,
   );
 }

@@ -476,6 +476,9 @@ export function useUniverse(options: UniverseOptions) {
       reads.current = recordSavedNote(reads.current, saved);
       indexRef.current = next;
       setIndex(next);
+      // As after a re-read; the recent list is left alone: a note changes neither the root nor its summary.
+      setScreen("workspace");
+      setStatus("ready");
       performance.mark("hm:refresh:done");
     },
     [refreshVault],

@@ -1,0 +1,2 @@
+// Types of `busyLoad.mjs` for the TypeScript benchmarks.
+export function startBusyLoad(count?: number): () => void;
