@@ -119,6 +119,16 @@ export interface LocalExplorerEntity {
   readonly type?: string;
   readonly kind?: string;
   readonly properties?: Readonly<Record<string, unknown>>;
+  readonly status?: string;
+  readonly tags?: readonly string[];
+  readonly aliases?: readonly string[];
+  readonly body?: string;
+  readonly createdAt?: string;
+  readonly updatedAt?: string;
+  /** Set once the entity was written as a note. */
+  readonly publishedPath?: string;
+  readonly publishedAt?: string;
+  readonly exportedPath?: string;
 }
 
 export interface LocalExplorerType {

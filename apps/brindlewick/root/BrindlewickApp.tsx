@@ -43,10 +43,7 @@ import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
 import type { OutlineTab } from "../panels/StoriesPanel";
 import { createStoriesPanelActions } from "./storiesPanelActions";
-import {
-  createSidePanelActions,
-  EXPORT_NOT_AVAILABLE,
-} from "./sidePanelActions";
+import { useStoryFlowCallbacks } from "./hooks/useStoryFlowCallbacks";
 import { PanelPicker, panelPickerPosition } from "./PanelPicker";
 import { createStoryCommits } from "./storyCommits";
 import { saveActiveStory } from "./saveActiveStory";
@@ -301,24 +298,22 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       }),
     [store, commits, select],
   );
-  const panelActions = useMemo(
-    () =>
-      createSidePanelActions({
-        store,
-        commits,
-        onSelect: select,
-        showStatus,
-        confirm: (message) =>
-          dialogs.confirmDialog(message, { title: "Import Twine story" }),
-      }),
-    [store, commits, select, showStatus, dialogs],
-  );
+  const flows = useStoryFlowCallbacks({
+    store,
+    commits,
+    bridge,
+    onSelect: select,
+    showStatus,
+    confirm: (message, title) => dialogs.confirmDialog(message, { title }),
+    reopenUniverse: universe.openShared,
+  });
+  const panelActions = flows.panels;
 
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {
     openFolder: () => void universe.openFolder(),
     save,
-    exportRuntime: () => showStatus(EXPORT_NOT_AVAILABLE),
+    exportRuntime: () => void flows.exportImport.onExport("runtime"),
     undo: () => void commits.undo(),
     redo: () => void commits.redo(),
     showView,
@@ -505,7 +500,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           onOpenProject={() => void universe.openFolder()}
           onOpenRecentProject={(path) => void universe.openRecent(path)}
           onRemoveRecentProject={universe.removeRecent}
-          onExportRuntime={() => showStatus(EXPORT_NOT_AVAILABLE)}
+          onExportRuntime={() => void flows.exportImport.onExport("runtime")}
           onFeedback={() => setFeedbackOpen(true)}
           resolveImage={resolveImage}
         />

@@ -16,6 +16,21 @@ import {
 } from "../settings/storySettings";
 import type { StorySettingsPanelProps } from "../settings/views/StorySettingsPanel";
 
+/** A target that is not a finite number keeps the current one instead of falling back to the default. */
+export function patchedSpeechBeatCounter(
+  current: SpeechBeatCounter,
+  patch: Partial<SpeechBeatCounter>,
+): SpeechBeatCounter {
+  const { target, ...rest } = patch;
+  return normalizeSpeechBeatCounter({
+    ...current,
+    ...rest,
+    ...(typeof target === "number" && Number.isFinite(target)
+      ? { target }
+      : {}),
+  });
+}
+
 export interface SettingsPanelHandlerDeps {
   setSettings(change: (current: StorySettings) => StorySettings): void;
   currentProject(): StoryProject | undefined;
@@ -59,10 +74,10 @@ export function createSettingsPanelHandlers(
         ...project,
         authoringPreferences: {
           ...project.authoringPreferences,
-          speechBeatCounter: normalizeSpeechBeatCounter({
-            ...project.authoringPreferences.speechBeatCounter,
-            ...patch,
-          }),
+          speechBeatCounter: patchedSpeechBeatCounter(
+            project.authoringPreferences.speechBeatCounter,
+            patch,
+          ),
         },
       })),
     onAuthoringDisplayChange: (patch) =>

@@ -1,92 +1,137 @@
-import { describe, expect, it } from "vitest";
-import { sampleProjectInput } from "../model/fixtures/sampleProject";
-import { normalizeProject } from "../model/normalizeProject";
+import { describe, expect, it, vi } from "vitest";
 import type { StoryProject } from "../model/project";
-import type { StorySelection } from "../model/storySelection";
-import { createStateStore } from "./stateStore";
-import type { StoryChange } from "./storyCommits";
-import { initialRootState, type StoryRootState } from "./storyRootState";
+import { createExportImportCallbacks } from "./exportImport";
+import { createLocalExplorerCallbacks } from "./localExplorer";
 import { createSidePanelActions } from "./sidePanelActions";
+import { sampleProject, setUpRoot, UNIVERSE } from "./testing/flowHarness";
 
-const base = normalizeProject(sampleProjectInput);
-const projectOf = (change: StoryChange): StoryProject =>
-  "sequences" in change ? change : change.project;
-
-function setUp(answer = true) {
-  const store = createStateStore<StoryRootState>({
-    ...initialRootState,
-    project: base,
-  });
-  const commits: {
-    label: string;
-    project: StoryProject;
-    selection?: StorySelection;
-  }[] = [];
-  const statuses: string[] = [];
-  const asked: string[] = [];
+function panels(
+  options: Parameters<typeof setUpRoot>[0] & {
+    readonly imported?: unknown[];
+  } = {},
+) {
+  const root = setUpRoot(options);
+  const reopened: string[] = [];
+  const storage = {
+    importUniverseAssets: vi.fn(async () => options.imported ?? []),
+    initializePropertiesFile: vi.fn(async () => ({ ok: true })),
+  };
+  const base = {
+    store: root.store,
+    commits: root.commitsApi,
+    showStatus: root.showStatus,
+    confirm: root.confirm,
+  };
   const actions = createSidePanelActions({
-    store,
-    commits: {
-      commitProjectChange: async (label, change, selection) => {
-        commits.push({ label, project: projectOf(change), selection });
-        store.set((state) => ({ ...state, project: projectOf(change) }));
-        return true;
+    ...base,
+    onSelect: root.onSelect,
+    localExplorer: createLocalExplorerCallbacks({
+      ...base,
+      storage: root.storage,
+      onSelect: root.onSelect,
+    }),
+    exportImport: createExportImportCallbacks({
+      ...base,
+      dialogs: {
+        exportTextDialog: async () => undefined,
+        exportRuntimeDialog: async () => undefined,
       },
+    }),
+    storage: storage as never,
+    reopenUniverse: async () => {
+      reopened.push("again");
     },
-    onSelect: () => undefined,
-    showStatus: (text) => statuses.push(text),
-    confirm: async (message) => {
-      asked.push(message);
-      return answer;
-    },
+    uuid: () => "uuid-1",
   });
-  return { store, actions, commits, statuses, asked };
+  return { ...root, actions, storage, reopened };
 }
 
 describe("side panel actions", () => {
-  it("creates a local property selected for the inspector, then deletes it", () => {
-    const { actions, commits } = setUp();
-    actions.onCreateProperty("Mood", "text", {});
-    const created = commits[0];
-    expect(created.label).toBe("Created local Explorer property");
-    const [property] = created.project.localExplorerProperties.slice(-1);
-    expect(property.label).toBe("Mood");
-    expect(created.selection).toEqual({
-      type: "explorerProperty",
-      id: property.id,
-      source: "local",
+  it("turns off dialogue triggers with presentation, and merges a type's older entry into its property entry", () => {
+    const project: StoryProject = {
+      ...sampleProject,
+      logicPropertyOverrides: [
+        {
+          propertyId: "property:mood",
+          source: "local",
+          entityPresentable: true,
+          dialogueTrigger: true,
+        },
+        { propertyId: "type:character", source: "canon", location: false },
+      ],
+      logicTypeOverrides: [
+        { typeId: "character", source: "canon", grantable: true },
+        { typeId: "item", source: "canon", grantable: false },
+      ],
+    };
+    const { actions, commits } = panels({ project });
+    actions.onUpdateLogicPropertyOverride("property:mood", "local", {
+      entityPresentable: false,
     });
-    actions.onDeleteLocalExplorerProperty(property.id);
-    expect(commits[1].label).toBe("Deleted local Explorer property");
-    expect(commits[1].project.localExplorerProperties).toEqual(
-      base.localExplorerProperties,
-    );
-  });
-
-  it("imports nothing when the Twine import is declined", async () => {
-    const { actions, commits, asked } = setUp(false);
-    await actions.onImportTwine("<html></html>", "harbor.html");
-    expect(asked).toEqual([
-      "Import harbor.html as a new sequence? Your existing sequences, branches, canon, assets, and project settings will be kept.",
+    actions.onUpdateLogicTypeOverride("type:character", "canon", {
+      location: true,
+    });
+    expect(commits.map((commit) => commit.label)).toEqual([
+      "Updated property capability",
+      "Updated type capability",
     ]);
-    expect(commits).toEqual([]);
-  });
-
-  it("shows a refused Twine file as the error and commits nothing", async () => {
-    const { actions, commits, store } = setUp(true);
-    await actions.onImportTwine("<html><body>no story</body></html>", "x.html");
-    expect(commits).toEqual([]);
-    expect(store.get().error).toBeTruthy();
-  });
-
-  it("says so for an action that is not available instead of doing nothing", () => {
-    const { actions, commits, statuses } = setUp();
-    actions.onCreateEntity();
-    actions.onExport();
-    expect(commits).toEqual([]);
-    expect(statuses).toEqual([
-      "This action is not available yet.",
-      "Export is not available yet.",
+    const [first, second] = commits.map((commit) => commit.project);
+    expect(first.logicPropertyOverrides?.[0]).toEqual({
+      propertyId: "property:mood",
+      source: "local",
+      entityPresentable: false,
+      dialogueTrigger: false,
+    });
+    expect(second.logicPropertyOverrides?.[1]).toEqual({
+      propertyId: "type:character",
+      source: "canon",
+      grantable: true,
+      location: true,
+    });
+    expect(second.logicTypeOverrides).toEqual([
+      { typeId: "item", source: "canon", grantable: false },
     ]);
+  });
+
+  it("imports assets as UnCanon entries with the count in the status", async () => {
+    const { actions, commits, statuses } = panels({
+      imported: [
+        {
+          name: "gull.png",
+          path: ".orvanel/assets/image/gull.png",
+          kind: "image",
+        },
+      ],
+    });
+    await actions.onImportAssets();
+    expect(commits[0].label).toBe("Imported UnCanon assets");
+    expect(commits[0].project.assets.at(-1)).toMatchObject({
+      path: ".orvanel/assets/image/gull.png",
+      origin: "uncanon",
+    });
+    expect(statuses).toEqual(["Imported 1 UnCanon asset."]);
+  });
+
+  it.each<[string, Parameters<typeof panels>[0], string[]]>([
+    [
+      "without a universe",
+      { universe: false },
+      ["Open a universe before importing assets."],
+    ],
+    ["when nothing was picked", {}, []],
+  ])("imports no assets %s", async (_, options, statuses) => {
+    const root = panels(options);
+    await root.actions.onImportAssets();
+    expect(root.commits).toEqual([]);
+    expect(root.statuses).toEqual(statuses);
+  });
+
+  it("writes the default properties file and reads the universe again", async () => {
+    const { actions, storage, reopened } = panels();
+    const info = vi.spyOn(console, "info").mockImplementation(() => undefined);
+    actions.onInitializeProperties();
+    await vi.waitFor(() => expect(reopened).toEqual(["again"]));
+    expect(storage.initializePropertiesFile).toHaveBeenCalledWith(UNIVERSE);
+    info.mockRestore();
   });
 });

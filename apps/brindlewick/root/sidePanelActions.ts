@@ -1,106 +1,116 @@
 // What the Assets, Logic, Player and Export panels ask of the story: whole-project updates are canvas
-// commits; actions whose operations do not exist yet say so instead of doing nothing.
-import type { ExplorerPropertySelection } from "../logic/PropertiesTab";
+// commits; entities, properties, exports and imports go to their own flows.
 import { CANVAS_COMMIT_LABEL } from "../model/canvasRules/canvasEdit";
-import type { ProjectEditResult } from "../model/editResult";
-import type { StoryProject } from "../model/project";
 import {
-  createLocalProperty,
-  type LocalPropertyDetails,
-} from "../model/propertiesSchema";
+  applyImportedAssets,
+  NO_UNIVERSE_FOR_ASSETS,
+} from "../model/assetImports";
+import type { AssetMetadata } from "../model/assets";
+import type { ProjectEditResult } from "../model/editResult";
+import type { OverridePatch } from "../model/logicCapabilityEdits";
+import type { StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
-import { importTwineStory } from "../model/twineImport";
+import {
+  updatePropertyCapability,
+  updateTypeCapability,
+} from "./capabilityEdits";
+import type { createExportImportCallbacks } from "./exportImport";
+import type { LocalExplorerCallbacks } from "./localExplorer";
 import type { StateStore } from "./stateStore";
 import type { StoryCommits } from "./storyCommits";
 import type { StoryRootState } from "./storyRootState";
 
-export const EXPORT_NOT_AVAILABLE = "Export is not available yet.";
-export const ACTION_NOT_AVAILABLE = "This action is not available yet.";
+export interface SidePanelStorage {
+  importUniverseAssets(universePath: string): Promise<AssetMetadata[]>;
+  initializePropertiesFile(universePath: string): Promise<unknown>;
+}
 
 export interface SidePanelActionDeps {
   readonly store: StateStore<StoryRootState>;
   readonly commits: Pick<StoryCommits, "commitProjectChange">;
   readonly onSelect: (selection: StorySelection | undefined) => void;
   readonly showStatus: (text: string) => void;
-  readonly confirm: (message: string) => Promise<boolean>;
+  readonly localExplorer: LocalExplorerCallbacks;
+  readonly exportImport: ReturnType<typeof createExportImportCallbacks>;
+  readonly storage: SidePanelStorage;
+  /** Reads the universe again once its properties file was written. */
+  readonly reopenUniverse: () => Promise<void>;
+  readonly uuid?: () => string;
 }
 
 const errorText = (error: unknown) =>
   error instanceof Error ? error.message : String(error);
 
 export function createSidePanelActions(deps: SidePanelActionDeps) {
-  const { store, commits, showStatus } = deps;
+  const { store, commits, showStatus, localExplorer, exportImport } = deps;
   const commit = (
     label: string,
     edit: (project: StoryProject) => StoryProject | ProjectEditResult,
-    selection?: StorySelection,
   ) => {
     const project = store.get().project;
-    if (project)
-      void commits.commitProjectChange(label, edit(project), selection);
+    if (project) void commits.commitProjectChange(label, edit(project));
   };
-  const unavailable = () => showStatus(ACTION_NOT_AVAILABLE);
 
   return {
     onUpdate: (change: StoryProject | ProjectEditResult) =>
       commit(CANVAS_COMMIT_LABEL, () => change),
     onSelect: (selection: StorySelection) => deps.onSelect(selection),
-    onExport: () => showStatus(EXPORT_NOT_AVAILABLE),
-    async onImportTwine(html: string, fileName: string) {
-      const accepted = await deps.confirm(
-        `Import ${fileName} as a new sequence? Your existing sequences, branches, canon, assets, and project settings will be kept.`,
-      );
-      const project = store.get().project;
-      if (!accepted || !project) return;
-      try {
-        const imported = importTwineStory(html, project);
-        const entry = imported.sequences.find(
-          (sequence) => sequence.id === imported.canvas.activeSequenceId,
-        )?.entryEventId;
-        await commits.commitProjectChange(
-          `Imported Twine story ${fileName}`,
-          imported,
-          entry ? { type: "node", id: entry } : undefined,
+    onExport: exportImport.onExport,
+    onImportTwine: exportImport.onImportTwine,
+    onCreateProperty: localExplorer.onCreateProperty,
+    onDeleteLocalExplorerProperty: localExplorer.onDeleteLocalExplorerProperty,
+    onUpdateLocalExplorerProperty: localExplorer.onUpdateLocalExplorerProperty,
+    onCreateEntity: localExplorer.onCreateEntity,
+    onDeleteEntity: (id: string) => void localExplorer.onDeleteEntity(id),
+    onUpdateLogicPropertyOverride: (
+      propertyId: string,
+      source: string,
+      patch: OverridePatch,
+    ) =>
+      commit("Updated property capability", (project) =>
+        updatePropertyCapability(project, propertyId, source, patch),
+      ),
+    onUpdateLogicTypeOverride: (
+      typeId: string,
+      source: string,
+      patch: OverridePatch,
+    ) =>
+      commit("Updated type capability", (project) =>
+        updateTypeCapability(project, typeId, source, patch),
+      ),
+    /** Writes the default properties file and reads the universe again; the outcome goes to the console only. */
+    onInitializeProperties: () => {
+      const universePath = store.get().fileState.universePath;
+      if (!universePath) return;
+      void deps.storage
+        .initializePropertiesFile(universePath)
+        .then(() => deps.reopenUniverse())
+        .then(
+          () => console.info("Initialized the universe properties file."),
+          (error: unknown) => console.error(errorText(error)),
         );
+    },
+    async onImportAssets() {
+      const universePath = store.get().fileState.universePath;
+      if (!universePath) {
+        showStatus(NO_UNIVERSE_FOR_ASSETS);
+        return;
+      }
+      try {
+        const imported = await deps.storage.importUniverseAssets(universePath);
+        const project = store.get().project;
+        if (!project) return;
+        const outcome = applyImportedAssets(project, imported, {
+          now: new Date().toISOString(),
+          uuid: deps.uuid ?? (() => crypto.randomUUID()),
+        });
+        if (!outcome) return;
+        if (!outcome.ok) throw new Error(outcome.error);
+        if (await commits.commitProjectChange(outcome.label, outcome.project))
+          showStatus(outcome.message);
       } catch (error) {
         store.set((state) => ({ ...state, error: errorText(error) }));
       }
     },
-    onCreateProperty: (
-      label: string,
-      valueType: string,
-      details: LocalPropertyDetails,
-    ) => {
-      const property = createLocalProperty(label, valueType, details);
-      const selection: ExplorerPropertySelection = {
-        type: "explorerProperty",
-        id: property.id,
-        source: "local",
-      };
-      commit(
-        "Created local Explorer property",
-        (project) => ({
-          ...project,
-          localExplorerProperties: [
-            ...project.localExplorerProperties,
-            property,
-          ],
-        }),
-        selection,
-      );
-    },
-    onDeleteLocalExplorerProperty: (id: string) =>
-      commit("Deleted local Explorer property", (project) => ({
-        ...project,
-        localExplorerProperties: project.localExplorerProperties.filter(
-          (property) => property.id !== id,
-        ),
-      })),
-    onUpdateLocalExplorerProperty: unavailable,
-    onUpdateLogicPropertyOverride: unavailable,
-    onInitializeProperties: unavailable,
-    onImportAssets: unavailable,
-    onCreateEntity: unavailable,
-    onDeleteEntity: unavailable,
   };
 }

@@ -68,6 +68,20 @@ export async function scanBrowserUniverse(root: FolderHandle): Promise<UniverseR
 }
 
 /** Missing folders are created and the file replaced whole; the browser offers no conflict check. */
+/** Whether the folder holds a file at the path; a missing folder on the way means it does not. */
+export async function browserFileExists(root: FolderHandle, relativePath: string): Promise<boolean> {
+  const { folders, fileName } = checkBrowserFilePath(relativePath);
+  try {
+    let folder = root;
+    for (const name of folders) folder = await folder.getDirectoryHandle(name);
+    await folder.getFileHandle(fileName);
+    return true;
+  } catch (error) {
+    if (error instanceof Error && (error.name === "NotFoundError" || error.name === "TypeMismatchError")) return false;
+    throw error;
+  }
+}
+
 export async function writeBrowserUniverseFile(root: FolderHandle, relativePath: string, content: string): Promise<number> {
   const { folders, fileName } = checkBrowserFilePath(relativePath);
   let folder = root;

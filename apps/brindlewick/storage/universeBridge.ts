@@ -3,7 +3,7 @@ import { hostBridge, type VorneIpc } from "../../suite/web/hostBridge";
 import type { StoryProject } from "../model/project";
 import { MANIFEST_PATH, workingCopyPath } from "../../universe/storyLayout";
 import { toJsonText } from "../../universe/jsonText";
-import { scanBrowserUniverse, writeBrowserUniverseFile, type FolderHandle } from "./browserFolder";
+import { browserFileExists, scanBrowserUniverse, writeBrowserUniverseFile, type FolderHandle } from "./browserFolder";
 import { createDemoUniverse } from "./demoUniverse";
 import { saveStoryFiles, type StorySaveResult, type UniverseFilesWriter, type WriteResult } from "./storySave";
 import {
@@ -43,6 +43,13 @@ export interface UniverseBridgeOptions<CanonIndex extends StoryCanonIndexView> {
 
 const BROWSER_PREFIX = "browser:";
 const RECOMMENDATION = "Use Chrome, Edge or Brave, or the Orvanel Brindlewick desktop app.";
+/** `createOnly`: refuse a path that already holds a file, for writers that never read it. */
+export interface UniverseWriteOptions {
+  readonly createOnly?: boolean;
+}
+
+export const UNIVERSE_FILE_EXISTS = "A file already exists at this universe path.";
+
 export const LOST_BROWSER_ACCESS = "This browser session no longer has access to that folder. Select the universe folder again.";
 
 export const DESKTOP_ONLY_LABELS = {
@@ -138,10 +145,11 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
     relativePath: string,
     content: string,
     expectedModifiedMs?: number | null,
+    writeOptions: UniverseWriteOptions = {},
   ): Promise<WriteResult> {
     const known = onDisk.get(universePath);
     known?.delete(relativePath);
-    const result = await writeUniverseTextFile(universePath, relativePath, content, expectedModifiedMs);
+    const result = await writeUniverseTextFile(universePath, relativePath, content, expectedModifiedMs, writeOptions);
     if (result.ok) known?.set(relativePath, content);
     return result;
   }
@@ -165,11 +173,14 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
     universePath: string,
     relativePath: string,
     content: string,
-    expectedModifiedMs?: number | null,
+    expectedModifiedMs: number | null | undefined,
+    writeOptions: UniverseWriteOptions,
   ): Promise<WriteResult> {
     if (universePath.startsWith(BROWSER_PREFIX)) {
       const root = rememberedRoot(universePath);
       if (!root) throw new Error(LOST_BROWSER_ACCESS);
+      if (writeOptions.createOnly && (await browserFileExists(root, relativePath)))
+        return { ok: false, path: relativePath, modifiedMs: null, message: UNIVERSE_FILE_EXISTS };
       const modifiedMs = await writeBrowserUniverseFile(root, relativePath, content);
       return { ok: true, path: relativePath, modifiedMs, message: null };
     }
@@ -178,6 +189,7 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
       relativePath,
       content,
       ...(expectedModifiedMs !== undefined && expectedModifiedMs !== null ? { expectedModifiedMs } : {}),
+      ...(writeOptions.createOnly ? { createOnly: true } : {}),
     });
   }
 
@@ -236,8 +248,14 @@ export function createUniverseBridge<CanonIndex extends StoryCanonIndexView>(opt
       return saveUniverseTextFile(universePath, MANIFEST_PATH, toJsonText(manifest));
     },
 
-    saveWorkingCopy(universePath: string, canonRefId: string, content: string, expectedModifiedMs?: number | null): Promise<WriteResult> {
-      return saveUniverseTextFile(universePath, workingCopyPath(canonRefId), content, expectedModifiedMs);
+    saveWorkingCopy(
+      universePath: string,
+      canonRefId: string,
+      content: string,
+      expectedModifiedMs?: number | null,
+      writeOptions?: UniverseWriteOptions,
+    ): Promise<WriteResult> {
+      return saveUniverseTextFile(universePath, workingCopyPath(canonRefId), content, expectedModifiedMs, writeOptions);
     },
 
     saveUniverseTextFile,

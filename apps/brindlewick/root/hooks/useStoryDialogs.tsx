@@ -11,6 +11,7 @@ import {
 } from "../../model/editStructure";
 import { findSequence } from "../../model/lookups";
 import type { StateStore } from "../stateStore";
+import { promptConfirmLabel } from "../storyPrompts";
 import type { StoryCommits } from "../storyCommits";
 import type { StoryRootState } from "../storyRootState";
 
@@ -161,11 +162,7 @@ export function useStoryDialogs(deps: {
         title={prompt?.title ?? ""}
         label={prompt?.label}
         initialValue={prompt?.initialValue}
-        confirmLabel={
-          prompt?.kind === "renameStory" || prompt?.kind === "renameSequence"
-            ? "Rename"
-            : "Create"
-        }
+        confirmLabel={promptConfirmLabel(prompt?.kind ?? "createStory")}
         onConfirm={answer}
         onCancel={() => setPrompt(null)}
       />

@@ -58,6 +58,7 @@ Json arguments_for(const bridge::CommandEntry& command, const fs::path& folder) 
       {"requireEmpty", false},
       {"content", "{}\n"},
       {"expectedModifiedMs", nullptr},
+      {"createOnly", nullptr},
       {"base64Content", "AA=="},
       {"name", "New"},
       {"universePath", ""},

@@ -218,6 +218,40 @@ TEST(SaveUniverseTextFile, WritesInsideTheUniverseAndRefusesStaleWrites) {
   EXPECT_EQ(read_text(fx.vault / " a/new.json"), "new") << "segments are not trimmed";
 }
 
+// A create-only write never replaces a file the caller did not read, whatever time it passes.
+TEST(SaveUniverseTextFile, CreateOnlyWritesNewFilesAndRefusesExistingOnes) {
+  UniverseFixture fx;
+  write_text(fx.vault / "Places/Tavern.md", "kept");
+  const auto target = fx.vault / "Places/Tavern.md";
+  struct Case {
+    std::string relative;
+    Json expected;
+    bool ok;
+    std::string on_disk;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"Places/Tavern.md", nullptr, false, "kept"},
+           {"Places/Tavern.md", Json(time_of(target)), false, "kept"},
+           {"Places/Harbor.md", nullptr, true, "new"},
+       }) {
+    auto args = save_args(fx.vault, c.relative, "new", c.expected);
+    args["createOnly"] = true;
+    auto reply = fx.call("save_universe_text_file", args);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ((*reply)["ok"], c.ok) << c.relative;
+    if (!c.ok) {
+      EXPECT_EQ((*reply)["message"], "A file already exists at this universe path.");
+    }
+    EXPECT_EQ(read_text(fx.vault / c.relative), c.on_disk) << c.relative;
+  }
+  auto args = save_args(fx.vault, "Places/Tavern.md", "replaced");
+  args["createOnly"] = false;
+  auto replaced = fx.call("save_universe_text_file", args);
+  ASSERT_TRUE(replaced) << replaced.error();
+  EXPECT_TRUE((*replaced)["ok"]);
+  EXPECT_EQ(read_text(target), "replaced");
+}
+
 // A story save keeps several writes in flight on the worker pool, many of them into folders that do
 // not exist yet: each must land whole, whichever thread creates the shared folders first.
 TEST(SaveUniverseTextFile, RunsOnWorkersAndConcurrentWritesIntoNewFoldersLandWhole) {

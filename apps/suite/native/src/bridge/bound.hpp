@@ -50,6 +50,8 @@ using text = field<K, &Args::text>;
 template <Key K>
 using flag = field<K, &Args::flag>;
 template <Key K>
+using optional_flag = field<K, &Args::optional_flag>;
+template <Key K>
 using optional_text = field<K, &Args::optional_text>;
 template <Key K>
 using optional_time = field<K, &Args::optional_time>;

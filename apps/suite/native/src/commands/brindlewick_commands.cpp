@@ -93,7 +93,7 @@ constexpr CommandEntry kBrindlewickCommands[] = {
     {"bw_open_universe_dialog", Runs::on_worker, kOpenUniverseDialog},
     {"save_universe_text_file", Runs::on_worker_in_order,
      bound<save_universe_text_file, grant::folder<"universePath">, arg::text<"relativePath">, arg::text<"content">,
-           arg::optional_time<"expectedModifiedMs">>},
+           arg::optional_time<"expectedModifiedMs">, arg::optional_flag<"createOnly">>},
     {"save_universe_text_files", Runs::on_worker_in_order,
      bound<save_universe_text_files, grant::folder<"universePath">, arg::record<"files", decode_universe_text_files>>},
     {"reveal_universe", Runs::on_worker, bound<reveal_universe_with, grant::folder<"path">>},

@@ -236,7 +236,8 @@ WriteResult write_text_file(const std::filesystem::path& path, std::string_view 
 }
 
 Result<WriteResult> save_universe_text_file(const std::filesystem::path& universe, std::string_view relative,
-                                            std::string_view content, std::optional<TimeMs> expected) {
+                                            std::string_view content, std::optional<TimeMs> expected,
+                                            std::optional<bool> create_only) {
   if (auto checked = check_universe_root(universe); !checked) return fail(checked.error());
   if (auto checked = paths::check_story_relative_path(relative); !checked) return fail(checked.error());
   // Judged by where links lead, then written relative to the opened universe folder: a link
@@ -244,6 +245,9 @@ Result<WriteResult> save_universe_text_file(const std::filesystem::path& univers
   auto resolved = paths::open_vault_path(universe, relative);
   if (!resolved) return fail(resolved.error());
   if (changed_since(resolved->target, expected)) return refused(resolved->target, std::string(kUniverseFileChanged));
+  if (create_only.value_or(false) && std::filesystem::exists(std::filesystem::symlink_status(resolved->target))) {
+    return refused(resolved->target, std::string(kUniverseFileExists));
+  }
   if (auto done = resolved->root.replace_file(resolved->relative, content); !done) {
     return refused(resolved->target, std::move(done.error()));
   }

@@ -36,6 +36,7 @@ struct BridgeStatus {
 };
 
 inline constexpr std::string_view kUniverseFileChanged = "Universe file changed on disk. Reopen before overwriting.";
+inline constexpr std::string_view kUniverseFileExists = "A file already exists at this universe path.";
 inline constexpr std::string_view kProjectFileChanged =
     "Project file changed on disk. Save into a universe or reopen before overwriting.";
 
@@ -60,8 +61,11 @@ std::string relative_path(const std::filesystem::path& root, const std::filesyst
 // system's text, never a command error.
 WriteResult write_text_file(const std::filesystem::path& path, std::string_view content);
 
+// `create_only`: a file that already exists is refused and left as it is, for writers that never
+// read it (a first publication, a note whose time was never recorded).
 Result<WriteResult> save_universe_text_file(const std::filesystem::path& universe, std::string_view relative,
-                                            std::string_view content, std::optional<TimeMs> expected);
+                                            std::string_view content, std::optional<TimeMs> expected,
+                                            std::optional<bool> create_only = std::nullopt);
 
 // Story files written in one call, in order, as save_universe_text_file writes each one but
 // without a conflict check. Every path is checked before anything is written; then the first

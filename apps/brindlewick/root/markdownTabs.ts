@@ -1,0 +1,201 @@
+// Markdown tabs of canon references: a working-copy text per note, edited in one of four formats and
+// saved beside the story. At most five stay open.
+import {
+  buildWorkingCopyMarkdown,
+  buildWorkingCopyTemplate,
+} from "../model/canon";
+import { systemClock, type Clock } from "../model/clock";
+import { workingCopyPath } from "../../universe/storyLayout";
+import type { CanonRef, StoryProject } from "../model/project";
+import type { StateStore } from "./stateStore";
+import type { StoryCommits } from "./storyCommits";
+import type { StoryRootState } from "./storyRootState";
+import type { WorkingCopyStorage } from "./workingCopies";
+
+export type MarkdownTabFormat = "markdown" | "ink" | "gameData" | "frontmatter";
+
+export interface MarkdownTab {
+  readonly id: string;
+  readonly canonRefId: string;
+  readonly title: string;
+  readonly sourcePath?: string;
+  readonly workingCopyPath?: string;
+  readonly format: MarkdownTabFormat;
+  readonly content: string;
+  readonly dirty: boolean;
+  readonly saving: boolean;
+  readonly lastSavedAt?: string;
+  readonly modifiedMs?: number | null;
+}
+
+export interface MarkdownTabs {
+  readonly tabs: readonly MarkdownTab[];
+  readonly activeId?: string;
+}
+
+export const MAX_MARKDOWN_TABS = 5;
+export const NO_UNIVERSE_FOR_MARKDOWN =
+  "Open a universe before saving a Markdown working copy.";
+
+export const markdownTabId = (canonRefId: string) => `canon:${canonRefId}`;
+
+/** Opens (or activates) the reference's tab; a sixth tab drops the oldest. */
+export function openMarkdownTab(
+  state: MarkdownTabs,
+  ref: CanonRef,
+): MarkdownTabs {
+  const id = markdownTabId(ref.id);
+  if (state.tabs.some((tab) => tab.id === id))
+    return { ...state, activeId: id };
+  const tab: MarkdownTab = {
+    id,
+    canonRefId: ref.id,
+    title: ref.label || ref.id,
+    ...(ref.canonSourcePath ? { sourcePath: ref.canonSourcePath } : {}),
+    ...(ref.workingCopyPath ? { workingCopyPath: ref.workingCopyPath } : {}),
+    format: "markdown",
+    content: buildWorkingCopyMarkdown(ref),
+    dirty: false,
+    saving: false,
+  };
+  return {
+    tabs: [...state.tabs, tab].slice(-MAX_MARKDOWN_TABS),
+    activeId: id,
+  };
+}
+
+const patchTab = (
+  state: MarkdownTabs,
+  id: string,
+  patch: (tab: MarkdownTab) => Partial<MarkdownTab>,
+): MarkdownTabs => ({
+  ...state,
+  tabs: state.tabs.map((tab) =>
+    tab.id === id ? { ...tab, ...patch(tab) } : tab,
+  ),
+});
+
+export const editMarkdownTab = (
+  state: MarkdownTabs,
+  id: string,
+  content: string,
+) => patchTab(state, id, () => ({ content, dirty: true }));
+
+/**
+ * The format's template replaces a clean tab's text; a dirty tab keeps its text and gets the template
+ * below a separator. Without the reference only the format changes.
+ */
+export function changeMarkdownTabFormat(
+  state: MarkdownTabs,
+  id: string,
+  format: MarkdownTabFormat,
+  ref: CanonRef | undefined,
+): MarkdownTabs {
+  return patchTab(state, id, (tab) => {
+    if (!ref) return { format };
+    const template = buildWorkingCopyTemplate(format, ref);
+    const content = tab.dirty
+      ? `${tab.content.trimEnd()}\n\n---\n\n${template}`
+      : template;
+    return { format, content, dirty: true };
+  });
+}
+
+export function closeMarkdownTab(
+  state: MarkdownTabs,
+  id: string,
+): MarkdownTabs {
+  const tabs = state.tabs.filter((tab) => tab.id !== id);
+  const activeId = state.activeId === id ? tabs.at(-1)?.id : state.activeId;
+  return activeId === undefined ? { tabs } : { tabs, activeId };
+}
+
+export interface MarkdownTabDeps {
+  readonly tabs: StateStore<MarkdownTabs>;
+  readonly store: StateStore<StoryRootState>;
+  readonly commits: Pick<StoryCommits, "commitProjectChange">;
+  readonly storage: Pick<WorkingCopyStorage, "saveWorkingCopy">;
+  readonly showStatus: (text: string) => void;
+  readonly clock?: Clock;
+}
+
+const errorText = (error: unknown) =>
+  error instanceof Error ? error.message : String(error);
+
+export function createMarkdownTabCallbacks(deps: MarkdownTabDeps) {
+  const { tabs, store } = deps;
+  const clock = deps.clock ?? systemClock;
+  const refOf = (id: string) =>
+    store.get().project?.canonRefs.find((ref) => ref.id === id);
+  return {
+    onOpen(ref: CanonRef) {
+      tabs.set((state) => openMarkdownTab(state, ref));
+    },
+    onEdit(id: string, content: string) {
+      tabs.set((state) => editMarkdownTab(state, id, content));
+    },
+    onChangeFormat(id: string, format: MarkdownTabFormat) {
+      const tab = tabs.get().tabs.find((item) => item.id === id);
+      if (!tab) return;
+      tabs.set((state) =>
+        changeMarkdownTabFormat(state, id, format, refOf(tab.canonRefId)),
+      );
+    },
+    onClose(id: string) {
+      tabs.set((state) => closeMarkdownTab(state, id));
+    },
+    /** A first save only creates the file: a note it never read is never replaced. */
+    async onSave(id: string) {
+      const tab = tabs.get().tabs.find((item) => item.id === id);
+      if (!tab) return;
+      const universePath = store.get().fileState.universePath;
+      if (!universePath) {
+        deps.showStatus(NO_UNIVERSE_FOR_MARKDOWN);
+        return;
+      }
+      tabs.set((state) => patchTab(state, id, () => ({ saving: true })));
+      try {
+        const known = tab.modifiedMs ?? undefined;
+        const result = await deps.storage.saveWorkingCopy(
+          universePath,
+          tab.canonRefId,
+          tab.content,
+          known,
+          known === undefined ? { createOnly: true } : {},
+        );
+        if (!result.ok)
+          throw new Error(
+            result.message || "Could not save Markdown working copy.",
+          );
+        const path = workingCopyPath(tab.canonRefId);
+        tabs.set((state) =>
+          patchTab(state, id, (current) => ({
+            workingCopyPath: path,
+            saving: false,
+            // Typing during the save leaves the tab unsaved.
+            dirty: current.content !== tab.content,
+            lastSavedAt: clock().toISOString(),
+            modifiedMs: result.modifiedMs,
+          })),
+        );
+        const project = store.get().project;
+        if (!project) return;
+        const linked: StoryProject = {
+          ...project,
+          canonRefs: project.canonRefs.map((ref) =>
+            ref.id === tab.canonRefId ? { ...ref, workingCopyPath: path } : ref,
+          ),
+        };
+        const message = `Saved working copy: ${path}.`;
+        await deps.commits.commitProjectChange("Linked Markdown working copy", {
+          project: linked,
+          message,
+        });
+        deps.showStatus(message);
+      } catch (error) {
+        tabs.set((state) => patchTab(state, id, () => ({ saving: false })));
+        deps.showStatus(errorText(error));
+      }
+    },
+  };
+}
