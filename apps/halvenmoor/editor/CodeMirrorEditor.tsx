@@ -499,13 +499,14 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   const pick = (label: string, typedClose = false) => {
     const view = viewRef.current;
     if (!view || !suggestion) return;
+    setSuggestion(null);
+    // Focused first: taking the focus reads the page's caret, which would put the cursor back inside the link.
+    view.focus();
     view.dispatch(
       typedClose
         ? closeTypedLink(view.state, suggestion.from, label)
         : pickSuggestion(view.state, suggestion.from, label),
     );
-    setSuggestion(null);
-    view.focus();
   };
 
   return (
