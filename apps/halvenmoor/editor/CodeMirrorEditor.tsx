@@ -90,7 +90,6 @@ import { imageWidgets } from "./imageWidgets";
 import { tableWidgets } from "./tableWidget";
 import { variantBlocks } from "./variantBlocks";
 
-
 const inlineShortcuts = [
   ["Mod+B", "bold", "bold"],
   ["Mod+I", "italic", "italic"],
