@@ -246,7 +246,8 @@ describe("notes workspace in the desktop window", () => {
         `return document.querySelector(".hm-document-text:not([data-hidden] *) .cm-wikilink")?.textContent === "Kela"`,
       ),
     );
-    await keys(`\uE010${ENTER}${ENTER}/tab`);
+    // The caret waits after the closed link: the next keys start a new paragraph.
+    await keys(`${ENTER}${ENTER}/tab`);
     // The slash menu offers the table; Enter writes it, and the table is drawn as a widget.
     await waitFor(() =>
       run(
@@ -301,7 +302,7 @@ describe("notes workspace in the desktop window", () => {
     );
     assert.equal(
       disk("journal.md"),
-      "# Journal\nThe **ash** gate.\n- one\n- two\nSee [[Kela|Kela]]\n\n\n\n| Column 1 | Column 2 | Column 3 |\n| :---: | :---: | :---: |\n| x\\|y | Value | Value |\n| Value | Value | Value |\n\n",
+      "# Journal\nThe **ash** gate.\n- one\n- two\n\nSee [[Kela|Kela]]\n\n\n\n| Column 1 | Column 2 | Column 3 |\n| :---: | :---: | :---: |\n| x\\|y | Value | Value |\n| Value | Value | Value |\n\n",
     );
     // A bridge round trip later no second save has started.
     assert.equal((await app.invoke("plugin:app|name")).ok, true);

@@ -45,111 +45,50 @@ import {
   rectangularSelection,
 } from "@codemirror/view";
 import { useEffect, useRef, useState } from "react";
+import {
+  type CodeMirrorEditorProps,
+  type Live,
+  type PanelState,
+  type SlashState,
+  type SuggestionState,
+} from "./editorLive";
+import { mouseAndPaste, runPanelAction } from "./editorEvents";
+import { applySlash, scheduleSlashCheck, slashMatches } from "./slashControl";
+import {
+  inlineSuggestionKeys,
+  openPicker,
+  scheduleSuggestionCheck,
+} from "./suggestionControl";
 import "./editor.css";
 import { matchesShortcut } from "../../suite/web/ui/shortcuts";
-import { isPluginEnabled, type PluginSettings } from "../model/plugins";
-import {
-  pluginEditorCondition,
-  type EditorSettings,
-} from "../model/notesSettings";
-import type { Keybinding } from "../model/editorCommands";
+import { isPluginEnabled } from "../model/plugins";
+import { pluginEditorCondition } from "../model/notesSettings";
 import {
   continueOnEnter,
   escapedTableInput,
   toggleInlineFormat,
 } from "./editing";
-import { elementIndex, elementIndexAt } from "./elementIndex";
+import { elementIndex } from "./elementIndex";
 import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
-import { livePreview, type WikilinkResolution } from "./livePreview";
-import {
-  imageStoring,
-  insertImageAt,
-  isViewClosed,
-  storeImages,
-} from "./imageStoring";
+import { livePreview } from "./livePreview";
+import { imageStoring } from "./imageStoring";
 import { paragraphSpacingField } from "./paragraphSpacing";
 import { deleteElementMarkup } from "./processedAids";
 import {
   closeTypedLink,
-  matchSuggestions,
-  openWikilinkQuery,
   pickSuggestion,
   takeTypedBrackets,
-  type NoteSuggestion,
 } from "./noteSuggestions";
 import { NotePicker } from "./views/NotePicker";
 import { SlashMenu } from "./views/SlashMenu";
 import { FormatPanel } from "./views/FormatPanel";
-import {
-  actionText,
-  commitText,
-  copyText,
-  type PanelActionId,
-  type PanelFields,
-} from "./formatPanel";
-import type { MarkdownElement } from "./elementIndex";
 import { codeLanguages } from "./codeLanguages";
 import { documentHeader } from "./documentHeader";
 import { codeCopyButtons } from "./codeCopy";
 import { linkHover } from "./linkHover";
 import { imageWidgets } from "./imageWidgets";
-import {
-  applySlashItem,
-  matchSlashItems,
-  slashQueryAt,
-  type SlashItem,
-  type SlashQuery,
-} from "./slashMenu";
 import { tableWidgets } from "./tableWidget";
 import { variantBlocks } from "./variantBlocks";
-import { buildImageMarkdown } from "../model/noteImages";
-
-export type { WikilinkResolution } from "./livePreview";
-
-export interface CodeMirrorEditorProps {
-  readonly value: string;
-  /** Every document change, with the new text. */
-  onChange?(text: string): void;
-  /**
-   * Every document change, without the text: `read` gives the editor's text when called, so a
-   * long note is copied out only when its holder needs it. A `value` equal to the last text read
-   * this way is the editor's own and is not applied again.
-   */
-  onEdit?(read: () => string): void;
-  readonly readOnly?: boolean;
-  readonly mode?: "write" | "source";
-  readonly writingMode?: "processed" | "semi";
-  readonly settings: EditorSettings;
-  readonly pluginSettings: PluginSettings;
-  readonly documentName?: string;
-  readonly showDocumentHeader?: boolean;
-  readonly projectName?: string;
-  onDocumentNameChange?(name: string): Promise<void>;
-  resolveImage?(rawPath: string): Promise<string | null>;
-  onRequestImage?(): Promise<{ path: string; alt: string } | null>;
-  onRequestUrl?(): Promise<string | null>;
-  /** The bounding rectangle of a non-empty selection; undefined when the selection is empty. */
-  onSelectionChange?(rect: DOMRect | undefined): void;
-  readonly activeVariantId?: string;
-  onOpenSource?(): void;
-  resolveWikilink?(target: string): WikilinkResolution;
-  onOpenWikilink?(path: string, target: string): void;
-  onMissingWikilink?(target: string): void;
-  onOpenUrl?(url: string): void;
-  onInsertImageFile?(file: File): Promise<string | null>;
-  /** A failure of the editor's own work (storing an image) to show to the writer. */
-  onError?(message: string): void;
-  onCursorMove?(): void;
-  onEditorReady?(view: EditorView): void;
-  /** The notes shortcuts: CodeMirror's own bindings on the same keys are left out. */
-  readonly keybindings?: readonly Keybinding[];
-  readonly className?: string;
-  readonly documentPath?: string;
-  readonly noteSuggestions?: readonly NoteSuggestion[];
-  readonly ariaLabel?: string;
-}
-
-const reportToConsole = (message: string) => console.error(message);
 
 const inlineShortcuts = [
   ["Mod+B", "bold", "bold"],
@@ -166,219 +105,6 @@ function openingCursor(doc: Text): number {
   )
     return doc.length;
   return first.to;
-}
-
-interface SuggestionState {
-  readonly from: number;
-  readonly query: string;
-  readonly visual: boolean;
-  readonly x: number;
-  readonly y: number;
-}
-
-interface SlashState extends SlashQuery {
-  readonly x: number;
-  readonly y: number;
-}
-
-interface PanelState {
-  readonly element: MarkdownElement;
-  readonly parents: readonly MarkdownElement[];
-  readonly x: number;
-  readonly y: number;
-}
-
-interface Live {
-  panel: PanelState | null;
-  setPanel(next: PanelState | null): void;
-  props: CodeMirrorEditorProps;
-  suggestion: SuggestionState | null;
-  highlight: number;
-  setSuggestion(next: SuggestionState | null): void;
-  setHighlight(index: number): void;
-  timer?: ReturnType<typeof setTimeout>;
-  slash: SlashState | null;
-  slashHighlight: number;
-  setSlash(next: SlashState | null): void;
-  setSlashHighlight(index: number): void;
-  slashTimer?: ReturnType<typeof setTimeout>;
-}
-
-const tableToolsOn = (props: CodeMirrorEditorProps) =>
-  isPluginEnabled(
-    props.pluginSettings,
-    "table-tools",
-    pluginEditorCondition(props.settings, "table-tools"),
-  );
-
-const slashMatches = (live: Live): SlashItem[] =>
-  live.slash ? matchSlashItems(live.slash.query, tableToolsOn(live.props)) : [];
-
-/** After a change, and 100 ms of quiet, a "/word" at the cursor opens the menu; a failed check closes it at once. */
-function scheduleSlashCheck(live: Live, view: EditorView): void {
-  clearTimeout(live.slashTimer);
-  if ((live.props.mode ?? "write") !== "write" || !slashQueryAt(view.state)) {
-    if (live.slash) live.setSlash(null);
-    return;
-  }
-  live.slashTimer = setTimeout(() => {
-    const query = slashQueryAt(view.state);
-    if (!query) return live.setSlash(null);
-    const coords = view.coordsAtPos(query.to);
-    if (live.slash?.query !== query.query) live.setSlashHighlight(0);
-    live.setSlash({ ...query, x: coords?.left ?? 0, y: coords?.bottom ?? 0 });
-  }, 100);
-}
-
-/** Applies a slash item, asking first for a link's URL or an image; a cancelled ask changes nothing. */
-async function applySlash(
-  live: Live,
-  view: EditorView,
-  item: SlashItem,
-): Promise<void> {
-  const menu = live.slash;
-  if (!menu) return;
-  live.setSlash(null);
-  let inputs = {};
-  try {
-    if (item.id === "link")
-      inputs = { url: (await live.props.onRequestUrl?.()) ?? null };
-    if (item.id === "image") {
-      const chosen = (await live.props.onRequestImage?.()) ?? null;
-      inputs = {
-        imageMarkdown: chosen
-          ? buildImageMarkdown(chosen.path, chosen.alt)
-          : null,
-      };
-    }
-  } catch (error) {
-    (live.props.onError ?? reportToConsole)(
-      error instanceof Error ? error.message : String(error),
-    );
-    return;
-  }
-  // The asking may outlast the editor.
-  if (isViewClosed(view)) return;
-  const spec = applySlashItem(view.state, menu, item.id, inputs);
-  if (spec) view.dispatch(spec);
-  view.focus();
-}
-
-function openPicker(
-  live: Live,
-  view: EditorView,
-  at: number,
-  visual: boolean,
-  query = "",
-): void {
-  const coords = view.coordsAtPos(at);
-  live.setHighlight(0);
-  live.setSuggestion({
-    from: at,
-    query,
-    visual,
-    x: coords?.left ?? 0,
-    y: coords?.bottom ?? 0,
-  });
-}
-
-/** After a change, and 100 ms of quiet, the open wikilink at the cursor (if any) offers notes. */
-function scheduleSuggestionCheck(live: Live, view: EditorView): void {
-  clearTimeout(live.timer);
-  if (live.suggestion?.visual) return;
-  live.timer = setTimeout(() => {
-    if (live.suggestion?.visual || (live.props.mode ?? "write") !== "write")
-      return;
-    const open = openWikilinkQuery(view.state);
-    if (!open) live.setSuggestion(null);
-    else {
-      const coords = view.coordsAtPos(view.state.selection.main.head);
-      if (live.suggestion?.query !== open.query) live.setHighlight(0);
-      live.setSuggestion({
-        from: open.from,
-        query: open.query,
-        visual: false,
-        x: coords?.left ?? 0,
-        y: coords?.bottom ?? 0,
-      });
-    }
-  }, 100);
-}
-
-function inlineSuggestionKeys(live: Live) {
-  const matches = () =>
-    live.suggestion && !live.suggestion.visual
-      ? matchSuggestions(
-          live.props.noteSuggestions ?? [],
-          live.suggestion.query,
-        )
-      : [];
-  const move = (step: number) => () => {
-    const list = matches();
-    if (list.length === 0) return false;
-    live.setHighlight((live.highlight + step + list.length) % list.length);
-    return true;
-  };
-  const accept = (view: EditorView) => {
-    const list = matches();
-    const chosen = list[Math.min(live.highlight, list.length - 1)];
-    if (!live.suggestion || !chosen) return false;
-    view.dispatch(
-      pickSuggestion(view.state, live.suggestion.from, chosen.label),
-    );
-    live.setSuggestion(null);
-    return true;
-  };
-  const moveSlash = (step: number) => () => {
-    const list = slashMatches(live);
-    if (list.length === 0) return false;
-    live.setSlashHighlight(
-      (live.slashHighlight + step + list.length) % list.length,
-    );
-    return true;
-  };
-  const acceptSlash = (view: EditorView) => {
-    const list = slashMatches(live);
-    const chosen = list[Math.min(live.slashHighlight, list.length - 1)];
-    if (!chosen) return false;
-    void applySlash(live, view, chosen);
-    return true;
-  };
-  const either =
-    (
-      first: (view: EditorView) => boolean,
-      second: (view: EditorView) => boolean,
-    ) =>
-    (view: EditorView) =>
-      first(view) || second(view);
-  return Prec.highest(
-    keymap.of([
-      { key: "ArrowDown", run: either(move(1), moveSlash(1)) },
-      { key: "ArrowUp", run: either(move(-1), moveSlash(-1)) },
-      { key: "Enter", run: either(accept, acceptSlash) },
-      { key: "Tab", run: either(accept, acceptSlash) },
-      {
-        // The format panel closes first (it holds the focus while open), then the suggestions, then the slash menu.
-        key: "Escape",
-        run: () => {
-          if (live.panel) {
-            live.setPanel(null);
-            return true;
-          }
-          if (live.suggestion) {
-            live.setSuggestion(null);
-            return true;
-          }
-          if (live.slash) {
-            clearTimeout(live.slashTimer);
-            live.setSlash(null);
-            return true;
-          }
-          return false;
-        },
-      },
-    ]),
-  );
 }
 
 function modeExtensions(live: Live): Extension {
@@ -551,178 +277,6 @@ const editorKeymap = Prec.highest(
     { key: "Alt-Shift-ArrowRight", run: selectLineBoundaryForward },
   ]),
 );
-
-/** Opens the format panel for the innermost element at the pointer; a primary press also places the cursor in it. */
-function openPanelAt(
-  live: Live,
-  view: EditorView,
-  event: MouseEvent,
-  place: boolean,
-): boolean {
-  const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
-  if (pos === null) return false;
-  const index = elementIndexAt(view.state, pos);
-  const element = index.at(pos);
-  if (!element) return false;
-  event.preventDefault();
-  if (place) {
-    const visible = element.visibleRanges[0];
-    const at = visible
-      ? Math.min(Math.max(pos, visible.from), visible.to)
-      : pos;
-    view.dispatch({
-      selection: EditorSelection.cursor(at),
-      userEvent: "select.pointer",
-    });
-    view.focus();
-  }
-  live.setSuggestion(null);
-  live.setPanel({
-    element,
-    parents: index.parentsOf(element),
-    x: Math.max(12, Math.min(event.clientX, window.innerWidth - 332)),
-    y: Math.max(12, Math.min(event.clientY, window.innerHeight - 360)),
-  });
-  return true;
-}
-
-/** Runs a format-panel action; replacing ones write over the element's range with the cursor after it. */
-function runPanelAction(
-  live: Live,
-  view: EditorView,
-  element: MarkdownElement,
-  action: PanelActionId,
-  fields: PanelFields,
-): void {
-  const replace = (text: string) => {
-    view.dispatch({
-      changes: { from: element.from, to: element.to, insert: text },
-      selection: EditorSelection.cursor(element.from + text.length),
-      userEvent: "input",
-    });
-    view.focus();
-  };
-  live.setPanel(null);
-  if (action === "open-note") {
-    const target = element.target ?? "";
-    const resolution = live.props.resolveWikilink?.(target);
-    if (resolution?.status === "resolved" && resolution.targetPath)
-      live.props.onOpenWikilink?.(resolution.targetPath, target);
-    else live.props.onMissingWikilink?.(target);
-  } else if (action === "open-link") {
-    const url = fields.target.trim();
-    if (url) live.props.onOpenUrl?.(url);
-  } else if (action === "copy")
-    void navigator.clipboard?.writeText(copyText(element, fields));
-  else if (action === "open-source") {
-    const pending = commitText(element, fields);
-    if (pending !== null) replace(pending);
-    live.props.onOpenSource?.();
-  } else {
-    const text = actionText(element, action, fields);
-    if (text !== null) replace(text);
-  }
-}
-
-function mouseAndPaste(live: Live): Extension {
-  return EditorView.domEventHandlers({
-    mousedown(event, view) {
-      const target = event.target instanceof HTMLElement ? event.target : null;
-      if (!target) return false;
-      const marker = target.closest(".cm-list-marker-task");
-      if (marker && event.button === 0) {
-        const line = view.state.doc.lineAt(view.posAtDOM(marker));
-        const box = /^(\s*[-*] \[)([ xX])\]/.exec(line.text);
-        if (!box) return false;
-        const at = line.from + box[1].length;
-        view.dispatch({
-          changes: { from: at, to: at + 1, insert: box[2] === " " ? "x" : " " },
-          userEvent: "input",
-        });
-        event.preventDefault();
-        return true;
-      }
-      if (!(event.ctrlKey || event.metaKey))
-        return (
-          event.button === 0 &&
-          (live.props.mode ?? "write") === "write" &&
-          (live.props.writingMode ?? "processed") === "processed" &&
-          openPanelAt(live, view, event, true)
-        );
-      const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
-      if (pos === null) return false;
-      const element = elementIndexAt(view.state, pos)
-        .containing(pos)
-        .find((entry) => entry.kind === "wikilink" || entry.kind === "link");
-      if (!element) return false;
-      event.preventDefault();
-      if (element.kind === "link" && element.url)
-        live.props.onOpenUrl?.(element.url);
-      if (element.kind === "wikilink") {
-        const target = element.target ?? "";
-        const resolution = live.props.resolveWikilink?.(target);
-        if (resolution?.status === "resolved" && resolution.targetPath)
-          live.props.onOpenWikilink?.(resolution.targetPath, target);
-        else live.props.onMissingWikilink?.(target);
-      }
-      return true;
-    },
-    contextmenu(event, view) {
-      if ((live.props.mode ?? "write") !== "write") return false;
-      return openPanelAt(live, view, event, false);
-    },
-    paste(event, view) {
-      const insert = live.props.onInsertImageFile;
-      const files = [...(event.clipboardData?.files ?? [])].filter((file) =>
-        file.type.startsWith("image/"),
-      );
-      if (!insert || files.length === 0) return false;
-      event.preventDefault();
-      void storeImages(
-        view,
-        files,
-        insert,
-        "input.paste",
-        live.props.onError ?? reportToConsole,
-      );
-      return true;
-    },
-    drop(event, view) {
-      const dropped = event.dataTransfer?.getData(
-        "application/halvenmoor-image",
-      );
-      const files = [...(event.dataTransfer?.files ?? [])].filter((file) =>
-        file.type.startsWith("image/"),
-      );
-      if (!dropped && files.length === 0) return false;
-      event.preventDefault();
-      const at =
-        view.posAtCoords({ x: event.clientX, y: event.clientY }) ??
-        view.state.selection.main.head;
-      if (dropped) {
-        insertImageAt(
-          view,
-          at,
-          dropped,
-          dropped.split("/").pop() ?? dropped,
-          "input.drop",
-        );
-        return true;
-      }
-      view.dispatch({ selection: EditorSelection.cursor(at) });
-      const insert = live.props.onInsertImageFile;
-      if (!insert) return true;
-      void storeImages(
-        view,
-        files,
-        insert,
-        "input.drop",
-        live.props.onError ?? reportToConsole,
-      );
-      return true;
-    },
-  });
-}
 
 const look = EditorView.theme({
   "&": {
@@ -944,13 +498,14 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
   const pick = (label: string, typedClose = false) => {
     const view = viewRef.current;
     if (!view || !suggestion) return;
+    setSuggestion(null);
+    // Focused first: taking the focus reads the page's caret, which would put the cursor back inside the link.
+    view.focus();
     view.dispatch(
       typedClose
         ? closeTypedLink(view.state, suggestion.from, label)
         : pickSuggestion(view.state, suggestion.from, label),
     );
-    setSuggestion(null);
-    view.focus();
   };
 
   return (

@@ -3,7 +3,6 @@
 import {
   useEffect,
   useMemo,
-  useRef,
   useState,
   useSyncExternalStore,
   type DragEvent,
@@ -19,30 +18,22 @@ import {
 import type { VaultEntity } from "../../universe/entity";
 import {
   deleteFrontmatterValue,
-  moveFrontmatterValue,
   parseFrontmatter,
   updateFrontmatterValues,
 } from "../model/frontMatterEdits";
 import {
-  propertyTypeLabels,
   type PropertiesConfig,
   type PropertyDefinition,
 } from "../model/propertiesConfig";
-import {
-  getPropertyPath,
-  propertyAppliesToType,
-} from "../model/propertiesQueries";
 import {
   duplicatePropertyDefinition,
   removePropertyDefinition,
   setPropertyEnabledForType,
   reorderPropertyDefinition,
   changePropertyType,
-  upsertPropertyDefinition,
 } from "../model/propertySchemaEdits";
 import {
   findUndeclaredProperties,
-  inferPropertyDefinition,
   listEditableProperties,
 } from "../model/propertySchemaQueries";
 import {
@@ -53,10 +44,8 @@ import { flattenPropertyDefinitions } from "../model/propertyTree";
 import {
   emptyValueForType,
   getVisibleProperties,
-  structuralPropertyIds,
 } from "../model/propertyVisibility";
 import {
-  baseKeys,
   convertValueForType,
   describeExtraValue,
   isProtectedProperty,
@@ -65,17 +54,14 @@ import {
   rowValue,
   schemaIssues,
 } from "./inspectorState";
+import { AddProperty } from "./AddProperty";
 import { CompactForm } from "./CompactForm";
+import { UnconfiguredProperties } from "./UnconfiguredProperties";
 import { PropertyEditor, type PropertyEditorProps } from "./PropertyEditor";
 import { PropertyWidget } from "./PropertyWidget";
 import { InspectorIcon, propertyTypeIcon } from "./propertyIcons";
 import type { RequestImage, UniverseFiles } from "./ReferenceFields";
-import { SearchablePicker } from "./SearchablePicker";
-import {
-  deletePropertyMessage,
-  planNewProperty,
-  propertyTypeChoices,
-} from "./schemaEdits";
+import { deletePropertyMessage, planNewProperty } from "./schemaEdits";
 import {
   BASE_VARIANT,
   canOverride,
@@ -129,7 +115,6 @@ export function MetadataEditor(props: MetadataEditorProps) {
     readonly y: number;
     readonly propertyId: string | null;
   } | null>(null);
-  const [adaptChoice, setAdaptChoice] = useState<Record<string, string>>({});
   const data = useMemo(() => parseFrontmatter(rawYaml), [rawYaml]);
   const values = useMemo(
     () => effectiveValues(data, activeVariantId),
@@ -726,82 +711,14 @@ export function MetadataEditor(props: MetadataEditorProps) {
         </section>
       )}
       {undeclared.length > 0 && (
-        <section
-          className="unconfigured-properties metadata-unconfigured"
-          aria-label="Unconfigured properties"
-        >
-          <h3>Unconfigured properties</h3>
-          <p>
-            These keys exist in this note but are not declared in universe
-            properties.
-          </p>
-          {undeclared.map((item) => (
-            <div key={item.key} className="schema-issue">
-              <code>{item.key}</code>{" "}
-              <span>{propertyTypeLabels[item.inferredType]}</span>{" "}
-              <span>{describeExtraValue(item.value).text}</span>
-              <button
-                type="button"
-                title="Declare this key in the universe schema"
-                onClick={() =>
-                  void saveSchema(
-                    upsertPropertyDefinition(
-                      config,
-                      inferPropertyDefinition(item.key, item.value),
-                    ),
-                  )
-                }
-              >
-                Add to universe schema
-              </button>
-              <select
-                aria-label={`Adapt ${item.key} to`}
-                value={adaptChoice[item.key] ?? ""}
-                onChange={(event) =>
-                  setAdaptChoice({
-                    ...adaptChoice,
-                    [item.key]: event.target.value,
-                  })
-                }
-              >
-                <option value="">Adapt to…</option>
-                {listEditableProperties(config).map((target) => (
-                  <option key={target.id} value={target.id}>
-                    {target.label || target.id}
-                  </option>
-                ))}
-              </select>
-              <button
-                type="button"
-                title="Move value to selected property"
-                disabled={!adaptChoice[item.key]}
-                onClick={() =>
-                  onUpdateRawYaml(
-                    moveFrontmatterValue(
-                      rawYaml,
-                      item.key.split("."),
-                      getPropertyPath(config, adaptChoice[item.key]),
-                    ),
-                  )
-                }
-              >
-                Adapt
-              </button>
-              <button
-                type="button"
-                className="danger"
-                title="Remove from this note"
-                onClick={() =>
-                  onUpdateRawYaml(
-                    deleteFrontmatterValue(rawYaml, item.key, config, type),
-                  )
-                }
-              >
-                Remove
-              </button>
-            </div>
-          ))}
-        </section>
+        <UnconfiguredProperties
+          undeclared={undeclared}
+          config={config}
+          rawYaml={rawYaml}
+          type={type}
+          onUpdateRawYaml={onUpdateRawYaml}
+          saveSchema={saveSchema}
+        />
       )}
     </div>
   );
@@ -811,185 +728,4 @@ function toggled(set: ReadonlySet<string>, id: string): ReadonlySet<string> {
   const next = new Set(set);
   if (!next.delete(id)) next.add(id);
   return next;
-}
-
-interface AddPropertyProps {
-  readonly config: PropertiesConfig;
-  readonly values: Readonly<Record<string, unknown>>;
-  readonly noteType: string;
-  readonly open: boolean;
-  readonly setOpen: (open: boolean) => void;
-  readonly onCreate: (
-    name: string,
-    type: PropertyDefinition["type"],
-    groupId: string | undefined,
-  ) => Promise<void>;
-  readonly onAddExisting: (definition: PropertyDefinition) => void;
-}
-
-function AddProperty({
-  config,
-  values,
-  noteType,
-  open,
-  setOpen,
-  onCreate,
-  onAddExisting,
-}: AddPropertyProps) {
-  const [name, setName] = useState("");
-  const [kind, setKind] = useState<PropertyDefinition["type"]>("text");
-  const [group, setGroup] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [pickingExisting, setPickingExisting] = useState(false);
-  const existingAnchor = useRef<HTMLButtonElement>(null);
-  const groups = flattenPropertyDefinitions(config).filter(
-    (entry) =>
-      entry.definition.type === "group" &&
-      propertyAppliesToType(config, entry.definition.id, noteType),
-  );
-  const existing = listEditableProperties(config).filter(
-    (definition) =>
-      definition.type !== "group" &&
-      !structuralPropertyIds.includes(definition.id) &&
-      !baseKeys.includes(definition.id) &&
-      values[getPropertyPath(config, definition.id)[0]] === undefined,
-  );
-  const existingItems = existing.map((definition) => ({
-    id: definition.id,
-    label: definition.label || definition.id,
-    sublabel: propertyTypeLabels[definition.type],
-    icon: propertyTypeIcon(definition.type),
-    keywords: [definition.id, definition.description ?? ""],
-  }));
-  const close = () => {
-    if (busy) return;
-    setOpen(false);
-    setName("");
-    setError(null);
-  };
-  return (
-    <div className="add-property add-property-row">
-      <button type="button" className="primary" onClick={() => setOpen(true)}>
-        Add property
-      </button>
-      <button
-        ref={existingAnchor}
-        type="button"
-        className="add-property-button"
-        aria-expanded={pickingExisting}
-        onClick={() => setPickingExisting(true)}
-      >
-        Add existing
-      </button>
-      <SearchablePicker
-        open={pickingExisting}
-        anchorRef={existingAnchor}
-        items={existingItems}
-        placeholder="Find a property…"
-        emptyLabel="No properties in schema"
-        onClose={() => setPickingExisting(false)}
-        onSelect={(item) => {
-          setPickingExisting(false);
-          const chosen = existing.find(
-            (definition) => definition.id === item.id,
-          );
-          if (chosen) onAddExisting(chosen);
-        }}
-      />
-      {open && (
-        <div
-          className="hm-modal-backdrop modal-overlay property-create-backdrop"
-          onMouseDown={(event) =>
-            event.target === event.currentTarget && close()
-          }
-        >
-          <form
-            role="dialog"
-            aria-label="Add property"
-            className="hm-modal modal-dialog property-create-dialog"
-            onKeyDown={(event) => event.key === "Escape" && close()}
-            onSubmit={(event) => {
-              event.preventDefault();
-              if (name.trim() === "" || busy) return;
-              setBusy(true);
-              setError(null);
-              onCreate(name, kind, group || undefined)
-                .then(() => {
-                  setBusy(false);
-                  setOpen(false);
-                  setName("");
-                })
-                .catch((failure: unknown) => {
-                  setBusy(false);
-                  setError(
-                    failure instanceof Error && failure.message
-                      ? failure.message
-                      : "Could not add the property.",
-                  );
-                });
-            }}
-          >
-            <h2>Add property</h2>
-            <p>Define the field and add it to this note.</p>
-            <label>
-              Name
-              <input
-                autoFocus
-                placeholder="e.g. Portrait"
-                value={name}
-                onChange={(event) => setName(event.target.value)}
-              />
-            </label>
-            <label>
-              Type
-              <select
-                aria-label="Property type"
-                value={kind}
-                onChange={(event) =>
-                  setKind(event.target.value as PropertyDefinition["type"])
-                }
-              >
-                {propertyTypeChoices.map((choice) => (
-                  <option key={choice.type} value={choice.type}>
-                    {choice.label}
-                  </option>
-                ))}
-              </select>
-            </label>
-            <label>
-              Parent section
-              <select
-                value={group}
-                onChange={(event) => setGroup(event.target.value)}
-              >
-                <option value="">Top level</option>
-                {groups.map((entry) => (
-                  <option key={entry.definition.id} value={entry.definition.id}>
-                    {entry.path.join(" / ")}
-                  </option>
-                ))}
-              </select>
-              <small>
-                Choose a section only when this property belongs inside it.
-              </small>
-            </label>
-            {error && <p role="alert">{error}</p>}
-            <div className="hm-modal-actions modal-footer property-create-actions">
-              <button type="button" onClick={close}>
-                Cancel
-              </button>
-              <button
-                type="submit"
-                className="primary"
-                disabled={name.trim() === "" || busy}
-              >
-                {busy ? "Adding…" : "Add property"}
-              </button>
-            </div>
-          </form>
-        </div>
-      )}
-    </div>
-  );
 }

@@ -2,7 +2,6 @@
 // confirmations, the rollbacks, the messages and what is recorded for undo.
 import {
   useCallback,
-  useEffect,
   useRef,
   useState,
   type Dispatch,
@@ -28,15 +27,7 @@ import {
   nameProblem,
   pageFileName,
 } from "../model/entryNames";
-import {
-  emptyHistory,
-  recordAction as record,
-  redone,
-  undone,
-  type EntryKind,
-  type ExplorerHistory,
-  type ExplorerHistoryEntry,
-} from "../model/explorerHistory";
+import type { EntryKind } from "../model/explorerHistory";
 import { dropIconsUnder, renameIconKeys } from "../model/explorerIcons";
 import { isImagePath, isInside } from "../model/explorerTree";
 import {
@@ -57,6 +48,11 @@ import {
   type NoteRenamePlan,
 } from "../../model/pathPlans";
 import * as storage from "../../storage/vaultStorage";
+import {
+  useExplorerHistory,
+  type HistorySteps,
+  type MoveRecord,
+} from "./useExplorerHistory";
 import { useExplorerIcons } from "./useExplorerIcons";
 import { useExplorerImages } from "./useExplorerImages";
 import { flushPendingText } from "../../editor/pendingText";
@@ -85,7 +81,6 @@ export type ExplorerActionId =
 
 export type TargetKind = EntryKind | "empty";
 type ToastKind = "success" | "error" | "warning" | "info";
-type MoveRecord = Extract<ExplorerHistoryEntry, { type: "move" }>["data"];
 
 const errorText = (error: unknown): string =>
   error instanceof Error ? error.message : String(error);
@@ -114,24 +109,15 @@ export interface ExplorerOperationsOptions {
 export function useExplorerOperations(options: ExplorerOperationsOptions) {
   const ref = useRef(options);
   ref.current = options;
-  const [history, setHistory] = useState<ExplorerHistory>(emptyHistory);
-  const historyRef = useRef(history);
-  historyRef.current = history;
+  // Its steps are this hook's own operations, made below.
+  const steps = useRef<HistorySteps | null>(null);
+  const { history, recordAction, undoExplorerAction, redoExplorerAction } =
+    useExplorerHistory(() => steps.current!);
   const [selection, setSelection] = useState<readonly string[]>([]);
   const selectionRef = useRef(selection);
   selectionRef.current = selection;
   const [imagePreviewPath, setImagePreviewPath] = useState<string | null>(null);
   const labels = getPlatformFileLabels();
-
-  const commitHistory = (next: ExplorerHistory) => {
-    historyRef.current = next;
-    setHistory(next);
-  };
-  const recordAction = useCallback(
-    (entry: ExplorerHistoryEntry) =>
-      commitHistory(record(historyRef.current, entry)),
-    [],
-  );
 
   const target = () => ref.current.targetRef.current;
   const index = () => ref.current.indexRef.current;
@@ -920,106 +906,35 @@ export function useExplorerOperations(options: ExplorerOperationsOptions) {
     toast(`Renamed ${current}.`, "success");
   };
 
-  // ---- undo and redo
+  // ---- undo and redo: the steps the history goes back and forth by
 
-  const undoExplorerAction = useCallback(async () => {
-    const vault = target();
-    const top = historyRef.current.undo.at(-1);
-    if (!vault || !index() || !top) return;
-    try {
-      if (top.type === "move") {
-        const { fromPath, toFolderPath, kind } = top.data;
-        const moved = await movePath(fromPath, toFolderPath, kind, {
-          recordUndo: false,
-          skipConfirmation: true,
-        });
-        if (!moved) return;
-        commitHistory(undone(historyRef.current));
-        toast("Undid move.", "success");
-      } else if (top.type === "create" || top.type === "duplicate") {
-        const path = top.type === "create" ? top.data.path : top.data.newPath;
-        if (!(await trashPath(path, top.data.kind))) return;
-        commitHistory(undone(historyRef.current));
-        toast(
-          top.type === "create"
-            ? `Undid ${top.data.kind} creation.`
-            : "Undid duplication.",
-          "success",
-        );
-      } else if (top.type === "delete") {
-        commitHistory(undone(historyRef.current));
-        toast("Cannot undo: file was permanently deleted.", "warning");
-      } else {
-        const { oldPath, newPath } = top.data;
-        // A folder goes back the way it came, with its folder note.
-        const changes =
-          top.data.kind === "folder"
-            ? await renameFolder(vault, newPath, getBaseName(oldPath))
-            : [
-                {
-                  fromPath: newPath,
-                  toPath: await storage.renameVaultPath(
-                    vault,
-                    newPath,
-                    getBaseName(oldPath),
-                    "file",
-                  ),
-                  mode: "single" as const,
-                },
-              ];
-        await applyChanges(changes);
-        commitHistory(undone(historyRef.current));
-        toast("Undid rename.", "success");
-      }
-    } catch (error) {
-      toast(`Could not undo: ${errorText(error)}`, "error");
-    }
-  }, [movePath, trashPath]);
-
-  const redoExplorerAction = useCallback(async () => {
-    const top = historyRef.current.redo.at(-1);
-    if (!target() || !top || top.type !== "move") return;
-    try {
-      const { fromPath, toFolderPath, kind } = top.data;
-      const moved = await movePath(
-        joinPath(toFolderPath, getBaseName(fromPath)),
-        parentPath(fromPath),
-        kind,
-        {
-          recordUndo: false,
-          skipConfirmation: true,
-        },
-      );
-      if (!moved) return;
-      commitHistory(redone(historyRef.current));
-      toast("Redid move.", "success");
-    } catch (error) {
-      toast(`Could not redo: ${errorText(error)}`, "error");
-    }
-  }, [movePath]);
-
-  // Outside text fields, Ctrl/⌘+Z undoes and Ctrl/⌘+Shift+Z redoes explorer operations.
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== "z")
-        return;
-      const element = event.target as HTMLElement | null;
-      if (
-        element?.closest(
-          "input, textarea, [contenteditable='true'], .cm-editor",
-        )
-      )
-        return;
-      const stack = event.shiftKey
-        ? historyRef.current.redo
-        : historyRef.current.undo;
-      if (stack.length === 0) return;
-      event.preventDefault();
-      void (event.shiftKey ? redoExplorerAction() : undoExplorerAction());
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [undoExplorerAction, redoExplorerAction]);
+  steps.current = {
+    ready: () => target() !== null && index() !== null,
+    movePath,
+    trashPath,
+    renameBack: async ({ oldPath, newPath, kind }) => {
+      const vault = target();
+      if (!vault) return;
+      // A folder goes back the way it came, with its folder note.
+      const changes =
+        kind === "folder"
+          ? await renameFolder(vault, newPath, getBaseName(oldPath))
+          : [
+              {
+                fromPath: newPath,
+                toPath: await storage.renameVaultPath(
+                  vault,
+                  newPath,
+                  getBaseName(oldPath),
+                  "file",
+                ),
+                mode: "single" as const,
+              },
+            ];
+      await applyChanges(changes);
+    },
+    toast,
+  };
 
   // ---- favourites
 
