@@ -1,3 +1,4 @@
+import "./inspectorDock.css";
 import {
   useEffect,
   useRef,

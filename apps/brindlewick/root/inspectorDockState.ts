@@ -99,6 +99,19 @@ const withoutExpandedEvent = (dock: EventDockState): EventDockState =>
     ? dock
     : { open: dock.open, openEventIds: dock.openEventIds };
 
+/** The event a selection belongs to, also for an event that is not drawn in the scope shown (its own inner scope). */
+export function eventOfSelectionIn(
+  project: StoryProject | undefined,
+  nodes: readonly StoryCanvasNode[],
+  selection: StorySelection | undefined,
+): string | undefined {
+  const found = eventOfSelection(nodes, selection);
+  if (found !== undefined || selection?.type !== "node") return found;
+  return project?.events.some((event) => event.id === selection.id)
+    ? selection.id
+    : undefined;
+}
+
 /**
  * A selection opens its own tab in front (expanded, events collapsed); a selection inside an event opens
  * that event's card instead; anything else only becomes the selection.
@@ -120,7 +133,7 @@ export function openInspectorFor(
       selection,
     };
   }
-  const eventId = eventOfSelection(nodes, selection);
+  const eventId = eventOfSelectionIn(project, nodes, selection);
   if (eventId === undefined) return { model, selection };
   return { model: openEventCard(model, eventId), selection };
 }

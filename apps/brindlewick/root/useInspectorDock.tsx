@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { StoryPromptDialog } from "../chrome/StoryDialogs";
 import type { StoryCanvasNode } from "../model/canvas/canvasGraphTypes";
 import type { ProjectEditResult } from "../model/editResult";
-import { defaultGroupName, eventOfSelection } from "../model/inspectorDock";
+import { defaultGroupName } from "../model/inspectorDock";
 import {
   draftKey,
   editDraft,
@@ -28,6 +28,7 @@ import {
   collapseEventCard,
   deleteGroupStep,
   dockModelOf,
+  eventOfSelectionIn,
   loadGroupStep,
   openEventCard,
   openInspectorFor,
@@ -135,7 +136,7 @@ export function useInspectorDock(deps: InspectorDockDeps) {
   }, [debugOn, hasProject, selection, update]);
 
   /** The event the selection belongs to: its edits bypass the undo stack. */
-  const workspaceEventId = eventOfSelection(nodes, selection);
+  const workspaceEventId = eventOfSelectionIn(project, nodes, selection);
 
   const commitEventEdit = useCallback(
     (eventId: string, label: string, change: StoryChange) => {
@@ -143,7 +144,11 @@ export function useInspectorDock(deps: InspectorDockDeps) {
         store.get();
       const result = asResult(change);
       const onWorkspace =
-        eventOfSelection(depsRef.current.nodes, currentSelection) === eventId;
+        eventOfSelectionIn(
+          currentProject,
+          depsRef.current.nodes,
+          currentSelection,
+        ) === eventId;
       if (!currentProject || result.project === currentProject || !onWorkspace)
         return depsRef.current.commits.commitProjectChange(label, change);
       return depsRef.current.commits
