@@ -206,12 +206,6 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       })),
     universePath: fileState.universePath,
   });
-  const inspectorCallbacks = useInspectorCallbacks({
-    store,
-    commits,
-    graph,
-    dock: inspectorDock,
-  });
 
   // Theme and language: the suite's inside the suite, the application's own alone.
   const theme = suiteChrome?.suiteSettings.style ?? settings.theme;
@@ -308,6 +302,20 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     reopenUniverse: universe.openShared,
   });
   const panelActions = flows.panels;
+  const inspectorCallbacks = useInspectorCallbacks({
+    store,
+    commits,
+    graph,
+    dock: inspectorDock,
+    workingCopy: flows.workingCopies,
+    explorer: {
+      onUpdateLogicPropertyOverride: panelActions.onUpdateLogicPropertyOverride,
+      onUpdateLogicTypeOverride: panelActions.onUpdateLogicTypeOverride,
+      onPublishLocalEntity: (id) =>
+        void flows.localExplorer.onPublishEntity(id),
+      onDeleteLocalEntity: (id) => void flows.localExplorer.onDeleteEntity(id),
+    },
+  });
 
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {

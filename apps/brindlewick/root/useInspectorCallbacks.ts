@@ -7,10 +7,8 @@ import {
   deleteCanvasNode,
 } from "../model/canvasRules/deleteNodes";
 import { CANVAS_COMMIT_LABEL } from "../model/canvasRules/canvasEdit";
-import {
-  updateLogicPropertyOverride,
-  type OverridePatch,
-} from "../model/logicCapabilityEdits";
+import type { OverridePatch } from "../model/logicCapabilityEdits";
+import { updatePropertyCapability } from "./capabilityEdits";
 import type { StorySelection } from "../model/storySelection";
 import type { ExplorerCallbacks } from "../inspector/ExplorerForms";
 import type { CanonWorkingCopyActions } from "../inspector/ObjectForms";
@@ -71,7 +69,7 @@ export function useInspectorCallbacks(deps: InspectorCallbackDeps) {
         if (project)
           void commits.commitProjectChange(
             UPDATED_PROPERTY_CAPABILITY,
-            updateLogicPropertyOverride(project, propertyId, source, patch),
+            updatePropertyCapability(project, propertyId, source, patch),
           );
       },
     };
