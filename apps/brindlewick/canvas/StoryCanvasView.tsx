@@ -293,6 +293,24 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
 
   // The root's graph wins whenever it rebuilds; local changes only carry drags and selection between rebuilds.
   useEffect(() => setNodes(decorated), [decorated]);
+  // A selection made elsewhere (a located finding, the inspector) shows on the canvas; only nodes whose
+  // flag changes are replaced, so the others keep their memoised rendering.
+  const selectedNodeId =
+    props.selection?.type === "node" ? props.selection.id : undefined;
+  useEffect(() => {
+    if (!selectedNodeId) return;
+    setNodes((current) =>
+      current.some((node) => node.id === selectedNodeId && !node.selected)
+        ? current.map((node) =>
+            node.id === selectedNodeId
+              ? { ...node, selected: true }
+              : node.selected
+                ? { ...node, selected: false }
+                : node,
+          )
+        : current,
+    );
+  }, [selectedNodeId, decorated]);
   useEffect(
     () => () => {
       window.clearTimeout(timers.current.open);
