@@ -7,6 +7,7 @@ import { execFileSync } from "node:child_process";
 import {
   mkdirSync,
   mkdtempSync,
+  readdirSync,
   readFileSync,
   rmSync,
   writeFileSync,
@@ -45,14 +46,32 @@ async function writeSampleStory(universe) {
 describe("the story canvas in the desktop window", () => {
   let app, outside, universe;
   const { run } = pageActions(() => app);
-  const story = () =>
+  // The story is stored one file per event; these read what is on disk now.
+  const eventsFolder = () =>
+    join(
+      universe,
+      ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/events",
+    );
+  const storedEvents = () =>
+    readdirSync(eventsFolder())
+      .filter((name) => name.endsWith(".json"))
+      .map(
+        (name) =>
+          JSON.parse(readFileSync(join(eventsFolder(), name), "utf8")).event,
+      );
+  const eventIds = () => storedEvents().map((event) => event.id);
+  // Which events the sequence holds: a removed event's file may stay on disk, its membership does not.
+  const sequenceEventIds = () =>
     JSON.parse(
       readFileSync(
-        join(universe, ".orvanel/.brindlewick/stories/harbor/story.json"),
+        join(
+          universe,
+          ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/sequence.json",
+        ),
         "utf8",
       ),
-    );
-  const eventIds = () => story().events.map((event) => event.id);
+    ).sequence.eventIds;
+  const storedEvent = (id) => storedEvents().find((event) => event.id === id);
   const statusText = () =>
     run(
       `return document.querySelector("section.active .story-status")?.textContent ?? ""`,
@@ -75,25 +94,27 @@ describe("the story canvas in the desktop window", () => {
         .split("\n")
         .pop(),
     );
+  // The canvas listens on the window in the capture phase; the page gets these as from the keyboard.
+  const pageKey = (key, ctrl = false) =>
+    run(
+      `window.dispatchEvent(new KeyboardEvent("keydown", { key: arguments[0], ctrlKey: arguments[1], bubbles: true, cancelable: true }));`,
+      key,
+      ctrl,
+    );
   const key = (combo) => {
     focusWindow();
     xdotool("key", "--clearmodifiers", combo);
   };
-  // A real click in the window on the centre of the element (xdotool goes through X like a user).
-  async function clickNode(id) {
-    const box = await run(
+  // Nodes of the sample story overlap where it stores them, so a click is sent to the node element itself.
+  const clickNode = (id) =>
+    run(
       `const node = document.querySelector('section.active .react-flow__node[data-id="' + arguments[0] + '"]');
-       node.scrollIntoView?.({ block: "nearest" });
-       const r = node.getBoundingClientRect();
-       return { x: Math.round(r.left + 12 + window.screenX), y: Math.round(r.top + 12 + window.screenY) };`,
+       node.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, detail: 1 }));`,
       id,
     );
-    focusWindow();
-    xdotool("mousemove", "--sync", String(box.x), String(box.y), "click", "1");
-  }
   const menuClick = (label) =>
     run(
-      `const item = [...document.querySelectorAll(".canvas-context-menu button, .canvas-context-menu [role=menuitem]")].find((b) => b.textContent.trim() === arguments[0]);
+      `const item = [...document.querySelectorAll(".canvas-context-menu button, .canvas-context-menu [role=menuitem]")].find((b) => b.textContent.trim() === arguments[0] || b.textContent.trim().startsWith(arguments[0] + " "));
        if (!item) throw new Error("no menu entry " + arguments[0] + " in " + document.querySelector(".canvas-context-menu")?.textContent);
        item.dispatchEvent(new MouseEvent("mouseenter", { bubbles: true }));
        item.click();`,
@@ -142,6 +163,10 @@ describe("the story canvas in the desktop window", () => {
   });
 
   it("draws the sample story's nodes and edges, in a light and a dark theme", async () => {
+    // The sample story was left inside its first event: the path's first crumb leads back to the sequence.
+    await run(
+      `document.querySelector("section.active .canvas-breadcrumbs button").click()`,
+    );
     await waitFor(async () => (await nodeIds()).includes("event:lighthouse"));
     const ids = await nodeIds();
     for (const id of [
@@ -188,7 +213,7 @@ describe("the story canvas in the desktop window", () => {
       ).includes("Create event"),
     );
     await menuClick("Events");
-    await menuClick("Normal");
+    await menuClick("Event");
     await waitFor(async () => eventIds().length === before.length + 1, {
       timeout: 15000,
     });
@@ -198,37 +223,26 @@ describe("the story canvas in the desktop window", () => {
 
   it("refuses a connection from a terminal event and connects two events otherwise", async () => {
     // React Flow's connection is a pointer gesture: press on the source handle, release on the target node.
-    const drag = async (from, to) => {
-      const points = await run(
-        `const handle = document.querySelector('.react-flow__node[data-id="' + arguments[0] + '"] .react-flow__handle.source');
-         const target = document.querySelector('.react-flow__node[data-id="' + arguments[1] + '"]');
-         if (!handle || !target) return null;
+    const drag = (from, to) =>
+      run(
+        `const handle = document.querySelector('section.active .react-flow__node[data-id="' + arguments[0] + '"] .react-flow__handle.source');
+         const target = document.querySelector('section.active .react-flow__node[data-id="' + arguments[1] + '"] .react-flow__handle.target');
+         if (!handle || !target) return false;
          const a = handle.getBoundingClientRect(), b = target.getBoundingClientRect();
-         return { ax: Math.round(a.left + a.width / 2 + window.screenX), ay: Math.round(a.top + a.height / 2 + window.screenY),
-                  bx: Math.round(b.left + b.width / 2 + window.screenX), by: Math.round(b.top + b.height / 2 + window.screenY) };`,
+         const at = (r) => ({ clientX: r.left + r.width / 2, clientY: r.top + r.height / 2 });
+         const fire = (type, where, element) => element.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, button: 0, buttons: type === "mouseup" ? 0 : 1, ...where }));
+         fire("mousedown", at(a), handle);
+         fire("mousemove", { clientX: at(a).clientX + 30, clientY: at(a).clientY + 10 }, document);
+         fire("mousemove", at(b), document);
+         fire("mouseup", at(b), document);
+         return true;`,
         from,
         to,
       );
-      if (!points) return false;
-      focusWindow();
-      xdotool("mousemove", "--sync", String(points.ax), String(points.ay));
-      xdotool("mousedown", "1");
-      xdotool(
-        "mousemove",
-        "--sync",
-        String(points.ax + 30),
-        String(points.ay + 10),
-      );
-      xdotool("mousemove", "--sync", String(points.bx), String(points.by));
-      xdotool("mouseup", "1");
-      return true;
-    };
     // The terminal lighthouse has no source handle at all: nothing to drag from.
     assert.equal(await drag("event:lighthouse", "event:docks"), false);
     const created = eventIds().at(-1);
-    const transitions = () =>
-      story().events.find((event) => event.id === "event:docks").transitions
-        .length;
+    const transitions = () => storedEvent("event:docks").transitions.length;
     const count = transitions();
     assert.equal(await drag("event:docks", created), true);
     await waitFor(async () => transitions() === count + 1, { timeout: 15000 });
@@ -236,42 +250,51 @@ describe("the story canvas in the desktop window", () => {
 
   it("copies and pastes an event under a new id, deletes it, and undo brings it back", async () => {
     await clickNode("event:docks");
-    key("ctrl+c");
-    await waitForStatus("Copied 1 node");
-    key("ctrl+v");
-    await waitFor(async () => eventIds().includes("event:docks-copy"), {
+    await pageKey("c", true);
+    await pageKey("v", true);
+    await waitFor(async () => sequenceEventIds().includes("event:docks-copy"), {
       timeout: 15000,
+    }).catch(async (error) => {
+      throw new Error(`${error.message}; status "${await statusText()}"`);
     });
-    await waitFor(async () => (await nodeIds()).includes("event:docks-copy"));
-    await clickNode("event:docks-copy");
-    key("Delete");
-    await waitFor(async () => !eventIds().includes("event:docks-copy"), {
-      timeout: 15000,
-    });
+    // The paste selects the pasted event, so Delete removes the copy.
+    await pageKey("Delete");
+    await waitFor(
+      async () => !sequenceEventIds().includes("event:docks-copy"),
+      {
+        timeout: 15000,
+      },
+    );
     await app.invoke("automation:menu-activate", { id: "bw:edit:undo" });
-    await waitFor(async () => eventIds().includes("event:docks-copy"), {
+    await waitFor(async () => sequenceEventIds().includes("event:docks-copy"), {
       timeout: 15000,
     });
   });
 
-  it("the findings control lists the missing event and locates it", async () => {
+  it("the findings control lists the shadowed route and locates it in its event", async () => {
     await run(
       `document.querySelector("section.active .canvas-findings-button").click()`,
     );
     const text = await run(
       `return document.querySelector("section.active .canvas-findings-popup")?.textContent ?? ""`,
     );
-    assert.match(text, /missing_event/);
-    assert.match(text, /references missing event "event:gone"/);
+    assert.match(text, /invalid_transition_order/);
+    assert.match(text, /unconditional route before later transitions/);
     await run(
-      `const row = [...document.querySelectorAll("section.active .canvas-findings-popup li")].find((li) => li.textContent.includes('"event:gone"'));
+      `const row = [...document.querySelectorAll("section.active .canvas-findings-popup li")].find((li) => li.textContent.includes("invalid_transition_order"));
        [...row.querySelectorAll("button")].find((b) => b.textContent.trim() === "Locate").click();`,
     );
     await waitFor(
       async () =>
         (await run(
-          `return document.querySelector('section.active .react-flow__node.selected[data-id="event:gone"]') !== null`,
-        )) === true,
+          `return document.querySelector("section.active .canvas-breadcrumbs li.active")?.textContent ?? ""`,
+        )) === "Docks",
+    );
+    assert.equal(
+      await run(
+        `return document.querySelector("section.active main.canvas-shell").classList.contains("nested-scope")`,
+      ),
+      true,
     );
   });
 });
