@@ -32,12 +32,16 @@ function frame(): Promise<number> {
 }
 
 /** Mounts one variant and resolves with the time to the first frame that shows its nodes. */
-async function mount(variant: "story" | "plain"): Promise<number> {
+async function mount(
+  variant: "story" | "plain",
+  host: HTMLElement = document.body,
+): Promise<number> {
   root?.unmount();
-  document.body.innerHTML = "";
+  // In the desktop window the host is an element over the running page, which must stay.
+  host.innerHTML = "";
   const element = document.createElement("div");
   element.style.cssText = "width: 1200px; height: 800px";
-  document.body.append(element);
+  host.append(element);
   const start = performance.now();
   root = createRoot(element);
   root.render(
@@ -76,7 +80,7 @@ async function mount(variant: "story" | "plain"): Promise<number> {
       </div>
     ),
   );
-  while (!document.querySelector(".react-flow__node")) await frame();
+  while (!element.querySelector(".react-flow__node")) await frame();
   return (await frame()) - start;
 }
 

@@ -293,6 +293,24 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
 
   // The root's graph wins whenever it rebuilds; local changes only carry drags and selection between rebuilds.
   useEffect(() => setNodes(decorated), [decorated]);
+  // A selection made elsewhere (a located finding, the inspector) shows on the canvas; only nodes whose
+  // flag changes are replaced, so the others keep their memoised rendering.
+  const selectedNodeId =
+    props.selection?.type === "node" ? props.selection.id : undefined;
+  useEffect(() => {
+    if (!selectedNodeId) return;
+    setNodes((current) =>
+      current.some((node) => node.id === selectedNodeId && !node.selected)
+        ? current.map((node) =>
+            node.id === selectedNodeId
+              ? { ...node, selected: true }
+              : node.selected
+                ? { ...node, selected: false }
+                : node,
+          )
+        : current,
+    );
+  }, [selectedNodeId, decorated]);
   useEffect(
     () => () => {
       window.clearTimeout(timers.current.open);
@@ -888,6 +906,75 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   );
   const closeMenu = useCallback(() => setMenu(undefined), []);
 
+  // React Flow hands its handlers to every drawn node: handlers that changed identity on each render (a
+  // drag renders every frame) re-rendered all visible nodes. They call the latest closures through a ref.
+  const live = useRef({
+    onConnect,
+    onConnectStart,
+    onConnectEnd,
+    onNodeClick,
+    onEdgeClick,
+    onPaneContextMenu,
+    onNodeContextMenu,
+    onNodeDragStart: (_event: unknown, node: StoryCanvasNode) => {
+      window.clearTimeout(timers.current.hold);
+      if (node.data.kind === "event") setDraggingEvent(true);
+    },
+    onNodeDragStop: (_event: unknown, node: StoryCanvasNode) => {
+      setDraggingEvent(false);
+      justDragged.current = true;
+      window.setTimeout(() => (justDragged.current = false), 0);
+      props.onNodeDragStop?.(node);
+    },
+    onPaneClick: () => {
+      setMenu(undefined);
+      cancelPending();
+    },
+    onMoveEnd: (_event: unknown, viewport: FlowViewport) =>
+      props.onViewportChange?.(viewport),
+  });
+  live.current = {
+    ...live.current,
+    onConnect,
+    onConnectStart,
+    onConnectEnd,
+    onNodeClick,
+    onEdgeClick,
+    onPaneContextMenu,
+    onNodeContextMenu,
+    onNodeDragStop: (_event, node) => {
+      setDraggingEvent(false);
+      justDragged.current = true;
+      window.setTimeout(() => (justDragged.current = false), 0);
+      props.onNodeDragStop?.(node);
+    },
+    onMoveEnd: (_event, viewport) => props.onViewportChange?.(viewport),
+  };
+  const flowHandlers = useMemo(() => {
+    type Live = typeof live.current;
+    const call =
+      <K extends keyof Live>(name: K) =>
+      (...args: Parameters<Live[K]>) =>
+        (live.current[name] as (...a: Parameters<Live[K]>) => void)(...args);
+    return {
+      onConnect: call("onConnect"),
+      onConnectStart: call("onConnectStart"),
+      onConnectEnd: call("onConnectEnd"),
+      onNodeClick: call("onNodeClick"),
+      onEdgeClick: call("onEdgeClick"),
+      onPaneContextMenu: call("onPaneContextMenu"),
+      onNodeContextMenu: call("onNodeContextMenu"),
+      onNodeDragStart: call("onNodeDragStart"),
+      onNodeDragStop: call("onNodeDragStop"),
+      onPaneClick: call("onPaneClick"),
+      onMoveEnd: call("onMoveEnd"),
+    };
+  }, []);
+  const snapGrid = useMemo<[number, number]>(
+    () => [settings.gridSize, settings.gridSize],
+    [settings.gridSize],
+  );
+
   const classes = [
     "canvas-shell",
     `canvas-layer-${props.canvasLayerMode}`,
@@ -971,34 +1058,13 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         edgeTypes={EDGE_TYPES}
         onInit={setFlow}
         onNodesChange={onNodesChange}
-        onConnect={onConnect}
-        onConnectStart={onConnectStart}
-        onConnectEnd={onConnectEnd}
-        onNodeClick={onNodeClick}
-        onNodeDragStart={(_event, node) => {
-          window.clearTimeout(timers.current.hold);
-          if (node.data.kind === "event") setDraggingEvent(true);
-        }}
-        onNodeDragStop={(_event, node) => {
-          setDraggingEvent(false);
-          justDragged.current = true;
-          window.setTimeout(() => (justDragged.current = false), 0);
-          props.onNodeDragStop?.(node);
-        }}
-        onEdgeClick={onEdgeClick}
-        onPaneClick={() => {
-          setMenu(undefined);
-          cancelPending();
-        }}
-        onPaneContextMenu={onPaneContextMenu}
-        onNodeContextMenu={onNodeContextMenu}
-        onMoveEnd={(_event, viewport) => props.onViewportChange?.(viewport)}
+        {...flowHandlers}
         defaultViewport={defaultViewport}
         selectionOnDrag
         selectionMode={SelectionMode.Partial}
         panOnDrag={PAN_BUTTONS}
         snapToGrid={settings.snapToGrid}
-        snapGrid={[settings.gridSize, settings.gridSize]}
+        snapGrid={snapGrid}
         onlyRenderVisibleElements
         deleteKeyCode={null}
         minZoom={0.05}

@@ -6,6 +6,7 @@ import { sampleProjectInput } from "../model/fixtures/sampleProject";
 import { normalizeProject } from "../model/normalizeProject";
 import type { CanvasScope } from "../model/project";
 import type { StoryFinding } from "../model/storyFinding";
+import { localeDisplayName } from "../model/localisation";
 import { StoryCanvasView, type StoryCanvasViewProps } from "./StoryCanvasView";
 
 beforeAll(() => {
@@ -139,5 +140,69 @@ describe("StoryCanvasView", () => {
     fireEvent.click(locate[0]);
     expect(onLocateFinding).toHaveBeenCalledWith(findings[0]);
     expect(screen.getByText("Remove reference")).toBeDefined();
+  });
+});
+
+describe("canvas language and organize tools", () => {
+  it("a canvas language removed from the universe falls back to the primary one", () => {
+    const props = renderView({ primaryLocale: "en", locales: ["en", "fr"] });
+    const button = () =>
+      screen.getByRole("button", { name: "Canvas language" });
+    fireEvent.click(button());
+    const options = screen.getAllByRole("option");
+    expect(options.map((option) => option.textContent)).toEqual([
+      `${localeDisplayName("en")} · Primary`,
+      localeDisplayName("fr"),
+    ]);
+    fireEvent.click(options[1]);
+    expect(button().textContent).toBe(localeDisplayName("fr"));
+    cleanup();
+    render(<StoryCanvasView {...props} locales={["en"]} />);
+    expect(button().textContent).toBe(localeDisplayName("en"));
+  });
+
+  it("arranges only the selected content nodes of a nested scope, with the chosen options", () => {
+    const docks: CanvasScope = { kind: "event", id: "event:docks" };
+    const inside = buildCanvasGraph(sample, { scope: docks });
+    const beat = inside.nodes.find((node) => node.data.kind === "speechBeat")!;
+    const onArrangeScopeNodes = vi.fn();
+    renderView({
+      activeScope: docks,
+      nodes: inside.nodes.map((node) =>
+        node.id === beat.id ? { ...node, selected: true } : node,
+      ),
+      edges: inside.edges,
+      onArrangeScopeNodes,
+    });
+    fireEvent.mouseEnter(
+      screen.getByRole("button", { name: "Arrange nodes in grid" })
+        .parentElement!,
+    );
+    screen.getByText("Ordena solo los 1 nodos seleccionados.");
+    fireEvent.change(screen.getByLabelText("columnas"), {
+      target: { value: "99" },
+    });
+    fireEvent.change(screen.getByLabelText("espacio horizontal · grid"), {
+      target: { value: "x" },
+    });
+    fireEvent.change(screen.getByLabelText("Layout mode"), {
+      target: { value: "linear" },
+    });
+    expect(screen.queryByLabelText("columnas")).toBeNull();
+    fireEvent.click(screen.getByText("Ordenar en línea"));
+    expect(onArrangeScopeNodes).toHaveBeenCalledWith({
+      mode: "linear",
+      columns: 24,
+      horizontalGapCells: 0,
+      verticalGapCells: 3,
+      selectedNodeIds: [beat.id],
+    });
+  });
+
+  it("the sequence scope has no organize tools", () => {
+    renderView();
+    expect(
+      screen.queryByRole("button", { name: "Adapt canvas size" }),
+    ).toBeNull();
   });
 });

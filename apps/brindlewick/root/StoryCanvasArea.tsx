@@ -29,7 +29,14 @@ import {
   createEventBeat,
 } from "../model/editDialogues";
 import type { EditSelection, ProjectEditResult } from "../model/editResult";
-import { createEvent, createNestedEvent } from "../model/editStructure";
+import { deleteOrphanScriptBlock } from "../model/editScripts";
+import {
+  createEvent,
+  createNestedEvent,
+  removeBoundaryBinding,
+  removeEventFromOwner,
+} from "../model/editStructure";
+import { sortTransitionsFrom } from "../model/editTransitions";
 import { setLocalizedText } from "../model/localisation";
 import type { Point } from "../model/editResult";
 import type { CanvasScope, StoryProject } from "../model/project";
@@ -142,6 +149,51 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
       );
     }
   };
+  // Locate: the scope that holds the finding's node, with that node selected.
+  const locateFinding = (finding: StoryFinding) => {
+    const { code, id, ref } = finding;
+    if (code === "missing_event" && id) {
+      const owner: CanvasScope = project.sequences.some(
+        (sequence) => sequence.id === id,
+      )
+        ? { kind: "sequence", id }
+        : { kind: "event", id };
+      return navigate(owner, ref);
+    }
+    if (code === "invalid_boundary_binding" && id) {
+      const holder = project.events.find((event) =>
+        event.boundaryBindings.some((binding) => binding.id === id),
+      );
+      if (holder) return navigate({ kind: "event", id: holder.id });
+    }
+    if (code === "invalid_transition_order" && id) {
+      const holder = project.events.find((event) =>
+        event.transitions.some((transition) => transition.from === id),
+      );
+      if (holder) return navigate({ kind: "event", id: holder.id }, id);
+    }
+    if (code === "orphan_script_block" && ref)
+      props.onSelect({ type: "node", id: ref });
+  };
+  const fixFinding = (finding: StoryFinding) => {
+    const { code, id = "", ref = "" } = finding;
+    if (code === "invalid_transition_order")
+      return commitOrRefuse(
+        CANVAS_COMMIT_LABEL,
+        sortTransitionsFrom(project, id),
+      );
+    if (code === "orphan_script_block")
+      return commitOrRefuse(
+        "Saved structural change",
+        deleteOrphanScriptBlock(project, ref),
+      );
+    if (code === "invalid_boundary_binding")
+      return commitOrRefuse(
+        CANVAS_COMMIT_LABEL,
+        removeBoundaryBinding(project, id),
+      );
+    commitOrRefuse(CANVAS_COMMIT_LABEL, removeEventFromOwner(project, id, ref));
+  };
   const navigate = (next: CanvasScope, selectNodeId?: string) => {
     const shown = showScope(project, next);
     if (shown !== project) props.onShowProject(shown);
@@ -186,6 +238,8 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
           )
         }
         onCreateNarrativeNode={createInside}
+        onLocateFinding={locateFinding}
+        onFixFinding={fixFinding}
         onUpdateLocalizedText={(key, locale, text) =>
           commitOrRefuse(CANVAS_COMMIT_LABEL, {
             project: setLocalizedText(

@@ -1,0 +1,300 @@
+// The story canvas in the real window, on the sample story: its nodes and edges drawn, a node made from the
+// context menu, a connection made and one refused, copy and paste under new ids, delete and undo, the
+// findings control locating a finding, and the story file on disk after each commit.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import {
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { build } from "rolldown";
+import {
+  makeHome,
+  pageActions,
+  reloadWithSharedUniverse,
+  repoRoot,
+  startApp,
+  waitFor,
+} from "./session.mjs";
+
+const xdotool = (...args) =>
+  execFileSync("xdotool", args, { encoding: "utf8" }).trim();
+
+async function writeSampleStory(universe) {
+  const outDir = mkdtempSync(join(tmpdir(), "story-canvas-files-"));
+  try {
+    const file = join(outDir, "write.mjs");
+    await build({
+      input: join(repoRoot, "e2e/desktop/storyCanvasFiles.entry.ts"),
+      platform: "node",
+      output: { file, format: "esm" },
+      logLevel: "silent",
+    });
+    execFileSync(process.execPath, [file, universe]);
+  } finally {
+    rmSync(outDir, { recursive: true, force: true });
+  }
+}
+
+describe("the story canvas in the desktop window", () => {
+  let app, outside, universe;
+  const { run } = pageActions(() => app);
+  // The story is stored one file per event; these read what is on disk now.
+  const eventsFolder = () =>
+    join(
+      universe,
+      ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/events",
+    );
+  const storedEvents = () =>
+    readdirSync(eventsFolder())
+      .filter((name) => name.endsWith(".json"))
+      .map(
+        (name) =>
+          JSON.parse(readFileSync(join(eventsFolder(), name), "utf8")).event,
+      );
+  const eventIds = () => storedEvents().map((event) => event.id);
+  // Which events the sequence holds: a removed event's file may stay on disk, its membership does not.
+  const sequenceEventIds = () =>
+    JSON.parse(
+      readFileSync(
+        join(
+          universe,
+          ".orvanel/.brindlewick/stories/harbor/sequences/sequence-act-1/sequence.json",
+        ),
+        "utf8",
+      ),
+    ).sequence.eventIds;
+  const storedEvent = (id) => storedEvents().find((event) => event.id === id);
+  const statusText = () =>
+    run(
+      `return document.querySelector("section.active .story-status")?.textContent ?? ""`,
+    );
+  const waitForStatus = (text) =>
+    waitFor(async () => (await statusText()).includes(text)).catch(
+      async (error) => {
+        throw new Error(`${error.message}; status "${await statusText()}"`);
+      },
+    );
+  const nodeIds = () =>
+    run(
+      `return [...document.querySelectorAll("section.active .react-flow__node")].map((node) => node.dataset.id)`,
+    );
+  const focusWindow = () =>
+    xdotool(
+      "windowfocus",
+      "--sync",
+      xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
+        .split("\n")
+        .pop(),
+    );
+  // The canvas listens on the window in the capture phase; the page gets these as from the keyboard.
+  const pageKey = (key, ctrl = false) =>
+    run(
+      `window.dispatchEvent(new KeyboardEvent("keydown", { key: arguments[0], ctrlKey: arguments[1], bubbles: true, cancelable: true }));`,
+      key,
+      ctrl,
+    );
+  const key = (combo) => {
+    focusWindow();
+    xdotool("key", "--clearmodifiers", combo);
+  };
+  // Nodes of the sample story overlap where it stores them, so a click is sent to the node element itself.
+  const clickNode = (id) =>
+    run(
+      `const node = document.querySelector('section.active .react-flow__node[data-id="' + arguments[0] + '"]');
+       node.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, detail: 1 }));`,
+      id,
+    );
+  const menuClick = (label) =>
+    run(
+      `const item = [...document.querySelectorAll(".canvas-context-menu button, .canvas-context-menu [role=menuitem]")].find((b) => b.textContent.trim() === arguments[0] || b.textContent.trim().startsWith(arguments[0] + " "));
+       if (!item) throw new Error("no menu entry " + arguments[0] + " in " + document.querySelector(".canvas-context-menu")?.textContent);
+       item.dispatchEvent(new MouseEvent("mouseenter", { bubbles: true }));
+       item.click();`,
+      label,
+    );
+
+  before(async () => {
+    outside = mkdtempSync(join(tmpdir(), "vorne-e2e-story-canvas-"));
+    universe = join(outside, "Harbor Reach");
+    mkdirSync(join(universe, ".orvanel"), { recursive: true });
+    writeFileSync(
+      join(universe, ".orvanel/universe.json"),
+      '{"name": "Harbor Reach"}\n',
+    );
+    writeFileSync(
+      join(universe, "Mara.md"),
+      "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n",
+    );
+    await writeSampleStory(universe);
+    app = await startApp({ home: makeHome() });
+    await run(
+      `localStorage.setItem("brindlewick.interactionTutorial.v1", "dismissed");
+       localStorage.setItem("brindlewick.onboarding.v1:" + arguments[0], "dismissed");`,
+      universe,
+    );
+    await reloadWithSharedUniverse(app, universe);
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(".suite-intro, .suite-transition") === null`,
+        )) === true,
+      { timeout: 30000 },
+    );
+    key("ctrl+2");
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector("section.suite-brindlewick.active .react-flow__node") !== null`,
+        )) === true,
+      { timeout: 30000 },
+    );
+  });
+  after(async () => {
+    await app?.stop();
+    rmSync(outside, { recursive: true, force: true });
+  });
+
+  it("draws the sample story's nodes and edges, in a light and a dark theme", async () => {
+    // The sample story was left inside its first event: the path's first crumb leads back to the sequence.
+    await run(
+      `document.querySelector("section.active .canvas-breadcrumbs button").click()`,
+    );
+    await waitFor(async () => (await nodeIds()).includes("event:lighthouse"));
+    const ids = await nodeIds();
+    for (const id of [
+      "start:sequence:act-1",
+      "event:docks",
+      "event:lighthouse",
+    ])
+      assert.ok(ids.includes(id), `${id} in ${ids}`);
+    const edges = await run(
+      `return [...document.querySelectorAll("section.active .react-flow__edge")].map((edge) => edge.dataset.id ?? edge.getAttribute("data-testid"))`,
+    );
+    assert.ok(edges.length > 0, "edges drawn");
+    assert.equal(
+      await run(
+        `return document.querySelector('.react-flow__node[data-id="event:lighthouse"] .story-node').className`,
+      ),
+      "story-node event event-overview terminal",
+    );
+    await app.screenshot("story-canvas-light");
+    const toggle = () =>
+      app.invoke("automation:menu-activate", { id: "suite:style:toggle-mode" });
+    await toggle();
+    await waitFor(
+      async () =>
+        (await run(`return document.documentElement.dataset.theme`)) ===
+        "halvenmoor-dark",
+    );
+    await app.screenshot("story-canvas-dark");
+    await toggle();
+  });
+
+  it("creates an event from the pane's context menu and saves it", async () => {
+    const before = eventIds();
+    await run(
+      `const pane = document.querySelector("section.active .react-flow__pane");
+       const r = pane.getBoundingClientRect();
+       pane.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: r.left + r.width - 160, clientY: r.top + r.height - 120, button: 2 }));`,
+    );
+    await waitFor(async () =>
+      (
+        await run(
+          `return document.querySelector(".canvas-context-menu")?.textContent ?? ""`,
+        )
+      ).includes("Create event"),
+    );
+    await menuClick("Events");
+    await menuClick("Event");
+    await waitFor(async () => eventIds().length === before.length + 1, {
+      timeout: 15000,
+    });
+    const created = eventIds().find((id) => !before.includes(id));
+    await waitFor(async () => (await nodeIds()).includes(created));
+  });
+
+  it("refuses a connection from a terminal event and connects two events otherwise", async () => {
+    // React Flow's connection is a pointer gesture: press on the source handle, release on the target node.
+    const drag = (from, to) =>
+      run(
+        `const handle = document.querySelector('section.active .react-flow__node[data-id="' + arguments[0] + '"] .react-flow__handle.source');
+         const target = document.querySelector('section.active .react-flow__node[data-id="' + arguments[1] + '"] .react-flow__handle.target');
+         if (!handle || !target) return false;
+         const a = handle.getBoundingClientRect(), b = target.getBoundingClientRect();
+         const at = (r) => ({ clientX: r.left + r.width / 2, clientY: r.top + r.height / 2 });
+         const fire = (type, where, element) => element.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, button: 0, buttons: type === "mouseup" ? 0 : 1, ...where }));
+         fire("mousedown", at(a), handle);
+         fire("mousemove", { clientX: at(a).clientX + 30, clientY: at(a).clientY + 10 }, document);
+         fire("mousemove", at(b), document);
+         fire("mouseup", at(b), document);
+         return true;`,
+        from,
+        to,
+      );
+    // The terminal lighthouse has no source handle at all: nothing to drag from.
+    assert.equal(await drag("event:lighthouse", "event:docks"), false);
+    const created = eventIds().at(-1);
+    const transitions = () => storedEvent("event:docks").transitions.length;
+    const count = transitions();
+    assert.equal(await drag("event:docks", created), true);
+    await waitFor(async () => transitions() === count + 1, { timeout: 15000 });
+  });
+
+  it("copies and pastes an event under a new id, deletes it, and undo brings it back", async () => {
+    await clickNode("event:docks");
+    await pageKey("c", true);
+    await pageKey("v", true);
+    await waitFor(async () => sequenceEventIds().includes("event:docks-copy"), {
+      timeout: 15000,
+    }).catch(async (error) => {
+      throw new Error(`${error.message}; status "${await statusText()}"`);
+    });
+    // The paste selects the pasted event, so Delete removes the copy.
+    await pageKey("Delete");
+    await waitFor(
+      async () => !sequenceEventIds().includes("event:docks-copy"),
+      {
+        timeout: 15000,
+      },
+    );
+    await app.invoke("automation:menu-activate", { id: "bw:edit:undo" });
+    await waitFor(async () => sequenceEventIds().includes("event:docks-copy"), {
+      timeout: 15000,
+    });
+  });
+
+  it("the findings control lists the shadowed route and locates it in its event", async () => {
+    await run(
+      `document.querySelector("section.active .canvas-findings-button").click()`,
+    );
+    const text = await run(
+      `return document.querySelector("section.active .canvas-findings-popup")?.textContent ?? ""`,
+    );
+    assert.match(text, /invalid_transition_order/);
+    assert.match(text, /unconditional route before later transitions/);
+    await run(
+      `const row = [...document.querySelectorAll("section.active .canvas-findings-popup li")].find((li) => li.textContent.includes("invalid_transition_order"));
+       [...row.querySelectorAll("button")].find((b) => b.textContent.trim() === "Locate").click();`,
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector("section.active .canvas-breadcrumbs li.active")?.textContent ?? ""`,
+        )) === "Docks",
+    );
+    assert.equal(
+      await run(
+        `return document.querySelector("section.active main.canvas-shell").classList.contains("nested-scope")`,
+      ),
+      true,
+    );
+  });
+});
