@@ -1,5 +1,5 @@
 // The workspace grid: the visible side panels around the main area.
-import type { MouseEvent } from "react";
+import { useState, type MouseEvent } from "react";
 import { StoryEmptyState } from "../chrome/StoryEmptyState";
 import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
 import { findSequence, getActiveSequenceId } from "../model/lookups";
@@ -35,6 +35,8 @@ export interface StoryWorkspaceViewProps {
   ) => Promise<boolean>;
   readonly onPanelCollapsed: (panel: StoryPanelId, collapsed: boolean) => void;
   readonly onPanelMenu: (event: MouseEvent) => void;
+  /** A new width of the Stories panel, or its default width when absent. */
+  readonly onStoriesWidth: (width: number | undefined) => void;
   readonly onOpenStories: () => void;
   /** What the canvas needs beyond the project, graph and selection. */
   readonly canvas: Pick<
@@ -63,6 +65,7 @@ export interface StoryWorkspaceViewProps {
 export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   const { layout, project, workspace } = props;
   const { panels, template } = workspaceColumns(layout);
+  const [resizing, setResizing] = useState(false);
   const activeStory = workspace?.activeStory;
   const sequence = findSequence(project, getActiveSequenceId(project));
   const main = !activeStory ? (
@@ -84,7 +87,7 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   );
   return (
     <div
-      className="workspace"
+      className={resizing ? "workspace resizing" : "workspace"}
       style={{
         display: "grid",
         gridTemplateColumns: template,
@@ -105,6 +108,9 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
               props.onPanelCollapsed(panel, !layout.panelCollapsed[panel])
             }
             onContextMenu={props.onPanelMenu}
+            onResize={props.onStoriesWidth}
+            onResetWidth={() => props.onStoriesWidth(undefined)}
+            onResizeStateChange={setResizing}
           />
         ) : panel === "main" ? (
           <main key="main" className="workspace-main">
