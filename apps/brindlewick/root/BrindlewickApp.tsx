@@ -291,6 +291,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     bridge,
     desktop,
     fileState.universePath,
+    project !== undefined && project !== null,
   );
 
   const active = suiteChrome?.active ?? true;

@@ -24,9 +24,11 @@ export function useAssetFlows(
   bridge: AssetBridge,
   desktop: boolean,
   universePath: string | undefined,
+  projectOpen: boolean,
 ) {
+  // Indexed again once a story is open: a universe opened without one has no project to hold the list.
   useEffect(() => {
-    if (!desktop || !universePath) return;
+    if (!desktop || !universePath || !projectOpen) return;
     let current = true;
     bridge.indexCanonAssets(universePath).then(
       (canon) => {
@@ -52,7 +54,7 @@ export function useAssetFlows(
     return () => {
       current = false;
     };
-  }, [store, bridge, desktop, universePath]);
+  }, [store, bridge, desktop, universePath, projectOpen]);
 
   return useCallback(async () => {
     const path = store.get().fileState.universePath;
