@@ -104,10 +104,10 @@ export function StoryHeader({
 
   return (
     <header
-      className="topbar dock-top-bar brindlewick-topbar"
+      className="dock-top-bar brindlewick-topbar"
       aria-label="Workspace controls"
     >
-      <div className="topbar-left">
+      <div className="dock-top-left">
         {suiteChrome ? (
           suiteChrome.renderAppSwitcher()
         ) : (
@@ -124,29 +124,29 @@ export function StoryHeader({
         )}
         <button
           type="button"
-          className="icon-button"
+          className="dock-icon-button"
           aria-label="Home"
           title="Home"
           onClick={suiteChrome ? suiteChrome.onHome : onHome}
         >
           <Home size={16} aria-hidden="true" />
         </button>
-        <span className="topbar-divider" aria-hidden="true" />
+        <span className="dock-top-divider" aria-hidden="true" />
         <button
           type="button"
-          className="universe-button"
+          className="dock-universe-button"
           title="Universe settings"
           onClick={onOpenSettings}
         >
           <StoryUniverseIcon profile={profile} resolveImage={resolveImage} />
-          <span className="universe-button-text">
+          <span className="dock-universe-copy">
             <strong>{storyUniverseName(project, profile)}</strong>
             <small>{storyLocationLine(fileState) ?? "Open a universe"}</small>
           </span>
         </button>
         <button
           type="button"
-          className="icon-button"
+          className="dock-icon-button dock-settings-button"
           aria-label="Application settings"
           title="Application settings"
           onClick={onOpenSettings}
@@ -155,7 +155,7 @@ export function StoryHeader({
         </button>
         <button
           type="button"
-          className="icon-button"
+          className="dock-icon-button"
           aria-label="Reveal universe folder"
           title={
             hasUniverse ? "Reveal universe folder" : "Open a universe first"
@@ -166,7 +166,7 @@ export function StoryHeader({
           <FolderOpen size={16} aria-hidden="true" />
         </button>
       </div>
-      <div className="topbar-right">
+      <div className="dock-top-right">
         <StoryHistoryMenu
           {...popoverState("history")}
           canUndo={canUndo}
@@ -184,7 +184,11 @@ export function StoryHeader({
         )}
         <button
           type="button"
-          className={exportOpen ? "topbar-button active" : "topbar-button"}
+          className={
+            exportOpen
+              ? "dock-icon-button dock-export-button active"
+              : "dock-icon-button dock-export-button"
+          }
           onClick={onExportRuntime}
         >
           <Upload size={14} aria-hidden="true" /> Export &amp; Import

@@ -50,12 +50,12 @@ function Popover({
 }) {
   return (
     <span
-      className={className}
+      className={`topbar-menu-anchor ${className}`}
       onMouseDown={(event: MouseEvent) => event.stopPropagation()}
     >
       <button
         type="button"
-        className="icon-button"
+        className="topbar-menu-trigger"
         aria-label={trigger.label}
         title={trigger.title}
         aria-expanded={open}
@@ -64,7 +64,7 @@ function Popover({
         {trigger.icon}
       </button>
       {open && (
-        <div className="topbar-menu" role="menu" aria-label={menuLabel}>
+        <div className="topbar-menu-popover" role="menu" aria-label={menuLabel}>
           {children}
         </div>
       )}
@@ -143,7 +143,7 @@ export function StoryHistoryMenu({
   };
   return (
     <Popover
-      className="topbar-popover history-menu"
+      className="history-menu"
       trigger={{
         label: "History",
         title: "History",
@@ -153,7 +153,7 @@ export function StoryHistoryMenu({
       onToggle={onToggle}
       menuLabel="History"
     >
-      <p className="topbar-menu-heading">History</p>
+      <p className="topbar-history-label">History</p>
       <button
         type="button"
         role="menuitem"
@@ -170,7 +170,7 @@ export function StoryHistoryMenu({
       >
         <Redo2 size={14} aria-hidden="true" /> Redo
       </button>
-      <p className="topbar-menu-heading">Recent actions</p>
+      <p className="topbar-history-label">Recent actions</p>
       {recentActions.length > 0 ? (
         <ol className="recent-actions">
           {recentActions.map((action, index) => (
@@ -178,7 +178,7 @@ export function StoryHistoryMenu({
           ))}
         </ol>
       ) : (
-        <p className="topbar-menu-empty">No actions yet.</p>
+        <p className="topbar-history-empty">No actions yet.</p>
       )}
     </Popover>
   );
@@ -196,7 +196,7 @@ export function StoryPanelsMenu({
 }) {
   return (
     <Popover
-      className="topbar-popover view-menu"
+      className="view-menu"
       trigger={{
         label: "View",
         title: "View panels",
@@ -206,7 +206,7 @@ export function StoryPanelsMenu({
       onToggle={onToggle}
       menuLabel="Panels"
     >
-      <p className="topbar-menu-heading">Panels</p>
+      <p className="topbar-history-label">Panels</p>
       {storyPanelIds.map((panel) => {
         const visible = panelVisibility[panel] !== false;
         return (

@@ -13,7 +13,7 @@ export function StoryThemeButton({
   return (
     <button
       type="button"
-      className="icon-button theme-toggle"
+      className="dock-icon-button theme-toggle"
       aria-label="Toggle theme"
       title={`Toggle theme (${current.label})`}
       data-theme-mode={current.mode}
@@ -32,7 +32,7 @@ export function StoryFeedbackButton({ onClick }: { onClick(): void }) {
   return (
     <button
       type="button"
-      className="icon-button feedback-button"
+      className="dock-icon-button feedback-button"
       aria-label="Enviar feedback"
       title="Enviar feedback"
       onClick={onClick}

@@ -1,5 +1,5 @@
 /** The entities the Assets panel lists: canon references, local entities and project data objects, in named groups. */
-import type { StoryProject } from "./project";
+import type { CanonRef, StoryProject } from "./project";
 import type { StorySelectionType } from "./storySelection";
 
 export type EntityRowKind = "canon" | "local" | "data";
@@ -13,6 +13,10 @@ export interface EntityRow {
   readonly source: "Canon" | "Published" | "Local" | "Project Data";
   readonly searchText: string;
   readonly group: string;
+  /** Canon rows: the parent reference, under which the row nests when both share a group. */
+  readonly parentId?: string;
+  /** Nesting level inside the group, set by `entityGroups`. */
+  readonly depth?: number;
 }
 
 export interface EntityGroup {
@@ -47,8 +51,25 @@ const searchOf = (parts: readonly (string | undefined)[]): string =>
     .join(" ")
     .toLowerCase();
 
+/** The kind of a reference's top ancestor through `parentId`, stopping at a cycle or a missing parent. */
+function topAncestorKind(
+  ref: CanonRef,
+  byId: ReadonlyMap<string, CanonRef>,
+): string {
+  const seen = new Set([ref.id]);
+  let top = ref;
+  for (;;) {
+    const parent = top.parentId ? byId.get(top.parentId) : undefined;
+    if (!parent || seen.has(parent.id)) break;
+    seen.add(parent.id);
+    top = parent;
+  }
+  return top.kind || ref.kind || "canon";
+}
+
 export function entityRows(project: StoryProject): EntityRow[] {
   const typeLabels = entityTypeLabels(project);
+  const byId = new Map(project.canonRefs.map((ref) => [ref.id, ref]));
   const canon = project.canonRefs.map((ref): EntityRow => {
     const type = ref.kind || "canon";
     const label = ref.label || ref.id;
@@ -65,7 +86,8 @@ export function entityRows(project: StoryProject): EntityRow[] {
         ...(ref.aliases ?? []),
         ...(ref.tags ?? []),
       ]),
-      group: titleForm(type),
+      group: titleForm(topAncestorKind(ref, byId)),
+      ...(ref.parentId ? { parentId: ref.parentId } : {}),
     };
   });
   const local = project.localExplorerEntities.map((entity): EntityRow => {
@@ -116,11 +138,49 @@ export function entityGroups(
   }
   const collator = new Intl.Collator();
   return [...groups.entries()]
-    .map(([name, rows]) => ({
-      name,
-      rows: [...rows].sort((a, b) => collator.compare(a.label, b.label)),
-    }))
+    .map(([name, rows]) => ({ name, rows: nestRows(rows, collator) }))
     .sort((a, b) => collator.compare(a.name, b.name));
+}
+
+/** Canon rows under their parent when it is in the same group, each level by label, with its depth. */
+function nestRows(
+  rows: readonly EntityRow[],
+  collator: Intl.Collator,
+): EntityRow[] {
+  const key = (row: EntityRow) => `${row.kind}:${row.id}`;
+  const canonIds = new Set(
+    rows.filter((row) => row.kind === "canon").map((row) => row.id),
+  );
+  const children = new Map<string, EntityRow[]>();
+  const top: EntityRow[] = [];
+  for (const row of rows) {
+    const parent =
+      row.kind === "canon" && row.parentId !== row.id
+        ? row.parentId
+        : undefined;
+    if (parent !== undefined && canonIds.has(parent))
+      children.set(parent, [...(children.get(parent) ?? []), row]);
+    else top.push(row);
+  }
+  const placed = new Set<string>();
+  const out: EntityRow[] = [];
+  const walk = (level: readonly EntityRow[], depth: number) => {
+    for (const row of [...level].sort((a, b) =>
+      collator.compare(a.label, b.label),
+    )) {
+      if (placed.has(key(row))) continue;
+      placed.add(key(row));
+      out.push({ ...row, depth });
+      if (row.kind === "canon") walk(children.get(row.id) ?? [], depth + 1);
+    }
+  };
+  walk(top, 0);
+  // Rows whose parents form a cycle never hang from the top: they are listed at the top level.
+  walk(
+    rows.filter((row) => !placed.has(key(row))),
+    0,
+  );
+  return out;
 }
 
 /** The class an origin badge takes: "Project Data" gives "project-data". */

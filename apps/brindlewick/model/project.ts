@@ -77,6 +77,7 @@ export interface CanonRef {
   readonly tags?: readonly string[];
   readonly status?: string;
   readonly aliases?: readonly string[];
+  readonly parentId?: string;
   readonly properties?: Readonly<Record<string, unknown>>;
   readonly frontmatter?: Readonly<Record<string, unknown>>;
   readonly canonSourcePath?: string;

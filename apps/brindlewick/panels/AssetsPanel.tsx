@@ -18,6 +18,7 @@ import {
   useEffect,
   useRef,
   useState,
+  type CSSProperties,
   type DragEvent,
   type MouseEvent,
   type RefObject,
@@ -38,6 +39,7 @@ import {
 import type { StoryProject } from "../model/project";
 import type { StoryCanonIndex } from "../model/storyCanonIndex";
 import type { StorySelection } from "../model/storySelection";
+import { placeBelowAnchor } from "./popoverPlacement";
 import { SidePanelFrame } from "./SidePanelFrame";
 
 export interface AssetsPanelProps {
@@ -199,7 +201,7 @@ function FilesTab(props: TabProps) {
         </select>
       </div>
       {rows.length === 0 ? (
-        <p className="empty-copy">
+        <p className="empty-line">
           No matching assets. Imported files remain UnCanon until an explicit
           publication flow exists.
         </p>
@@ -245,8 +247,11 @@ function EntitiesTab(props: TabProps) {
   const [origin, setOrigin] = useState<EntityOriginFilter>("all");
   // Every group starts collapsed.
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set());
-  const [menuFor, setMenuFor] = useState<EntityRow>();
-  const [creating, setCreating] = useState(false);
+  const [menuFor, setMenuFor] = useState<{
+    readonly row: EntityRow;
+    readonly anchor: DOMRect;
+  }>();
+  const [creating, setCreating] = useState<DOMRect>();
   const groups = entityGroups(props.project, origin, props.search);
   const allRows = groups.flatMap((group) => group.rows);
   const toggle = (name: string) =>
@@ -275,12 +280,18 @@ function EntitiesTab(props: TabProps) {
           aria-label="New local entity"
           title="New local entity"
           className="asset-new-entity"
-          onClick={() => setCreating(true)}
+          onClick={(event) =>
+            setCreating(event.currentTarget.getBoundingClientRect())
+          }
         >
           <Plus size={14} aria-hidden="true" />
         </button>
       </div>
-      <div role="group" aria-label="Entity origin filter">
+      <div
+        role="group"
+        aria-label="Entity origin filter"
+        className="segmented-control"
+      >
         {entityOrigins.map(([id, label]) => (
           <button
             key={id}
@@ -307,16 +318,17 @@ function EntitiesTab(props: TabProps) {
       {creating && (
         <CreateEntityDialog
           types={createTypes(props.project, allRows)}
-          onCancel={() => setCreating(false)}
+          anchor={creating}
+          onCancel={() => setCreating(undefined)}
           onCreate={(type, name) => {
             props.onCreateEntity(type, name);
-            setCreating(false);
+            setCreating(undefined);
           }}
         />
       )}
       {groups.length === 0 &&
         (props.propertiesConfig === undefined ? (
-          <div className="empty-copy">
+          <div className="empty-line">
             <p>No properties configured. Initialize to see canon references.</p>
             <button
               type="button"
@@ -326,7 +338,7 @@ function EntitiesTab(props: TabProps) {
             </button>
           </div>
         ) : (
-          <p className="empty-copy">No entities match this search.</p>
+          <p className="empty-line">No entities match this search.</p>
         ))}
       {groups.map((group) => (
         <section key={group.name} className="asset-group">
@@ -351,21 +363,22 @@ function EntitiesTab(props: TabProps) {
                 }
                 onSelect={() => props.onSelect(selectionOf(row))}
                 onOpenInspector={() => props.onOpenInspector(selectionOf(row))}
-                onMenu={() => setMenuFor(row)}
+                onMenu={(anchor) => setMenuFor({ row, anchor })}
               />
             ))}
         </section>
       ))}
       {menuFor && (
         <RowMenu
-          row={menuFor}
+          row={menuFor.row}
+          anchor={menuFor.anchor}
           onClose={() => setMenuFor(undefined)}
           onOpenInspector={() => {
-            props.onOpenInspector(selectionOf(menuFor));
+            props.onOpenInspector(selectionOf(menuFor.row));
             setMenuFor(undefined);
           }}
           onDelete={() => {
-            props.onDeleteEntity(menuFor.id);
+            props.onDeleteEntity(menuFor.row.id);
             setMenuFor(undefined);
           }}
         />
@@ -385,7 +398,7 @@ function EntityRowView({
   readonly active: boolean;
   readonly onSelect: () => void;
   readonly onOpenInspector: () => void;
-  readonly onMenu: () => void;
+  readonly onMenu: (anchor: DOMRect) => void;
 }) {
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const held = useRef(false);
@@ -402,7 +415,10 @@ function EntityRowView({
     event.dataTransfer.effectAllowed = "copy";
   };
   return (
-    <div className={`asset-entity-row${active ? " active" : ""}`}>
+    <div
+      className={`asset-entity-row${active ? " active" : ""}`}
+      style={{ "--asset-tree-depth": row.depth ?? 0 } as CSSProperties}
+    >
       <button
         type="button"
         className="asset-entity-main"
@@ -437,7 +453,9 @@ function EntityRowView({
           type="button"
           className="asset-row-actions"
           aria-label={`Actions for ${row.label}`}
-          onClick={() => onMenu()}
+          onClick={(event) =>
+            onMenu(event.currentTarget.getBoundingClientRect())
+          }
         >
           <MoreHorizontal size={14} aria-hidden="true" />
         </button>
@@ -471,13 +489,29 @@ function useDismiss(
   }, [ref, onClose, opener]);
 }
 
+/** The fixed-position box of a popover opened under `anchor`. */
+function placedStyle(
+  anchor: DOMRect,
+  width: number,
+  height: number,
+): CSSProperties {
+  const { left, top } = placeBelowAnchor(
+    anchor,
+    { width, height },
+    { width: window.innerWidth, height: window.innerHeight },
+  );
+  return { left, top };
+}
+
 function RowMenu({
   row,
+  anchor,
   onClose,
   onOpenInspector,
   onDelete,
 }: {
   readonly row: EntityRow;
+  readonly anchor: DOMRect;
   readonly onClose: () => void;
   readonly onOpenInspector: () => void;
   readonly onDelete: () => void;
@@ -490,6 +524,7 @@ function RowMenu({
       role="menu"
       aria-label={`Actions for ${row.label}`}
       className="asset-row-menu"
+      style={placedStyle(anchor, 180, 80)}
     >
       <button type="button" role="menuitem" onClick={() => onOpenInspector()}>
         Open inspector
@@ -508,10 +543,12 @@ function RowMenu({
 
 function CreateEntityDialog({
   types,
+  anchor,
   onCancel,
   onCreate,
 }: {
   readonly types: readonly { id: string; label: string }[];
+  readonly anchor: DOMRect;
   readonly onCancel: () => void;
   readonly onCreate: (type: string, name: string) => void;
 }) {
@@ -526,6 +563,7 @@ function CreateEntityDialog({
       role="dialog"
       aria-label="Create new entity"
       className="asset-create-dialog"
+      style={placedStyle(anchor, 300, 220)}
       onSubmit={(event) => {
         event.preventDefault();
         if (trimmed) onCreate(type, trimmed);

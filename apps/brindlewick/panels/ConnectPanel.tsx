@@ -19,12 +19,14 @@ export function ConnectPanel(props: ConnectPanelProps) {
       onCollapsedChange={props.onCollapsedChange}
       onContextMenu={props.onContextMenu}
     >
-      {engines.map((name) => (
-        <section key={name} className="export-card coming-soon">
-          <h3>{name}</h3>
-          <p>Coming soon · requires {name} adapter v0.1</p>
-        </section>
-      ))}
+      <div className="connect-list">
+        {engines.map((name) => (
+          <section key={name} className="coming-soon-card">
+            <h3>{name}</h3>
+            <p>Coming soon · requires {name} adapter v0.1</p>
+          </section>
+        ))}
+      </div>
     </SidePanelFrame>
   );
 }

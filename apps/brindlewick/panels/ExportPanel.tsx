@@ -98,7 +98,7 @@ export function ExportPanel(props: ExportPanelProps) {
       onCollapsedChange={props.onCollapsedChange}
       onContextMenu={props.onContextMenu}
     >
-      <section className="export-card">
+      <section className="format-card">
         <h3>Import Twine 2 / SugarCube</h3>
         <p>Reads passages, links, tags and canvas positions</p>
         <label className="file-button">
@@ -110,7 +110,7 @@ export function ExportPanel(props: ExportPanelProps) {
           />
         </label>
         {choice?.ok === true && (
-          <div className="twine-summary">
+          <div className="format-status success">
             <strong>{choice.summary.name}</strong>
             <span>
               {choice.summary.passageCount} passages · entry:{" "}
@@ -125,16 +125,16 @@ export function ExportPanel(props: ExportPanelProps) {
           </div>
         )}
         {choice?.ok === false && (
-          <p className="error-copy" role="alert">
+          <p className="format-status error" role="alert">
             {choice.message}
           </p>
         )}
-        <p className="export-note">
+        <p className="format-note">
           Target: Twine 2 HTML · {twineStoryFormat} {twineStoryFormatVersion}.{" "}
           {twineStoryFormat} macros remain in the passage text.
         </p>
       </section>
-      <section className="export-targets">
+      <section className="export-panel-list">
         {targets.map(([mode, title, detail]) => (
           <button
             key={mode}
@@ -148,7 +148,7 @@ export function ExportPanel(props: ExportPanelProps) {
         ))}
       </section>
       {characters.length > 0 && (
-        <section className="export-card">
+        <section className="format-card">
           <h3>Character → Speaker</h3>
           {characters.map((id) => (
             <label key={id}>
@@ -166,11 +166,11 @@ export function ExportPanel(props: ExportPanelProps) {
           ))}
         </section>
       )}
-      <section className="export-card coming-soon">
+      <section className="coming-soon-card">
         <h3>Harlowe</h3>
         <p>Coming soon · adapter not installed</p>
       </section>
-      <section className="export-card coming-soon">
+      <section className="coming-soon-card">
         <h3>More formats</h3>
         <p>Coming soon · configurable adapters</p>
       </section>

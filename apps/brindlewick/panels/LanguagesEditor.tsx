@@ -63,7 +63,7 @@ export function LanguagesEditor({
       <div>
         <span>Additional languages</span>
         {others.length === 0 ? (
-          <p className="empty-copy">None yet.</p>
+          <p className="empty-line">None yet.</p>
         ) : (
           <ul>
             {others.map((tag) => {

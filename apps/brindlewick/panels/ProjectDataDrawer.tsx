@@ -48,7 +48,7 @@ export function ProjectDataDrawer(props: ProjectDataDrawerProps) {
         ))}
       </section>
       {objects.length === 0 ? (
-        <div className="empty-copy">
+        <div className="empty-line">
           <strong>No project data yet</strong>
           <p>
             Create Knowledge entries or manual data objects from canon refs.

@@ -48,7 +48,7 @@ export function ReferencePicker({
   return (
     <div className="reference-picker">
       <span className="reference-picker-label">{label}</span>
-      <div className="reference-picker-chips">
+      <div className="reference-picker-values">
         {chosen.map((option) => (
           <span key={option.id} className="chip">
             {option.label}
@@ -65,6 +65,7 @@ export function ReferencePicker({
       {(multiple || chosen.length === 0) && (
         <input
           type="search"
+          className="reference-picker-search"
           aria-label={label}
           placeholder={`Search ${label.toLowerCase()}`}
           value={query}
@@ -74,7 +75,7 @@ export function ReferencePicker({
       {query.trim() !== "" && (
         <div className="reference-picker-results">
           {results.length === 0 ? (
-            <p className="empty-copy">No matching references.</p>
+            <p className="empty-line">No matching references.</p>
           ) : (
             results.map((option) => (
               <button

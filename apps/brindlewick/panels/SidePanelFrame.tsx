@@ -10,6 +10,65 @@ export interface SidePanelFrameProps {
   readonly children: ReactNode;
 }
 
+/** A folded panel: a narrow rail whose one button opens the panel and shows its label. */
+export function SideRail({
+  title,
+  label = title,
+  side,
+  onOpen,
+  onContextMenu,
+}: {
+  readonly title: string;
+  readonly label?: string;
+  readonly side: "left" | "right";
+  readonly onOpen: () => void;
+  readonly onContextMenu?: (event: MouseEvent) => void;
+}) {
+  return (
+    <aside
+      className={`side-rail side-rail-${side}`}
+      aria-label={title}
+      onContextMenu={onContextMenu}
+    >
+      <button
+        type="button"
+        aria-label={`Open ${title}`}
+        title={`Open ${title}`}
+        onClick={() => onOpen()}
+      >
+        <span className="side-rail-label">{label}</span>
+      </button>
+    </aside>
+  );
+}
+
+/** The header of an open panel: its title and the button that folds it toward its side. */
+export function PanelTitle({
+  title,
+  side,
+  onCollapse,
+}: {
+  readonly title: string;
+  readonly side: "left" | "right";
+  readonly onCollapse: () => void;
+}) {
+  const Chevron = side === "left" ? ChevronLeft : ChevronRight;
+  return (
+    <header className="panel-title">
+      <h2>{title}</h2>
+      <button
+        type="button"
+        className="panel-collapse-button"
+        aria-label={`Collapse ${title}`}
+        title={`Collapse ${title}`}
+        onClick={() => onCollapse()}
+      >
+        <Chevron size={14} aria-hidden="true" />
+      </button>
+    </header>
+  );
+}
+
 /** The frame of every side panel of the story editor: a narrow rail when collapsed, a titled scrolling panel when open. */
 export function SidePanelFrame({
   title,
@@ -19,41 +78,26 @@ export function SidePanelFrame({
   onContextMenu,
   children,
 }: SidePanelFrameProps) {
-  if (collapsed) {
+  if (collapsed)
     return (
-      <aside
-        className={`side-rail side-rail-${side}`}
+      <SideRail
+        title={title}
+        side={side}
+        onOpen={() => onCollapsedChange(false)}
         onContextMenu={onContextMenu}
-      >
-        <button
-          type="button"
-          aria-label={`Open ${title}`}
-          title={`Open ${title}`}
-          onClick={() => onCollapsedChange(false)}
-        >
-          <span className="side-rail-title">{title}</span>
-        </button>
-      </aside>
+      />
     );
-  }
-  // The chevron points toward the side the panel folds into.
-  const Chevron = side === "left" ? ChevronLeft : ChevronRight;
   return (
     <aside
       className={`side-panel workspace-side-panel side-panel-${side}`}
+      aria-label={title}
       onContextMenu={onContextMenu}
     >
-      <header className="side-panel-header">
-        <h2 className="side-panel-title">{title}</h2>
-        <button
-          type="button"
-          aria-label={`Collapse ${title}`}
-          title={`Collapse ${title}`}
-          onClick={() => onCollapsedChange(true)}
-        >
-          <Chevron size={14} aria-hidden="true" />
-        </button>
-      </header>
+      <PanelTitle
+        title={title}
+        side={side}
+        onCollapse={() => onCollapsedChange(true)}
+      />
       <div className="panel-scroll">{children}</div>
     </aside>
   );

@@ -10,12 +10,17 @@ import {
   Trash2,
   Zap,
 } from "lucide-react";
-import { useState, type MouseEvent, type ReactNode } from "react";
+import {
+  useState,
+  type CSSProperties,
+  type MouseEvent,
+  type ReactNode,
+} from "react";
 import { countConditions } from "../model/logic";
 import { findEvent, listCrossSequenceConnections } from "../model/lookups";
 import { buildSequenceOutline, type OutlineNode } from "../model/outline";
 import type { Branch, Sequence, StoryProject } from "../model/project";
-import { SidePanelFrame } from "./SidePanelFrame";
+import { ResizableSidePanel } from "./ResizableSidePanel";
 
 export type OutlineTab = "sequence" | "branches" | "paths";
 
@@ -32,6 +37,10 @@ export interface StoriesPanelProps {
   /** A file tree id: "file:sequence:<id>", "file:branch:<id>", "file:event:<id>" or "file:path:<id>". */
   readonly selectedId?: string;
   readonly onToggle: () => void;
+  /** Dragging the panel's edge: the width asked for, a reset to the default, and whether a drag is going on. */
+  readonly onResize?: (width: number) => void;
+  readonly onResetWidth?: () => void;
+  readonly onResizeStateChange?: (active: boolean) => void;
   readonly onContextMenu?: (event: MouseEvent) => void;
   readonly onSequenceChange: (sequenceId: string) => void;
   readonly onStoryChange: (storyId: string | undefined) => void;
@@ -71,16 +80,21 @@ export function StoriesPanel(props: StoriesPanelProps) {
     (story) => story.id === props.activeStoryId,
   );
   return (
-    <SidePanelFrame
+    <ResizableSidePanel
       title="Stories"
-      side="left"
-      collapsed={!props.open}
-      onCollapsedChange={() => props.onToggle()}
+      railLabel="Stories"
+      open={props.open}
+      onToggle={props.onToggle}
+      resizable
+      onResize={props.onResize}
+      onResetWidth={props.onResetWidth}
+      onResizeStateChange={props.onResizeStateChange}
       onContextMenu={props.onContextMenu}
+      dataOnboardingTarget="brindlewick.stories-panel"
     >
-      <div data-onboarding-target="brindlewick.stories-panel">
-        <div className="stories-row">
-          <label>
+      <>
+        <div className="story-management-toolbar">
+          <label className="field-label">
             Story
             <select
               aria-label="Select active story"
@@ -123,7 +137,11 @@ export function StoriesPanel(props: StoriesPanelProps) {
         {activeStory && <SequenceRow {...props} sequence={sequence} />}
         {activeStory && sequence && (
           <>
-            <div role="tablist" aria-label="Story outline tabs">
+            <div
+              role="tablist"
+              aria-label="Story outline tabs"
+              className="story-outline-tabs"
+            >
               {(
                 [
                   ["sequence", "Sequence"],
@@ -135,6 +153,9 @@ export function StoriesPanel(props: StoriesPanelProps) {
                   key={id}
                   type="button"
                   role="tab"
+                  className={
+                    props.activeOutlineTab === id ? "active" : undefined
+                  }
                   aria-selected={props.activeOutlineTab === id}
                   onClick={() => props.onOutlineTabChange(id)}
                 >
@@ -154,12 +175,12 @@ export function StoriesPanel(props: StoriesPanelProps) {
           </>
         )}
         {activeStory && !sequence && props.activeOutlineTab === "sequence" && (
-          <p className="empty-copy">
+          <p className="empty-line">
             Create a sequence to start outlining this story.
           </p>
         )}
-      </div>
-    </SidePanelFrame>
+      </>
+    </ResizableSidePanel>
   );
 }
 
@@ -194,8 +215,8 @@ function SequenceRow(props: WithSequence) {
     ? sequence.eventIds.length + sequence.branchIds.length + 1
     : 0;
   return (
-    <div className="stories-row">
-      <label>
+    <div className="stories-sequence-toolbar">
+      <label className="field-label">
         Sequence
         <select
           aria-label="Select active sequence"
@@ -239,7 +260,7 @@ function SequenceRow(props: WithSequence) {
       >
         <Trash2 size={14} aria-hidden="true" />
       </IconButton>
-      <span className="stories-count">
+      <span className="stories-count empty-line">
         {sequence
           ? plural(sequence.eventIds.length, "event")
           : "No sequence loaded"}
@@ -258,103 +279,111 @@ function SequenceTab(props: WithSequence & { readonly sequence: Sequence }) {
       item.fromSequenceId === sequence.id || item.toSequenceId === sequence.id,
   );
   return (
-    <div className="outline-sequence">
+    <div className="story-outline-map">
       <button
         type="button"
-        className={`outline-card${props.selectedId === `file:sequence:${sequence.id}` ? " active" : ""}`}
+        className={`outline-card primary${props.selectedId === `file:sequence:${sequence.id}` ? " active" : ""}`}
         onClick={() => props.onSelect(`file:sequence:${sequence.id}`)}
       >
         <strong>{sequence.name}</strong>
-        <span>{sequence.id}</span>
-        {project.entrySequenceId === sequence.id && (
-          <span className="badge">entry sequence</span>
-        )}
-        <span className="badge">
-          {plural(sequence.eventIds.length, "event")}
+        <span className="outline-card-id">{sequence.id}</span>
+        <span className="outline-card-badges">
+          {project.entrySequenceId === sequence.id && (
+            <span className="badge">entry sequence</span>
+          )}
+          <span className="badge">
+            {plural(sequence.eventIds.length, "event")}
+          </span>
+          <span className="badge">
+            {sequence.branchIds.length === 1
+              ? "1 branch"
+              : `${sequence.branchIds.length} branches`}
+          </span>
+          {conditions > 0 && (
+            <span className="badge">{plural(conditions, "condition")}</span>
+          )}
+          {effects > 0 && (
+            <span className="badge">{plural(effects, "effect")}</span>
+          )}
         </span>
-        <span className="badge">
-          {sequence.branchIds.length === 1
-            ? "1 branch"
-            : `${sequence.branchIds.length} branches`}
-        </span>
-        {conditions > 0 && (
-          <span className="badge">{plural(conditions, "condition")}</span>
-        )}
-        {effects > 0 && (
-          <span className="badge">{plural(effects, "effect")}</span>
-        )}
       </button>
-      <label>
-        Name
-        <input
-          value={sequence.name}
-          onChange={(event) =>
-            props.onUpdateSequence(sequence.id, { name: event.target.value })
-          }
-        />
-      </label>
-      <label>
-        Entry Event
-        <select
-          value={sequence.entryEventId ?? ""}
-          onChange={(event) =>
-            props.onUpdateSequence(sequence.id, {
-              entryEventId: event.target.value || undefined,
-            })
-          }
-        >
-          <option value="">No entry event</option>
-          {sequence.eventIds.map((id) => (
-            <option key={id} value={id}>
-              {findEvent(project, id)?.name ?? id}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label>
-        Protagonist
-        <select
-          value={sequence.protagonistRef ?? ""}
-          onChange={(event) =>
-            props.onUpdateSequence(sequence.id, {
-              protagonistRef: event.target.value || undefined,
-            })
-          }
-        >
-          <option value="">No protagonist</option>
-          {project.canonRefs.map((ref) => (
-            <option key={ref.id} value={ref.id}>
-              {ref.label || ref.id}
-            </option>
-          ))}
-        </select>
-      </label>
-      <h3>Sequence Connections</h3>
-      {connections.length === 0 ? (
-        <p className="empty-copy">No cross-sequence transitions yet.</p>
-      ) : (
-        connections.map((item) => (
-          <button
-            key={item.id}
-            type="button"
-            className="outline-connection"
-            onClick={() => props.onSelect(`file:event:${item.fromEventId}`)}
+      <div className="outline-editor">
+        <label className="field-label">
+          Name
+          <input
+            value={sequence.name}
+            onChange={(event) =>
+              props.onUpdateSequence(sequence.id, { name: event.target.value })
+            }
+          />
+        </label>
+        <label className="field-label">
+          Entry Event
+          <select
+            value={sequence.entryEventId ?? ""}
+            onChange={(event) =>
+              props.onUpdateSequence(sequence.id, {
+                entryEventId: event.target.value || undefined,
+              })
+            }
           >
-            <strong>
-              {item.fromSequenceName} -&gt; {item.toSequenceName}
-            </strong>
-            <span>
-              {item.fromEventName} -&gt; {item.toEventName}
-            </span>
-            {item.label && <span className="badge">{item.label}</span>}
-            {item.conditionCount > 0 && (
-              <span className="badge">
-                {plural(item.conditionCount, "condition")}
+            <option value="">No entry event</option>
+            {sequence.eventIds.map((id) => (
+              <option key={id} value={id}>
+                {findEvent(project, id)?.name ?? id}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field-label">
+          Protagonist
+          <select
+            value={sequence.protagonistRef ?? ""}
+            onChange={(event) =>
+              props.onUpdateSequence(sequence.id, {
+                protagonistRef: event.target.value || undefined,
+              })
+            }
+          >
+            <option value="">No protagonist</option>
+            {project.canonRefs.map((ref) => (
+              <option key={ref.id} value={ref.id}>
+                {ref.label || ref.id}
+              </option>
+            ))}
+          </select>
+        </label>
+      </div>
+      <section className="outline-section">
+        <h3>Sequence Connections</h3>
+        {connections.length === 0 ? (
+          <p className="empty-line">No cross-sequence transitions yet.</p>
+        ) : (
+          connections.map((item) => (
+            <button
+              key={item.id}
+              type="button"
+              className="outline-card relation"
+              onClick={() => props.onSelect(`file:event:${item.fromEventId}`)}
+            >
+              <strong>
+                {item.fromSequenceName} -&gt; {item.toSequenceName}
+              </strong>
+              <span>
+                {item.fromEventName} -&gt; {item.toEventName}
               </span>
-            )}
-          </button>
-        ))
-      )}
+              <span className="outline-card-badges">
+                {item.label && <span className="badge">{item.label}</span>}
+                {item.conditionCount > 0 && (
+                  <span className="badge">
+                    {plural(item.conditionCount, "condition")}
+                  </span>
+                )}
+              </span>
+            </button>
+          ))
+        )}
+      </section>
     </div>
   );
 }
@@ -376,8 +405,8 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
     return event ? [event] : [];
   });
   return (
-    <div className="outline-branches">
-      <div className="stories-row">
+    <div className="story-outline-map">
+      <div className="outline-toolbar">
         <input
           type="search"
           aria-label="Search branches"
@@ -390,7 +419,7 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
         </button>
       </div>
       {branches.length === 0 && (
-        <p className="empty-copy">No branches match this search.</p>
+        <p className="empty-line">No branches match this search.</p>
       )}
       {branches.map((branch) => {
         const fileId = `file:branch:${branch.id}`;
@@ -404,7 +433,15 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
           (e) => !e.branchRef || e.branchRef === branch.id,
         );
         return (
-          <section key={branch.id} className="branch-capsule">
+          <section
+            key={branch.id}
+            className={`branch-capsule${expanded ? " expanded" : ""}`}
+            style={
+              branch.color
+                ? ({ "--bw-branch": branch.color } as CSSProperties)
+                : undefined
+            }
+          >
             <button
               type="button"
               className={`branch-capsule-header${props.selectedId === fileId ? " active" : ""}`}
@@ -416,14 +453,16 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
                 );
               }}
             >
-              <span aria-hidden="true">{expanded ? "v" : ">"}</span>
+              <span className="branch-capsule-caret" aria-hidden="true">
+                {expanded ? "v" : ">"}
+              </span>
               <strong>{branch.title}</strong>
               <span className="badge">{here.length} here</span>
               <span className="badge">{total} total</span>
             </button>
             {expanded && (
               <div className="branch-capsule-body">
-                <p>
+                <p className="branch-capsule-description">
                   {branch.description || branch.id}
                   {sequence.branchIds.includes(branch.id)
                     ? " / active sequence"
@@ -458,7 +497,7 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
                     })
                   }
                 />
-                <div className="stories-row">
+                <div className="toolbar-button-row">
                   <button
                     type="button"
                     onClick={() => props.onCreateEventInBranch(branch.id)}
@@ -482,33 +521,35 @@ function BranchesTab(props: WithSequence & { readonly sequence: Sequence }) {
                     Delete
                   </button>
                 </div>
-                {listed.map((event) => (
-                  <div key={event.id} className="branch-event-row">
-                    <button
-                      type="button"
-                      onClick={() => props.onSelect(`file:event:${event.id}`)}
-                    >
-                      {event.name}
-                    </button>
-                    <select
-                      aria-label={`Branch for ${event.name}`}
-                      value={event.branchRef ?? ""}
-                      onChange={(change) =>
-                        props.onAssignEventToBranch(
-                          event.id,
-                          change.target.value || undefined,
-                        )
-                      }
-                    >
-                      <option value="">No branch</option>
-                      {project.branches.map((item) => (
-                        <option key={item.id} value={item.id}>
-                          {item.title}
-                        </option>
-                      ))}
-                    </select>
-                  </div>
-                ))}
+                <div className="branch-capsule-events">
+                  {listed.map((event) => (
+                    <div key={event.id} className="outline-row">
+                      <button
+                        type="button"
+                        onClick={() => props.onSelect(`file:event:${event.id}`)}
+                      >
+                        {event.name}
+                      </button>
+                      <select
+                        aria-label={`Branch for ${event.name}`}
+                        value={event.branchRef ?? ""}
+                        onChange={(change) =>
+                          props.onAssignEventToBranch(
+                            event.id,
+                            change.target.value || undefined,
+                          )
+                        }
+                      >
+                        <option value="">No branch</option>
+                        {project.branches.map((item) => (
+                          <option key={item.id} value={item.id}>
+                            {item.title}
+                          </option>
+                        ))}
+                      </select>
+                    </div>
+                  ))}
+                </div>
               </div>
             )}
           </section>
@@ -531,7 +572,7 @@ function NodeIcon({ kind }: { readonly kind: OutlineNode["kind"] }) {
 function PathsTab(props: WithSequence & { readonly sequence: Sequence }) {
   const roots = buildSequenceOutline(props.project, props.sequence);
   const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set());
-  if (roots.length === 0) return <p className="empty-copy">No paths yet.</p>;
+  if (roots.length === 0) return <p className="empty-line">No paths yet.</p>;
   const row = (node: OutlineNode, depth: number) => {
     const open = expanded.has(node.id);
     const selectId =
@@ -541,12 +582,13 @@ function PathsTab(props: WithSequence & { readonly sequence: Sequence }) {
     return (
       <li key={node.id}>
         <div
-          className={`outline-path-row${props.selectedId === selectId ? " active" : ""}`}
+          className={`path-tree-row${props.selectedId === selectId ? " active" : ""}`}
           style={{ paddingLeft: 6 + 16 * depth }}
         >
           {node.children.length > 0 && (
             <button
               type="button"
+              className="path-tree-toggle"
               aria-label={open ? "Collapse" : "Expand"}
               onClick={() =>
                 setExpanded((current) => {
@@ -565,28 +607,38 @@ function PathsTab(props: WithSequence & { readonly sequence: Sequence }) {
             </button>
           )}
           <NodeIcon kind={node.kind} />
-          <button type="button" onClick={() => props.onNavigatePathNode(node)}>
-            {node.label}
-          </button>
-          <span>{node.subtitle}</span>
-          {node.badges.map((badge) => (
-            <span key={badge} className="badge">
-              {badge}
-            </span>
-          ))}
+          <span className="path-tree-label">
+            <button
+              type="button"
+              className="path-tree-title"
+              onClick={() => props.onNavigatePathNode(node)}
+            >
+              {node.label}
+            </button>
+            <span className="path-tree-subtitle">{node.subtitle}</span>
+          </span>
+          <span className="path-tree-badges">
+            {node.badges.map((badge) => (
+              <span key={badge} className="badge">
+                {badge}
+              </span>
+            ))}
+          </span>
         </div>
         {open && node.children.length > 0 && (
-          <ul>{node.children.map((child) => row(child, depth + 1))}</ul>
+          <ul className="path-tree-children">
+            {node.children.map((child) => row(child, depth + 1))}
+          </ul>
         )}
       </li>
     );
   };
   return (
-    <div className="outline-paths">
-      <p>
+    <div className="story-outline-map">
+      <p className="empty-line">
         {roots.length === 1 ? "1 root event" : `${roots.length} root events`}
       </p>
-      <ul>{roots.map((node) => row(node, 0))}</ul>
+      <ul className="path-tree">{roots.map((node) => row(node, 0))}</ul>
     </div>
   );
 }

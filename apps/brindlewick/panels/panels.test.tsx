@@ -153,6 +153,25 @@ const panelCases: readonly PanelCase[] = [
     args: ["event:docks", "branch:sea"],
   },
   {
+    name: "Stories: a double click on the resize handle",
+    render: (s) =>
+      stories(s, {
+        onResize: s.onResize!,
+        onResetWidth: s.onResetWidth!,
+        onResizeStateChange: s.onResizeStateChange!,
+      }),
+    act: () => fireEvent.doubleClick(screen.getByLabelText("Resize Stories")),
+    callback: "onResetWidth",
+    args: [],
+  },
+  {
+    name: "Stories: the rail of the folded panel",
+    render: (s) => stories(s, { open: false }),
+    act: () => click("Open Stories"),
+    callback: "onToggle",
+    args: [],
+  },
+  {
     name: "Stories: a path node label",
     render: (s) => stories(s, { activeOutlineTab: "paths" }),
     act: () => click("Docks"),
@@ -403,6 +422,29 @@ describe("side panel actions reach the root's callbacks", () => {
     expect(spy).toHaveBeenCalledTimes(1);
     if (typeof args === "function") args(spy.mock.calls[0]![0] as StoryProject);
     else expect(spy).toHaveBeenCalledWith(...args);
+  });
+});
+
+describe("Stories panel resizing", () => {
+  it("reports the start width plus the pointer's travel, between a start and an end of the drag", () => {
+    const s = spies();
+    render(
+      stories(s, {
+        onResize: s.onResize!,
+        onResizeStateChange: s.onResizeStateChange!,
+      }),
+    );
+    const handle = screen.getByLabelText("Resize Stories");
+    // An unmeasured panel (no layout here) starts from the default width.
+    fireEvent.pointerDown(handle, { pointerId: 3, button: 0, clientX: 100 });
+    fireEvent.pointerMove(handle, { pointerId: 3, clientX: 140 });
+    fireEvent.pointerMove(handle, { pointerId: 3, clientX: 60 });
+    // Another pointer does not move the edge.
+    fireEvent.pointerMove(handle, { pointerId: 4, clientX: 400 });
+    fireEvent.pointerUp(handle, { pointerId: 3, clientX: 60 });
+    fireEvent.pointerMove(handle, { pointerId: 3, clientX: 200 });
+    expect(s.onResize!.mock.calls).toEqual([[322], [242]]);
+    expect(s.onResizeStateChange!.mock.calls).toEqual([[true], [false]]);
   });
 });
 

@@ -38,6 +38,7 @@ import { useStoryDialogs } from "./hooks/useStoryDialogs";
 import { useStoryGuides } from "./hooks/useStoryGuides";
 import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
+import { useAssetFlows } from "./hooks/useAssetFlows";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
 import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
@@ -59,6 +60,7 @@ import "@xyflow/react/dist/base.css";
 import "../styles/brindlewick.css";
 import {
   initialLayout,
+  resizeStories,
   revealPanel,
   setPanelCollapsed,
   togglePanel,
@@ -317,6 +319,15 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     },
   });
 
+  const importAssets = useAssetFlows(
+    store,
+    commits,
+    bridge,
+    desktop,
+    fileState.universePath,
+    project !== undefined && project !== null,
+  );
+
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {
     openFolder: () => void universe.openFolder(),
@@ -564,8 +575,14 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 )
               }
               onPanelMenu={onPanelMenu}
+              onStoriesWidth={(width) =>
+                setLayout((layout) => resizeStories(layout, width))
+              }
               onOpenStories={openStories}
-              panels={panelActions}
+              panels={{
+                ...panelActions,
+                onImportAssets: () => void importAssets(),
+              }}
               propertiesConfig={
                 // The bridge reads the universe with the story canon index, so its index carries the
                 // properties configuration the workspace type does not name.

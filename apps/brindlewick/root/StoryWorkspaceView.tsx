@@ -1,5 +1,5 @@
 // The workspace grid: the visible side panels around the main area.
-import type { MouseEvent, ReactNode } from "react";
+import { useState, type MouseEvent, type ReactNode } from "react";
 import { StoryEmptyState } from "../chrome/StoryEmptyState";
 import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
 import { findSequence, getActiveSequenceId } from "../model/lookups";
@@ -39,6 +39,8 @@ export interface StoryWorkspaceViewProps {
   ) => Promise<boolean>;
   readonly onPanelCollapsed: (panel: StoryPanelId, collapsed: boolean) => void;
   readonly onPanelMenu: (event: MouseEvent) => void;
+  /** A new width of the Stories panel, or its default width when absent. */
+  readonly onStoriesWidth: (width: number | undefined) => void;
   readonly onOpenStories: () => void;
   /** What the canvas needs beyond the project, graph and selection. */
   readonly canvas: Pick<
@@ -67,6 +69,7 @@ export interface StoryWorkspaceViewProps {
 export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   const { layout, project, workspace } = props;
   const { panels, template } = workspaceColumns(layout);
+  const [resizing, setResizing] = useState(false);
   const activeStory = workspace?.activeStory;
   const sequence = findSequence(project, getActiveSequenceId(project));
   const main = !activeStory ? (
@@ -93,7 +96,7 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   );
   return (
     <div
-      className="workspace"
+      className={resizing ? "workspace resizing" : "workspace"}
       style={{
         display: "grid",
         gridTemplateColumns: template,
@@ -114,6 +117,9 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
               props.onPanelCollapsed(panel, !layout.panelCollapsed[panel])
             }
             onContextMenu={props.onPanelMenu}
+            onResize={props.onStoriesWidth}
+            onResetWidth={() => props.onStoriesWidth(undefined)}
+            onResizeStateChange={setResizing}
           />
         ) : panel === "main" ? (
           <main key="main" className="workspace-main">

@@ -250,3 +250,14 @@ export function workspaceColumns(layout: WorkspaceLayout): {
           : "282px";
   return { panels, template: panels.map(width).join(" ") };
 }
+
+/** The Stories panel's width after a drag (kept within its limits), or the default one when `width` is absent. */
+export function resizeStories(
+  layout: WorkspaceLayout,
+  width: number | undefined,
+): WorkspaceLayout {
+  return {
+    ...layout,
+    storiesWidth: clampStoriesWidth(width ?? DEFAULT_STORIES_WIDTH),
+  };
+}
