@@ -38,7 +38,7 @@ import { useStoryDialogs } from "./hooks/useStoryDialogs";
 import { useStoryGuides } from "./hooks/useStoryGuides";
 import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
-import { useAssetFlows } from "./hooks/useAssetFlows";
+import { useCanonAssetMirror } from "./hooks/useCanonAssetMirror";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
 import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
@@ -319,9 +319,8 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     },
   });
 
-  const importAssets = useAssetFlows(
+  useCanonAssetMirror(
     store,
-    commits,
     bridge,
     desktop,
     fileState.universePath,
@@ -579,10 +578,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 setLayout((layout) => resizeStories(layout, width))
               }
               onOpenStories={openStories}
-              panels={{
-                ...panelActions,
-                onImportAssets: () => void importAssets(),
-              }}
+              panels={panelActions}
               propertiesConfig={
                 // The bridge reads the universe with the story canon index, so its index carries the
                 // properties configuration the workspace type does not name.
