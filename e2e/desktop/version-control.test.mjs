@@ -38,6 +38,8 @@ describe("version-control dialog in the desktop host", () => {
     universe = join(home, "Aldemar");
     mkdirSync(universe);
     writeFileSync(join(universe, "Ada.md"), "---\nid: ada\nname: Ada\n---\nFirst line.\n");
+    // Enough files that a squeezed changed-file list would show.
+    for (const name of ["Bram", "Cora", "Dell", "Esk", "Fen"]) writeFileSync(join(universe, `${name}.md`), `# ${name}\n`);
     remote = join(home, "remote.git");
     git(home, "init", "--bare", "-q", "-b", "main", remote);
     app = await startApp({ home, extraEnv: answerDialogs(home, { path: universe }) });
@@ -54,6 +56,12 @@ describe("version-control dialog in the desktop host", () => {
     await press("Initialize Git repository");
     await waitFor(async () => (await script("return document.querySelector('.suite-vcs-files')?.textContent ?? ''")).includes("Ada.md"), { timeout: 20000 });
     await app.screenshot("version-control-changes-light");
+    // Every row of the list shows, up to the list's own scrolling height.
+    const list = await script(
+      "const list = document.querySelector('.suite-vcs-files'); const row = list.querySelector('li').getBoundingClientRect().height; return { shown: list.clientHeight, needed: list.scrollHeight, row, rows: list.children.length };",
+    );
+    assert.ok(list.rows >= 6, `all files listed: ${JSON.stringify(list)}`);
+    assert.ok(list.shown >= Math.min(list.needed, 180) - 1 && list.shown > list.row * 3, `the list keeps its height: ${JSON.stringify(list)}`);
 
     await type(".suite-vcs-field input[placeholder='Describe the changes']", "Add Ada");
     await press("Commit local changes");
@@ -101,6 +109,7 @@ describe("version-control dialog in the desktop host", () => {
     await script(`document.querySelector("section.suite-app-frame.active :is(button[aria-label='Suite home'], button[aria-label='Home'])").click()`);
     await waitFor(async () => (await homeButton()) === `suite-home-vcs-status ${last}`);
     await app.screenshot("version-control-home-light");
+    assert.equal(await script("return getComputedStyle(document.querySelector('.suite-home-vcs-body')).writingMode"), "horizontal-tb");
     await script(`document.querySelector(".suite-home-layer button[aria-label='Switch to dark mode']").click()`);
     await waitFor(async () => (await script("return document.documentElement.dataset.theme")) === "halvenmoor-dark");
     await script(`document.querySelector(".suite-home-vcs-status").click()`);

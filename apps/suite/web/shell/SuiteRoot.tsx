@@ -69,7 +69,7 @@ function SuiteShell() {
   const { overlay, sharedUniversePath, activeApp, recentUniverses, homeVisible } = shell;
   const settings = useSharedSettings(store);
   const host = useHostInfo(desktop);
-  const versionControl = useVersionControl(sharedUniversePath, desktop);
+  const versionControl = useVersionControl(sharedUniversePath, desktop, homeVisible);
   useShellStorage(store, shell, setShell);
   useBrowserReloadKeys(desktop);
   useOverlayLifetime(overlay, store, useCallback(() => setShell(endOverlay), []));

@@ -61,7 +61,7 @@ describe("version-control dialog", () => {
     expect(reported).toEqual(["uninitialized", "changes"]);
   });
 
-  it("commits only a message with text, then empties both message fields; Fetch waits for a remote", async () => {
+  it("commits only a message with text, then empties it; Fetch waits for a remote", async () => {
     const invoke = fakeBridge({ vcs_status: status({ state: "changes" }), vcs_read_config: null, vcs_commit: status({}) });
     render(<VersionControlDialog rootPath={ROOT} onClose={() => {}} onStatusChange={() => {}} />);
     await screen.findByText("Local changes");
@@ -75,15 +75,18 @@ describe("version-control dialog", () => {
     await screen.findByText("Up to date");
     expect(invoke).toHaveBeenCalledWith("vcs_commit", { path: ROOT, message: "Add Ada" });
     expect(field.value).toBe("");
-    expect((screen.getByPlaceholderText("Merge commit message") as HTMLInputElement).value).toBe("");
+    // No merge started here and no GitHub link: neither control is offered.
+    expect(screen.queryByPlaceholderText("Merge commit message")).toBeNull();
+    expect(screen.queryByRole("button", { name: "Disconnect GitHub" })).toBeNull();
   });
 
-  it("resolves conflicts: an unedited text sends no content and shows the refusal; the last one re-reads the status", async () => {
+  it("resolves conflicts: an unedited text sends no content and shows the refusal; the last one re-reads the status and keeps the merge row", async () => {
     let remaining = [{ path: "Ada.md", binary: false, base: "a", local: "local text", remote: "remote text" }];
     const invoke = fakeBridge({
       vcs_status: () => status({ state: remaining.length ? "conflicted" : "changes", conflicts: remaining.length }),
       vcs_read_config: null,
       vcs_conflicts: () => remaining,
+      vcs_complete_merge: status({ state: "ahead", ahead: 2 }),
       vcs_resolve_conflict: ({ request }: Record<string, unknown>) => {
         const { strategy, content } = request as { strategy: string; content?: string };
         if (strategy === "manual" && content === undefined) throw "Manual conflict resolution needs content.";
@@ -93,12 +96,20 @@ describe("version-control dialog", () => {
     });
     render(<VersionControlDialog rootPath={ROOT} onClose={() => {}} onStatusChange={() => {}} />);
     expect(((await screen.findByLabelText("Edited text of Ada.md")) as HTMLTextAreaElement).value).toBe("local text");
+    const complete = screen.getByRole("button", { name: "Complete merge" }) as HTMLButtonElement;
+    fireEvent.change(screen.getByPlaceholderText("Merge commit message"), { target: { value: "Merge the remote" } });
+    expect(complete.disabled).toBe(true); // conflicts remain
     fireEvent.click(screen.getByRole("button", { name: "Use edited version" }));
     expect((await screen.findByRole("alert")).textContent).toBe("Manual conflict resolution needs content.");
     expect(invoke).toHaveBeenCalledWith("vcs_resolve_conflict", { path: ROOT, request: { path: "Ada.md", strategy: "manual" } });
     fireEvent.click(screen.getByRole("button", { name: "Use remote" }));
     await waitFor(() => expect(screen.queryByText("Resolve conflicts")).toBeNull());
     expect(screen.getByText("Local changes")).toBeTruthy();
+    expect(complete.disabled).toBe(false);
+    fireEvent.click(complete);
+    await screen.findByText("Ready to publish");
+    expect(invoke).toHaveBeenCalledWith("vcs_complete_merge", { path: ROOT, message: "Merge the remote" });
+    expect(screen.queryByPlaceholderText("Merge commit message")).toBeNull();
   });
 
   it("links GitHub: the device code, a pending check, authorization, then a repository created and linked", async () => {
@@ -119,6 +130,7 @@ describe("version-control dialog", () => {
     const reported: (string | null)[] = [];
     render(<VersionControlDialog rootPath={ROOT} onClose={() => {}} onStatusChange={(next) => reported.push(next.remote)} />);
     await screen.findByText("Up to date");
+    expect(screen.queryByRole("button", { name: "Disconnect GitHub" })).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Connect GitHub" }));
     expect(await screen.findByText("WDJB-MJHT")).toBeTruthy();
     expect(invoke).toHaveBeenCalledWith("github_start_device_flow", { clientId: "client-1" });
@@ -130,6 +142,7 @@ describe("version-control dialog", () => {
     expect(await screen.findByText("authorization_pending")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Check authorization" }));
     expect(await screen.findByText("GitHub connected.")).toBeTruthy();
+    expect((screen.getByRole("button", { name: "Disconnect GitHub" }) as HTMLButtonElement).disabled).toBe(false);
     expect(screen.getByRole("button", { name: /ada\/notes/ }).textContent).toBe("ada/notesPublic");
 
     fireEvent.change(screen.getByPlaceholderText("New GitHub repository name"), { target: { value: "  aldemar " } });

@@ -4,6 +4,7 @@ import type { VersionControlStatus } from "./versionControlSummary";
 import { useVersionControlDialog } from "./useVersionControlDialog";
 import { branchLine, GITHUB_WEB_HOST, progressLine, versionControlStateLabel } from "./versionControlLabels";
 import { useEscapeKey } from "../ui/useEscapeKey";
+import { versionControlControls, type VersionControlControls } from "./versionControlControls";
 
 interface VersionControlDialogProps {
   rootPath: string | null;
@@ -19,7 +20,7 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
   const { status, busy } = vcs;
   const state = status?.state ?? "error";
   const alert = state === "conflicted" || state === "error";
-  const noRemote = !status?.remote;
+  const controls = versionControlControls(vcs);
 
   useEscapeKey(onClose);
 
@@ -64,13 +65,13 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
                 ) : (
                   <>
                     <div className="suite-vcs-actions">
-                      <button type="button" className="vorne-button" disabled={busy || noRemote} onClick={vcs.fetch}>
+                      <button type="button" className="vorne-button" disabled={!controls.sync} onClick={vcs.fetch}>
                         <Cloud size={15} aria-hidden="true" /> Fetch
                       </button>
-                      <button type="button" className="vorne-button" disabled={busy || noRemote} onClick={vcs.pull}>
+                      <button type="button" className="vorne-button" disabled={!controls.sync} onClick={vcs.pull}>
                         <Cloud size={15} aria-hidden="true" /> Pull
                       </button>
-                      <button type="button" className="vorne-button" disabled={busy || noRemote} onClick={vcs.push}>
+                      <button type="button" className="vorne-button" disabled={!controls.sync} onClick={vcs.push}>
                         <Upload size={15} aria-hidden="true" /> Push
                       </button>
                     </div>
@@ -101,7 +102,7 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
                     <button
                       type="button"
                       className="vorne-button primary"
-                      disabled={busy || vcs.commitMessage.trim() === ""}
+                      disabled={!controls.commit}
                       onClick={vcs.commit}
                     >
                       <Check size={15} aria-hidden="true" /> Commit local changes
@@ -115,12 +116,12 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
                         onChange={(event) => vcs.setRemoteField(event.target.value)}
                       />
                     </label>
-                    <button type="button" className="vorne-button" disabled={busy || vcs.remoteField.trim() === ""} onClick={vcs.saveRemote}>
+                    <button type="button" className="vorne-button" disabled={!controls.saveRemote} onClick={vcs.saveRemote}>
                       Save remote
                     </button>
                   </>
                 )}
-                <GitHubSection vcs={vcs} />
+                <GitHubSection vcs={vcs} controls={controls} />
                 {vcs.conflicts.length > 0 && (
                   <section className="suite-vcs-conflicts">
                     <div className="suite-vcs-section-heading">
@@ -160,8 +161,9 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
                     ))}
                   </section>
                 )}
-                {/* Offered with any repository: the back end refuses while conflicts remain or no merge is pending. */}
-                {status?.hasRepository && (
+                {/* Offered once a merge has started here, and kept after the last conflict is resolved; a
+                    merge left pending from before completes through the commit button. */}
+                {controls.mergeOffered && (
                   <div className="suite-vcs-merge-complete">
                     <input
                       className="vorne-input"
@@ -173,7 +175,7 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
                     <button
                       type="button"
                       className="vorne-button"
-                      disabled={busy || vcs.commitMessage.trim() === ""}
+                      disabled={!controls.completeMerge}
                       onClick={vcs.completeMerge}
                     >
                       Complete merge
@@ -189,7 +191,7 @@ export function VersionControlDialog({ rootPath, onClose, onStatusChange }: Vers
   );
 }
 
-function GitHubSection({ vcs }: { vcs: ReturnType<typeof useVersionControlDialog> }) {
+function GitHubSection({ vcs, controls }: { vcs: ReturnType<typeof useVersionControlDialog>; controls: VersionControlControls }) {
   const { busy, deviceFlow } = vcs;
   return (
     <section className="suite-vcs-github">
@@ -239,9 +241,11 @@ function GitHubSection({ vcs }: { vcs: ReturnType<typeof useVersionControlDialog
           ))}
         </div>
       )}
-      <button type="button" className="suite-vcs-link-button" disabled={busy} onClick={vcs.disconnect}>
-        Disconnect GitHub
-      </button>
+      {controls.disconnectOffered && (
+        <button type="button" className="suite-vcs-link-button" disabled={!controls.disconnect} onClick={vcs.disconnect}>
+          Disconnect GitHub
+        </button>
+      )}
     </section>
   );
 }

@@ -49,6 +49,8 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
   const [newRepositoryPrivate, setNewRepositoryPrivate] = useState(true);
   const [editedConflicts, setEditedConflicts] = useState<ReadonlyMap<string, string>>(new Map());
   const [progress, setProgress] = useState<VersionControlProgress | null>(null);
+  const [mergeStarted, setMergeStarted] = useState(false);
+  const [githubConnected, setGithubConnected] = useState(false);
   // The sync this dialog runs; reports of any other operation are not its own.
   const syncing = useRef<SyncOperation | null>(null);
   const reportStatus = useRef(onStatusChange);
@@ -59,6 +61,7 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
   const hold = useCallback(async (path: string, next: VersionControlStatus, reloadConflicts = true) => {
     setStatus(next);
     reportStatus.current(next);
+    if (next.state === "conflicted") setMergeStarted(true);
     if (!reloadConflicts) return;
     setConflicts(next.state === "conflicted" ? await readVersionControlConflicts(path) : []);
   }, []);
@@ -131,6 +134,9 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
 
   return {
     status,
+    config,
+    mergeStarted,
+    githubConnected,
     conflicts,
     commitMessage,
     remoteField,
@@ -151,9 +157,23 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
     refresh: () => void refresh(),
     initialize: () => runAction(initVersionControl),
     fetch: () => runSync("fetch", fetchVersionControl),
-    pull: () => runSync("pull", pullVersionControl),
+    // A pull that merged without conflicts leaves the merge to complete with its changes listed.
+    pull: () =>
+      runSync("pull", async (path) => {
+        const next = await pullVersionControl(path);
+        if (next.files.length > 0) setMergeStarted(true);
+        return next;
+      }),
     push: () => runSync("push", pushVersionControl),
-    commit: () => runAction((path) => commitVersionControl(path, commitMessage), () => setCommitMessage("")),
+    // A commit also completes a pending merge.
+    commit: () =>
+      runAction(
+        (path) => commitVersionControl(path, commitMessage),
+        () => {
+          setCommitMessage("");
+          setMergeStarted(false);
+        },
+      ),
     saveRemote: () =>
       runAction(async (path) => {
         const next = await setVersionControlRemote(path, remoteField);
@@ -165,7 +185,10 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
     completeMerge: () =>
       runAction(
         (path) => completeVersionControlMerge(path, commitMessage),
-        () => setCommitMessage(""),
+        () => {
+          setCommitMessage("");
+          setMergeStarted(false);
+        },
       ),
     resolveConflict: (conflict: VersionControlConflict, strategy: ConflictStrategy) => {
       if (rootPath === null) return;
@@ -194,6 +217,7 @@ export function useVersionControlDialog(rootPath: string | null, onStatusChange:
           return;
         }
         setDeviceFlow(null);
+        setGithubConnected(true);
         setNote("GitHub connected.");
         setRepositories(await listGitHubRepositories());
       });

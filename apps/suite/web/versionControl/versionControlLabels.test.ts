@@ -74,6 +74,20 @@ describe("the summary every application gets", () => {
     expect(summarizeVersionControl(changed, false, true, onOpen).state).toBe("unavailable");
     expect(summarizeVersionControl(changed, true, false, onOpen).state).toBe("unavailable");
   });
+
+  // The home button shows the state itself ("Clean"), the card the line; neither may say clean
+  // while files are listed.
+  it.each([
+    ["clean", [], "clean", "Up to date"],
+    ["clean", threeFiles, "changes", "3 changed file(s)"],
+    ["changes", threeFiles, "changes", "3 changed file(s)"],
+    ["ahead", [], "ahead", "0 changed file(s)"],
+    ["conflicted", threeFiles, "conflicted", "Conflicts need attention"],
+  ] as const)("a %s status with %j reads %s (%s)", (state, files, shown, line) => {
+    const summary = summarizeVersionControl(status({ state, files }), true, true, () => {});
+    expect(summary.state).toBe(shown);
+    expect(versionControlStateLine(summary)).toBe(line);
+  });
 });
 
 describe("the settings file written for a remote", () => {

@@ -53,6 +53,12 @@ export function failedVersionControlStatus(previous: VersionControlStatus, messa
   return { ...previous, state: "error", message };
 }
 
+// "clean" is only ever shown for a status that lists no changed file: a status that says clean
+// beside a list of changes (an older host, a status merged from two reads) reads as changes.
+function summaryState(status: VersionControlStatus): string {
+  return status.state === "clean" && status.files.length > 0 ? "changes" : status.state;
+}
+
 export function summarizeVersionControl(
   status: VersionControlStatus,
   universeOpen: boolean,
@@ -60,7 +66,7 @@ export function summarizeVersionControl(
   onOpen: () => void,
 ): VersionControlSummary {
   return {
-    state: universeOpen && desktop ? status.state : "unavailable",
+    state: universeOpen && desktop ? summaryState(status) : "unavailable",
     branch: status.branch,
     remote: status.remote,
     remoteUrl: status.remoteUrl,

@@ -1,5 +1,7 @@
-// The version-control status of the shared universe, read again whenever the universe changes,
-// and the dialog's open flag; every application gets the summary.
+// The version-control status of the shared universe, read again whenever the universe changes
+// and whenever the home is shown or left (the user writes in the applications between the two,
+// and a status read once at opening would keep saying clean), and the dialog's open flag; every
+// application gets the summary.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { readVersionControlStatus } from "../../versionControl/versionControlCommands";
 import { errorText } from "../../ui/update/updateState";
@@ -21,7 +23,7 @@ export interface VersionControlState {
   onStatusChange(status: VersionControlStatus): void;
 }
 
-export function useVersionControl(sharedUniversePath: string | null, desktop: boolean): VersionControlState {
+export function useVersionControl(sharedUniversePath: string | null, desktop: boolean, homeVisible: boolean): VersionControlState {
   const [status, setStatus] = useState<VersionControlStatus>(noUniverseVersionControlStatus);
   const [dialogOpen, setDialogOpen] = useState(false);
 
@@ -39,7 +41,7 @@ export function useVersionControl(sharedUniversePath: string | null, desktop: bo
     return () => {
       current = false;
     };
-  }, [sharedUniversePath]);
+  }, [sharedUniversePath, homeVisible]);
 
   const openDialog = useCallback(() => setDialogOpen(true), []);
   const closeDialog = useCallback(() => setDialogOpen(false), []);
