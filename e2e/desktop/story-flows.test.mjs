@@ -173,7 +173,7 @@ describe("the story root's flows in the desktop window", () => {
     mkdirSync(join(outside, "exports"));
     answerDialogs(home, { path: target });
     await clickButton("Open Export & Import");
-    await waitForSelector("section.active .export-targets button");
+    await waitForSelector("section.active .export-panel-list button");
     await clickButton("Runtime Package");
     await waitForStatus("Exported harbor-runtime.json.");
     const runtime = JSON.parse(readFileSync(target, "utf8"));
@@ -203,7 +203,7 @@ describe("the story root's flows in the desktop window", () => {
        input.dispatchEvent(new Event("change", { bubbles: true }));`,
       TWINE,
     );
-    await waitForSelector("section.active .twine-summary");
+    await waitForSelector("section.active .format-status.success");
     await clickButton("Import as new sequence");
     await waitForSelector("[role=alertdialog]");
     assert.match(
