@@ -1,21 +1,7 @@
 // The notes application's root: it owns the workspace state and hands data and callbacks to the
 // panels, which hold no model logic of their own.
-import {
-  lazy,
-  Suspense,
-  useCallback,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-} from "react";
-import { listenToHost } from "../../suite/web/hostServices";
-import { registerQuitGuard } from "../../suite/web/quitGuard";
+import { lazy, Suspense, useCallback, useRef, useState } from "react";
 import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
-import {
-  isDarkTheme,
-  toggleThemeMode,
-} from "../../suite/web/themes/themeRegistry";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import {
   InheritAppearanceDialog,
@@ -24,7 +10,6 @@ import {
 import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
 import { defaultKeybindings } from "../model/editorCommands";
-import { getLiveEntity } from "../model/liveEntity";
 import { getBaseName } from "../../universe/notePath";
 import {
   moveTextPaneToLine,
@@ -40,6 +25,14 @@ import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
 import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
 import { useStableHandlers, withStableHandlers } from "./hooks/stableHandlers";
+import { useNativeMenu } from "./hooks/useNativeMenu";
+import { useNoteVariants } from "./hooks/useNoteVariants";
+import { useSelectedEntity } from "./hooks/useSelectedEntity";
+import { useSharedUniverse } from "./hooks/useSharedUniverse";
+import { useThemeMode } from "./hooks/useThemeMode";
+import { useUnsavedWorkGuards } from "./hooks/useUnsavedWorkGuards";
+import { useWorkspaceEditing } from "./hooks/useWorkspaceEditing";
+import { useWorkspaceGuide } from "./hooks/useWorkspaceGuide";
 import {
   useAppearanceSync,
   useUniverseServices,
@@ -57,13 +50,7 @@ import {
   toggleDockPanel,
   type LayoutPreset,
 } from "./model/dockLayout";
-import { setTabMode, type DocumentTab } from "./model/documentTabs";
-import { flushPendingText } from "../editor/pendingText";
-import { useNoteEditing } from "../editor/useNoteEditing";
-import {
-  recordVariantSelection,
-  selectedVariant,
-} from "./model/variantSelections";
+import { setTabMode } from "./model/documentTabs";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { worldbuildingConfig } from "./model/universeLifecycle";
@@ -89,9 +76,7 @@ import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
-import { stepsForShape, universeShape } from "../chrome/onboarding";
 import { OnboardingGuide } from "../chrome/OnboardingGuide";
-import { useOnboarding } from "../chrome/useOnboarding";
 import {
   editableAiAdvisorSettings,
   normalizeAiAdvisorSettings,
@@ -247,65 +232,18 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showToast,
   });
 
-  // Theme: the suite's style when inside the suite, else the application's own.
-  const theme = suiteChrome?.suiteSettings.style ?? settings.theme;
-  const dark = isDarkTheme(theme);
-  useEffect(() => {
-    if (!suiteChrome)
-      document.documentElement.setAttribute("data-theme", settings.theme);
-  }, [suiteChrome, settings.theme]);
-  const toggleLightDark = useCallback(() => {
-    const suite = suiteRef.current;
-    if (suite) suite.suiteSettings.onToggleStyleMode();
-    else
-      setSettings((current) => ({
-        ...current,
-        theme: toggleThemeMode(current.theme),
-      }));
-  }, [setSettings]);
-
-  // Nothing typed is lost on quit, reload or a relaunch without the user's say.
-  useEffect(
-    () =>
-      registerQuitGuard({
-        hasUnsavedWork: () => {
-          flushPendingText();
-          return session.tabsRef.current.some((tab) => tab.dirty);
-        },
-        settle: () => settleRef.current(),
-      }),
-    [session.tabsRef],
-  );
-  useEffect(
-    () =>
-      suiteChrome?.registerUnsavedWorkCheck(() => {
-        flushPendingText();
-        return session.tabsRef.current.some((tab) => tab.dirty);
-      }),
-    [suiteChrome?.registerUnsavedWorkCheck, session.tabsRef],
+  const { dark, toggleLightDark } = useThemeMode(
+    suiteChrome,
+    suiteRef,
+    settings,
+    setSettings,
   );
 
-  // The suite's shared universe; the application reports ready once it has been read (or failed).
-  const sharedPath = suiteChrome?.sharedUniversePath ?? null;
-  const hasSuite = suiteChrome !== undefined;
-  useEffect(() => {
-    if (!hasSuite) return;
-    const ready = () => suiteRef.current?.onReady();
-    if (!sharedPath || universe.indexRef.current?.rootPath === sharedPath) {
-      ready();
-      return;
-    }
-    void universe.openShared(sharedPath, ready);
-    // Only a new shared path opens anything: the application's own opens are reported to the suite.
-  }, [hasSuite, sharedPath]);
+  useUnsavedWorkGuards(suiteChrome, session, settleRef);
 
-  // The workspace is usable once the new universe's explorer and tabs are on screen.
-  useEffect(() => {
-    if (rootPath) performance.mark("hm:open:usable");
-  }, [rootPath]);
+  useSharedUniverse(suiteChrome, suiteRef, universe, rootPath);
 
-  const menuHandler = useRef<(id: string) => void>(() => {});
-  menuHandler.current = (id: string) => {
+  useNativeMenu((id: string) => {
     if (editing.runMenu(id)) return;
     if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
@@ -314,14 +252,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       else showToast("Open a universe before creating notes.", "warning");
     } else if (id === "hm:help:docs")
       showToast("Documentation is coming soon.", "info");
-  };
-  useEffect(
-    () =>
-      listenToHost<unknown>("halvenmoor-menu", (payload) =>
-        menuHandler.current(String(payload)),
-      ),
-    [],
-  );
+  });
 
   // Stable while no tab opens, closes or changes its dirty marker, so that neither a tab switch nor
   // a text handed to its tab redraws the explorer's rows or the dock's tab bars.
@@ -375,21 +306,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   });
   const explorerOps = useStableHandlers(liveExplorerOps);
 
-  // The variant each note shows, kept in the universe's stored session.
-  const variantOf = (path: string) =>
-    selectedVariant(settings.sessions, rootPath, path);
-  const selectVariant = (path: string, variantId: string) => {
-    if (rootPath)
-      setSettings((current) => ({
-        ...current,
-        sessions: recordVariantSelection(
-          current.sessions,
-          rootPath,
-          path,
-          variantId,
-        ),
-      }));
-  };
+  const { variantOf, selectVariant } = useNoteVariants(
+    settings,
+    setSettings,
+    rootPath,
+  );
   const inspector = useInspector({
     index: universe.index,
     targetRef: universe.targetRef,
@@ -426,61 +347,21 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       void services.addUniverseField(key, value).catch(() => undefined),
   };
 
-  const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
-    session.setTabs((tabs) =>
-      tabs.map((tab) => (tab.path === path ? change(tab) : tab)),
-    );
-  const liveEditing = useNoteEditing({
-    index: universe.index,
-    activePath: session.activePath,
-    storedSettings: settings.rest,
-    // Without an open universe there is nothing to act on: keys stay with the native menu.
-    // No shortcut reaches the editor while the settings dialog is open.
-    suspended:
-      !universe.index ||
-      settingsRequest !== null ||
-      (suiteChrome ? !suiteChrome.active : false),
+  const { editing, updateTab } = useWorkspaceEditing({
+    universe,
+    session,
+    settings,
+    setSettings,
+    settingsOpen: settingsRequest !== null,
+    suiteInactive: suiteChrome ? !suiteChrome.active : false,
+    saving,
+    explorerOps,
     openPath,
     showToast,
-    requestUrl: () =>
-      dialogs.promptDialog("Insert link", "https://example.com", "https://"),
-    insertImageFile: explorerOps.persistImageFile,
-    requestImage: explorerOps.requestImage,
-    renameDocument: explorerOps.renameDocument,
+    dialogs,
     variantOf,
-    workspace: {
-      save: () => void saving.saveActiveTab(),
-      openPanel: ({ panel }) => setPalette(panel),
-      toggleOutline: () =>
-        setSettings((current) => ({
-          ...current,
-          editor: {
-            ...current.editor,
-            outlineGuideEnabled: !current.editor.outlineGuideEnabled,
-          },
-        })),
-      collapseExplorerFolders: () => session.setExpanded(new Set()),
-      switchMode: () => {
-        const path = session.activePath;
-        if (!path) return;
-        flushPendingText(path);
-        updateTab(path, (tab) =>
-          setTabMode(tab, tab.mode === "write" ? "source" : "write"),
-        );
-      },
-      closeTab: () => {
-        if (session.activePath) saving.closeTab(session.activePath);
-      },
-      activateAdjacentTab: ({ direction }) => {
-        const tabs = session.tabsRef.current;
-        const at = tabs.findIndex((tab) => tab.path === session.activePath);
-        const next = tabs[(at + direction + tabs.length) % tabs.length];
-        if (next && at >= 0) openPath(next.path);
-      },
-    },
+    setPalette,
   });
-  // The resolver's identity marks a new index: the editors redecorate their links on it.
-  const editing = useStableHandlers(liveEditing, ["resolveWikilink"]);
 
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
@@ -489,44 +370,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   // Navigation: the palette and quick-switcher shortcuts.
   const inWorkspace = universe.screen !== "home" && index !== null;
   usePaletteShortcuts(inWorkspace, defaultKeybindings, setPalette);
-  const onboarding = useOnboarding(index?.rootPath ?? null);
-  // Only the links panels read the selected note's live links, and only its own text changes them:
-  // with neither panel docked, a text handed to a tab does not read the whole note again.
-  const linksShown =
-    hasDockPanel(session.layout, "links") ||
-    hasDockPanel(session.layout, "backlinks");
-  const selectedText = linksShown
-    ? session.tabs.find((tab) => tab.path === selectedPath)?.rawMarkdown
-    : undefined;
-  const selectedEntity = useMemo(
-    () =>
-      linksShown && index && selectedPath
-        ? (getLiveEntity(
-            index,
-            selectedPath,
-            selectedText === undefined
-              ? []
-              : [{ path: selectedPath, content: selectedText }],
-          ) ?? null)
-        : null,
-    [linksShown, index, selectedPath, selectedText],
+  const { onboarding, guideSteps } = useWorkspaceGuide(
+    index,
+    session.activePath,
   );
-  // The guide's scan of every folder and note runs once per index, not on every tab switch.
-  const guideShape = useMemo(
-    () =>
-      index && !onboarding.dismissed
-        ? universeShape(
-            index.directories,
-            index.markdownFiles.map((file) => file.relativePath),
-          )
-        : null,
-    [index, onboarding.dismissed],
-  );
-  const guideSteps = useMemo(
-    () =>
-      guideShape ? stepsForShape(guideShape, true, session.activePath) : [],
-    [guideShape, session.activePath],
-  );
+  const selectedEntity = useSelectedEntity(session, index, selectedPath);
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
