@@ -24,7 +24,7 @@ import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
 import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
-import { useStableHandlers, withStableHandlers } from "./hooks/stableHandlers";
+import { useStableHandlers } from "./hooks/stableHandlers";
 import { useNativeMenu } from "./hooks/useNativeMenu";
 import { useNoteVariants } from "./hooks/useNoteVariants";
 import { useSelectedEntity } from "./hooks/useSelectedEntity";
@@ -45,43 +45,24 @@ import { useWorkspaceSettings } from "./hooks/useWorkspaceSettings";
 import {
   activateDockTab,
   hasDockPanel,
-  isDocumentTab,
   resizeSplit,
   toggleDockPanel,
   type LayoutPreset,
 } from "./model/dockLayout";
-import { setTabMode } from "./model/documentTabs";
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
-import { worldbuildingConfig } from "./model/universeLifecycle";
-import type { PropertiesConfig } from "../model/propertiesConfig";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
-import { DocumentPane as DocumentPaneView } from "./views/DocumentPane";
 import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
 import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
-import { ExplorerPanel as ExplorerPanelView } from "../explorer/views/ExplorerPanel";
-import { InspectorPanel as InspectorPanelView } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
-import { universeUtilityIo } from "../universeSettings/applyUtilities";
-import { UniverseSettingsSection } from "../universeSettings/UniverseSettingsDialog";
-import { SuiteSettingsPanel } from "../../suite/web/ui/settings/SuiteSettingsPanel";
-import { UpdateSettingsPanel } from "../../suite/web/ui/settings/UpdateSettingsPanel";
-import type { SettingsSection } from "../settings/views/SettingsModal";
-import {
-  asNotesSettings,
-  settingsUniverseSummary,
-  withNotesSettings,
-} from "../settings/workspaceSettingsView";
 import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
+import { DockTabContent } from "./views/DockTabContent";
+import { inspectorServicesOf } from "./hooks/inspectorServices";
+import { WorkspaceSettingsDialog } from "./views/WorkspaceSettingsDialog";
 import { OnboardingGuide } from "../chrome/OnboardingGuide";
-import {
-  editableAiAdvisorSettings,
-  normalizeAiAdvisorSettings,
-} from "../model/aiAdvisorSettings";
-import { AiAdvisorSettingsPanel } from "../panels/AiAdvisorSettingsPanel";
 import { CornerMenu } from "../chrome/CornerMenu";
 import { EmptyDocuments } from "../chrome/EmptyDocuments";
 import { emptyDocumentsState } from "../chrome/emptyDocuments";
@@ -93,42 +74,12 @@ import { isPluginEnabled, normalizePluginSettings } from "../model/plugins";
 import "../styles/notes.css";
 import "./workspace.css";
 
-// Navigation panels load on first use.
+// The palettes load on first use.
 const WorkspacePalettes = lazy(() =>
   import("../palette/WorkspacePalettes").then((module) => ({
     default: module.WorkspacePalettes,
   })),
 );
-const LinksPanel = lazy(() =>
-  import("../panels/LinkPanels").then((module) => ({
-    default: module.LinksPanel,
-  })),
-);
-const BacklinksPanel = lazy(() =>
-  import("../panels/LinkPanels").then((module) => ({
-    default: module.BacklinksPanel,
-  })),
-);
-const AiAdvisorPanel = lazy(() =>
-  import("../panels/AiAdvisorPanel").then((module) => ({
-    default: module.AiAdvisorPanel,
-  })),
-);
-const SettingsModal = lazy(() =>
-  import("../settings/views/SettingsModal").then((module) => ({
-    default: module.SettingsModal,
-  })),
-);
-const FlowMapPanel = lazy(() =>
-  import("../flowMap/FlowMapPanel").then((module) => ({
-    default: module.FlowMapPanel,
-  })),
-);
-
-// The panels redraw only when their data changes, not on every change of the workspace's state.
-const DocumentPane = withStableHandlers(DocumentPaneView);
-const ExplorerPanel = withStableHandlers(ExplorerPanelView);
-const InspectorPanel = withStableHandlers(InspectorPanelView);
 
 export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const { showToast } = useToast();
@@ -332,20 +283,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       editing.insertAtCursor(path, text, cursor),
   });
 
-  // Schema writes from the inspector go through the root's services.
-  const inspectorServices = {
-    onUpdatePropertiesConfig: (config: PropertiesConfig) =>
-      services.savePropertiesConfig(config).then(
-        () => true,
-        () => false,
-      ),
-    onApplyPropertiesTemplate: () =>
-      void services
-        .initializeUniverseProperties(worldbuildingConfig())
-        .catch(() => undefined),
-    onConserveField: (key: string, value: unknown) =>
-      void services.addUniverseField(key, value).catch(() => undefined),
-  };
+  const inspectorServices = inspectorServicesOf(services);
 
   const { editing, updateTab } = useWorkspaceEditing({
     universe,
@@ -512,119 +450,32 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                     : toggleDockPanel(layout, "explorer"),
                 )
               }
-              renderTab={(tab) =>
-                isDocumentTab(tab) ? (
-                  <DocumentPane
-                    tab={session.tabs.find(
-                      (candidate) => candidate.path === tab.path,
-                    )}
-                    onReopen={() => tab.path && openPath(tab.path)}
-                    index={index}
-                    variantId={tab.path ? variantOf(tab.path) : "base"}
-                    active={tab.path === session.activePath}
-                    editorSettings={settings.editor}
-                    editing={editing}
-                    canSave={index !== null}
-                    readOnly={index === null}
-                    onChange={updateTab}
-                    onChooseMode={(path, choice) =>
-                      updateTab(path, (candidate) =>
-                        setTabMode(candidate, choice),
-                      )
-                    }
-                    onSourceView={(path, sourceView) =>
-                      updateTab(path, (candidate) => ({
-                        ...setTabMode(candidate, "source"),
-                        sourceView,
-                      }))
-                    }
-                    onSave={(path) => void saving.saveTab(path)}
-                    onActivate={(path) => {
-                      if (path !== session.activePath)
-                        session.setActivePath(path);
-                    }}
-                  />
-                ) : tab.kind === "explorer" ? (
-                  <ExplorerPanel
-                    index={index}
-                    settings={settings}
-                    setSettings={setSettings}
-                    expanded={session.expanded}
-                    setExpanded={session.setExpanded}
-                    selectedPath={selectedPath}
-                    activePath={session.activePath}
-                    openPaths={tabMarks.openPaths}
-                    dirtyPaths={tabMarks.dirtyPaths}
-                    browser={universe.target?.kind === "browser"}
-                    operations={explorerOps}
-                    onSelectFile={openPath}
-                    onSelectFolder={setSelectedPath}
-                    iconRequest={iconRequest}
-                    setIconRequest={setIconRequest}
-                  />
-                ) : tab.kind === "links" ? (
-                  <Suspense
-                    fallback={<LazyPanelFallback text="Loading links..." />}
-                  >
-                    <LinksPanel
-                      entity={selectedEntity}
-                      index={index}
-                      onOpenEntity={openPath}
-                    />
-                  </Suspense>
-                ) : tab.kind === "backlinks" ? (
-                  <Suspense
-                    fallback={<LazyPanelFallback text="Loading backlinks..." />}
-                  >
-                    <BacklinksPanel
-                      entity={selectedEntity}
-                      allEntities={index.entities}
-                      onOpenEntity={openPath}
-                    />
-                  </Suspense>
-                ) : tab.kind === "graph" ? (
-                  <Suspense
-                    fallback={<LazyPanelFallback text="Loading graph..." />}
-                  >
-                    <FlowMapPanel
-                      index={index}
-                      settings={graphSettings}
-                      activePath={
-                        session.activePath ??
-                        (selectedPath?.endsWith(".md") ? selectedPath : null)
-                      }
-                      onSettingsChange={setGraphSettings}
-                      onOpenNote={openPath}
-                    />
-                  </Suspense>
-                ) : tab.kind === "ai-advisor" ? (
-                  <Suspense
-                    fallback={
-                      <LazyPanelFallback text="Loading AI Advisor..." />
-                    }
-                  >
-                    <AiAdvisorPanel
-                      settings={normalizeAiAdvisorSettings(
-                        settings.rest.aiAdvisor,
-                      )}
-                      onChange={(aiAdvisor) =>
-                        setSettings((current) => ({
-                          ...current,
-                          rest: { ...current.rest, aiAdvisor },
-                        }))
-                      }
-                    />
-                  </Suspense>
-                ) : tab.kind === "inspector" ? (
-                  <InspectorPanel
-                    {...inspector}
-                    {...inspectorServices}
-                    selectionCount={explorerOps.selection.length}
-                  />
-                ) : (
-                  <p className="dock-empty">{tab.title}</p>
-                )
-              }
+              renderTab={(tab) => (
+                <DockTabContent
+                  tab={tab}
+                  index={index}
+                  session={session}
+                  universe={universe}
+                  settings={settings}
+                  setSettings={setSettings}
+                  editing={editing}
+                  saving={saving}
+                  updateTab={updateTab}
+                  openPath={openPath}
+                  variantOf={variantOf}
+                  tabMarks={tabMarks}
+                  explorerOps={explorerOps}
+                  selectedPath={selectedPath}
+                  setSelectedPath={setSelectedPath}
+                  iconRequest={iconRequest}
+                  setIconRequest={setIconRequest}
+                  selectedEntity={selectedEntity}
+                  graphSettings={graphSettings}
+                  setGraphSettings={setGraphSettings}
+                  inspector={inspector}
+                  inspectorServices={inspectorServices}
+                />
+              )}
               renderEmptyDocuments={() => (
                 <EmptyDocuments
                   universeName={universeDisplayName(index)}
@@ -722,72 +573,21 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       )}
       <InheritAppearanceDialog {...appearanceChooser.inheritAppearanceDialog} />
       {settingsRequest && (
-        <Suspense fallback={null}>
-          <SettingsModal
-            settings={asNotesSettings(settings)}
-            onChange={(next) =>
-              setSettings((current) => withNotesSettings(current, next))
-            }
-            initialSection={settingsRequest.section as SettingsSection}
-            universe={index ? settingsUniverseSummary(index) : null}
-            onResetOnboarding={onboarding.restart}
-            suiteSettings={suiteChrome?.suiteSettings}
-            renderSuiteSection={(section) =>
-              suiteChrome &&
-              (section === "suite" ? (
-                <SuiteSettingsPanel settings={suiteChrome.suiteSettings} />
-              ) : (
-                <UpdateSettingsPanel
-                  update={suiteChrome.suiteSettings.update}
-                  locale={suiteChrome.suiteSettings.locale}
-                />
-              ))
-            }
-            renderUniverseSection={(section) =>
-              index &&
-              universe.targetRef.current && (
-                <UniverseSettingsSection
-                  section={section}
-                  index={index}
-                  io={universeUtilityIo(universe.targetRef.current, () =>
-                    session.tabsRef.current
-                      .filter((tab) => tab.dirty)
-                      .map((tab) => tab.path),
-                  )}
-                  saveConfig={inspectorServices.onUpdatePropertiesConfig}
-                  refreshVault={universe.refreshVault}
-                  reloadVault={universe.reloadVault}
-                  openPath={openPath}
-                  displayName={universeDisplayName(index)}
-                  onReveal={revealUniverse(
-                    universe.targetRef.current,
-                    showToast,
-                  )}
-                  showToast={showToast}
-                  confirm={(message, options) =>
-                    dialogs.confirmDialog(message, options)
-                  }
-                  prompt={(title, placeholder) =>
-                    dialogs.promptDialog(title, placeholder)
-                  }
-                  onClose={() => setSettingsRequest(null)}
-                />
-              )
-            }
-            renderAiAdvisor={() => (
-              <AiAdvisorSettingsPanel
-                value={editableAiAdvisorSettings(settings.rest.aiAdvisor)}
-                onChange={(next) =>
-                  setSettings((current) => ({
-                    ...current,
-                    rest: { ...current.rest, aiAdvisor: next },
-                  }))
-                }
-              />
-            )}
-            onClose={() => setSettingsRequest(null)}
-          />
-        </Suspense>
+        <WorkspaceSettingsDialog
+          section={settingsRequest.section}
+          settings={settings}
+          setSettings={setSettings}
+          index={index}
+          suiteChrome={suiteChrome}
+          universe={universe}
+          session={session}
+          saveConfig={inspectorServices.onUpdatePropertiesConfig}
+          openPath={openPath}
+          showToast={showToast}
+          dialogs={dialogs}
+          onResetOnboarding={onboarding.restart}
+          onClose={() => setSettingsRequest(null)}
+        />
       )}
       {feedbackOpen && (
         <NotesFeedbackDialog
