@@ -1,18 +1,16 @@
 // The notes application's root: it owns the workspace state and hands data and callbacks to the
 // panels, which hold no model logic of their own.
-import { lazy, Suspense, useCallback, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import {
   InheritAppearanceDialog,
   useInheritAppearanceDialog,
 } from "../../suite/web/ui/dialogs/InheritAppearanceDialog";
-import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
 import { defaultKeybindings } from "../model/editorCommands";
 import { getBaseName } from "../../universe/notePath";
 import {
-  moveTextPaneToLine,
   usePaletteShortcuts,
   type OpenPalette,
 } from "../palette/paletteShortcuts";
@@ -52,13 +50,19 @@ import {
 import { toggleTabGroup } from "./model/tabGroups";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
-import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
+import { ErrorBoundary } from "./views/ErrorBoundary";
 import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
 import { useInspector } from "../inspector/useInspector";
 import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
+import { PaletteLayer } from "./views/PaletteLayer";
+import {
+  TabContextMenus,
+  type GroupMenuRequest,
+  type TabMenuRequest,
+} from "./views/TabContextMenus";
 import { DockTabContent } from "./views/DockTabContent";
 import { inspectorServicesOf } from "./hooks/inspectorServices";
 import { WorkspaceSettingsDialog } from "./views/WorkspaceSettingsDialog";
@@ -74,13 +78,6 @@ import { isPluginEnabled, normalizePluginSettings } from "../model/plugins";
 import "../styles/notes.css";
 import "./workspace.css";
 
-// The palettes load on first use.
-const WorkspacePalettes = lazy(() =>
-  import("../palette/WorkspacePalettes").then((module) => ({
-    default: module.WorkspacePalettes,
-  })),
-);
-
 export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const { showToast } = useToast();
   const dialogs = useAppDialogs();
@@ -91,11 +88,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [feedbackOpen, setFeedbackOpen] = useState(false);
   const [palette, setPalette] = useState<OpenPalette>(null);
   const [graphSettings, setGraphSettings] = useState(defaultGraphSettings);
-  const [tabMenu, setTabMenu] = useState<{
-    path: string;
-    x: number;
-    y: number;
-  } | null>(null);
+  const [tabMenu, setTabMenu] = useState<TabMenuRequest | null>(null);
   const session = useWorkspaceSession();
   const appearanceChooser = useInheritAppearanceDialog();
   // The settings dialog and the section it opens on; the dialog frame reads both.
@@ -230,11 +223,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     prompt: (title, placeholder, value) =>
       dialogs.promptDialog(title, placeholder, value),
   });
-  const [groupMenu, setGroupMenu] = useState<{
-    groupId: string;
-    x: number;
-    y: number;
-  } | null>(null);
+  const [groupMenu, setGroupMenu] = useState<GroupMenuRequest | null>(null);
 
   const [iconRequest, setIconRequest] = useState<{
     path: string;
@@ -504,26 +493,14 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           </main>
         )}
       </ErrorBoundary>
-      {tabMenu && (
-        <ContextMenu
-          x={tabMenu.x}
-          y={tabMenu.y}
-          label="Tab menu"
-          entries={tabMenuEntries(tabMenu.path)}
-          onClose={() => setTabMenu(null)}
-        />
-      )}
-      {groupMenu && (
-        <ContextMenu
-          x={groupMenu.x}
-          y={groupMenu.y}
-          label="Tab group menu"
-          entries={tabGroupMenuEntries(groupMenu.groupId, () =>
-            setGroupMenu(groupMenu),
-          )}
-          onClose={() => setGroupMenu(null)}
-        />
-      )}
+      <TabContextMenus
+        tabMenu={tabMenu}
+        setTabMenu={setTabMenu}
+        groupMenu={groupMenu}
+        setGroupMenu={setGroupMenu}
+        tabMenuEntries={tabMenuEntries}
+        tabGroupMenuEntries={tabGroupMenuEntries}
+      />
       {closing && (
         <UnsavedChangesDialog
           fileName={closing.title}
@@ -541,35 +518,15 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         />
       )}
       {inWorkspace && palette !== null && (
-        <Suspense
-          fallback={
-            <LazyPanelFallback
-              text={
-                palette === "quickSwitcher"
-                  ? "Loading quick switcher..."
-                  : "Loading command palette..."
-              }
-            />
-          }
-        >
-          <WorkspacePalettes
-            open={palette}
-            index={index}
-            activeText={activeTab?.rawMarkdown ?? null}
-            keybindings={editing.keybindings}
-            recentFiles={settings.explorer.recentFiles}
-            favorites={settings.explorer.favorites}
-            fileAccessStats={
-              settings.sessions[index.rootPath]?.fileAccessStats ?? []
-            }
-            onClose={() => setPalette(null)}
-            onOpenFile={openPath}
-            onRunCommand={editing.runCommand}
-            onSelectHeader={(line) =>
-              activeTab && moveTextPaneToLine(activeTab.path, line)
-            }
-          />
-        </Suspense>
+        <PaletteLayer
+          palette={palette}
+          setPalette={setPalette}
+          index={index}
+          activeTab={activeTab}
+          editing={editing}
+          settings={settings}
+          openPath={openPath}
+        />
       )}
       <InheritAppearanceDialog {...appearanceChooser.inheritAppearanceDialog} />
       {settingsRequest && (
