@@ -40,14 +40,8 @@ import {
   useWorkspaceSession,
 } from "./hooks/useWorkspaceSession";
 import { useWorkspaceSettings } from "./hooks/useWorkspaceSettings";
-import {
-  activateDockTab,
-  hasDockPanel,
-  resizeSplit,
-  toggleDockPanel,
-  type LayoutPreset,
-} from "./model/dockLayout";
-import { toggleTabGroup } from "./model/tabGroups";
+import type { LayoutPreset } from "./model/dockLayout";
+import { dockLayoutEdits } from "./hooks/dockLayoutEdits";
 import { universeDisplayName } from "./model/workspaceSettings";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
 import { ErrorBoundary } from "./views/ErrorBoundary";
@@ -302,6 +296,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     session.activePath,
   );
   const selectedEntity = useSelectedEntity(session, index, selectedPath);
+  const layoutEdits = dockLayoutEdits(session, setPreset);
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -391,15 +386,12 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               activeDirty={activeTab?.dirty ?? false}
               preset={preset}
               dark={dark}
-              panelShown={(kind) => hasDockPanel(session.layout, kind)}
+              panelShown={layoutEdits.panelShown}
               onHome={() =>
                 suiteChrome ? suiteChrome.onHome() : universe.setScreen("home")
               }
               onPreset={applyPreset}
-              onTogglePanel={(kind) => {
-                setPreset("custom");
-                session.setLayout((layout) => toggleDockPanel(layout, kind));
-              }}
+              onTogglePanel={layoutEdits.togglePanel}
               onReviewChanges={() => setCanonOpen(true)}
               onUniverseSettings={() => openSettings("overview")}
               onToggleTheme={toggleLightDark}
@@ -416,29 +408,15 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               onSelectTab={onSelectTab}
               onCloseTab={onCloseTab}
               onMoveTab={onMoveTab}
-              onResize={(splitId, ratio) =>
-                session.setLayout((layout) => {
-                  const next = resizeSplit(layout, splitId, ratio);
-                  if (next !== layout) setPreset("custom");
-                  return next;
-                })
-              }
-              onToggleTabGroup={(id) =>
-                session.setGroups((groups) => toggleTabGroup(groups, id))
-              }
+              onResize={layoutEdits.resize}
+              onToggleTabGroup={layoutEdits.toggleTabGroup}
               onTabGroupMenu={(groupId, x, y) =>
                 setGroupMenu({ groupId, x, y })
               }
               onTabMenu={(tab, x, y) =>
                 tab.path && setTabMenu({ path: tab.path, x, y })
               }
-              onOpenNote={() =>
-                session.setLayout((layout) =>
-                  hasDockPanel(layout, "explorer")
-                    ? activateDockTab(layout, "panel:explorer")
-                    : toggleDockPanel(layout, "explorer"),
-                )
-              }
+              onOpenNote={layoutEdits.showExplorer}
               renderTab={(tab) => (
                 <DockTabContent
                   tab={tab}
