@@ -1,33 +1,16 @@
 // The notes application's root: it owns the workspace state and hands data and callbacks to the
 // panels, which hold no model logic of their own.
-import {
-  lazy,
-  Suspense,
-  useCallback,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-} from "react";
-import { listenToHost } from "../../suite/web/hostServices";
-import { registerQuitGuard } from "../../suite/web/quitGuard";
+import { useCallback, useRef, useState } from "react";
 import type { SuiteChrome } from "../../suite/web/ui/suiteChrome";
-import {
-  isDarkTheme,
-  toggleThemeMode,
-} from "../../suite/web/themes/themeRegistry";
 import { useAppDialogs } from "../../suite/web/ui/dialogs/DialogProvider";
 import {
   InheritAppearanceDialog,
   useInheritAppearanceDialog,
 } from "../../suite/web/ui/dialogs/InheritAppearanceDialog";
-import { ContextMenu } from "../../suite/web/ui/menus/ContextMenu";
 import { useToast } from "../../suite/web/ui/toasts/ToastProvider";
 import { defaultKeybindings } from "../model/editorCommands";
-import { getLiveEntity } from "../model/liveEntity";
 import { getBaseName } from "../../universe/notePath";
 import {
-  moveTextPaneToLine,
   usePaletteShortcuts,
   type OpenPalette,
 } from "../palette/paletteShortcuts";
@@ -39,7 +22,15 @@ import { useSaving } from "./hooks/useSaving";
 import { useTabActions } from "./hooks/useTabActions";
 import { useUniverse } from "./hooks/useUniverse";
 import { useStandaloneSplash } from "./hooks/useStandaloneSplash";
-import { useStableHandlers, withStableHandlers } from "./hooks/stableHandlers";
+import { useStableHandlers } from "./hooks/stableHandlers";
+import { useNativeMenu } from "./hooks/useNativeMenu";
+import { useNoteVariants } from "./hooks/useNoteVariants";
+import { useSelectedEntity } from "./hooks/useSelectedEntity";
+import { useSharedUniverse } from "./hooks/useSharedUniverse";
+import { useThemeMode } from "./hooks/useThemeMode";
+import { useUnsavedWorkGuards } from "./hooks/useUnsavedWorkGuards";
+import { useWorkspaceEditing } from "./hooks/useWorkspaceEditing";
+import { useWorkspaceGuide } from "./hooks/useWorkspaceGuide";
 import {
   useAppearanceSync,
   useUniverseServices,
@@ -49,54 +40,27 @@ import {
   useWorkspaceSession,
 } from "./hooks/useWorkspaceSession";
 import { useWorkspaceSettings } from "./hooks/useWorkspaceSettings";
-import {
-  activateDockTab,
-  hasDockPanel,
-  isDocumentTab,
-  resizeSplit,
-  toggleDockPanel,
-  type LayoutPreset,
-} from "./model/dockLayout";
-import { setTabMode, type DocumentTab } from "./model/documentTabs";
-import { flushPendingText } from "../editor/pendingText";
-import { useNoteEditing } from "../editor/useNoteEditing";
-import {
-  recordVariantSelection,
-  selectedVariant,
-} from "./model/variantSelections";
-import { toggleTabGroup } from "./model/tabGroups";
+import type { LayoutPreset } from "./model/dockLayout";
+import { dockLayoutEdits } from "./hooks/dockLayoutEdits";
 import { universeDisplayName } from "./model/workspaceSettings";
-import { worldbuildingConfig } from "./model/universeLifecycle";
-import type { PropertiesConfig } from "../model/propertiesConfig";
 import { CanonChangesDialog } from "./views/CanonChangesDialog";
-import { DocumentPane as DocumentPaneView } from "./views/DocumentPane";
-import { ErrorBoundary, LazyPanelFallback } from "./views/ErrorBoundary";
+import { ErrorBoundary } from "./views/ErrorBoundary";
 import { useExplorerOperations } from "../explorer/hooks/useExplorerOperations";
-import { ExplorerPanel as ExplorerPanelView } from "../explorer/views/ExplorerPanel";
-import { InspectorPanel as InspectorPanelView } from "../inspector/InspectorPanel";
 import { useInspector } from "../inspector/useInspector";
-import { universeUtilityIo } from "../universeSettings/applyUtilities";
-import { UniverseSettingsSection } from "../universeSettings/UniverseSettingsDialog";
-import { SuiteSettingsPanel } from "../../suite/web/ui/settings/SuiteSettingsPanel";
-import { UpdateSettingsPanel } from "../../suite/web/ui/settings/UpdateSettingsPanel";
-import type { SettingsSection } from "../settings/views/SettingsModal";
-import {
-  asNotesSettings,
-  settingsUniverseSummary,
-  withNotesSettings,
-} from "../settings/workspaceSettingsView";
 import { revealUniverse } from "../universeSettings/universeFilesWrites";
 import { NotesHome } from "./views/NotesHome";
 import { UnsavedChangesDialog } from "./views/UnsavedChangesDialog";
 import { WorkspaceTopBar } from "./views/WorkspaceTopBar";
-import { stepsForShape, universeShape } from "../chrome/onboarding";
-import { OnboardingGuide } from "../chrome/OnboardingGuide";
-import { useOnboarding } from "../chrome/useOnboarding";
+import { PaletteLayer } from "./views/PaletteLayer";
 import {
-  editableAiAdvisorSettings,
-  normalizeAiAdvisorSettings,
-} from "../model/aiAdvisorSettings";
-import { AiAdvisorSettingsPanel } from "../panels/AiAdvisorSettingsPanel";
+  TabContextMenus,
+  type GroupMenuRequest,
+  type TabMenuRequest,
+} from "./views/TabContextMenus";
+import { DockTabContent } from "./views/DockTabContent";
+import { inspectorServicesOf } from "./hooks/inspectorServices";
+import { WorkspaceSettingsDialog } from "./views/WorkspaceSettingsDialog";
+import { OnboardingGuide } from "../chrome/OnboardingGuide";
 import { CornerMenu } from "../chrome/CornerMenu";
 import { EmptyDocuments } from "../chrome/EmptyDocuments";
 import { emptyDocumentsState } from "../chrome/emptyDocuments";
@@ -108,43 +72,6 @@ import { isPluginEnabled, normalizePluginSettings } from "../model/plugins";
 import "../styles/notes.css";
 import "./workspace.css";
 
-// Navigation panels load on first use.
-const WorkspacePalettes = lazy(() =>
-  import("../palette/WorkspacePalettes").then((module) => ({
-    default: module.WorkspacePalettes,
-  })),
-);
-const LinksPanel = lazy(() =>
-  import("../panels/LinkPanels").then((module) => ({
-    default: module.LinksPanel,
-  })),
-);
-const BacklinksPanel = lazy(() =>
-  import("../panels/LinkPanels").then((module) => ({
-    default: module.BacklinksPanel,
-  })),
-);
-const AiAdvisorPanel = lazy(() =>
-  import("../panels/AiAdvisorPanel").then((module) => ({
-    default: module.AiAdvisorPanel,
-  })),
-);
-const SettingsModal = lazy(() =>
-  import("../settings/views/SettingsModal").then((module) => ({
-    default: module.SettingsModal,
-  })),
-);
-const FlowMapPanel = lazy(() =>
-  import("../flowMap/FlowMapPanel").then((module) => ({
-    default: module.FlowMapPanel,
-  })),
-);
-
-// The panels redraw only when their data changes, not on every change of the workspace's state.
-const DocumentPane = withStableHandlers(DocumentPaneView);
-const ExplorerPanel = withStableHandlers(ExplorerPanelView);
-const InspectorPanel = withStableHandlers(InspectorPanelView);
-
 export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const { showToast } = useToast();
   const dialogs = useAppDialogs();
@@ -155,11 +82,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   const [feedbackOpen, setFeedbackOpen] = useState(false);
   const [palette, setPalette] = useState<OpenPalette>(null);
   const [graphSettings, setGraphSettings] = useState(defaultGraphSettings);
-  const [tabMenu, setTabMenu] = useState<{
-    path: string;
-    x: number;
-    y: number;
-  } | null>(null);
+  const [tabMenu, setTabMenu] = useState<TabMenuRequest | null>(null);
   const session = useWorkspaceSession();
   const appearanceChooser = useInheritAppearanceDialog();
   // The settings dialog and the section it opens on; the dialog frame reads both.
@@ -247,65 +170,18 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     showToast,
   });
 
-  // Theme: the suite's style when inside the suite, else the application's own.
-  const theme = suiteChrome?.suiteSettings.style ?? settings.theme;
-  const dark = isDarkTheme(theme);
-  useEffect(() => {
-    if (!suiteChrome)
-      document.documentElement.setAttribute("data-theme", settings.theme);
-  }, [suiteChrome, settings.theme]);
-  const toggleLightDark = useCallback(() => {
-    const suite = suiteRef.current;
-    if (suite) suite.suiteSettings.onToggleStyleMode();
-    else
-      setSettings((current) => ({
-        ...current,
-        theme: toggleThemeMode(current.theme),
-      }));
-  }, [setSettings]);
-
-  // Nothing typed is lost on quit, reload or a relaunch without the user's say.
-  useEffect(
-    () =>
-      registerQuitGuard({
-        hasUnsavedWork: () => {
-          flushPendingText();
-          return session.tabsRef.current.some((tab) => tab.dirty);
-        },
-        settle: () => settleRef.current(),
-      }),
-    [session.tabsRef],
-  );
-  useEffect(
-    () =>
-      suiteChrome?.registerUnsavedWorkCheck(() => {
-        flushPendingText();
-        return session.tabsRef.current.some((tab) => tab.dirty);
-      }),
-    [suiteChrome?.registerUnsavedWorkCheck, session.tabsRef],
+  const { dark, toggleLightDark } = useThemeMode(
+    suiteChrome,
+    suiteRef,
+    settings,
+    setSettings,
   );
 
-  // The suite's shared universe; the application reports ready once it has been read (or failed).
-  const sharedPath = suiteChrome?.sharedUniversePath ?? null;
-  const hasSuite = suiteChrome !== undefined;
-  useEffect(() => {
-    if (!hasSuite) return;
-    const ready = () => suiteRef.current?.onReady();
-    if (!sharedPath || universe.indexRef.current?.rootPath === sharedPath) {
-      ready();
-      return;
-    }
-    void universe.openShared(sharedPath, ready);
-    // Only a new shared path opens anything: the application's own opens are reported to the suite.
-  }, [hasSuite, sharedPath]);
+  useUnsavedWorkGuards(suiteChrome, session, settleRef);
 
-  // The workspace is usable once the new universe's explorer and tabs are on screen.
-  useEffect(() => {
-    if (rootPath) performance.mark("hm:open:usable");
-  }, [rootPath]);
+  useSharedUniverse(suiteChrome, suiteRef, universe, rootPath);
 
-  const menuHandler = useRef<(id: string) => void>(() => {});
-  menuHandler.current = (id: string) => {
+  useNativeMenu((id: string) => {
     if (editing.runMenu(id)) return;
     if (id === "hm:file:open-universe") void universe.openUniverse();
     else if (id === "hm:view:toggle-light-dark") toggleLightDark();
@@ -314,14 +190,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       else showToast("Open a universe before creating notes.", "warning");
     } else if (id === "hm:help:docs")
       showToast("Documentation is coming soon.", "info");
-  };
-  useEffect(
-    () =>
-      listenToHost<unknown>("halvenmoor-menu", (payload) =>
-        menuHandler.current(String(payload)),
-      ),
-    [],
-  );
+  });
 
   // Stable while no tab opens, closes or changes its dirty marker, so that neither a tab switch nor
   // a text handed to its tab redraws the explorer's rows or the dock's tab bars.
@@ -348,11 +217,7 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     prompt: (title, placeholder, value) =>
       dialogs.promptDialog(title, placeholder, value),
   });
-  const [groupMenu, setGroupMenu] = useState<{
-    groupId: string;
-    x: number;
-    y: number;
-  } | null>(null);
+  const [groupMenu, setGroupMenu] = useState<GroupMenuRequest | null>(null);
 
   const [iconRequest, setIconRequest] = useState<{
     path: string;
@@ -375,21 +240,11 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   });
   const explorerOps = useStableHandlers(liveExplorerOps);
 
-  // The variant each note shows, kept in the universe's stored session.
-  const variantOf = (path: string) =>
-    selectedVariant(settings.sessions, rootPath, path);
-  const selectVariant = (path: string, variantId: string) => {
-    if (rootPath)
-      setSettings((current) => ({
-        ...current,
-        sessions: recordVariantSelection(
-          current.sessions,
-          rootPath,
-          path,
-          variantId,
-        ),
-      }));
-  };
+  const { variantOf, selectVariant } = useNoteVariants(
+    settings,
+    setSettings,
+    rootPath,
+  );
   const inspector = useInspector({
     index: universe.index,
     targetRef: universe.targetRef,
@@ -411,76 +266,23 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
       editing.insertAtCursor(path, text, cursor),
   });
 
-  // Schema writes from the inspector go through the root's services.
-  const inspectorServices = {
-    onUpdatePropertiesConfig: (config: PropertiesConfig) =>
-      services.savePropertiesConfig(config).then(
-        () => true,
-        () => false,
-      ),
-    onApplyPropertiesTemplate: () =>
-      void services
-        .initializeUniverseProperties(worldbuildingConfig())
-        .catch(() => undefined),
-    onConserveField: (key: string, value: unknown) =>
-      void services.addUniverseField(key, value).catch(() => undefined),
-  };
+  const inspectorServices = inspectorServicesOf(services);
 
-  const updateTab = (path: string, change: (tab: DocumentTab) => DocumentTab) =>
-    session.setTabs((tabs) =>
-      tabs.map((tab) => (tab.path === path ? change(tab) : tab)),
-    );
-  const liveEditing = useNoteEditing({
-    index: universe.index,
-    activePath: session.activePath,
-    storedSettings: settings.rest,
-    // Without an open universe there is nothing to act on: keys stay with the native menu.
-    // No shortcut reaches the editor while the settings dialog is open.
-    suspended:
-      !universe.index ||
-      settingsRequest !== null ||
-      (suiteChrome ? !suiteChrome.active : false),
+  const { editing, updateTab } = useWorkspaceEditing({
+    universe,
+    session,
+    settings,
+    setSettings,
+    settingsOpen: settingsRequest !== null,
+    suiteInactive: suiteChrome ? !suiteChrome.active : false,
+    saving,
+    explorerOps,
     openPath,
     showToast,
-    requestUrl: () =>
-      dialogs.promptDialog("Insert link", "https://example.com", "https://"),
-    insertImageFile: explorerOps.persistImageFile,
-    requestImage: explorerOps.requestImage,
-    renameDocument: explorerOps.renameDocument,
+    dialogs,
     variantOf,
-    workspace: {
-      save: () => void saving.saveActiveTab(),
-      openPanel: ({ panel }) => setPalette(panel),
-      toggleOutline: () =>
-        setSettings((current) => ({
-          ...current,
-          editor: {
-            ...current.editor,
-            outlineGuideEnabled: !current.editor.outlineGuideEnabled,
-          },
-        })),
-      collapseExplorerFolders: () => session.setExpanded(new Set()),
-      switchMode: () => {
-        const path = session.activePath;
-        if (!path) return;
-        flushPendingText(path);
-        updateTab(path, (tab) =>
-          setTabMode(tab, tab.mode === "write" ? "source" : "write"),
-        );
-      },
-      closeTab: () => {
-        if (session.activePath) saving.closeTab(session.activePath);
-      },
-      activateAdjacentTab: ({ direction }) => {
-        const tabs = session.tabsRef.current;
-        const at = tabs.findIndex((tab) => tab.path === session.activePath);
-        const next = tabs[(at + direction + tabs.length) % tabs.length];
-        if (next && at >= 0) openPath(next.path);
-      },
-    },
+    setPalette,
   });
-  // The resolver's identity marks a new index: the editors redecorate their links on it.
-  const editing = useStableHandlers(liveEditing, ["resolveWikilink"]);
 
   const switcher = suiteChrome?.renderAppSwitcher();
   const index = universe.index;
@@ -489,44 +291,12 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   // Navigation: the palette and quick-switcher shortcuts.
   const inWorkspace = universe.screen !== "home" && index !== null;
   usePaletteShortcuts(inWorkspace, defaultKeybindings, setPalette);
-  const onboarding = useOnboarding(index?.rootPath ?? null);
-  // Only the links panels read the selected note's live links, and only its own text changes them:
-  // with neither panel docked, a text handed to a tab does not read the whole note again.
-  const linksShown =
-    hasDockPanel(session.layout, "links") ||
-    hasDockPanel(session.layout, "backlinks");
-  const selectedText = linksShown
-    ? session.tabs.find((tab) => tab.path === selectedPath)?.rawMarkdown
-    : undefined;
-  const selectedEntity = useMemo(
-    () =>
-      linksShown && index && selectedPath
-        ? (getLiveEntity(
-            index,
-            selectedPath,
-            selectedText === undefined
-              ? []
-              : [{ path: selectedPath, content: selectedText }],
-          ) ?? null)
-        : null,
-    [linksShown, index, selectedPath, selectedText],
+  const { onboarding, guideSteps } = useWorkspaceGuide(
+    index,
+    session.activePath,
   );
-  // The guide's scan of every folder and note runs once per index, not on every tab switch.
-  const guideShape = useMemo(
-    () =>
-      index && !onboarding.dismissed
-        ? universeShape(
-            index.directories,
-            index.markdownFiles.map((file) => file.relativePath),
-          )
-        : null,
-    [index, onboarding.dismissed],
-  );
-  const guideSteps = useMemo(
-    () =>
-      guideShape ? stepsForShape(guideShape, true, session.activePath) : [],
-    [guideShape, session.activePath],
-  );
+  const selectedEntity = useSelectedEntity(session, index, selectedPath);
+  const layoutEdits = dockLayoutEdits(session, setPreset);
   const closing = saving.queue.current
     ? session.tabs.find((tab) => tab.path === saving.queue.current)
     : undefined;
@@ -616,15 +386,12 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               activeDirty={activeTab?.dirty ?? false}
               preset={preset}
               dark={dark}
-              panelShown={(kind) => hasDockPanel(session.layout, kind)}
+              panelShown={layoutEdits.panelShown}
               onHome={() =>
                 suiteChrome ? suiteChrome.onHome() : universe.setScreen("home")
               }
               onPreset={applyPreset}
-              onTogglePanel={(kind) => {
-                setPreset("custom");
-                session.setLayout((layout) => toggleDockPanel(layout, kind));
-              }}
+              onTogglePanel={layoutEdits.togglePanel}
               onReviewChanges={() => setCanonOpen(true)}
               onUniverseSettings={() => openSettings("overview")}
               onToggleTheme={toggleLightDark}
@@ -641,142 +408,41 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
               onSelectTab={onSelectTab}
               onCloseTab={onCloseTab}
               onMoveTab={onMoveTab}
-              onResize={(splitId, ratio) =>
-                session.setLayout((layout) => {
-                  const next = resizeSplit(layout, splitId, ratio);
-                  if (next !== layout) setPreset("custom");
-                  return next;
-                })
-              }
-              onToggleTabGroup={(id) =>
-                session.setGroups((groups) => toggleTabGroup(groups, id))
-              }
+              onResize={layoutEdits.resize}
+              onToggleTabGroup={layoutEdits.toggleTabGroup}
               onTabGroupMenu={(groupId, x, y) =>
                 setGroupMenu({ groupId, x, y })
               }
               onTabMenu={(tab, x, y) =>
                 tab.path && setTabMenu({ path: tab.path, x, y })
               }
-              onOpenNote={() =>
-                session.setLayout((layout) =>
-                  hasDockPanel(layout, "explorer")
-                    ? activateDockTab(layout, "panel:explorer")
-                    : toggleDockPanel(layout, "explorer"),
-                )
-              }
-              renderTab={(tab) =>
-                isDocumentTab(tab) ? (
-                  <DocumentPane
-                    tab={session.tabs.find(
-                      (candidate) => candidate.path === tab.path,
-                    )}
-                    onReopen={() => tab.path && openPath(tab.path)}
-                    index={index}
-                    variantId={tab.path ? variantOf(tab.path) : "base"}
-                    active={tab.path === session.activePath}
-                    editorSettings={settings.editor}
-                    editing={editing}
-                    canSave={index !== null}
-                    readOnly={index === null}
-                    onChange={updateTab}
-                    onChooseMode={(path, choice) =>
-                      updateTab(path, (candidate) =>
-                        setTabMode(candidate, choice),
-                      )
-                    }
-                    onSourceView={(path, sourceView) =>
-                      updateTab(path, (candidate) => ({
-                        ...setTabMode(candidate, "source"),
-                        sourceView,
-                      }))
-                    }
-                    onSave={(path) => void saving.saveTab(path)}
-                    onActivate={(path) => {
-                      if (path !== session.activePath)
-                        session.setActivePath(path);
-                    }}
-                  />
-                ) : tab.kind === "explorer" ? (
-                  <ExplorerPanel
-                    index={index}
-                    settings={settings}
-                    setSettings={setSettings}
-                    expanded={session.expanded}
-                    setExpanded={session.setExpanded}
-                    selectedPath={selectedPath}
-                    activePath={session.activePath}
-                    openPaths={tabMarks.openPaths}
-                    dirtyPaths={tabMarks.dirtyPaths}
-                    browser={universe.target?.kind === "browser"}
-                    operations={explorerOps}
-                    onSelectFile={openPath}
-                    onSelectFolder={setSelectedPath}
-                    iconRequest={iconRequest}
-                    setIconRequest={setIconRequest}
-                  />
-                ) : tab.kind === "links" ? (
-                  <Suspense
-                    fallback={<LazyPanelFallback text="Loading links..." />}
-                  >
-                    <LinksPanel
-                      entity={selectedEntity}
-                      index={index}
-                      onOpenEntity={openPath}
-                    />
-                  </Suspense>
-                ) : tab.kind === "backlinks" ? (
-                  <Suspense
-                    fallback={<LazyPanelFallback text="Loading backlinks..." />}
-                  >
-                    <BacklinksPanel
-                      entity={selectedEntity}
-                      allEntities={index.entities}
-                      onOpenEntity={openPath}
-                    />
-                  </Suspense>
-                ) : tab.kind === "graph" ? (
-                  <Suspense
-                    fallback={<LazyPanelFallback text="Loading graph..." />}
-                  >
-                    <FlowMapPanel
-                      index={index}
-                      settings={graphSettings}
-                      activePath={
-                        session.activePath ??
-                        (selectedPath?.endsWith(".md") ? selectedPath : null)
-                      }
-                      onSettingsChange={setGraphSettings}
-                      onOpenNote={openPath}
-                    />
-                  </Suspense>
-                ) : tab.kind === "ai-advisor" ? (
-                  <Suspense
-                    fallback={
-                      <LazyPanelFallback text="Loading AI Advisor..." />
-                    }
-                  >
-                    <AiAdvisorPanel
-                      settings={normalizeAiAdvisorSettings(
-                        settings.rest.aiAdvisor,
-                      )}
-                      onChange={(aiAdvisor) =>
-                        setSettings((current) => ({
-                          ...current,
-                          rest: { ...current.rest, aiAdvisor },
-                        }))
-                      }
-                    />
-                  </Suspense>
-                ) : tab.kind === "inspector" ? (
-                  <InspectorPanel
-                    {...inspector}
-                    {...inspectorServices}
-                    selectionCount={explorerOps.selection.length}
-                  />
-                ) : (
-                  <p className="dock-empty">{tab.title}</p>
-                )
-              }
+              onOpenNote={layoutEdits.showExplorer}
+              renderTab={(tab) => (
+                <DockTabContent
+                  tab={tab}
+                  index={index}
+                  session={session}
+                  universe={universe}
+                  settings={settings}
+                  setSettings={setSettings}
+                  editing={editing}
+                  saving={saving}
+                  updateTab={updateTab}
+                  openPath={openPath}
+                  variantOf={variantOf}
+                  tabMarks={tabMarks}
+                  explorerOps={explorerOps}
+                  selectedPath={selectedPath}
+                  setSelectedPath={setSelectedPath}
+                  iconRequest={iconRequest}
+                  setIconRequest={setIconRequest}
+                  selectedEntity={selectedEntity}
+                  graphSettings={graphSettings}
+                  setGraphSettings={setGraphSettings}
+                  inspector={inspector}
+                  inspectorServices={inspectorServices}
+                />
+              )}
               renderEmptyDocuments={() => (
                 <EmptyDocuments
                   universeName={universeDisplayName(index)}
@@ -805,26 +471,14 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
           </main>
         )}
       </ErrorBoundary>
-      {tabMenu && (
-        <ContextMenu
-          x={tabMenu.x}
-          y={tabMenu.y}
-          label="Tab menu"
-          entries={tabMenuEntries(tabMenu.path)}
-          onClose={() => setTabMenu(null)}
-        />
-      )}
-      {groupMenu && (
-        <ContextMenu
-          x={groupMenu.x}
-          y={groupMenu.y}
-          label="Tab group menu"
-          entries={tabGroupMenuEntries(groupMenu.groupId, () =>
-            setGroupMenu(groupMenu),
-          )}
-          onClose={() => setGroupMenu(null)}
-        />
-      )}
+      <TabContextMenus
+        tabMenu={tabMenu}
+        setTabMenu={setTabMenu}
+        groupMenu={groupMenu}
+        setGroupMenu={setGroupMenu}
+        tabMenuEntries={tabMenuEntries}
+        tabGroupMenuEntries={tabGroupMenuEntries}
+      />
       {closing && (
         <UnsavedChangesDialog
           fileName={closing.title}
@@ -842,104 +496,33 @@ export function HalvenmoorApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
         />
       )}
       {inWorkspace && palette !== null && (
-        <Suspense
-          fallback={
-            <LazyPanelFallback
-              text={
-                palette === "quickSwitcher"
-                  ? "Loading quick switcher..."
-                  : "Loading command palette..."
-              }
-            />
-          }
-        >
-          <WorkspacePalettes
-            open={palette}
-            index={index}
-            activeText={activeTab?.rawMarkdown ?? null}
-            keybindings={editing.keybindings}
-            recentFiles={settings.explorer.recentFiles}
-            favorites={settings.explorer.favorites}
-            fileAccessStats={
-              settings.sessions[index.rootPath]?.fileAccessStats ?? []
-            }
-            onClose={() => setPalette(null)}
-            onOpenFile={openPath}
-            onRunCommand={editing.runCommand}
-            onSelectHeader={(line) =>
-              activeTab && moveTextPaneToLine(activeTab.path, line)
-            }
-          />
-        </Suspense>
+        <PaletteLayer
+          palette={palette}
+          setPalette={setPalette}
+          index={index}
+          activeTab={activeTab}
+          editing={editing}
+          settings={settings}
+          openPath={openPath}
+        />
       )}
       <InheritAppearanceDialog {...appearanceChooser.inheritAppearanceDialog} />
       {settingsRequest && (
-        <Suspense fallback={null}>
-          <SettingsModal
-            settings={asNotesSettings(settings)}
-            onChange={(next) =>
-              setSettings((current) => withNotesSettings(current, next))
-            }
-            initialSection={settingsRequest.section as SettingsSection}
-            universe={index ? settingsUniverseSummary(index) : null}
-            onResetOnboarding={onboarding.restart}
-            suiteSettings={suiteChrome?.suiteSettings}
-            renderSuiteSection={(section) =>
-              suiteChrome &&
-              (section === "suite" ? (
-                <SuiteSettingsPanel settings={suiteChrome.suiteSettings} />
-              ) : (
-                <UpdateSettingsPanel
-                  update={suiteChrome.suiteSettings.update}
-                  locale={suiteChrome.suiteSettings.locale}
-                />
-              ))
-            }
-            renderUniverseSection={(section) =>
-              index &&
-              universe.targetRef.current && (
-                <UniverseSettingsSection
-                  section={section}
-                  index={index}
-                  io={universeUtilityIo(universe.targetRef.current, () =>
-                    session.tabsRef.current
-                      .filter((tab) => tab.dirty)
-                      .map((tab) => tab.path),
-                  )}
-                  saveConfig={inspectorServices.onUpdatePropertiesConfig}
-                  refreshVault={universe.refreshVault}
-                  reloadVault={universe.reloadVault}
-                  openPath={openPath}
-                  displayName={universeDisplayName(index)}
-                  onReveal={revealUniverse(
-                    universe.targetRef.current,
-                    showToast,
-                  )}
-                  showToast={showToast}
-                  confirm={(message, options) =>
-                    dialogs.confirmDialog(message, options)
-                  }
-                  prompt={(title, placeholder) =>
-                    dialogs.promptDialog(title, placeholder)
-                  }
-                  onClose={() => setSettingsRequest(null)}
-                />
-              )
-            }
-            renderAiAdvisor={() => (
-              <AiAdvisorSettingsPanel
-                value={editableAiAdvisorSettings(settings.rest.aiAdvisor)}
-                onChange={(next) =>
-                  setSettings((current) => ({
-                    ...current,
-                    rest: { ...current.rest, aiAdvisor: next },
-                  }))
-                }
-              />
-            )}
-            onClose={() => setSettingsRequest(null)}
-          />
-        </Suspense>
+        <WorkspaceSettingsDialog
+          section={settingsRequest.section}
+          settings={settings}
+          setSettings={setSettings}
+          index={index}
+          suiteChrome={suiteChrome}
+          universe={universe}
+          session={session}
+          saveConfig={inspectorServices.onUpdatePropertiesConfig}
+          openPath={openPath}
+          showToast={showToast}
+          dialogs={dialogs}
+          onResetOnboarding={onboarding.restart}
+          onClose={() => setSettingsRequest(null)}
+        />
       )}
       {feedbackOpen && (
         <NotesFeedbackDialog

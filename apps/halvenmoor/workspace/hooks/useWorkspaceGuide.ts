@@ -1,0 +1,28 @@
+// The onboarding guide over the open universe and the steps it shows.
+import { useMemo } from "react";
+import { stepsForShape, universeShape } from "../../chrome/onboarding";
+import { useOnboarding } from "../../chrome/useOnboarding";
+import type { VaultIndex } from "../../model/vaultIndex";
+
+export function useWorkspaceGuide(
+  index: VaultIndex | null,
+  activePath: string | null,
+) {
+  const onboarding = useOnboarding(index?.rootPath ?? null);
+  // The guide's scan of every folder and note runs once per index, not on every tab switch.
+  const guideShape = useMemo(
+    () =>
+      index && !onboarding.dismissed
+        ? universeShape(
+            index.directories,
+            index.markdownFiles.map((file) => file.relativePath),
+          )
+        : null,
+    [index, onboarding.dismissed],
+  );
+  const guideSteps = useMemo(
+    () => (guideShape ? stepsForShape(guideShape, true, activePath) : []),
+    [guideShape, activePath],
+  );
+  return { onboarding, guideSteps };
+}
