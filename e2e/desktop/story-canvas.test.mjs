@@ -165,7 +165,7 @@ describe("the story canvas in the desktop window", () => {
   it("draws the sample story's nodes and edges, in a light and a dark theme", async () => {
     // The sample story was left inside its first event: the path's first crumb leads back to the sequence.
     await run(
-      `document.querySelector("section.active .canvas-breadcrumbs button").click()`,
+      `document.querySelector("section.active .canvas-breadcrumb button").click()`,
     );
     await waitFor(async () => (await nodeIds()).includes("event:lighthouse"));
     const ids = await nodeIds();
@@ -287,7 +287,7 @@ describe("the story canvas in the desktop window", () => {
     await waitFor(
       async () =>
         (await run(
-          `return document.querySelector("section.active .canvas-breadcrumbs li.active")?.textContent ?? ""`,
+          `return document.querySelector("section.active .canvas-breadcrumb li.active")?.textContent ?? ""`,
         )) === "Docks",
     );
     assert.equal(

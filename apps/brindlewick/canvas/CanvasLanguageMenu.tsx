@@ -15,7 +15,7 @@ export function CanvasLanguageMenu(props: {
     ...props.locales.filter((locale) => locale !== props.primaryLocale),
   ];
   return (
-    <div className="canvas-language" ref={popover.ref}>
+    <div className="canvas-locale-control" ref={popover.ref}>
       <button
         type="button"
         aria-label="Canvas language"
@@ -27,7 +27,7 @@ export function CanvasLanguageMenu(props: {
       </button>
       {popover.open && (
         <ul
-          className="canvas-language-menu"
+          className="canvas-locale-menu"
           role="listbox"
           aria-label="Canvas language"
         >

@@ -38,7 +38,7 @@ export function FindingsControl({
   }, [open]);
   const summary = findingsSummary(findings);
   return (
-    <div className="canvas-findings" ref={box}>
+    <div className="canvas-findings-anchor" ref={box}>
       <button
         type="button"
         className={`canvas-findings-button ${findingsState(findings)}${open ? " active" : ""}`}
@@ -65,11 +65,11 @@ export function FindingsControl({
                 return (
                   <li
                     key={`${finding.code}-${finding.id ?? ""}-${finding.ref ?? ""}-${index}`}
-                    className={`canvas-finding ${finding.severity}`}
+                    className={`finding ${finding.severity}`}
                   >
                     <code>{finding.code}</code> {finding.message}
                     {fix && (
-                      <span className="canvas-finding-actions">
+                      <span className="finding-actions">
                         <button
                           type="button"
                           onClick={() => onLocateFinding(finding)}

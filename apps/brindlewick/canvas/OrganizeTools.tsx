@@ -82,7 +82,7 @@ export function OrganizeTools(props: {
   const grid = options.mode === "grid";
   const count = props.selectedContentIds.length;
   return (
-    <div className="canvas-organize-tools">
+    <div className="canvas-tools-anchor">
       <Tool label="Adapt canvas size" icon={<Maximize2 size={16} />}>
         <p>Espacio alrededor de los nodos</p>
         <NumberField

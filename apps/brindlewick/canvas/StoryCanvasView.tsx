@@ -993,14 +993,15 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       onPointerCancelCapture={() => window.clearTimeout(timers.current.hold)}
       style={{ position: "relative", width: "100%", height: "100%" }}
     >
-      <nav className="canvas-mode-bar">
-        <ol className="canvas-breadcrumbs" aria-label="Canvas path">
+      <nav className="canvas-modebar">
+        <ol className="canvas-breadcrumb" aria-label="Canvas path">
           {crumbs.map((crumb, index) => (
             <li
               key={`${crumb.scope.kind}:${crumb.scope.id}`}
               className={index === crumbs.length - 1 ? "active" : undefined}
             >
               <button
+                className="breadcrumb-crumb"
                 type="button"
                 onClick={() =>
                   props.onNavigateScope(
@@ -1016,30 +1017,6 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
             </li>
           ))}
         </ol>
-        <div
-          className="canvas-layer-switch"
-          role="group"
-          aria-label="Canvas layer"
-        >
-          <button
-            type="button"
-            className={
-              props.canvasLayerMode === "visual" ? "active" : undefined
-            }
-            title="Show narrative structure without route logic"
-            onClick={() => props.onLayerModeChange?.("visual")}
-          >
-            {" Visual"}
-          </button>
-          <button
-            type="button"
-            className={props.canvasLayerMode === "logic" ? "active" : undefined}
-            title="Show and edit node and route logic"
-            onClick={() => props.onLayerModeChange?.("logic")}
-          >
-            {" Logic"}
-          </button>
-        </div>
         <CanvasLanguageMenu
           locale={canvasLocale}
           primaryLocale={primaryLocale}
@@ -1047,10 +1024,33 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           localeNames={props.localeNames}
           onChange={setChosenLocale}
         />
-        {props.showStatusMessages && props.message && (
-          <span className="canvas-message">{props.message}</span>
-        )}
       </nav>
+      {/* Placed by the canvas itself, not by the mode bar beside the breadcrumbs. */}
+      <div
+        className="canvas-layer-switch"
+        role="group"
+        aria-label="Canvas layer"
+      >
+        <button
+          type="button"
+          className={props.canvasLayerMode === "visual" ? "active" : undefined}
+          title="Show narrative structure without route logic"
+          onClick={() => props.onLayerModeChange?.("visual")}
+        >
+          {" Visual"}
+        </button>
+        <button
+          type="button"
+          className={props.canvasLayerMode === "logic" ? "active" : undefined}
+          title="Show and edit node and route logic"
+          onClick={() => props.onLayerModeChange?.("logic")}
+        >
+          {" Logic"}
+        </button>
+      </div>
+      {props.showStatusMessages && props.message && (
+        <span className="canvas-message">{props.message}</span>
+      )}
       <ReactFlow<StoryCanvasNode, StoryCanvasEdge>
         nodes={nodes}
         edges={edges}
@@ -1118,7 +1118,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           </button>
           {moreTools && (
             <div
-              className="canvas-more-tools"
+              className="canvas-tools-menu"
               role="group"
               aria-label="Additional canvas tools"
             >
