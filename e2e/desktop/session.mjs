@@ -313,6 +313,20 @@ export async function reloadWithSharedUniverse(app, universe) {
 }
 
 // Resolves once the notes application reports it is ready and the suite's intro or app transition is gone.
+// Opens `universe` in the story application as a returning writer: its tutorial and the universe's
+// onboarding already dismissed, the suite's intro gone, then Ctrl+2 as the user presses it.
+export async function openStoryApplication(app, universe) {
+  const run = (script, ...args) => app.client.executeScript(script, args);
+  await run(
+    `localStorage.setItem("brindlewick.interactionTutorial.v1", "dismissed");
+     localStorage.setItem("brindlewick.onboarding.v1:" + arguments[0], "dismissed");`,
+    universe,
+  );
+  await reloadWithSharedUniverse(app, universe);
+  await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+  await pressKeys("ctrl+2");
+}
+
 export async function waitForNotesReady(app) {
   const run = (script) => app.client.executeScript(script, []);
   await waitFor(async () => (await run(`return document.querySelector(".halvenmoor-app")?.dataset.status`)) === "ready", {

@@ -18,14 +18,11 @@ import { build } from "rolldown";
 import {
   makeHome,
   pageActions,
-  reloadWithSharedUniverse,
   repoRoot,
   startApp,
   waitFor,
+  openStoryApplication,
 } from "./session.mjs";
-
-const xdotool = (...args) =>
-  execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
 async function writeSampleStory(universe) {
   const outDir = mkdtempSync(join(tmpdir(), "story-canvas-files-"));
@@ -86,14 +83,6 @@ describe("the story canvas in the desktop window", () => {
     run(
       `return [...document.querySelectorAll("section.active .react-flow__node")].map((node) => node.dataset.id)`,
     );
-  const focusWindow = () =>
-    xdotool(
-      "windowfocus",
-      "--sync",
-      xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
-        .split("\n")
-        .pop(),
-    );
   // The canvas listens on the window in the capture phase; the page gets these as from the keyboard.
   const pageKey = (key, ctrl = false) =>
     run(
@@ -101,10 +90,6 @@ describe("the story canvas in the desktop window", () => {
       key,
       ctrl,
     );
-  const key = (combo) => {
-    focusWindow();
-    xdotool("key", "--clearmodifiers", combo);
-  };
   // Nodes of the sample story overlap where it stores them, so a click is sent to the node element itself.
   const clickNode = (id) =>
     run(
@@ -135,20 +120,7 @@ describe("the story canvas in the desktop window", () => {
     );
     await writeSampleStory(universe);
     app = await startApp({ home: makeHome() });
-    await run(
-      `localStorage.setItem("brindlewick.interactionTutorial.v1", "dismissed");
-       localStorage.setItem("brindlewick.onboarding.v1:" + arguments[0], "dismissed");`,
-      universe,
-    );
-    await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-      { timeout: 30000 },
-    );
-    key("ctrl+2");
+    await openStoryApplication(app, universe);
     await waitFor(
       async () =>
         (await run(

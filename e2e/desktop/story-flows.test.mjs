@@ -3,7 +3,6 @@
 // and read back, and a Twine story imported from a file as a new sequence.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import {
   existsSync,
   mkdirSync,
@@ -19,13 +18,10 @@ import {
   answerDialogs,
   makeHome,
   pageActions,
-  reloadWithSharedUniverse,
   startApp,
   waitFor,
+  openStoryApplication,
 } from "./session.mjs";
-
-const xdotool = (...args) =>
-  execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
 const TWINE = `<!DOCTYPE html><html><body>
 <tw-storydata name="Harbor Tale" startnode="1" creator="Twine" creator-version="2.6.2" ifid="3E1B6C0A-5D2F-4E61-9B0C-2F6B7A1D9E44" format="SugarCube" format-version="2.36.1" options="" hidden>
@@ -96,27 +92,7 @@ describe("the story root's flows in the desktop window", () => {
     );
     home = makeHome();
     app = await startApp({ home, extraEnv: answerDialogs(home) });
-    await run(
-      `localStorage.setItem("brindlewick.interactionTutorial.v1", "dismissed");
-       localStorage.setItem("brindlewick.onboarding.v1:" + arguments[0], "dismissed");`,
-      universe,
-    );
-    await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-      { timeout: 30000 },
-    );
-    xdotool(
-      "windowfocus",
-      "--sync",
-      xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
-        .split("\n")
-        .pop(),
-    );
-    xdotool("key", "--clearmodifiers", "ctrl+2");
+    await openStoryApplication(app, universe);
     await waitForSelector(
       "section.suite-brindlewick.active .brindlewick-app .workspace",
     );

@@ -4,7 +4,6 @@
 // in a light and a dark theme.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import {
   mkdirSync,
   mkdtempSync,
@@ -20,14 +19,11 @@ import { build } from "rolldown";
 import {
   makeHome,
   pageActions,
-  reloadWithSharedUniverse,
   repoRoot,
   startApp,
   waitFor,
+  openStoryApplication,
 } from "./session.mjs";
-
-const xdotool = (...args) =>
-  execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
 /** The sample story's files, as the story model writes them. */
 async function sampleStoryFiles() {
@@ -158,27 +154,7 @@ describe("the story inspector in the desktop window", () => {
       "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n",
     );
     app = await startApp({ home: makeHome() });
-    await run(
-      `localStorage.setItem("brindlewick.interactionTutorial.v1", "dismissed");
-       localStorage.setItem("brindlewick.onboarding.v1:" + arguments[0], "dismissed");`,
-      universe,
-    );
-    await reloadWithSharedUniverse(app, universe);
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-      { timeout: 30000 },
-    );
-    xdotool(
-      "windowfocus",
-      "--sync",
-      xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
-        .split("\n")
-        .pop(),
-    );
-    xdotool("key", "--clearmodifiers", "ctrl+2");
+    await openStoryApplication(app, universe);
     await waitFor(
       async () =>
         (await run(
