@@ -1,5 +1,8 @@
 // The canvas view of the generated 1,000-event story's sequence scope, and the same nodes drawn by React Flow's
 // default node component with the same flags, for the window benchmark. Each mount reports its first paint.
+// The default nodes are uncontrolled, so React Flow applies their drag itself: with controlled nodes and no
+// change handler a dragged node would not move, and its drag frames would measure nothing. Both fit the whole
+// sequence in view, as the story canvas does on opening, so both draw the same visible nodes.
 import { ReactFlow, type Edge, type Node } from "@xyflow/react";
 import { createRoot, type Root } from "react-dom/client";
 import { StoryCanvasView } from "../../apps/brindlewick/canvas/StoryCanvasView";
@@ -71,9 +74,12 @@ async function mount(
     ) : (
       <div style={{ width: "100%", height: "100%" }}>
         <ReactFlow
-          nodes={plainNodes}
-          edges={plainEdges}
+          defaultNodes={plainNodes}
+          defaultEdges={plainEdges}
           defaultViewport={viewport}
+          fitView
+          fitViewOptions={{ padding: 0.24 }}
+          minZoom={0.05}
           onlyRenderVisibleElements
           proOptions={{ hideAttribution: true }}
         />

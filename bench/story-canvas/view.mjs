@@ -48,12 +48,35 @@ async function interact(kind) {
     await page.keyboard.up("Control");
   }
   if (kind === "drag") {
-    const box = await page.locator(".react-flow__node").nth(2).boundingBox();
-    await page.mouse.move(box.x + 10, box.y + 10);
+    const id = await page
+      .locator(".react-flow__node")
+      .nth(2)
+      .getAttribute("data-id");
+    const dragged = page.locator(`.react-flow__node[data-id="${id}"]`);
+    // With the whole sequence in view a node is a few pixels tall and its handles cover it: zoom in on it
+    // first, outside the measured frames of the drag.
+    await page.evaluate(() => window.canvasBench.stopFrames());
+    await page.keyboard.down("Control");
+    for (let i = 0; i < 12; i += 1) {
+      const at = await dragged.boundingBox();
+      if (at.height >= 24) break;
+      await page.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
+      await page.mouse.wheel(0, -200);
+      await page.evaluate(() => new Promise(requestAnimationFrame));
+    }
+    await page.keyboard.up("Control");
+    await page.evaluate(() => window.canvasBench.startFrames());
+    const box = await dragged.boundingBox();
+    const x0 = box.x + box.width / 2;
+    const y0 = box.y + box.height / 2;
+    await page.mouse.move(x0, y0);
     await page.mouse.down();
-    for (let i = 0; i < 30; i += 1)
-      await page.mouse.move(box.x + 10 + i * 6, box.y + 10 + i * 3);
+    for (let i = 1; i <= 30; i += 1)
+      await page.mouse.move(x0 + i * 6, y0 + i * 3);
     await page.mouse.up();
+    const moved = await dragged.boundingBox();
+    if (Math.hypot(moved.x - box.x, moved.y - box.y) < 30)
+      throw new Error("the dragged node did not move");
   }
   return page.evaluate(() => window.canvasBench.stopFrames());
 }
