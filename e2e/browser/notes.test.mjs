@@ -77,11 +77,13 @@ describe("notes workspace in a plain browser", () => {
       const root = await navigator.storage.getDirectory();
       try {
         const folder = await (
-          await (await root.getDirectoryHandle("Ashen")).getDirectoryHandle(
-            ".orvanel",
-          )
+          await (
+            await root.getDirectoryHandle("Ashen")
+          ).getDirectoryHandle(".orvanel")
         ).getDirectoryHandle(".halvenmoor");
-        const file = await (await folder.getFileHandle("settings.json")).getFile();
+        const file = await (
+          await folder.getFileHandle("settings.json")
+        ).getFile();
         return JSON.parse(await file.text()).version === 1;
       } catch {
         return false;
@@ -119,6 +121,13 @@ describe("notes workspace in a plain browser", () => {
       document.querySelector(
         '[data-dock-group-id="dock-documents-panel-inspector-group"]',
       ),
+    );
+    // The session is stored a moment after the drop: wait for the stored layout to hold the split.
+    await page.waitForFunction(
+      () =>
+        JSON.parse(localStorage.getItem("halvenmoor.settings.v4") ?? "{}")
+          .sessions?.["browser:Ashen"]?.layout?.root?.second?.id ===
+        "dock-documents-panel-inspector-split",
     );
     const layout = await storedLayout(page);
     const split = layout.root.second;
@@ -169,8 +178,12 @@ describe("notes workspace in a plain browser", () => {
     // The folder has no properties yet: its settings open once in each run.
     await closeFirstSetup(page);
     // The explorer lists notes inside their folders: open the folder first.
-    await page.locator('.hm-explorer-tree [data-explorer-path="people"]').click();
-    await page.locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]').click();
+    await page
+      .locator('.hm-explorer-tree [data-explorer-path="people"]')
+      .click();
+    await page
+      .locator('.hm-explorer-tree [data-explorer-path="people/kela.md"]')
+      .click();
     const content = page.locator(
       '.hm-document-text[data-document-path="people/kela.md"] .cm-content',
     );
