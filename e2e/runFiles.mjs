@@ -195,10 +195,8 @@ export async function runTestFiles({
       Number(result.seconds.toFixed(1)),
     ]),
   );
-  writeFileSync(
-    timingsFile,
-    `${JSON.stringify({ ...timings, ...measured }, null, 2)}\n`,
-  );
+  // A cache only this runner reads back, kept compact.
+  writeFileSync(timingsFile, JSON.stringify({ ...timings, ...measured }));
   const failures = results.filter((result) => result.status !== 0);
   const total = ((performance.now() - began) / 1000).toFixed(1);
   console.log(

@@ -10,9 +10,9 @@ import { describeViolations, runAxe } from "./accessibility.mjs";
 import {
   makeHome,
   pageActions,
-  reloadWithSharedUniverse,
   startApp,
   waitFor,
+  openStoryApplication,
 } from "./session.mjs";
 
 const themes = [
@@ -76,29 +76,17 @@ describe("the story side panels in the desktop window", () => {
     );
     writeFileSync(join(universe, "art/harbor.png"), png);
     app = await startApp({ home: makeHome() });
-    await run(
-      `localStorage.setItem("brindlewick.interactionTutorial.v1", "dismissed");
-       localStorage.setItem("brindlewick.onboarding.v1:" + arguments[0], "dismissed");
-       history.replaceState(null, "", "/brindlewick");`,
-      universe,
-    );
-    await reloadWithSharedUniverse(app, universe);
+    await openStoryApplication(app, universe);
     await waitFor(
       async () =>
         (await run(
           inStory(`return root?.querySelector(".workspace") !== null`),
         )) === true,
     );
-    await waitFor(
-      async () =>
-        (await run(
-          `return document.querySelector(".suite-intro, .suite-transition") === null`,
-        )) === true,
-    );
     // A story with its first sequence, so the canvas is shown.
     if (
       (await run(
-        inStory(`return root.querySelector(".canvas-shell") !== null`),
+        inStory(`return root?.querySelector(".canvas-shell") !== null`),
       )) !== true
     ) {
       await clickButton("Open Stories");

@@ -233,6 +233,7 @@ TEST(SaveUniverseTextFile, CreateOnlyWritesNewFilesAndRefusesExistingOnes) {
            {"Places/Tavern.md", nullptr, false, "kept"},
            {"Places/Tavern.md", Json(time_of(target)), false, "kept"},
            {"Places/Harbor.md", nullptr, true, "new"},
+           {"Lore/Old Roads/Milestones.md", nullptr, true, "new"},
        }) {
     auto args = save_args(fx.vault, c.relative, "new", c.expected);
     args["createOnly"] = true;
@@ -244,6 +245,16 @@ TEST(SaveUniverseTextFile, CreateOnlyWritesNewFilesAndRefusesExistingOnes) {
     }
     EXPECT_EQ(read_text(fx.vault / c.relative), c.on_disk) << c.relative;
   }
+  // A dangling link in the name's place is an entry too: its target is not created through it.
+  std::filesystem::create_symlink("Gone.md", fx.vault / "Places/Dangling.md");
+  auto dangling = save_args(fx.vault, "Places/Dangling.md", "new");
+  dangling["createOnly"] = true;
+  auto refused = fx.call("save_universe_text_file", dangling);
+  ASSERT_TRUE(refused) << refused.error();
+  EXPECT_EQ((*refused)["ok"], false);
+  EXPECT_FALSE(std::filesystem::exists(fx.vault / "Places/Gone.md"));
+  EXPECT_TRUE(std::filesystem::is_symlink(fx.vault / "Places/Dangling.md"));
+
   auto args = save_args(fx.vault, "Places/Tavern.md", "replaced");
   args["createOnly"] = false;
   auto replaced = fx.call("save_universe_text_file", args);

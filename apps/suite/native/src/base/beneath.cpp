@@ -309,6 +309,21 @@ Result<RenameOutcome> Beneath::rename_no_replace(const std::filesystem::path& fr
   return rename_no_replace_at(from_folder->get(), from.filename().native(), to_folder->get(), to.filename().native());
 }
 
+Result<RenameOutcome> Beneath::create_file(const std::filesystem::path& relative, std::string_view bytes) const {
+  if (!relative.has_filename()) return fail(outside_);
+  auto parent = folder(relative.parent_path(), true);
+  if (!parent) return fail(parent.error());
+  const std::string name = relative.filename().native();
+  auto pending = PendingReplace::start(parent->get(), name, std::nullopt, [&](int fd) { return write_all(fd, bytes); });
+  if (!pending) return fail(std::move(pending.error()));
+  if (auto flushed = pending->flush(); !flushed) return fail(std::move(flushed.error()));
+  auto placed = pending->put_in_place_new(name);
+  if (!placed) return fail(std::move(placed.error()));
+  if (*placed == RenameOutcome::target_exists) return *placed;
+  if (auto flushed = flush_folder(parent->get()); !flushed) return fail(std::move(flushed.error()));
+  return *placed;
+}
+
 Result<Beneath::NewFile> Beneath::create_under_free_name(const std::filesystem::path& relative, mode_t mode,
                                                          const Fill& fill,
                                                          const std::function<std::string(unsigned)>& name_for) const {

@@ -73,6 +73,10 @@ class Beneath {
 
   Result<RenameOutcome> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) const;
 
+  // The file `relative` made with `bytes` (missing folders created) only while no entry has that name,
+  // a link included, in one step the kernel checks: target_exists leaves the folder as it was.
+  Result<RenameOutcome> create_file(const std::filesystem::path& relative, std::string_view bytes) const;
+
   // A new file in the folder `relative` (missing folders created) whose content `fill` writes,
   // named `name_for(0)`, else `name_for(1)` ... whichever is free first: an existing entry, even a
   // dangling link, is never replaced. The content is built and flushed where no name points at it.

@@ -245,8 +245,11 @@ Result<WriteResult> save_universe_text_file(const std::filesystem::path& univers
   auto resolved = paths::open_vault_path(universe, relative);
   if (!resolved) return fail(resolved.error());
   if (changed_since(resolved->target, expected)) return refused(resolved->target, std::string(kUniverseFileChanged));
-  if (create_only.value_or(false) && std::filesystem::exists(std::filesystem::symlink_status(resolved->target))) {
-    return refused(resolved->target, std::string(kUniverseFileExists));
+  if (create_only.value_or(false)) {
+    auto created = resolved->root.create_file(resolved->relative, content);
+    if (!created) return refused(resolved->target, std::move(created.error()));
+    if (*created == base::RenameOutcome::target_exists) return refused(resolved->target, std::string(kUniverseFileExists));
+    return written(resolved->target);
   }
   if (auto done = resolved->root.replace_file(resolved->relative, content); !done) {
     return refused(resolved->target, std::move(done.error()));
