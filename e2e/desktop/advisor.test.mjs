@@ -17,9 +17,11 @@ const probe = `<!doctype html><title>probe</title><script>
     asset: await tryFetch("asset://localhost/" + encodeURIComponent("/etc/hostname")),
   };
   await fetch("/report", { method: "POST", body: JSON.stringify(report) });
-  // A refused navigation leaves this page running: it reports once more.
+  // A refused navigation leaves this page running: it keeps reporting where it is, so a navigation that was
+  // only slow to happen would end the reports before the test has seen enough of them.
   location.href = "orvanel://localhost/index.html";
-  setTimeout(() => fetch("/still-here", { method: "POST", body: location.href }), 300);
+  let beat = 0;
+  setInterval(() => fetch("/still-here/" + ++beat, { method: "POST", body: location.href }), 200);
 })();
 </script>`;
 
@@ -77,8 +79,8 @@ describe("the advisor's child web view", () => {
       app: "refused",
       asset: "refused",
     });
-    await waitFor(() => received.has("/still-here"), { timeout: 30000 });
-    assert.equal(received.get("/still-here"), `${base}/probe.html`);
+    await waitFor(() => received.has("/still-here/5"), { timeout: 30000 });
+    for (const beat of [1, 2, 3, 4, 5]) assert.equal(received.get(`/still-here/${beat}`), `${base}/probe.html`);
 
     assert.deepEqual(await webview("webview_close", {}), { ok: true, value: null });
     assert.match((await webview("set_webview_size", { width: 10, height: 10 })).rejection, /no web view/);
