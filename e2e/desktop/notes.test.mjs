@@ -457,11 +457,11 @@ describe("notes workspace in the desktop window", () => {
     app = await startApp({ home });
     await waitReady();
     assert.deepEqual(await tabIds(), before);
-    assert.equal(
-      await run(
-        `return document.querySelector(".hm-document-text:not([data-hidden] *)").dataset.documentPath`,
+    // The active tab's text is read from disk after the tabs are back: wait for it to be shown.
+    await waitFor(() =>
+      run(
+        `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath === "places/tower.md"`,
       ),
-      "places/tower.md",
     );
     assert.equal(
       await run(
