@@ -2,7 +2,7 @@
 // saves, undo and redo take it back and forth, and the workspace session and settings survive a reload.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { screenshot, servedPageAndBrowser } from "./page.mjs";
+import { screenshot, servedPageAndBrowser, WAIT_GUARD_MS } from "./page.mjs";
 
 const DEMO = "browser:brindlewick-browser-demo";
 
@@ -52,7 +52,7 @@ describe("the story editor in a plain browser", () => {
       },
     });
     const page = await context.newPage();
-    page.setDefaultTimeout(8000);
+    page.setDefaultTimeout(WAIT_GUARD_MS);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
 
