@@ -29,6 +29,7 @@ import {
   TextField,
 } from "./formParts";
 import { WorkingCopyEditor } from "./WorkingCopyEditor";
+import { CanonRefsPicker } from "./CanonRefsPicker";
 import { VesketEditor } from "./VesketEditor";
 import { ownerSequenceOf } from "../model/lookups";
 import { useState } from "react";
@@ -180,6 +181,12 @@ export function DataObjectForm({
           ))}
         </select>
       </Field>
+      <CanonRefsPicker
+        title="Canon Refs"
+        refs={project.canonRefs}
+        value={object.canonRefs}
+        onChange={(canonRefs) => update({ canonRefs: canonRefs ?? [] })}
+      />
       <TextField
         label="Tags"
         value={object.tags.join(", ")}

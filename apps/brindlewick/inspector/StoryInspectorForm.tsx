@@ -62,6 +62,8 @@ export interface StoryInspectorFormProps {
     readonly onSave: (selection: StorySelection) => void;
   };
   readonly onSelect?: (selection: StorySelection) => void;
+  /** The root's yes/no question, for edits that drop configured records. */
+  readonly confirm?: (message: string) => Promise<boolean>;
   readonly workingCopy?: CanonWorkingCopyActions;
   /** Deletions that ask first or close tabs belong to the root. */
   readonly onDeleteSelection?: () => void;
@@ -79,6 +81,8 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
     onApplyVesket: props.onApplyVesket,
     canvasLayerMode: props.canvasLayerMode,
     primaryLocale: props.primaryLocale,
+    confirm: props.confirm,
+    onSelect: props.onSelect,
   };
   const selection = props.selection;
   if (

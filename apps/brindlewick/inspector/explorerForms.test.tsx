@@ -167,6 +167,13 @@ function renderForm(selection: StorySelection) {
 
 const typeInto = (label: string, value: string) =>
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
+/** Chooses an entry of a search picker: types the query, then clicks the result whose name matches. */
+const pickFrom = (title: string, query: string, result: RegExp) => {
+  fireEvent.change(screen.getByRole("searchbox", { name: title }), {
+    target: { value: query },
+  });
+  fireEvent.click(screen.getByRole("option", { name: result }));
+};
 const entity: StorySelection = { type: "explorerEntity", id: "place:tavern" };
 const tavern = (json: Json) => json.localExplorerEntities[0];
 
@@ -322,7 +329,7 @@ describe("other selections", () => {
       screen.getByText(/This entity is not configured as a Dialogue Trigger/),
     ).toBeTruthy();
     expect(docks().presentEntityRefs ?? []).not.toContain("item:lantern");
-    act(() => typeInto("Present entity", "item:lantern"));
+    act(() => pickFrom("Present entity", "lantern", /Lantern/));
     expect(docks().presentEntityRefs).toContain("item:lantern");
     expect(
       screen.queryByText(/This entity is not configured as a Dialogue Trigger/),
@@ -333,7 +340,9 @@ describe("other selections", () => {
       id: "item:lantern",
       propertyId: "talk",
     });
-    act(() => typeInto("Present entity", ""));
+    act(() =>
+      fireEvent.click(screen.getByRole("button", { name: "Clear speaker" })),
+    );
     expect(docks().dialogueStarts[0].source).toBeUndefined();
   });
 });

@@ -108,6 +108,13 @@ function renderForm(
 
 const typeInto = (label: string, value: string) =>
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
+/** Chooses an entry of a search picker: types the query, then clicks the result whose name matches. */
+const pickFrom = (title: string, query: string, result: RegExp) => {
+  fireEvent.change(screen.getByRole("searchbox", { name: title }), {
+    target: { value: query },
+  });
+  fireEvent.click(screen.getByRole("option", { name: result }));
+};
 
 const DOCKS = "event:docks";
 const beat = (id: string): StorySelection => ({
@@ -287,7 +294,7 @@ describe("speech beat form", () => {
 
   it("choosing a speaker who is not present adds them to the event", () => {
     const state = renderForm(beat("b3"));
-    typeInto("Speaker", "item:lantern");
+    pickFrom("Speaker", "lantern", /Lantern.*add to event/);
     const docks = written(state.project).events[DOCKS];
     expect(docks.presentEntityRefs).toContain("item:lantern");
     expect(

@@ -1,0 +1,93 @@
+/** An event's connections as a list of target events: reading them from its transitions and setting them. */
+import type { ProjectEditResult } from "./editResult";
+import { updateEvent } from "./editStructure";
+import { describeConditions } from "./logic";
+import type { StoryEvent, StoryProject, Transition } from "./project";
+import {
+  asRecord,
+  optionalText,
+  recordList,
+  type JsonRecord,
+} from "./recordAccess";
+
+export const CONNECTION_REMOVAL_QUESTION =
+  "Removing this event connection will also remove its configured transition. Continue?";
+
+/** The targets of the event's transitions, each once, in their order. */
+export function connectedEventIds(event: StoryEvent): string[] {
+  return [...new Set(event.transitions.map((transition) => transition.to))];
+}
+
+function isConfigured(transition: Transition): boolean {
+  return (
+    describeConditions(transition.conditions).length > 0 ||
+    (transition.consequences ?? []).length > 0 ||
+    Boolean(transition.label) ||
+    Boolean(transition.function)
+  );
+}
+
+/** Whether leaving out a target would drop a transition the writer configured. */
+export function connectionRemovalNeedsConfirm(
+  event: StoryEvent,
+  targets: readonly string[],
+): boolean {
+  return event.transitions.some(
+    (transition) =>
+      !targets.includes(transition.to) && isConfigured(transition),
+  );
+}
+
+/** Transitions to targets left out are dropped; each new target gets a plain graph transition. */
+export function setConnectedEvents(
+  project: StoryProject,
+  event: StoryEvent,
+  targets: readonly string[],
+): ProjectEditResult {
+  const kept = event.transitions.filter((transition) =>
+    targets.includes(transition.to),
+  );
+  const existing = new Set(kept.map((transition) => transition.to));
+  const added: Transition[] = targets
+    .filter((target) => !existing.has(target))
+    .map((target, index) => ({
+      id: `transition:${event.id}:${target}`,
+      from: event.id,
+      to: target,
+      order: kept.length + index,
+      mode: "conditional",
+      source: "graph",
+    }));
+  return updateEvent(project, event.id, { transitions: [...kept, ...added] });
+}
+
+export interface ScriptOption {
+  readonly id: string;
+  readonly label: string;
+  readonly detail?: string;
+  /** What the event stores when this script is chosen. */
+  readonly script: JsonRecord;
+}
+
+/** The project's scripts, labelled by their entry section, else source path, else id. */
+export function scriptOptions(project: StoryProject): ScriptOption[] {
+  return recordList(project.scripts).flatMap((script) => {
+    const id = optionalText(script.id);
+    if (id === undefined) return [];
+    const detail = optionalText(script.format);
+    return [
+      {
+        id,
+        label:
+          optionalText(script.entry) ?? optionalText(script.sourcePath) ?? id,
+        ...(detail !== undefined ? { detail } : {}),
+        script,
+      },
+    ];
+  });
+}
+
+/** The id of the script the event is bound to, if any. */
+export function eventScriptId(event: StoryEvent): string | undefined {
+  return optionalText(asRecord(asRecord(event).script).id);
+}
