@@ -67,7 +67,7 @@ export function EventForm({
   // Dropping a configured transition asks first; without a way to ask, it is kept.
   const connect = async (targets: readonly string[]) => {
     if (
-      connectionRemovalNeedsConfirm(event, targets) &&
+      connectionRemovalNeedsConfirm(project, event, targets) &&
       !(await context.confirm?.(CONNECTION_REMOVAL_QUESTION))
     )
       return;
@@ -207,7 +207,7 @@ export function EventForm({
                 id: other.id,
                 label: other.name || other.id,
               }))}
-            value={connectedEventIds(event)}
+            value={connectedEventIds(project, event)}
             onChange={(targets) => void connect(targets)}
           />
           <CanonRefsPicker

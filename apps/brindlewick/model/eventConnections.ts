@@ -13,9 +13,30 @@ import {
 export const CONNECTION_REMOVAL_QUESTION =
   "Removing this event connection will also remove its configured transition. Continue?";
 
-/** The targets of the event's transitions, each once, in their order. */
-export function connectedEventIds(event: StoryEvent): string[] {
-  return [...new Set(event.transitions.map((transition) => transition.to))];
+/**
+ * The event's own transitions to other events. Transitions between the event's inner nodes (beats,
+ * decisions, outcomes) are its path, not its connections, and are never touched here.
+ */
+function connectionsOf(project: StoryProject, event: StoryEvent): Transition[] {
+  const events = new Set(project.events.map((candidate) => candidate.id));
+  return event.transitions.filter(
+    (transition) =>
+      transition.from === event.id &&
+      transition.to !== event.id &&
+      events.has(transition.to),
+  );
+}
+
+/** The events this event leads to, each once, in their order. */
+export function connectedEventIds(
+  project: StoryProject,
+  event: StoryEvent,
+): string[] {
+  return [
+    ...new Set(
+      connectionsOf(project, event).map((transition) => transition.to),
+    ),
+  ];
 }
 
 function isConfigured(transition: Transition): boolean {
@@ -29,10 +50,11 @@ function isConfigured(transition: Transition): boolean {
 
 /** Whether leaving out a target would drop a transition the writer configured. */
 export function connectionRemovalNeedsConfirm(
+  project: StoryProject,
   event: StoryEvent,
   targets: readonly string[],
 ): boolean {
-  return event.transitions.some(
+  return connectionsOf(project, event).some(
     (transition) =>
       !targets.includes(transition.to) && isConfigured(transition),
   );
@@ -44,17 +66,25 @@ export function setConnectedEvents(
   event: StoryEvent,
   targets: readonly string[],
 ): ProjectEditResult {
-  const kept = event.transitions.filter((transition) =>
-    targets.includes(transition.to),
+  const connections = connectionsOf(project, event);
+  const dropped = new Set(
+    connections.filter((transition) => !targets.includes(transition.to)),
   );
-  const existing = new Set(kept.map((transition) => transition.to));
+  const kept = event.transitions.filter(
+    (transition) => !dropped.has(transition),
+  );
+  const existing = new Set(
+    connections
+      .filter((transition) => !dropped.has(transition))
+      .map((transition) => transition.to),
+  );
   const added: Transition[] = targets
     .filter((target) => !existing.has(target))
     .map((target, index) => ({
       id: `transition:${event.id}:${target}`,
       from: event.id,
       to: target,
-      order: kept.length + index,
+      order: existing.size + index,
       mode: "conditional",
       source: "graph",
     }));
