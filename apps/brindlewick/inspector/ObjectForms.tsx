@@ -34,6 +34,8 @@ import { VesketEditor } from "./VesketEditor";
 import { ownerSequenceOf } from "../model/lookups";
 import { useState } from "react";
 import { toIndentedJson } from "../../universe/jsonText";
+import { resolveAssetUrl } from "../model/assetUrls";
+import { imageProperties } from "../model/propertiesSchema";
 
 const SUGGESTION_STATUSES: readonly (readonly [string, string])[] = [
   ["draft", "draft"],
@@ -291,16 +293,27 @@ export interface CanonWorkingCopyActions {
   readonly onApplyWorkingCopy: (refId: string) => void;
 }
 
+/** Fields the canon index adds to a reference; stories keep them as they were read. */
+type IndexedFields = {
+  readonly source?: string;
+  readonly missingIdentity?: boolean;
+  readonly identityWarning?: string;
+};
+
 export function CanonRefForm({
   context,
   canonRef,
   workingCopy,
+  propertiesConfig,
 }: {
   context: FormContext;
   canonRef: CanonRef;
   workingCopy?: CanonWorkingCopyActions;
+  propertiesConfig?: unknown;
 }) {
   const { project, commit } = context;
+  const [chosenSuggestion, setChosenSuggestion] = useState<string>();
+  const indexed = canonRef as CanonRef & IndexedFields;
   const copy = project.canonWorkingCopies.find(
     (candidate) => candidate.canonRefId === canonRef.id,
   );
@@ -312,27 +325,69 @@ export function CanonRefForm({
     canonRef.canonSourceModifiedMs !== undefined &&
     canonRef.canonSourceModifiedMs !== copy.sourceModifiedMs;
   const properties = canonRef.properties ?? {};
+  const parent = canonRef.parentId
+    ? project.canonRefs.find((ref) => ref.id === canonRef.parentId)
+    : undefined;
+  const entryLabel = canonRef.label || canonRef.id;
+  const images = imageProperties(propertiesConfig, {
+    type: canonRef.kind,
+    frontmatter: canonRef.frontmatter,
+  });
   return (
     <section className="inspector-section" aria-label="Canon">
       <h3>{canonRef.label || canonRef.kind || "Canon"}</h3>
       <div className="inspector-tags" aria-label="Canon classification">
         <span>{canonRef.kind || "canon"}</span>
+        {canonRef.parentId ? (
+          <span>{`Child of ${parent?.label || canonRef.parentId}`}</span>
+        ) : null}
         {(canonRef.tags ?? []).map((tag) => (
           <span key={tag}>{tag}</span>
         ))}
       </div>
       <ReadOnly label="ID" value={canonRef.id} />
       <ReadOnly label="Kind" value={canonRef.kind} />
-      <ReadOnly label="Source" value={canonRef.canonSourcePath ?? "unknown"} />
+      <ReadOnly label="Source" value={indexed.source || "unknown"} />
+      <ReadOnly label="Canon Path" value={canonRef.canonSourcePath || "none"} />
       <ReadOnly
         label="Working Copy"
         value={copy?.path ?? canonRef.workingCopyPath ?? "not created"}
       />
+      {indexed.missingIdentity ? (
+        <ReadOnly
+          label="Identity"
+          value={
+            indexed.identityWarning || "Missing Halvenmoor id/frontmatter."
+          }
+        />
+      ) : null}
       {Object.keys(properties).length > 0 ? (
         <section>
           <h4>Halvenmoor Properties</h4>
           <p>Read-only metadata imported from Halvenmoor.</p>
           <pre>{toIndentedJson(properties)}</pre>
+        </section>
+      ) : null}
+      {images.length > 0 ? (
+        <section className="canon-images" aria-label="Images">
+          <h4>Images</h4>
+          <p>
+            Image properties declared by Halvenmoor. Read-only in Brindlewick.
+          </p>
+          {images.map(({ property, value }) => {
+            const url = resolveAssetUrl(project, value);
+            return (
+              <figure key={property.id}>
+                {url ? (
+                  <img src={url} alt={`${property.label} for ${entryLabel}`} />
+                ) : null}
+                <figcaption>
+                  <strong>{property.label}</strong>
+                  <span>{value}</span>
+                </figcaption>
+              </figure>
+            );
+          })}
         </section>
       ) : null}
       {canonRef.frontmatter ? (
@@ -345,21 +400,46 @@ export function CanonRefForm({
           <pre>{toIndentedJson(canonRef.frontmatter)}</pre>
         </section>
       ) : null}
-      <button
-        type="button"
-        onClick={() => {
-          const result = createCanonEditSuggestion(project, canonRef.id);
-          void commit(STRUCTURAL_COMMIT, result, result.selection);
-        }}
-      >
-        Suggest Edit
-      </button>
+      <div className="inspector-actions">
+        <button
+          type="button"
+          onClick={() => {
+            const result = createCanonEditSuggestion(project, canonRef.id);
+            void commit(STRUCTURAL_COMMIT, result, result.selection);
+          }}
+        >
+          Suggest Edit
+        </button>
+        {workingCopy ? (
+          <button
+            type="button"
+            onClick={() => workingCopy.onCreateWorkingCopy(canonRef.id)}
+          >
+            Edit working copy
+          </button>
+        ) : null}
+      </div>
       {suggestions.length > 0 ? (
         <ul className="inspector-suggestions">
           {suggestions.map((suggestion) => (
-            <li
-              key={suggestion.id}
-            >{`${suggestion.title} · ${suggestion.status}`}</li>
+            <li key={suggestion.id}>
+              <button
+                type="button"
+                className={
+                  chosenSuggestion === suggestion.id ? "active" : undefined
+                }
+                onClick={() => {
+                  setChosenSuggestion(suggestion.id);
+                  context.onSelect?.({
+                    type: "canonSuggestion",
+                    id: suggestion.id,
+                  });
+                }}
+              >
+                <strong>{suggestion.title}</strong>
+                <span>{suggestion.status}</span>
+              </button>
+            </li>
           ))}
         </ul>
       ) : null}

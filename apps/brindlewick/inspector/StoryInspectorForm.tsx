@@ -231,6 +231,7 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
           context={context}
           canonRef={target.ref}
           workingCopy={props.workingCopy}
+          propertiesConfig={props.propertiesConfig}
         />
       );
     case "canonSuggestion":

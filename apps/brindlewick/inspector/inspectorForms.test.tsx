@@ -722,3 +722,91 @@ describe("search pickers", () => {
     });
   });
 });
+
+describe("canon reference form", () => {
+  /** A lantern that belongs to Mara, lost its identity, and has a picture declared by the notes' schema. */
+  const withCanon = () => {
+    const project = fixture();
+    return normalizeProject({
+      ...project,
+      canonRefs: project.canonRefs.map((ref) =>
+        ref.id === "item:lantern"
+          ? {
+              ...ref,
+              parentId: "character:mara",
+              source: "halvenmoor",
+              missingIdentity: true,
+              identityWarning: "No id in front matter.",
+              frontmatter: { picture: "Images/lantern.png" },
+            }
+          : ref,
+      ),
+    });
+  };
+  const propertiesConfig = {
+    version: "3.0",
+    customFields: {
+      definitions: [{ id: "picture", label: "Picture", type: "image" }],
+    },
+  };
+
+  it("shows its parent, path, identity and declared images read-only", () => {
+    renderForm(
+      { type: "canon", id: "item:lantern" },
+      "visual",
+      { propertiesConfig },
+      withCanon(),
+    );
+    const tags = screen.getByLabelText("Canon classification");
+    expect(tags.textContent).toContain("Child of Mara");
+    const readOnly = (label: string) =>
+      screen.getByText(label, { selector: ".inspector-readonly > span" })
+        .nextElementSibling?.textContent;
+    expect(readOnly("Source")).toBe("halvenmoor");
+    expect(readOnly("Canon Path")).toBe("Items/Lantern.md");
+    expect(readOnly("Identity")).toBe("No id in front matter.");
+    const images = screen.getByRole("region", { name: "Images" });
+    expect(images.textContent).toContain("Picture");
+    expect(images.textContent).toContain("Images/lantern.png");
+  });
+
+  it("a reference without a path or source says so, and a whole identity shows no warning", () => {
+    const project = fixture();
+    renderForm(
+      { type: "canon", id: "item:lantern" },
+      "visual",
+      {},
+      normalizeProject({
+        ...project,
+        canonRefs: project.canonRefs.map((ref) =>
+          ref.id === "item:lantern"
+            ? { id: ref.id, kind: ref.kind, label: ref.label }
+            : ref,
+        ),
+      }),
+    );
+    const readOnly = (label: string) =>
+      screen.getByText(label, { selector: ".inspector-readonly > span" })
+        .nextElementSibling?.textContent;
+    expect(readOnly("Source")).toBe("unknown");
+    expect(readOnly("Canon Path")).toBe("none");
+    expect(screen.queryByText("Identity")).toBeNull();
+    expect(screen.queryByRole("region", { name: "Images" })).toBeNull();
+  });
+
+  it("a suggestion in its list opens on click", async () => {
+    const selected: StorySelection[] = [];
+    renderForm({ type: "canon", id: "character:mara" }, "visual", {
+      onSelect: (selection) => selected.push(selection),
+    });
+    fireEvent.click(
+      screen.getByRole("button", { name: /Suggestion for Mara/ }),
+    );
+    expect(selected).toEqual([
+      { type: "canonSuggestion", id: fixture().canonEditSuggestions[0].id },
+    ]);
+    expect(
+      screen.getByRole("button", { name: /Suggestion for Mara/ }).className,
+    ).toBe("active");
+  });
+});
