@@ -34,8 +34,11 @@ import { VesketEditor } from "./VesketEditor";
 import { ownerSequenceOf } from "../model/lookups";
 import { useState } from "react";
 import { toIndentedJson } from "../../universe/jsonText";
+import { renameCanvasEdge } from "../model/canvasRules/nodeEdits";
 import { resolveAssetUrl } from "../model/assetUrls";
 import { imageProperties } from "../model/propertiesSchema";
+
+const TRANSITION_EDGE_PREFIX = "edge:transition:";
 
 const SUGGESTION_STATUSES: readonly (readonly [string, string])[] = [
   ["draft", "draft"],
@@ -250,7 +253,14 @@ export function DataObjectForm({
   );
 }
 
-export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
+export function EdgeForm({
+  context,
+  edge,
+}: {
+  context: FormContext;
+  edge: StoryCanvasEdge;
+}) {
+  const { project } = context;
   const data = edge.data;
   const details = (data ?? {}) as {
     conditions?: Parameters<typeof describeConditions>[0];
@@ -258,6 +268,23 @@ export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
   };
   const conditions = describeConditions(details.conditions);
   const consequences = (details.consequences ?? []).map(describeConsequence);
+  const shownLabel =
+    (typeof edge.label === "string" ? edge.label : "") || data?.label || "";
+  const rename = (label: string) => {
+    const edit = renameCanvasEdge(project, edge.id, label);
+    if (edit.project === project) return;
+    // A transition's label is a record of the event that holds it.
+    const transitionId = edge.id.startsWith(TRANSITION_EDGE_PREFIX)
+      ? edge.id.slice(TRANSITION_EDGE_PREFIX.length)
+      : undefined;
+    const holder = project.events.find((event) =>
+      event.transitions.some((transition) => transition.id === transitionId),
+    );
+    const label_ = edit.label ?? CANVAS_COMMIT;
+    void (holder
+      ? context.commitEvent(holder.id, label_, edit)
+      : context.commit(label_, edit));
+  };
   return (
     <section className="inspector-section" aria-label="Edge">
       <h3>
@@ -265,6 +292,7 @@ export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
           (typeof edge.label === "string" ? edge.label : "") ||
           "Edge"}
       </h3>
+      <TextField label="Label" value={shownLabel} onCommit={rename} />
       <ReadOnly label="Kind" value={data?.kind ?? "edge"} />
       <ReadOnly label="Source" value={edge.source} />
       <ReadOnly label="Target" value={edge.target} />

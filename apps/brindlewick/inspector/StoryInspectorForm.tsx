@@ -223,7 +223,7 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
         />
       );
     case "edge":
-      return <EdgeForm key={key} edge={target.edge} />;
+      return <EdgeForm key={key} context={context} edge={target.edge} />;
     case "canon":
       return (
         <CanonRefForm

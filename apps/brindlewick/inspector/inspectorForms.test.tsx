@@ -16,6 +16,7 @@ import {
 import type { ProjectEditResult } from "../model/editResult";
 import { sampleProjectInput } from "../model/fixtures/sampleProject";
 import { normalizeProject } from "../model/normalizeProject";
+import type { StoryCanvasEdge } from "../model/canvas/canvasGraphTypes";
 import { nodeIds, type StoryProject } from "../model/project";
 import { buildStoryFileSet } from "../model/storyFiles";
 import type { StorySelection } from "../model/storySelection";
@@ -808,5 +809,61 @@ describe("canon reference form", () => {
     expect(
       screen.getByRole("button", { name: /Suggestion for Mara/ }).className,
     ).toBe("active");
+  });
+});
+
+describe("edge form", () => {
+  const edge = (id: string, label = ""): StoryCanvasEdge => ({
+    id,
+    source: "a",
+    target: "b",
+    data: { kind: "transition", label },
+  });
+  it.each([
+    {
+      name: "a transition's label is stored on the transition",
+      id: "edge:transition:tr4",
+      read: (files: ReturnType<typeof written>) =>
+        files.events[DOCKS].transitions.find(
+          (transition: Json) => transition.id === "tr4",
+        ).label,
+    },
+    {
+      name: "an entry edge labels its sequence's entry",
+      id: "edge:entry:start:sequence:act-1:event:docks",
+      read: (files: ReturnType<typeof written>) =>
+        files.sequences["sequence:act-1"].entryLabel,
+    },
+  ])("$name", ({ id, read }) => {
+    const state = renderForm({ type: "edge", id }, "visual", {
+      edges: [edge(id)],
+    });
+    act(() => typeInto("Label", "Onward"));
+    expect(read(written(state.project))).toBe("Onward");
+    expect(state.labels).toEqual(["Canvas updated"]);
+  });
+
+  it("a transition's label goes through its event's own edit path", () => {
+    const events: string[] = [];
+    renderForm({ type: "edge", id: "edge:transition:tr4" }, "visual", {
+      edges: [edge("edge:transition:tr4", "Old")],
+      commitEventEdit: async (eventId) => {
+        events.push(eventId);
+        return true;
+      },
+    });
+    expect((screen.getByLabelText("Label") as HTMLInputElement).value).toBe(
+      "Old",
+    );
+    act(() => typeInto("Label", "Onward"));
+    expect(events).toEqual([DOCKS]);
+  });
+
+  it("an edge that is no transition stores nothing", () => {
+    const state = renderForm({ type: "edge", id: "edge:contains:x" }, "visual", {
+      edges: [edge("edge:contains:x")],
+    });
+    act(() => typeInto("Label", "Onward"));
+    expect(state.labels).toEqual([]);
   });
 });
