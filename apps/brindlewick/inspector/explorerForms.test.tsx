@@ -72,8 +72,31 @@ function fixture(): StoryProject {
     ],
     localExplorerEntities: [
       { id: "place:tavern", name: "Tavern", type: "place", properties: {} },
+      { id: "road:coast", name: "Coast road", type: "road", properties: {} },
+    ],
+    assets: [
+      {
+        id: "asset:bar",
+        name: "Bar.png",
+        path: "Images/Bar.png",
+        kind: "image",
+      },
+      {
+        id: "asset:door",
+        name: "Door.png",
+        path: "Images/Door.png",
+        kind: "image",
+      },
+      {
+        id: "asset:song",
+        name: "Song.mp3",
+        path: "Audio/Song.mp3",
+        kind: "audio",
+      },
     ],
     logicPropertyOverrides: [
+      // Places are locations, so their entities keep a gallery of images.
+      { propertyId: "type:place", source: "local", location: true },
       {
         propertyId: "type:item",
         source: "canon",
@@ -175,7 +198,8 @@ const pickFrom = (title: string, query: string, result: RegExp) => {
   fireEvent.click(screen.getByRole("option", { name: result }));
 };
 const entity: StorySelection = { type: "explorerEntity", id: "place:tavern" };
-const tavern = (json: Json) => json.localExplorerEntities[0];
+const tavern = (json: Json) =>
+  json.localExplorerEntities.find((entry: Json) => entry.id === "place:tavern");
 
 describe("explorer forms edit a draft that reaches story.json when saved", () => {
   it.each([
@@ -227,6 +251,27 @@ describe("explorer forms edit a draft that reaches story.json when saved", () =>
       expected: "character:mara",
     },
     {
+      name: "a location's gallery takes an existing image",
+      selection: entity,
+      edit: () => {
+        const offered = [
+          ...(
+            screen.getByLabelText(
+              "Attach an existing image…",
+            ) as HTMLSelectElement
+          ).options,
+        ].map((option) => option.value);
+        expect(offered).toEqual(["", "asset:bar", "asset:door"]);
+        typeInto("Attach an existing image…", "asset:door");
+        typeInto("Attach an existing image…", "asset:bar");
+        fireEvent.click(
+          screen.getByRole("button", { name: "Remove Door.png" }),
+        );
+      },
+      read: (json: Json) => tavern(json).imageGallery,
+      expected: ["asset:bar"],
+    },
+    {
       name: "entity body",
       selection: entity,
       edit: () => typeInto("Body", "Smoke and song."),
@@ -270,6 +315,12 @@ describe("explorer forms edit a draft that reaches story.json when saved", () =>
     act(() => state.save());
     expect(read(storyJson(state.project))).toEqual(expected);
     expect(state.labels).toEqual(["Saved inspector changes"]);
+  });
+
+  it("an entity whose type is no location has no gallery", () => {
+    renderForm({ type: "explorerEntity", id: "road:coast" });
+    expect(screen.getByRole("heading", { name: "Local Entity" })).toBeTruthy();
+    expect(screen.queryByRole("region", { name: "Image gallery" })).toBeNull();
   });
 
   it("choosing Not set removes the value", () => {
