@@ -268,8 +268,11 @@ export function EdgeForm({
   };
   const conditions = describeConditions(details.conditions);
   const consequences = (details.consequences ?? []).map(describeConsequence);
+  // The label written on the edge, else the one the graph gives it.
   const shownLabel =
-    (typeof edge.label === "string" ? edge.label : "") || data?.label || "";
+    (typeof data?.customLabel === "string" ? data.customLabel : "") ||
+    data?.label ||
+    "";
   const rename = (label: string) => {
     const edit = renameCanvasEdge(project, edge.id, label);
     if (edit.project === project) return;

@@ -588,6 +588,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   ?.propertiesConfig
               }
               canvas={{
+                focusRequest: state.focusRequest,
                 canvasBackground: settings.canvasBackground,
                 minimapOpen: settings.minimapOpen,
                 keyboardActive: active,
