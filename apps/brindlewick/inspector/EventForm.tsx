@@ -227,7 +227,7 @@ export function EventForm({
           <CanonContextList
             refs={project.canonRefs}
             ids={event.canonRefs ?? []}
-            onPreview={(id) => context.onSelect?.({ type: "canon", id })}
+            onPreview={(id) => context.onOpenInspector?.({ type: "canon", id })}
             onSuggestEdit={(id) => {
               const result = createCanonEditSuggestion(project, id, {
                 eventId: event.id,

@@ -461,7 +461,7 @@ export function CanonRefForm({
                 }
                 onClick={() => {
                   setChosenSuggestion(suggestion.id);
-                  context.onSelect?.({
+                  context.onOpenInspector?.({
                     type: "canonSuggestion",
                     id: suggestion.id,
                   });

@@ -62,6 +62,8 @@ export interface StoryInspectorFormProps {
     readonly onSave: (selection: StorySelection) => void;
   };
   readonly onSelect?: (selection: StorySelection) => void;
+  /** Opens another object's card; without it the object is only selected. */
+  readonly onOpenInspector?: (selection: StorySelection) => void;
   /** The root's yes/no question, for edits that drop configured records. */
   readonly confirm?: (message: string) => Promise<boolean>;
   readonly workingCopy?: CanonWorkingCopyActions;
@@ -83,6 +85,7 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
     primaryLocale: props.primaryLocale,
     confirm: props.confirm,
     onSelect: props.onSelect,
+    onOpenInspector: props.onOpenInspector ?? props.onSelect,
   };
   const selection = props.selection;
   if (

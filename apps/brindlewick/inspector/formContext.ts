@@ -17,4 +17,6 @@ export interface FormContext {
   /** Asks the writer a yes/no question; without it nothing that needs an answer goes ahead. */
   readonly confirm?: (message: string) => Promise<boolean>;
   readonly onSelect?: (selection: StorySelection) => void;
+  /** Opens the card of another object. */
+  readonly onOpenInspector?: (selection: StorySelection) => void;
 }

@@ -860,9 +860,13 @@ describe("edge form", () => {
   });
 
   it("an edge that is no transition stores nothing", () => {
-    const state = renderForm({ type: "edge", id: "edge:contains:x" }, "visual", {
-      edges: [edge("edge:contains:x")],
-    });
+    const state = renderForm(
+      { type: "edge", id: "edge:contains:x" },
+      "visual",
+      {
+        edges: [edge("edge:contains:x")],
+      },
+    );
     act(() => typeInto("Label", "Onward"));
     expect(state.labels).toEqual([]);
   });

@@ -131,6 +131,7 @@ export function InspectorArea(props: InspectorAreaProps) {
               void dock.saveExplorerDraft(draftSelection),
           }}
           onSelect={props.onSelect}
+          onOpenInspector={dock.openInspector}
           confirm={form.confirm}
           onDeleteSelection={() => form.onDeleteSelection(selection)}
           onRemoveMissingReference={form.onRemoveMissingReference}
