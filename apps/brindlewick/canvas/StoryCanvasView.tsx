@@ -3,6 +3,10 @@
  * background, context menus and findings. It owns no story state: every edit goes to the root's callbacks.
  */
 import {
+  FOCUS_DURATION_MS,
+  type CanvasFocusRequest,
+} from "../model/canvas/canvasFocus";
+import {
   Background,
   BackgroundVariant,
   Controls,
@@ -148,6 +152,8 @@ export interface StoryCanvasViewProps extends Omit<NodeEditHandlers, "apply"> {
   ) => void;
   readonly onGroupDialogueMembers?: (nodeIds: readonly string[]) => void;
   readonly onLocateFinding?: (finding: StoryFinding) => void;
+  /** Centres the view on a node once it is drawn. */
+  readonly focusRequest?: CanvasFocusRequest;
   readonly onFixFinding?: (finding: StoryFinding) => void;
   /** The universe's primary locale and languages; beat nodes show and edit the canvas locale among them. */
   readonly primaryLocale?: string;
@@ -372,6 +378,31 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       duration: 0,
     });
   }, [flow, fitKey, props.nodes, nested, activeScope]);
+
+  // A located node is centred two frames after it is drawn, so a scope just entered has been fitted first.
+  const focusedSerial = useRef<number | undefined>(undefined);
+  const focusRequest = props.focusRequest;
+  useEffect(() => {
+    if (!flow || !focusRequest || focusedSerial.current === focusRequest.serial)
+      return undefined;
+    if (!props.nodes.some((node) => node.id === focusRequest.nodeId))
+      return undefined;
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        const node = flow.getInternalNode(focusRequest.nodeId);
+        if (!node) return;
+        focusedSerial.current = focusRequest.serial;
+        const { x, y } = node.internals.positionAbsolute;
+        const width = node.measured.width ?? node.width ?? 0;
+        const height = node.measured.height ?? node.height ?? 0;
+        void flow.setCenter(x + width / 2, y + height / 2, {
+          zoom: focusRequest.zoom ?? flow.getZoom(),
+          duration: FOCUS_DURATION_MS,
+        });
+      });
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [flow, focusRequest, props.nodes]);
 
   const onNodesChange = useCallback(
     (changes: NodeChange<StoryCanvasNode>[]) =>

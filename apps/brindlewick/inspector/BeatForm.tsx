@@ -15,6 +15,12 @@ import {
 } from "../model/localisation";
 import type { DialogueBeat, ScriptBlock, StoryEvent } from "../model/project";
 import { CANVAS_COMMIT } from "./inspectorCommit";
+import {
+  chooseBeatSpeaker,
+  chooseBeatVariant,
+} from "../model/canvasRules/nodeEdits";
+import { listCanonVariants, UNKNOWN_SPEAKER_ID } from "../model/speakers";
+import { SpeakerPicker } from "./SpeakerPicker";
 import type { FormContext } from "./formContext";
 import {
   DraftTextArea,
@@ -70,7 +76,10 @@ export function BeatForm({
     primary,
   );
   const speakerId = block.characterRef ?? block.speakerRef;
-  const speakerOptions = project.canonRefs;
+  const present = event.presentEntityRefs ?? [];
+  const variants = listCanonVariants(
+    project.canonRefs.find((ref) => ref.id === speakerId)?.frontmatter,
+  );
   return (
     <section
       className="inspector-section"
@@ -90,40 +99,47 @@ export function BeatForm({
       ) : (
         <>
           {speech ? (
-            <Field label="Speaker">
+            <SpeakerPicker
+              refs={project.canonRefs}
+              present={present}
+              value={speakerId}
+              onChange={(characterRef) => {
+                const address = {
+                  eventId: event.id,
+                  dialogueId,
+                  beatId: beat.id,
+                };
+                // Clearing also drops an older speaker field, or it would show again.
+                const cleared = characterRef
+                  ? project
+                  : updateScriptBlock(project, scriptId, block.id, {
+                      speakerRef: undefined,
+                    }).project;
+                void commit(
+                  "Updated speech beat",
+                  chooseBeatSpeaker(cleared, address, characterRef),
+                );
+              }}
+            />
+          ) : null}
+          {speech && variants.length > 1 ? (
+            <Field label="Character variant">
               <select
-                value={speakerId ?? ""}
-                onChange={(change) => {
-                  const characterRef = change.target.value || undefined;
-                  let result = updateScriptBlock(project, scriptId, block.id, {
-                    characterRef,
-                    speakerRef: undefined,
-                    characterVariantId: undefined,
-                  });
-                  const present = event.presentEntityRefs ?? [];
-                  if (characterRef && !present.includes(characterRef)) {
-                    result = {
-                      ...result,
-                      project: {
-                        ...result.project,
-                        events: result.project.events.map((candidate) =>
-                          candidate.id === event.id
-                            ? {
-                                ...candidate,
-                                presentEntityRefs: [...present, characterRef],
-                              }
-                            : candidate,
-                        ),
-                      },
-                    };
-                  }
-                  void commit("Updated speech beat", result);
-                }}
+                value={block.characterVariantId ?? "base"}
+                onChange={(change) =>
+                  void commit(
+                    "Updated speech beat",
+                    chooseBeatVariant(
+                      project,
+                      { eventId: event.id, dialogueId, beatId: beat.id },
+                      change.target.value,
+                    ),
+                  )
+                }
               >
-                <option value="">Narrator</option>
-                {speakerOptions.map((ref) => (
-                  <option key={ref.id} value={ref.id}>
-                    {ref.label ?? ref.id}
+                {variants.map((variant) => (
+                  <option key={variant.id} value={variant.id}>
+                    {variant.label}
                   </option>
                 ))}
               </select>
@@ -131,7 +147,8 @@ export function BeatForm({
           ) : null}
           {speech &&
           speakerId &&
-          !(event.presentEntityRefs ?? []).includes(speakerId) ? (
+          speakerId !== UNKNOWN_SPEAKER_ID &&
+          !present.includes(speakerId) ? (
             <p className="inspector-warning">
               This speaker is not present in the event yet. Choose it from the
               search results to add it automatically.

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { CanonRefsPicker } from "./CanonRefsPicker";
 import {
   createOutcome,
   deleteDecision,
@@ -257,6 +258,12 @@ export function OutcomeForm({
             onLockText={(text) => update({ lockText: plain(text) })}
           />
           <p className="inspector-preview">{`Preview: ${availabilityPreview(outcome)}`}</p>
+          <CanonRefsPicker
+            title="Required Canon Refs"
+            refs={project.canonRefs}
+            value={outcome.requiredCanonRefs}
+            onChange={(requiredCanonRefs) => update({ requiredCanonRefs })}
+          />
           <button
             type="button"
             className="danger"

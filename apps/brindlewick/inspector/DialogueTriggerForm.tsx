@@ -4,6 +4,7 @@ import type { DialogueStart, StoryEvent } from "../model/project";
 import type { FormContext } from "./formContext";
 import { Field } from "./formParts";
 import { CANVAS_COMMIT } from "./inspectorCommit";
+import { SpeakerPicker } from "./SpeakerPicker";
 
 const ACTIONS: readonly (readonly [string, string])[] = [
   ["talk", "Talk"],
@@ -55,29 +56,24 @@ export function DialogueTriggerForm({
         This node has an output only. It starts from one present entity
         configured as a Dialogue Trigger and an interaction action.
       </p>
-      <Field label="Present entity">
-        <select
-          value={sourceId ?? ""}
-          onChange={(change) => {
-            const id = change.target.value;
-            if (!id) return update(undefined);
-            update(
-              { kind: "canonRef", id },
-              present.includes(id) ? present : [...present, id],
-            );
-          }}
-        >
-          <option value="">No entity selected</option>
-          {[
-            ...triggers,
-            ...(chosen && !triggers.includes(chosen) ? [chosen] : []),
-          ].map((ref) => (
-            <option key={ref.id} value={ref.id}>
-              {ref.label || ref.id}
-            </option>
-          ))}
-        </select>
-      </Field>
+      <SpeakerPicker
+        title="Present entity"
+        placeholder="Search Dialogue Trigger entities…"
+        emptyLabel="No entity selected"
+        refs={[
+          ...triggers,
+          ...(chosen && !triggers.includes(chosen) ? [chosen] : []),
+        ]}
+        present={present}
+        value={sourceId}
+        onChange={(id) => {
+          if (!id) return update(undefined);
+          update(
+            { kind: "canonRef", id },
+            present.includes(id) ? present : [...present, id],
+          );
+        }}
+      />
       <Field label="Trigger action">
         <select
           disabled={!sourceId || !present.includes(sourceId)}

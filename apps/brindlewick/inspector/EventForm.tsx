@@ -11,7 +11,21 @@ import {
   ownerSequenceOf,
 } from "../model/lookups";
 import type { StoryEvent } from "../model/project";
-import { CANVAS_COMMIT } from "./inspectorCommit";
+import { CANVAS_COMMIT, STRUCTURAL_COMMIT } from "./inspectorCommit";
+import { createCanonEditSuggestion } from "../model/editProjectData";
+import { isPresentableCanonEntity } from "../model/canonSearch";
+import {
+  CONNECTION_REMOVAL_QUESTION,
+  connectedEventIds,
+  connectionRemovalNeedsConfirm,
+  eventScriptId,
+  scriptOptions,
+  setConnectedEvents,
+} from "../model/eventConnections";
+import { ReferencePicker } from "../panels/ReferencePicker";
+import { CanonContextList } from "./CanonContextList";
+import { CanonRefsPicker } from "./CanonRefsPicker";
+import { EventTabPreview } from "./EventTabPreview";
 import type { FormContext } from "./formContext";
 import {
   Field,
@@ -48,6 +62,21 @@ export function EventForm({
       updateEvent(project, event.id, patch),
     );
   const logicLayer = context.canvasLayerMode === "logic";
+  const scripts = scriptOptions(project);
+  const scriptId = eventScriptId(event);
+  // Dropping a configured transition asks first; without a way to ask, it is kept.
+  const connect = async (targets: readonly string[]) => {
+    if (
+      connectionRemovalNeedsConfirm(project, event, targets) &&
+      !(await context.confirm?.(CONNECTION_REMOVAL_QUESTION))
+    )
+      return;
+    void context.commitEvent(
+      event.id,
+      CANVAS_COMMIT,
+      setConnectedEvents(project, event, targets),
+    );
+  };
   const tabs: (readonly [EventTab, string])[] = [
     ["overview", "Overview"],
     ["path", "Path"],
@@ -78,6 +107,7 @@ export function EventForm({
       <InspectorSubtabs tabs={tabs} active={shown} onChange={setTab} />
       {shown === "overview" ? (
         <>
+          <EventTabPreview project={project} eventId={event.id} />
           <h3>Event overview</h3>
           <TextAreaField
             label="Description"
@@ -144,28 +174,67 @@ export function EventForm({
       {shown === "connections" ? (
         <>
           <h3>Connections</h3>
-          <Field label="Branch">
-            <select
-              value={event.branchRef ?? ""}
-              onChange={(change) =>
-                void commit(
-                  "Updated event branch",
-                  assignEventToBranch(
-                    project,
-                    event.id,
-                    change.target.value || undefined,
-                  ),
-                )
-              }
-            >
-              <option value="">No branch</option>
-              {branches.map((branch) => (
-                <option key={branch.id} value={branch.id}>
-                  {branch.title}
-                </option>
-              ))}
-            </select>
-          </Field>
+          <ReferencePicker
+            label="Branch"
+            options={branches.map((branch) => ({
+              id: branch.id,
+              label: branch.title,
+            }))}
+            value={event.branchRef ? [event.branchRef] : []}
+            onChange={(ids) =>
+              void commit(
+                "Updated event branch",
+                assignEventToBranch(project, event.id, ids[0]),
+              )
+            }
+          />
+          <ReferencePicker
+            label="Script"
+            options={scripts}
+            value={scriptId ? [scriptId] : []}
+            onChange={(ids) =>
+              update({
+                script: scripts.find((option) => option.id === ids[0])?.script,
+              } as Partial<StoryEvent>)
+            }
+          />
+          <ReferencePicker
+            label="Connected events"
+            multiple
+            options={project.events
+              .filter((other) => other.id !== event.id)
+              .map((other) => ({
+                id: other.id,
+                label: other.name || other.id,
+              }))}
+            value={connectedEventIds(project, event)}
+            onChange={(targets) => void connect(targets)}
+          />
+          <CanonRefsPicker
+            title="Canon context"
+            refs={project.canonRefs}
+            value={event.canonRefs}
+            onChange={(canonRefs) => update({ canonRefs })}
+          />
+          <CanonRefsPicker
+            title="Entities present in event"
+            refs={project.canonRefs.filter((ref) =>
+              isPresentableCanonEntity(project, ref),
+            )}
+            value={event.presentEntityRefs ?? event.canonRefs}
+            onChange={(presentEntityRefs) => update({ presentEntityRefs })}
+          />
+          <CanonContextList
+            refs={project.canonRefs}
+            ids={event.canonRefs ?? []}
+            onPreview={(id) => context.onOpenInspector?.({ type: "canon", id })}
+            onSuggestEdit={(id) => {
+              const result = createCanonEditSuggestion(project, id, {
+                eventId: event.id,
+              });
+              void commit(STRUCTURAL_COMMIT, result, result.selection);
+            }}
+          />
         </>
       ) : null}
       {shown === "conditions" ? (

@@ -2,6 +2,7 @@
 // committed when the draft is saved; capability cards commit at once through the root.
 import { splitCommaList } from "../model/inspectorTarget";
 import {
+  isLocationType,
   localEntityType,
   typeCapabilities,
   withoutTypePrefix,
@@ -57,6 +58,8 @@ type EntityRecord = LocalExplorerEntity & {
   readonly body?: string;
   readonly publishedPath?: string;
   readonly updatedAt?: string;
+  /** Image asset ids shown for a location. */
+  readonly imageGallery?: readonly string[];
 };
 
 const stamp = () => new Date().toISOString();
@@ -242,6 +245,58 @@ function PropertyValueField({
   }
 }
 
+function ImageGallery({
+  project,
+  gallery,
+  onChange,
+}: {
+  project: StoryProject;
+  gallery: readonly string[];
+  onChange: (gallery: readonly string[]) => void;
+}) {
+  const images = project.assets.filter((asset) => asset.kind === "image");
+  const nameOf = (id: string) =>
+    images.find((asset) => asset.id === id)?.name || id;
+  return (
+    <section className="inspector-gallery" aria-label="Image gallery">
+      <h4>
+        Image gallery <span className="inspector-count">{gallery.length}</span>
+      </h4>
+      <ul>
+        {gallery.map((id) => (
+          <li key={id}>
+            <span>{nameOf(id)}</span>
+            <button
+              type="button"
+              aria-label={`Remove ${nameOf(id)}`}
+              title={`Remove ${nameOf(id)}`}
+              onClick={() => onChange(gallery.filter((entry) => entry !== id))}
+            >
+              ×
+            </button>
+          </li>
+        ))}
+      </ul>
+      <select
+        aria-label="Attach an existing image…"
+        value=""
+        onChange={(event) =>
+          event.target.value && onChange([...gallery, event.target.value])
+        }
+      >
+        <option value="">Attach an existing image…</option>
+        {images
+          .filter((asset) => !gallery.includes(asset.id))
+          .map((asset) => (
+            <option key={asset.id} value={asset.id}>
+              {asset.name}
+            </option>
+          ))}
+      </select>
+    </section>
+  );
+}
+
 export function LocalEntityForm({
   project,
   selection,
@@ -269,6 +324,11 @@ export function LocalEntityForm({
         )),
   );
   const values = entity.properties ?? {};
+  // A type may be a local one or one of the notes' types.
+  const isLocation =
+    isLocationType(typeCapabilities(project, "local", type)) ||
+    isLocationType(typeCapabilities(project, "canon", type));
+  const gallery = record.imageGallery ?? [];
   const publish = explorer?.onPublishLocalEntity;
   return (
     <section className="inspector-section" aria-label="Local Entity">
@@ -293,6 +353,13 @@ export function LocalEntityForm({
         value={(record.tags ?? []).join(", ")}
         onCommit={(text) => update({ tags: splitCommaList(text) })}
       />
+      {isLocation ? (
+        <ImageGallery
+          project={project}
+          gallery={gallery}
+          onChange={(imageGallery) => update({ imageGallery })}
+        />
+      ) : null}
       {properties.map((property) => (
         <PropertyValueField
           key={property.id}

@@ -29,10 +29,16 @@ import {
   TextField,
 } from "./formParts";
 import { WorkingCopyEditor } from "./WorkingCopyEditor";
+import { CanonRefsPicker } from "./CanonRefsPicker";
 import { VesketEditor } from "./VesketEditor";
 import { ownerSequenceOf } from "../model/lookups";
 import { useState } from "react";
 import { toIndentedJson } from "../../universe/jsonText";
+import { renameCanvasEdge } from "../model/canvasRules/nodeEdits";
+import { resolveAssetUrl } from "../model/assetUrls";
+import { imageProperties } from "../model/propertiesSchema";
+
+const TRANSITION_EDGE_PREFIX = "edge:transition:";
 
 const SUGGESTION_STATUSES: readonly (readonly [string, string])[] = [
   ["draft", "draft"],
@@ -180,6 +186,12 @@ export function DataObjectForm({
           ))}
         </select>
       </Field>
+      <CanonRefsPicker
+        title="Canon Refs"
+        refs={project.canonRefs}
+        value={object.canonRefs}
+        onChange={(canonRefs) => update({ canonRefs: canonRefs ?? [] })}
+      />
       <TextField
         label="Tags"
         value={object.tags.join(", ")}
@@ -241,7 +253,14 @@ export function DataObjectForm({
   );
 }
 
-export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
+export function EdgeForm({
+  context,
+  edge,
+}: {
+  context: FormContext;
+  edge: StoryCanvasEdge;
+}) {
+  const { project } = context;
   const data = edge.data;
   const details = (data ?? {}) as {
     conditions?: Parameters<typeof describeConditions>[0];
@@ -249,6 +268,26 @@ export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
   };
   const conditions = describeConditions(details.conditions);
   const consequences = (details.consequences ?? []).map(describeConsequence);
+  // The label written on the edge, else the one the graph gives it.
+  const shownLabel =
+    (typeof data?.customLabel === "string" ? data.customLabel : "") ||
+    data?.label ||
+    "";
+  const rename = (label: string) => {
+    const edit = renameCanvasEdge(project, edge.id, label);
+    if (edit.project === project) return;
+    // A transition's label is a record of the event that holds it.
+    const transitionId = edge.id.startsWith(TRANSITION_EDGE_PREFIX)
+      ? edge.id.slice(TRANSITION_EDGE_PREFIX.length)
+      : undefined;
+    const holder = project.events.find((event) =>
+      event.transitions.some((transition) => transition.id === transitionId),
+    );
+    const label_ = edit.label ?? CANVAS_COMMIT;
+    void (holder
+      ? context.commitEvent(holder.id, label_, edit)
+      : context.commit(label_, edit));
+  };
   return (
     <section className="inspector-section" aria-label="Edge">
       <h3>
@@ -256,6 +295,7 @@ export function EdgeForm({ edge }: { edge: StoryCanvasEdge }) {
           (typeof edge.label === "string" ? edge.label : "") ||
           "Edge"}
       </h3>
+      <TextField label="Label" value={shownLabel} onCommit={rename} />
       <ReadOnly label="Kind" value={data?.kind ?? "edge"} />
       <ReadOnly label="Source" value={edge.source} />
       <ReadOnly label="Target" value={edge.target} />
@@ -284,16 +324,27 @@ export interface CanonWorkingCopyActions {
   readonly onApplyWorkingCopy: (refId: string) => void;
 }
 
+/** Fields the canon index adds to a reference; stories keep them as they were read. */
+type IndexedFields = {
+  readonly source?: string;
+  readonly missingIdentity?: boolean;
+  readonly identityWarning?: string;
+};
+
 export function CanonRefForm({
   context,
   canonRef,
   workingCopy,
+  propertiesConfig,
 }: {
   context: FormContext;
   canonRef: CanonRef;
   workingCopy?: CanonWorkingCopyActions;
+  propertiesConfig?: unknown;
 }) {
   const { project, commit } = context;
+  const [chosenSuggestion, setChosenSuggestion] = useState<string>();
+  const indexed = canonRef as CanonRef & IndexedFields;
   const copy = project.canonWorkingCopies.find(
     (candidate) => candidate.canonRefId === canonRef.id,
   );
@@ -305,27 +356,69 @@ export function CanonRefForm({
     canonRef.canonSourceModifiedMs !== undefined &&
     canonRef.canonSourceModifiedMs !== copy.sourceModifiedMs;
   const properties = canonRef.properties ?? {};
+  const parent = canonRef.parentId
+    ? project.canonRefs.find((ref) => ref.id === canonRef.parentId)
+    : undefined;
+  const entryLabel = canonRef.label || canonRef.id;
+  const images = imageProperties(propertiesConfig, {
+    type: canonRef.kind,
+    frontmatter: canonRef.frontmatter,
+  });
   return (
     <section className="inspector-section" aria-label="Canon">
       <h3>{canonRef.label || canonRef.kind || "Canon"}</h3>
       <div className="inspector-tags" aria-label="Canon classification">
         <span>{canonRef.kind || "canon"}</span>
+        {canonRef.parentId ? (
+          <span>{`Child of ${parent?.label || canonRef.parentId}`}</span>
+        ) : null}
         {(canonRef.tags ?? []).map((tag) => (
           <span key={tag}>{tag}</span>
         ))}
       </div>
       <ReadOnly label="ID" value={canonRef.id} />
       <ReadOnly label="Kind" value={canonRef.kind} />
-      <ReadOnly label="Source" value={canonRef.canonSourcePath ?? "unknown"} />
+      <ReadOnly label="Source" value={indexed.source || "unknown"} />
+      <ReadOnly label="Canon Path" value={canonRef.canonSourcePath || "none"} />
       <ReadOnly
         label="Working Copy"
         value={copy?.path ?? canonRef.workingCopyPath ?? "not created"}
       />
+      {indexed.missingIdentity ? (
+        <ReadOnly
+          label="Identity"
+          value={
+            indexed.identityWarning || "Missing Halvenmoor id/frontmatter."
+          }
+        />
+      ) : null}
       {Object.keys(properties).length > 0 ? (
         <section>
           <h4>Halvenmoor Properties</h4>
           <p>Read-only metadata imported from Halvenmoor.</p>
           <pre>{toIndentedJson(properties)}</pre>
+        </section>
+      ) : null}
+      {images.length > 0 ? (
+        <section className="canon-images" aria-label="Images">
+          <h4>Images</h4>
+          <p>
+            Image properties declared by Halvenmoor. Read-only in Brindlewick.
+          </p>
+          {images.map(({ property, value }) => {
+            const url = resolveAssetUrl(project, value);
+            return (
+              <figure key={property.id}>
+                {url ? (
+                  <img src={url} alt={`${property.label} for ${entryLabel}`} />
+                ) : null}
+                <figcaption>
+                  <strong>{property.label}</strong>
+                  <span>{value}</span>
+                </figcaption>
+              </figure>
+            );
+          })}
         </section>
       ) : null}
       {canonRef.frontmatter ? (
@@ -338,21 +431,46 @@ export function CanonRefForm({
           <pre>{toIndentedJson(canonRef.frontmatter)}</pre>
         </section>
       ) : null}
-      <button
-        type="button"
-        onClick={() => {
-          const result = createCanonEditSuggestion(project, canonRef.id);
-          void commit(STRUCTURAL_COMMIT, result, result.selection);
-        }}
-      >
-        Suggest Edit
-      </button>
+      <div className="inspector-actions">
+        <button
+          type="button"
+          onClick={() => {
+            const result = createCanonEditSuggestion(project, canonRef.id);
+            void commit(STRUCTURAL_COMMIT, result, result.selection);
+          }}
+        >
+          Suggest Edit
+        </button>
+        {workingCopy ? (
+          <button
+            type="button"
+            onClick={() => workingCopy.onCreateWorkingCopy(canonRef.id)}
+          >
+            Edit working copy
+          </button>
+        ) : null}
+      </div>
       {suggestions.length > 0 ? (
         <ul className="inspector-suggestions">
           {suggestions.map((suggestion) => (
-            <li
-              key={suggestion.id}
-            >{`${suggestion.title} · ${suggestion.status}`}</li>
+            <li key={suggestion.id}>
+              <button
+                type="button"
+                className={
+                  chosenSuggestion === suggestion.id ? "active" : undefined
+                }
+                onClick={() => {
+                  setChosenSuggestion(suggestion.id);
+                  context.onOpenInspector?.({
+                    type: "canonSuggestion",
+                    id: suggestion.id,
+                  });
+                }}
+              >
+                <strong>{suggestion.title}</strong>
+                <span>{suggestion.status}</span>
+              </button>
+            </li>
           ))}
         </ul>
       ) : null}

@@ -62,6 +62,10 @@ export interface StoryInspectorFormProps {
     readonly onSave: (selection: StorySelection) => void;
   };
   readonly onSelect?: (selection: StorySelection) => void;
+  /** Opens another object's card; without it the object is only selected. */
+  readonly onOpenInspector?: (selection: StorySelection) => void;
+  /** The root's yes/no question, for edits that drop configured records. */
+  readonly confirm?: (message: string) => Promise<boolean>;
   readonly workingCopy?: CanonWorkingCopyActions;
   /** Deletions that ask first or close tabs belong to the root. */
   readonly onDeleteSelection?: () => void;
@@ -79,6 +83,9 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
     onApplyVesket: props.onApplyVesket,
     canvasLayerMode: props.canvasLayerMode,
     primaryLocale: props.primaryLocale,
+    confirm: props.confirm,
+    onSelect: props.onSelect,
+    onOpenInspector: props.onOpenInspector ?? props.onSelect,
   };
   const selection = props.selection;
   if (
@@ -219,7 +226,7 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
         />
       );
     case "edge":
-      return <EdgeForm key={key} edge={target.edge} />;
+      return <EdgeForm key={key} context={context} edge={target.edge} />;
     case "canon":
       return (
         <CanonRefForm
@@ -227,6 +234,7 @@ export function StoryInspectorForm(props: StoryInspectorFormProps) {
           context={context}
           canonRef={target.ref}
           workingCopy={props.workingCopy}
+          propertiesConfig={props.propertiesConfig}
         />
       );
     case "canonSuggestion":

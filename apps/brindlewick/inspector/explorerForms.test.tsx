@@ -72,8 +72,31 @@ function fixture(): StoryProject {
     ],
     localExplorerEntities: [
       { id: "place:tavern", name: "Tavern", type: "place", properties: {} },
+      { id: "road:coast", name: "Coast road", type: "road", properties: {} },
+    ],
+    assets: [
+      {
+        id: "asset:bar",
+        name: "Bar.png",
+        path: "Images/Bar.png",
+        kind: "image",
+      },
+      {
+        id: "asset:door",
+        name: "Door.png",
+        path: "Images/Door.png",
+        kind: "image",
+      },
+      {
+        id: "asset:song",
+        name: "Song.mp3",
+        path: "Audio/Song.mp3",
+        kind: "audio",
+      },
     ],
     logicPropertyOverrides: [
+      // Places are locations, so their entities keep a gallery of images.
+      { propertyId: "type:place", source: "local", location: true },
       {
         propertyId: "type:item",
         source: "canon",
@@ -167,8 +190,16 @@ function renderForm(selection: StorySelection) {
 
 const typeInto = (label: string, value: string) =>
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
+/** Chooses an entry of a search picker: types the query, then clicks the result whose name matches. */
+const pickFrom = (title: string, query: string, result: RegExp) => {
+  fireEvent.change(screen.getByRole("searchbox", { name: title }), {
+    target: { value: query },
+  });
+  fireEvent.click(screen.getByRole("option", { name: result }));
+};
 const entity: StorySelection = { type: "explorerEntity", id: "place:tavern" };
-const tavern = (json: Json) => json.localExplorerEntities[0];
+const tavern = (json: Json) =>
+  json.localExplorerEntities.find((entry: Json) => entry.id === "place:tavern");
 
 describe("explorer forms edit a draft that reaches story.json when saved", () => {
   it.each([
@@ -220,6 +251,27 @@ describe("explorer forms edit a draft that reaches story.json when saved", () =>
       expected: "character:mara",
     },
     {
+      name: "a location's gallery takes an existing image",
+      selection: entity,
+      edit: () => {
+        const offered = [
+          ...(
+            screen.getByLabelText(
+              "Attach an existing image…",
+            ) as HTMLSelectElement
+          ).options,
+        ].map((option) => option.value);
+        expect(offered).toEqual(["", "asset:bar", "asset:door"]);
+        typeInto("Attach an existing image…", "asset:door");
+        typeInto("Attach an existing image…", "asset:bar");
+        fireEvent.click(
+          screen.getByRole("button", { name: "Remove Door.png" }),
+        );
+      },
+      read: (json: Json) => tavern(json).imageGallery,
+      expected: ["asset:bar"],
+    },
+    {
       name: "entity body",
       selection: entity,
       edit: () => typeInto("Body", "Smoke and song."),
@@ -263,6 +315,12 @@ describe("explorer forms edit a draft that reaches story.json when saved", () =>
     act(() => state.save());
     expect(read(storyJson(state.project))).toEqual(expected);
     expect(state.labels).toEqual(["Saved inspector changes"]);
+  });
+
+  it("an entity whose type is no location has no gallery", () => {
+    renderForm({ type: "explorerEntity", id: "road:coast" });
+    expect(screen.getByRole("heading", { name: "Local Entity" })).toBeTruthy();
+    expect(screen.queryByRole("region", { name: "Image gallery" })).toBeNull();
   });
 
   it("choosing Not set removes the value", () => {
@@ -322,7 +380,7 @@ describe("other selections", () => {
       screen.getByText(/This entity is not configured as a Dialogue Trigger/),
     ).toBeTruthy();
     expect(docks().presentEntityRefs ?? []).not.toContain("item:lantern");
-    act(() => typeInto("Present entity", "item:lantern"));
+    act(() => pickFrom("Present entity", "lantern", /Lantern/));
     expect(docks().presentEntityRefs).toContain("item:lantern");
     expect(
       screen.queryByText(/This entity is not configured as a Dialogue Trigger/),
@@ -333,7 +391,9 @@ describe("other selections", () => {
       id: "item:lantern",
       propertyId: "talk",
     });
-    act(() => typeInto("Present entity", ""));
+    act(() =>
+      fireEvent.click(screen.getByRole("button", { name: "Clear speaker" })),
+    );
     expect(docks().dialogueStarts[0].source).toBeUndefined();
   });
 });

@@ -1,5 +1,6 @@
 import type { CanvasLayerMode } from "../model/canvas/canvasGraphTypes";
 import type { StoryProject } from "../model/project";
+import type { StorySelection } from "../model/storySelection";
 import type { CommitEventEdit, CommitProjectChange } from "./inspectorCommit";
 import type { ApplyVesket } from "./vesketTypes";
 
@@ -13,4 +14,9 @@ export interface FormContext {
   readonly canvasLayerMode: CanvasLayerMode;
   /** The primary locale the root writes beat text in. */
   readonly primaryLocale: string;
+  /** Asks the writer a yes/no question; without it nothing that needs an answer goes ahead. */
+  readonly confirm?: (message: string) => Promise<boolean>;
+  readonly onSelect?: (selection: StorySelection) => void;
+  /** Opens the card of another object. */
+  readonly onOpenInspector?: (selection: StorySelection) => void;
 }

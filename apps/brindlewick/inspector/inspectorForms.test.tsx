@@ -4,6 +4,7 @@ import {
   act,
   cleanup,
   fireEvent,
+  within,
   render,
   screen,
 } from "@testing-library/react";
@@ -15,11 +16,15 @@ import {
 import type { ProjectEditResult } from "../model/editResult";
 import { sampleProjectInput } from "../model/fixtures/sampleProject";
 import { normalizeProject } from "../model/normalizeProject";
+import type { StoryCanvasEdge } from "../model/canvas/canvasGraphTypes";
 import { nodeIds, type StoryProject } from "../model/project";
 import { buildStoryFileSet } from "../model/storyFiles";
 import type { StorySelection } from "../model/storySelection";
 import { applyVesket } from "../model/vesketApply";
-import { StoryInspectorForm } from "./StoryInspectorForm";
+import {
+  StoryInspectorForm,
+  type StoryInspectorFormProps,
+} from "./StoryInspectorForm";
 
 afterEach(cleanup);
 
@@ -71,8 +76,9 @@ function written(project: StoryProject) {
 function renderForm(
   selection: StorySelection,
   canvasLayerMode: "visual" | "logic" = "visual",
+  extra: Partial<StoryInspectorFormProps> = {},
+  start: StoryProject = fixture(),
 ) {
-  const start = fixture();
   const state = { project: start, labels: [] as string[] };
   function Harness() {
     const [project, setProject] = useState(start);
@@ -99,6 +105,7 @@ function renderForm(
             setProject(result.project);
           return result;
         }}
+        {...extra}
       />
     );
   }
@@ -108,6 +115,13 @@ function renderForm(
 
 const typeInto = (label: string, value: string) =>
   fireEvent.change(screen.getByLabelText(label), { target: { value } });
+/** Chooses an entry of a search picker: types the query, then clicks the result whose name matches. */
+const pickFrom = (title: string, query: string, result: RegExp) => {
+  fireEvent.change(screen.getByRole("searchbox", { name: title }), {
+    target: { value: query },
+  });
+  fireEvent.click(screen.getByRole("option", { name: result }));
+};
 
 const DOCKS = "event:docks";
 const beat = (id: string): StorySelection => ({
@@ -209,6 +223,89 @@ describe("inspector form commits reach the written story", () => {
       expected: "All dark.",
     },
     {
+      name: "event canon context chosen by search",
+      selection: { type: "node", id: DOCKS },
+      open: "Connections",
+      edit: () => pickFrom("Canon context", "items/", /Lantern/),
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].canonRefs,
+      expected: ["character:mara", "item:lantern"],
+    },
+    {
+      name: "an emptied canon context is stored as absent",
+      selection: { type: "node", id: DOCKS },
+      open: "Connections",
+      edit: () =>
+        fireEvent.click(
+          within(
+            screen.getByRole("region", { name: "Canon context" }),
+          ).getByRole("button", { name: "Remove canon ref" }),
+        ),
+      label: "Canvas updated",
+      read: (files) => "canonRefs" in files.events[DOCKS],
+      expected: false,
+    },
+    {
+      name: "a connected event gets a graph transition",
+      selection: { type: "node", id: DOCKS },
+      open: "Connections",
+      edit: () => {
+        fireEvent.change(
+          screen.getByRole("searchbox", { name: "Connected events" }),
+          { target: { value: "light" } },
+        );
+        fireEvent.click(screen.getByRole("button", { name: /Lighthouse/ }));
+      },
+      label: "Canvas updated",
+      read: (files) =>
+        files.events[DOCKS].transitions
+          .filter(
+            (transition: Json) =>
+              transition.from === DOCKS && transition.to === "event:lighthouse",
+          )
+          .map(({ id, from, to, source }: Json) => ({ id, from, to, source })),
+      expected: [
+        {
+          id: `transition:${DOCKS}:event:lighthouse`,
+          from: DOCKS,
+          to: "event:lighthouse",
+          source: "graph",
+        },
+      ],
+    },
+    {
+      name: "the event's branch chosen in its picker",
+      selection: { type: "node", id: DOCKS },
+      open: "Connections",
+      edit: () =>
+        fireEvent.click(
+          within(
+            screen.getByText("Branch", { selector: ".reference-picker-label" })
+              .parentElement!,
+          ).getByRole("button", { name: /^Remove/ }),
+        ),
+      label: "Updated event branch",
+      read: (files) => files.events[DOCKS].branchRef ?? null,
+      expected: null,
+    },
+    {
+      name: "outcome required canon refs",
+      selection: { type: "node", id: nodeIds.outcome(DOCKS, "c1", "o1") },
+      edit: () => pickFrom("Required Canon Refs", "mara", /Mara/),
+      label: "Canvas updated",
+      read: (files) =>
+        files.events[DOCKS].decisions[0].outcomes[0].requiredCanonRefs,
+      expected: ["character:mara"],
+    },
+    {
+      name: "data object canon refs",
+      selection: { type: "dataObject", id: "data:item:item" },
+      edit: () => pickFrom("Canon Refs", "lantern", /Lantern/),
+      label: "Saved structural change",
+      read: (files) => files.story.projectDataObjects[0].canonRefs,
+      expected: ["item:lantern"],
+    },
+    {
       name: "data object tags",
       selection: { type: "dataObject", id: "data:item:item" },
       edit: () => typeInto("Tags", " rare, , heavy "),
@@ -287,7 +384,7 @@ describe("speech beat form", () => {
 
   it("choosing a speaker who is not present adds them to the event", () => {
     const state = renderForm(beat("b3"));
-    typeInto("Speaker", "item:lantern");
+    pickFrom("Speaker", "lantern", /Lantern.*add to event/);
     const docks = written(state.project).events[DOCKS];
     expect(docks.presentEntityRefs).toContain("item:lantern");
     expect(
@@ -479,5 +576,298 @@ describe("logic gate form", () => {
     expect(
       screen.getByRole("tab", { name: "IF 2" }).getAttribute("aria-selected"),
     ).toBe("true");
+  });
+});
+
+describe("event connections", () => {
+  /** Docks already leads to the lighthouse through a transition that carries a label. */
+  const connected = (label?: string) => {
+    const project = fixture();
+    return normalizeProject({
+      ...project,
+      events: project.events.map((event) =>
+        event.id === DOCKS
+          ? {
+              ...event,
+              transitions: [
+                ...event.transitions,
+                {
+                  id: "tr-docks-light",
+                  from: DOCKS,
+                  to: "event:lighthouse",
+                  order: 0,
+                  mode: "conditional" as const,
+                  ...(label ? { label } : {}),
+                },
+              ],
+            }
+          : event,
+      ),
+    });
+  };
+  const removeLighthouse = () =>
+    fireEvent.click(
+      screen.getByRole("button", { name: "Remove Lighthouse: Top" }),
+    );
+  const docksTransitions = (project: StoryProject) =>
+    written(project).events[DOCKS].transitions.map(
+      (transition: Json) => transition.id,
+    );
+
+  it.each([
+    ["a declined question keeps the transition", "To the light", false, true],
+    ["an accepted question drops it", "To the light", true, false],
+    ["a plain transition goes without asking", undefined, false, false],
+  ])("%s", async (_name, label, answer, kept) => {
+    const asked: string[] = [];
+    const state = renderForm(
+      { type: "node", id: DOCKS },
+      "visual",
+      {
+        confirm: async (message) => {
+          asked.push(message);
+          return answer;
+        },
+      },
+      connected(label),
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Connections" }));
+    await act(async () => removeLighthouse());
+    expect(asked).toEqual(
+      label
+        ? [
+            "Removing this event connection will also remove its configured transition. Continue?",
+          ]
+        : [],
+    );
+    const ids = docksTransitions(state.project);
+    expect(ids.includes("tr-docks-light")).toBe(kept);
+    // The event's inner path and its outcome's route to the lighthouse are never connections.
+    expect(ids).toEqual(expect.arrayContaining(["tr1", "tr4", "tr9"]));
+  });
+});
+
+describe("search pickers", () => {
+  it("a speaker search finds entities by any canon field, those present first, and marks who must be added", () => {
+    renderForm(beat("b3"));
+    fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
+      target: { value: "md" },
+    });
+    // "md" is in both source paths; Mara is present in the event, the lantern is not.
+    expect(
+      screen.getAllByRole("option").map((option) => option.textContent),
+    ).toEqual([
+      "Maracharacter · ✓ present in event",
+      "Lanternitem · add to event",
+    ]);
+    fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
+      target: { value: "the pilot" },
+    });
+    expect(screen.getAllByRole("option")).toHaveLength(1);
+    fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
+      target: { value: "nobody" },
+    });
+    expect(screen.getByText("No entities found.")).toBeTruthy();
+  });
+
+  it("a canon reference already chosen is offered but cannot be chosen twice", () => {
+    renderForm({ type: "node", id: DOCKS });
+    fireEvent.click(screen.getByRole("button", { name: "Connections" }));
+    fireEvent.change(screen.getByRole("searchbox", { name: "Canon context" }), {
+      target: { value: "a" },
+    });
+    const mara = screen.getByRole("option", { name: /Mara/ });
+    expect((mara as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(screen.getByRole("searchbox", { name: "Canon context" }), {
+      target: { value: "zzz" },
+    });
+    expect(screen.getByText("No canon refs found.")).toBeTruthy();
+  });
+
+  it("a canon reference dropped from the canon panels joins the list", () => {
+    const state = renderForm({ type: "node", id: DOCKS });
+    fireEvent.click(screen.getByRole("button", { name: "Connections" }));
+    const data: Record<string, string> = {
+      "application/x-brindlewick-canon-ref": "item:lantern",
+    };
+    fireEvent.drop(screen.getByRole("region", { name: "Canon context" }), {
+      dataTransfer: { getData: (type: string) => data[type] ?? "" },
+    });
+    expect(written(state.project).events[DOCKS].canonRefs).toEqual([
+      "character:mara",
+      "item:lantern",
+    ]);
+  });
+
+  it("the canon context list previews a reference and suggests an edit from the event", async () => {
+    const selected: StorySelection[] = [];
+    const state = renderForm({ type: "node", id: DOCKS }, "visual", {
+      onSelect: (selection) => selected.push(selection),
+    });
+    fireEvent.click(screen.getByRole("button", { name: "Connections" }));
+    const list = screen.getByRole("region", { name: "Halvenmoor Context" });
+    expect(list.textContent).toContain("character - Characters/Mara.md");
+    fireEvent.click(
+      within(list).getByRole("button", { name: "Preview Canon" }),
+    );
+    expect(selected).toEqual([{ type: "canon", id: "character:mara" }]);
+    await act(async () =>
+      fireEvent.click(
+        within(list).getByRole("button", { name: "Suggest Edit" }),
+      ),
+    );
+    const suggestions = written(state.project).story.canonEditSuggestions;
+    expect(suggestions.at(-1)).toMatchObject({
+      canonRefId: "character:mara",
+      sourceEventId: DOCKS,
+    });
+  });
+});
+
+describe("canon reference form", () => {
+  /** A lantern that belongs to Mara, lost its identity, and has a picture declared by the notes' schema. */
+  const withCanon = () => {
+    const project = fixture();
+    return normalizeProject({
+      ...project,
+      canonRefs: project.canonRefs.map((ref) =>
+        ref.id === "item:lantern"
+          ? {
+              ...ref,
+              parentId: "character:mara",
+              source: "halvenmoor",
+              missingIdentity: true,
+              identityWarning: "No id in front matter.",
+              frontmatter: { picture: "Images/lantern.png" },
+            }
+          : ref,
+      ),
+    });
+  };
+  const propertiesConfig = {
+    version: "3.0",
+    customFields: {
+      definitions: [{ id: "picture", label: "Picture", type: "image" }],
+    },
+  };
+
+  it("shows its parent, path, identity and declared images read-only", () => {
+    renderForm(
+      { type: "canon", id: "item:lantern" },
+      "visual",
+      { propertiesConfig },
+      withCanon(),
+    );
+    const tags = screen.getByLabelText("Canon classification");
+    expect(tags.textContent).toContain("Child of Mara");
+    const readOnly = (label: string) =>
+      screen.getByText(label, { selector: ".inspector-readonly > span" })
+        .nextElementSibling?.textContent;
+    expect(readOnly("Source")).toBe("halvenmoor");
+    expect(readOnly("Canon Path")).toBe("Items/Lantern.md");
+    expect(readOnly("Identity")).toBe("No id in front matter.");
+    const images = screen.getByRole("region", { name: "Images" });
+    expect(images.textContent).toContain("Picture");
+    expect(images.textContent).toContain("Images/lantern.png");
+  });
+
+  it("a reference without a path or source says so, and a whole identity shows no warning", () => {
+    const project = fixture();
+    renderForm(
+      { type: "canon", id: "item:lantern" },
+      "visual",
+      {},
+      normalizeProject({
+        ...project,
+        canonRefs: project.canonRefs.map((ref) =>
+          ref.id === "item:lantern"
+            ? { id: ref.id, kind: ref.kind, label: ref.label }
+            : ref,
+        ),
+      }),
+    );
+    const readOnly = (label: string) =>
+      screen.getByText(label, { selector: ".inspector-readonly > span" })
+        .nextElementSibling?.textContent;
+    expect(readOnly("Source")).toBe("unknown");
+    expect(readOnly("Canon Path")).toBe("none");
+    expect(screen.queryByText("Identity")).toBeNull();
+    expect(screen.queryByRole("region", { name: "Images" })).toBeNull();
+  });
+
+  it("a suggestion in its list opens on click", async () => {
+    const selected: StorySelection[] = [];
+    renderForm({ type: "canon", id: "character:mara" }, "visual", {
+      onSelect: (selection) => selected.push(selection),
+    });
+    fireEvent.click(
+      screen.getByRole("button", { name: /Suggestion for Mara/ }),
+    );
+    expect(selected).toEqual([
+      { type: "canonSuggestion", id: fixture().canonEditSuggestions[0].id },
+    ]);
+    expect(
+      screen.getByRole("button", { name: /Suggestion for Mara/ }).className,
+    ).toBe("active");
+  });
+});
+
+describe("edge form", () => {
+  const edge = (id: string, label = ""): StoryCanvasEdge => ({
+    id,
+    source: "a",
+    target: "b",
+    data: { kind: "transition", label },
+  });
+  it.each([
+    {
+      name: "a transition's label is stored on the transition",
+      id: "edge:transition:tr4",
+      read: (files: ReturnType<typeof written>) =>
+        files.events[DOCKS].transitions.find(
+          (transition: Json) => transition.id === "tr4",
+        ).label,
+    },
+    {
+      name: "an entry edge labels its sequence's entry",
+      id: "edge:entry:start:sequence:act-1:event:docks",
+      read: (files: ReturnType<typeof written>) =>
+        files.sequences["sequence:act-1"].entryLabel,
+    },
+  ])("$name", ({ id, read }) => {
+    const state = renderForm({ type: "edge", id }, "visual", {
+      edges: [edge(id)],
+    });
+    act(() => typeInto("Label", "Onward"));
+    expect(read(written(state.project))).toBe("Onward");
+    expect(state.labels).toEqual(["Canvas updated"]);
+  });
+
+  it("a transition's label goes through its event's own edit path", () => {
+    const events: string[] = [];
+    renderForm({ type: "edge", id: "edge:transition:tr4" }, "visual", {
+      edges: [edge("edge:transition:tr4", "Old")],
+      commitEventEdit: async (eventId) => {
+        events.push(eventId);
+        return true;
+      },
+    });
+    expect((screen.getByLabelText("Label") as HTMLInputElement).value).toBe(
+      "Old",
+    );
+    act(() => typeInto("Label", "Onward"));
+    expect(events).toEqual([DOCKS]);
+  });
+
+  it("an edge that is no transition stores nothing", () => {
+    const state = renderForm(
+      { type: "edge", id: "edge:contains:x" },
+      "visual",
+      {
+        edges: [edge("edge:contains:x")],
+      },
+    );
+    act(() => typeInto("Label", "Onward"));
+    expect(state.labels).toEqual([]);
   });
 });

@@ -1,4 +1,5 @@
 /** Whether a canon entity matches the search text of the canon panels. */
+import type { CanonRef, StoryProject } from "./project";
 import type { IndexedCanonRef } from "./storyCanonIndex";
 
 function flattenTexts(value: unknown, into: string[]): void {
@@ -32,4 +33,79 @@ export function matchesCanonSearch(
   flattenTexts(entity.properties, texts);
   flattenTexts(entity.frontmatter, texts);
   return texts.some((text) => text.toLowerCase().includes(query));
+}
+
+type PresenceProject = Pick<
+  StoryProject,
+  "canonRefs" | "logicPropertyOverrides"
+>;
+
+function holdsId(value: unknown, id: string): boolean {
+  return value === id || (Array.isArray(value) && value.includes(id));
+}
+
+/**
+ * A canon entity can be present in an event when its type is marked presentable, or when a presentable
+ * canon property of some entry points at it.
+ */
+export function isPresentableCanonEntity(
+  project: PresenceProject,
+  entity: Pick<CanonRef, "id" | "kind">,
+): boolean {
+  const presentable = (project.logicPropertyOverrides ?? []).filter(
+    (override) =>
+      override.source === "canon" && override.entityPresentable === true,
+  );
+  if (
+    presentable.some(
+      (override) => override.propertyId === `type:${entity.kind}`,
+    )
+  )
+    return true;
+  const pointing = presentable.filter(
+    (override) => !override.propertyId.startsWith("type:"),
+  );
+  return project.canonRefs.some((ref) =>
+    pointing.some((override) => {
+      const value =
+        ref.properties?.[override.propertyId] ??
+        ref.frontmatter?.[override.propertyId];
+      return holdsId(value, entity.id);
+    }),
+  );
+}
+
+export const CANON_PICKER_LIMIT = 24;
+
+/** References whose id, label, kind or source path hold the query, case-insensitive; every one for no query. */
+export function searchCanonRefs(
+  refs: readonly CanonRef[],
+  query: string,
+): CanonRef[] {
+  const needle = query.trim().toLowerCase();
+  return refs
+    .filter((ref) =>
+      [ref.id, ref.label, ref.kind, ref.canonSourcePath].some((text) =>
+        (text ?? "").toLowerCase().includes(needle),
+      ),
+    )
+    .slice(0, CANON_PICKER_LIMIT);
+}
+
+/** Speaker candidates: the full canon search, entities present in the event first, then by label. */
+export function searchSpeakers(
+  refs: readonly CanonRef[],
+  query: string,
+  present: readonly string[],
+): CanonRef[] {
+  const needle = query.trim().toLowerCase();
+  const label = (ref: CanonRef) => ref.label || ref.id;
+  return refs
+    .filter((ref) => matchesCanonSearch(ref, needle))
+    .sort(
+      (a, b) =>
+        Number(present.includes(b.id)) - Number(present.includes(a.id)) ||
+        label(a).localeCompare(label(b)),
+    )
+    .slice(0, CANON_PICKER_LIMIT);
 }

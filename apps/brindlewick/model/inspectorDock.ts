@@ -487,3 +487,39 @@ export function eventCardHeader(
       ?.title ?? "No branch";
   return { name: event.name || "Untitled event", category, branch };
 }
+
+export interface EventPreview {
+  readonly name: string;
+  readonly category: string;
+  readonly branch: string;
+  /** White space collapsed, first 120 characters; the empty text when there is none. */
+  readonly description: string;
+  readonly decisions: number;
+  readonly outcomes: number;
+  /** Dialogues and the event's own beats. */
+  readonly dialogueElements: number;
+}
+
+const PREVIEW_DESCRIPTION_LENGTH = 120;
+
+export function eventPreviewOf(
+  project: StoryProject,
+  eventId: string,
+): EventPreview | undefined {
+  const header = eventCardHeader(project, eventId);
+  const event = project.events.find((candidate) => candidate.id === eventId);
+  if (!header || !event) return undefined;
+  return {
+    ...header,
+    description: (event.description ?? "")
+      .replace(/\s+/g, " ")
+      .trim()
+      .slice(0, PREVIEW_DESCRIPTION_LENGTH),
+    decisions: event.decisions.length,
+    outcomes: event.decisions.reduce(
+      (sum, decision) => sum + decision.outcomes.length,
+      0,
+    ),
+    dialogueElements: event.dialogues.length + event.dialogueBeats.length,
+  };
+}

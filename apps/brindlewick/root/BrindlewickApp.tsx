@@ -560,6 +560,8 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   onLocate={inspectorCallbacks.locate}
                   form={{
                     ...inspectorCallbacks.form,
+                    confirm: (message) =>
+                      dialogs.confirmDialog(message, { title: "Connections" }),
                     propertiesConfig: (
                       workspace?.canonIndex as
                         Partial<StoryCanonIndex> | undefined
@@ -586,6 +588,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   ?.propertiesConfig
               }
               canvas={{
+                focusRequest: state.focusRequest,
                 canvasBackground: settings.canvasBackground,
                 minimapOpen: settings.minimapOpen,
                 keyboardActive: active,

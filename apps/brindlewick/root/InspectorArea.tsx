@@ -32,6 +32,7 @@ export interface InspectorAreaProps {
     | "explorer"
     | "propertiesConfig"
     | "localeNames"
+    | "confirm"
   > & {
     readonly onDeleteSelection: (selection: StorySelection) => void;
     readonly onRemoveMissingReference?: (nodeId: string) => void;
@@ -130,6 +131,8 @@ export function InspectorArea(props: InspectorAreaProps) {
               void dock.saveExplorerDraft(draftSelection),
           }}
           onSelect={props.onSelect}
+          onOpenInspector={dock.openInspector}
+          confirm={form.confirm}
           onDeleteSelection={() => form.onDeleteSelection(selection)}
           onRemoveMissingReference={form.onRemoveMissingReference}
         />

@@ -4,6 +4,7 @@ import {
   StoryCanvasView,
   type CanvasBackgroundSettings,
 } from "../canvas/StoryCanvasView";
+import type { CanvasFocusRequest } from "../model/canvas/canvasFocus";
 import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
 import {
   placeSelectedNode,
@@ -65,6 +66,8 @@ export interface StoryCanvasAreaProps {
   readonly onShowProject: (project: StoryProject) => void;
   readonly onToggleMinimap: () => void;
   readonly onLayerModeChange: (mode: "visual" | "logic") => void;
+  /** The node "locate" asked the canvas to centre on. */
+  readonly focusRequest?: CanvasFocusRequest;
   readonly commitProjectChange: (
     label: string,
     change: StoryChange,
@@ -239,6 +242,7 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
         }
         onCreateNarrativeNode={createInside}
         onLocateFinding={locateFinding}
+        focusRequest={props.focusRequest}
         onFixFinding={fixFinding}
         onUpdateLocalizedText={(key, locale, text) =>
           commitOrRefuse(CANVAS_COMMIT_LABEL, {

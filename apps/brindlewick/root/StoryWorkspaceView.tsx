@@ -52,6 +52,7 @@ export interface StoryWorkspaceViewProps {
     | "onShowProject"
     | "onToggleMinimap"
     | "onLayerModeChange"
+    | "focusRequest"
   >;
   readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
   readonly panels: ReturnType<typeof createSidePanelActions>;

@@ -1,5 +1,6 @@
 // What the story root holds beyond a panel: the open universe and story, what is shown, how far it has
 // reached the disk, and the history. Every change is a pure function from one record to the next.
+import type { CanvasFocusRequest } from "../model/canvas/canvasFocus";
 import { normalizeProject } from "../model/normalizeProject";
 import type { StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
@@ -22,6 +23,8 @@ export interface StoryRootState {
   readonly savedRevision: number;
   readonly status?: string;
   readonly error?: string;
+  /** The node the canvas is asked to centre on, a view request that is never saved. */
+  readonly focusRequest?: CanvasFocusRequest;
 }
 
 export const initialRootState: StoryRootState = Object.freeze({

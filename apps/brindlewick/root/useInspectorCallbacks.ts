@@ -13,6 +13,7 @@ import type { StorySelection } from "../model/storySelection";
 import type { ExplorerCallbacks } from "../inspector/ExplorerForms";
 import type { CanonWorkingCopyActions } from "../inspector/ObjectForms";
 import { applyVesketText } from "./applyVesketText";
+import { locateOnCanvas } from "./locateOnCanvas";
 import type { StateStore } from "./stateStore";
 import type { StoryCommits } from "./storyCommits";
 import type { StoryRootState } from "./storyRootState";
@@ -74,7 +75,10 @@ export function useInspectorCallbacks(deps: InspectorCallbackDeps) {
       },
     };
     return {
-      locate: (selection: StorySelection) => select(selection),
+      locate: (selection: StorySelection) =>
+        store.set((state) =>
+          locateOnCanvas(state, ref.current.graph.nodes, selection),
+        ),
       form: {
         commitProjectChange: commits.commitProjectChange,
         onApplyVesket: (eventId: string, text: string) =>

@@ -257,6 +257,7 @@ export function useInspectorDock(deps: InspectorDockDeps) {
     commitEventEdit,
     editExplorerDraft,
     saveExplorerDraft,
+    openInspector: open,
   };
 
   const groupDialog = (
