@@ -66,7 +66,9 @@ import {
   type MenuOption,
 } from "./CanvasContextMenu";
 import { CanvasLanguageMenu } from "./CanvasLanguageMenu";
+import type { RecentSpeaker } from "../model/canvas/recentSpeakers";
 import { decorateNodes, type NodeEditHandlers } from "./decorateNodes";
+import { EdgeLabelEditor, type EdgeLabelDraft } from "./EdgeLabelEditor";
 import { FindingsControl } from "./FindingsControl";
 import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
@@ -145,7 +147,12 @@ export interface StoryCanvasViewProps extends Omit<NodeEditHandlers, "apply"> {
     kind: NarrativeKind,
     position: Point,
     sourceHandle?: string,
+    preset?: RecentSpeaker,
   ) => void;
+  /** A new label for an entry or transition edge, typed in the canvas's label editor. */
+  readonly onRenameEdge?: (edgeId: string, label: string) => void;
+  /** Lays the active sequence out again by the settings' layout. */
+  readonly onApplyLayout?: () => void;
   readonly onGroupDialogueMembers?: (nodeIds: readonly string[]) => void;
   readonly onLocateFinding?: (finding: StoryFinding) => void;
   readonly onFixFinding?: (finding: StoryFinding) => void;
@@ -282,6 +289,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const [menu, setMenu] = useState<OpenMenu>();
   const [directedOpening, setDirectedOpening] = useState(true);
   const [moreTools, setMoreTools] = useState(false);
+  const [labelDraft, setLabelDraft] = useState<EdgeLabelDraft>();
   const shell = useRef<HTMLElement>(null);
   const clipboard = useRef<{ buffer?: ClipboardBuffer; pasteCount: number }>({
     pasteCount: 0,
@@ -649,6 +657,36 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     timers.current.hold = window.setTimeout(() => open(node.id), HOLD_OPEN_MS);
   };
 
+  // Entry and transition edges carry a label the writer names; other edges draw what the story derives.
+  const onEdgeDoubleClick: EdgeMouseHandler<StoryCanvasEdge> = (
+    event,
+    edge,
+  ) => {
+    if (
+      !props.onRenameEdge ||
+      !(
+        edge.id.startsWith("edge:transition:") ||
+        edge.id.startsWith("edge:entry:start:")
+      )
+    )
+      return;
+    event.preventDefault();
+    setMenu(undefined);
+    const shown = edge.data?.customLabel;
+    const at = shellPoint(event.clientX, event.clientY, 220);
+    setLabelDraft({
+      edgeId: edge.id,
+      x: at.x,
+      y: at.y,
+      label:
+        typeof shown === "string" && shown !== ""
+          ? shown
+          : typeof edge.data?.label === "string"
+            ? edge.data.label
+            : "",
+    });
+  };
+
   const onEdgeClick: EdgeMouseHandler<StoryCanvasEdge> = (_event, edge) => {
     setMenu(undefined);
     if (SELECTABLE_EDGES.some((prefix) => edge.id.startsWith(prefix)))
@@ -914,6 +952,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     onConnectEnd,
     onNodeClick,
     onEdgeClick,
+    onEdgeDoubleClick,
     onPaneContextMenu,
     onNodeContextMenu,
     onNodeDragStart: (_event: unknown, node: StoryCanvasNode) => {
@@ -940,6 +979,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     onConnectEnd,
     onNodeClick,
     onEdgeClick,
+    onEdgeDoubleClick,
     onPaneContextMenu,
     onNodeContextMenu,
     onNodeDragStop: (_event, node) => {
@@ -962,6 +1002,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       onConnectEnd: call("onConnectEnd"),
       onNodeClick: call("onNodeClick"),
       onEdgeClick: call("onEdgeClick"),
+      onEdgeDoubleClick: call("onEdgeDoubleClick"),
       onPaneContextMenu: call("onPaneContextMenu"),
       onNodeContextMenu: call("onNodeContextMenu"),
       onNodeDragStart: call("onNodeDragStart"),
@@ -1141,6 +1182,13 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
               <button type="button" onClick={props.onToggleMinimap}>
                 {props.minimapOpen ? "Hide minimap" : "Show minimap"}
               </button>
+              {props.onApplyLayout &&
+                activeScope?.kind !== "event" &&
+                activeScope?.kind !== "dialogue" && (
+                  <button type="button" onClick={props.onApplyLayout}>
+                    Apply layout
+                  </button>
+                )}
             </div>
           )}
         </Controls>
@@ -1162,6 +1210,14 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           options={arrange}
           onOptionsChange={setArrange}
           onArrange={(options) => props.onArrangeScopeNodes?.(options)}
+        />
+      )}
+      {labelDraft && props.onRenameEdge && (
+        <EdgeLabelEditor
+          key={labelDraft.edgeId}
+          draft={labelDraft}
+          onCommit={props.onRenameEdge}
+          onClose={() => setLabelDraft(undefined)}
         />
       )}
       {menu && (

@@ -52,6 +52,10 @@ export interface StoryWorkspaceViewProps {
     | "onShowProject"
     | "onToggleMinimap"
     | "onLayerModeChange"
+    | "placeholderStory"
+    | "canvasLayout"
+    | "onImportSceneImage"
+    | "onImportEventCover"
   >;
   readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
   readonly panels: ReturnType<typeof createSidePanelActions>;
