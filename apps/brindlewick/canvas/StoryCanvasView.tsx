@@ -34,6 +34,7 @@ import type {
 } from "../model/canvas/canvasGraphTypes";
 import {
   defaultNodeSize,
+  nodeRect,
   pointInNode,
   snapPosition,
 } from "../model/canvas/canvasNodes";
@@ -294,7 +295,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const clipboard = useRef<{ buffer?: ClipboardBuffer; pasteCount: number }>({
     pasteCount: 0,
   });
-  const timers = useRef<{ open?: number; hold?: number }>({});
+  const timers = useRef<{ open?: number; hold?: number; frame?: number }>({});
   const quietUntil = useRef(0);
   const justDragged = useRef(false);
   const [draggingEvent, setDraggingEvent] = useState(false);
@@ -323,6 +324,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     () => () => {
       window.clearTimeout(timers.current.open);
       window.clearTimeout(timers.current.hold);
+      if (timers.current.frame !== undefined)
+        cancelAnimationFrame(timers.current.frame);
     },
     [],
   );
@@ -368,6 +371,41 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   // Fit the content when the project or the scope changes, or when the first nodes appear.
   const fitKey = `${project.projectId}|${project.storyId ?? ""}|${activeScope?.kind ?? ""}:${activeScope?.id ?? ""}`;
   const fitted = useRef<string>("");
+  // A node selected from outside the canvas (a located finding or inspector tab, a breadcrumb) is centred
+  // once it is drawn; after a scope change at zoom 1, in place of fitting the scope.
+  const chosenHere = useRef<string | undefined>(undefined);
+  const selectOnCanvas = (nodeId: string) => {
+    chosenHere.current = nodeId;
+    props.onCanvasSelect({ type: "node", id: nodeId });
+  };
+  const centred = useRef<string>("");
+  useEffect(() => {
+    if (!flow || !selectedNodeId || selectedNodeId === chosenHere.current)
+      return;
+    const key = `${fitKey}|${selectedNodeId}`;
+    if (centred.current === key) return;
+    const node = props.nodes.find(
+      (candidate) => candidate.id === selectedNodeId,
+    );
+    if (!node) return;
+    centred.current = key;
+    const newScope = fitted.current !== fitKey;
+    fitted.current = fitKey;
+    const rect = nodeRect(node);
+    timers.current.frame = requestAnimationFrame(() => {
+      timers.current.frame = requestAnimationFrame(
+        () =>
+          void flow.setCenter(
+            rect.x + rect.width / 2,
+            rect.y + rect.height / 2,
+            {
+              zoom: newScope ? 1 : flow.getZoom(),
+              duration: 220,
+            },
+          ),
+      );
+    });
+  }, [flow, selectedNodeId, props.nodes, fitKey]);
   useEffect(() => {
     if (!flow || props.nodes.length === 0 || fitted.current === fitKey) return;
     fitted.current = fitKey;
@@ -566,7 +604,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           selected: candidate.id === node.id,
         })),
       );
-      props.onCanvasSelect({ type: "node", id: node.id });
+      selectOnCanvas(node.id);
     }
     setMenu({
       kind: "selection",
@@ -599,7 +637,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const cancelPending = () => {
     window.clearTimeout(timers.current.open);
     window.clearTimeout(timers.current.hold);
-    timers.current = {};
+    timers.current = { frame: timers.current.frame };
   };
 
   const ignoredClick = (
@@ -620,7 +658,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       if (event.detail === 2) openInside(node);
       return;
     }
-    props.onCanvasSelect({ type: "node", id: node.id });
+    selectOnCanvas(node.id);
     if (!directedOpening && props.onOpenCanvasInspector) {
       const open = props.onOpenCanvasInspector;
       timers.current.open = window.setTimeout(

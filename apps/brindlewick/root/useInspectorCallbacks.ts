@@ -7,6 +7,7 @@ import {
   deleteCanvasNode,
 } from "../model/canvasRules/deleteNodes";
 import { CANVAS_COMMIT_LABEL } from "../model/canvasRules/canvasEdit";
+import { showNodeScope } from "../model/canvasRules/locateNode";
 import type { OverridePatch } from "../model/logicCapabilityEdits";
 import { updatePropertyCapability } from "./capabilityEdits";
 import type { StorySelection } from "../model/storySelection";
@@ -15,7 +16,7 @@ import type { CanonWorkingCopyActions } from "../inspector/ObjectForms";
 import { applyVesketText } from "./applyVesketText";
 import type { StateStore } from "./stateStore";
 import type { StoryCommits } from "./storyCommits";
-import type { StoryRootState } from "./storyRootState";
+import { showProject, type StoryRootState } from "./storyRootState";
 import type { InspectorDockHandle } from "./useInspectorDock";
 
 export const UPDATED_PROPERTY_CAPABILITY = "Updated property capability";
@@ -74,7 +75,20 @@ export function useInspectorCallbacks(deps: InspectorCallbackDeps) {
       },
     };
     return {
-      locate: (selection: StorySelection) => select(selection),
+      // A node of another scope: the canvas moves there first, a view change that is neither committed nor saved.
+      locate: (selection: StorySelection) => {
+        const { project } = store.get();
+        if (project && selection.type === "node") {
+          const shown = showNodeScope(
+            project,
+            ref.current.graph.nodes,
+            selection.id,
+          );
+          if (shown !== project)
+            store.set((state) => showProject(state, shown));
+        }
+        select(selection);
+      },
       form: {
         commitProjectChange: commits.commitProjectChange,
         onApplyVesket: (eventId: string, text: string) =>
