@@ -38,6 +38,7 @@ import type {
 } from "../model/canvas/canvasGraphTypes";
 import {
   defaultNodeSize,
+  nodeRect,
   pointInNode,
   snapPosition,
 } from "../model/canvas/canvasNodes";
@@ -70,7 +71,9 @@ import {
   type MenuOption,
 } from "./CanvasContextMenu";
 import { CanvasLanguageMenu } from "./CanvasLanguageMenu";
+import type { RecentSpeaker } from "../model/canvas/recentSpeakers";
 import { decorateNodes, type NodeEditHandlers } from "./decorateNodes";
+import { EdgeLabelEditor, type EdgeLabelDraft } from "./EdgeLabelEditor";
 import { FindingsControl } from "./FindingsControl";
 import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
@@ -149,7 +152,12 @@ export interface StoryCanvasViewProps extends Omit<NodeEditHandlers, "apply"> {
     kind: NarrativeKind,
     position: Point,
     sourceHandle?: string,
+    preset?: RecentSpeaker,
   ) => void;
+  /** A new label for an entry or transition edge, typed in the canvas's label editor. */
+  readonly onRenameEdge?: (edgeId: string, label: string) => void;
+  /** Lays the active sequence out again by the settings' layout. */
+  readonly onApplyLayout?: () => void;
   readonly onGroupDialogueMembers?: (nodeIds: readonly string[]) => void;
   readonly onLocateFinding?: (finding: StoryFinding) => void;
   /** Centres the view on a node once it is drawn. */
@@ -288,11 +296,12 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const [menu, setMenu] = useState<OpenMenu>();
   const [directedOpening, setDirectedOpening] = useState(true);
   const [moreTools, setMoreTools] = useState(false);
+  const [labelDraft, setLabelDraft] = useState<EdgeLabelDraft>();
   const shell = useRef<HTMLElement>(null);
   const clipboard = useRef<{ buffer?: ClipboardBuffer; pasteCount: number }>({
     pasteCount: 0,
   });
-  const timers = useRef<{ open?: number; hold?: number }>({});
+  const timers = useRef<{ open?: number; hold?: number; frame?: number }>({});
   const quietUntil = useRef(0);
   const justDragged = useRef(false);
   const [draggingEvent, setDraggingEvent] = useState(false);
@@ -321,6 +330,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     () => () => {
       window.clearTimeout(timers.current.open);
       window.clearTimeout(timers.current.hold);
+      if (timers.current.frame !== undefined)
+        cancelAnimationFrame(timers.current.frame);
     },
     [],
   );
@@ -366,6 +377,43 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   // Fit the content when the project or the scope changes, or when the first nodes appear.
   const fitKey = `${project.projectId}|${project.storyId ?? ""}|${activeScope?.kind ?? ""}:${activeScope?.id ?? ""}`;
   const fitted = useRef<string>("");
+  // A node selected from outside the canvas (a located finding or inspector tab, a breadcrumb) is centred
+  // once it is drawn; after a scope change at zoom 1, in place of fitting the scope.
+  const chosenHere = useRef<string | undefined>(undefined);
+  const selectOnCanvas = (nodeId: string) => {
+    chosenHere.current = nodeId;
+    props.onCanvasSelect({ type: "node", id: nodeId });
+  };
+  const centred = useRef<string>("");
+  useEffect(() => {
+    if (!flow || !selectedNodeId || selectedNodeId === chosenHere.current)
+      return;
+    // "Locate" asks for its node explicitly (focusRequest below).
+    if (props.focusRequest?.nodeId === selectedNodeId) return;
+    const key = `${fitKey}|${selectedNodeId}`;
+    if (centred.current === key) return;
+    const node = props.nodes.find(
+      (candidate) => candidate.id === selectedNodeId,
+    );
+    if (!node) return;
+    centred.current = key;
+    const newScope = fitted.current !== fitKey;
+    fitted.current = fitKey;
+    const rect = nodeRect(node);
+    timers.current.frame = requestAnimationFrame(() => {
+      timers.current.frame = requestAnimationFrame(
+        () =>
+          void flow.setCenter(
+            rect.x + rect.width / 2,
+            rect.y + rect.height / 2,
+            {
+              zoom: newScope ? 1 : flow.getZoom(),
+              duration: 220,
+            },
+          ),
+      );
+    });
+  }, [flow, selectedNodeId, props.nodes, fitKey, props.focusRequest]);
   useEffect(() => {
     if (!flow || props.nodes.length === 0 || fitted.current === fitKey) return;
     fitted.current = fitKey;
@@ -589,7 +637,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           selected: candidate.id === node.id,
         })),
       );
-      props.onCanvasSelect({ type: "node", id: node.id });
+      selectOnCanvas(node.id);
     }
     setMenu({
       kind: "selection",
@@ -622,7 +670,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const cancelPending = () => {
     window.clearTimeout(timers.current.open);
     window.clearTimeout(timers.current.hold);
-    timers.current = {};
+    timers.current = { frame: timers.current.frame };
   };
 
   const ignoredClick = (
@@ -643,7 +691,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       if (event.detail === 2) openInside(node);
       return;
     }
-    props.onCanvasSelect({ type: "node", id: node.id });
+    selectOnCanvas(node.id);
     if (!directedOpening && props.onOpenCanvasInspector) {
       const open = props.onOpenCanvasInspector;
       timers.current.open = window.setTimeout(
@@ -678,6 +726,36 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     const open = props.onOpenCanvasInspector;
     window.clearTimeout(timers.current.hold);
     timers.current.hold = window.setTimeout(() => open(node.id), HOLD_OPEN_MS);
+  };
+
+  // Entry and transition edges carry a label the writer names; other edges draw what the story derives.
+  const onEdgeDoubleClick: EdgeMouseHandler<StoryCanvasEdge> = (
+    event,
+    edge,
+  ) => {
+    if (
+      !props.onRenameEdge ||
+      !(
+        edge.id.startsWith("edge:transition:") ||
+        edge.id.startsWith("edge:entry:start:")
+      )
+    )
+      return;
+    event.preventDefault();
+    setMenu(undefined);
+    const shown = edge.data?.customLabel;
+    const at = shellPoint(event.clientX, event.clientY, 220);
+    setLabelDraft({
+      edgeId: edge.id,
+      x: at.x,
+      y: at.y,
+      label:
+        typeof shown === "string" && shown !== ""
+          ? shown
+          : typeof edge.data?.label === "string"
+            ? edge.data.label
+            : "",
+    });
   };
 
   const onEdgeClick: EdgeMouseHandler<StoryCanvasEdge> = (_event, edge) => {
@@ -945,6 +1023,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     onConnectEnd,
     onNodeClick,
     onEdgeClick,
+    onEdgeDoubleClick,
     onPaneContextMenu,
     onNodeContextMenu,
     onNodeDragStart: (_event: unknown, node: StoryCanvasNode) => {
@@ -971,6 +1050,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     onConnectEnd,
     onNodeClick,
     onEdgeClick,
+    onEdgeDoubleClick,
     onPaneContextMenu,
     onNodeContextMenu,
     onNodeDragStop: (_event, node) => {
@@ -993,6 +1073,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       onConnectEnd: call("onConnectEnd"),
       onNodeClick: call("onNodeClick"),
       onEdgeClick: call("onEdgeClick"),
+      onEdgeDoubleClick: call("onEdgeDoubleClick"),
       onPaneContextMenu: call("onPaneContextMenu"),
       onNodeContextMenu: call("onNodeContextMenu"),
       onNodeDragStart: call("onNodeDragStart"),
@@ -1172,6 +1253,13 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
               <button type="button" onClick={props.onToggleMinimap}>
                 {props.minimapOpen ? "Hide minimap" : "Show minimap"}
               </button>
+              {props.onApplyLayout &&
+                activeScope?.kind !== "event" &&
+                activeScope?.kind !== "dialogue" && (
+                  <button type="button" onClick={props.onApplyLayout}>
+                    Apply layout
+                  </button>
+                )}
             </div>
           )}
         </Controls>
@@ -1193,6 +1281,14 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           options={arrange}
           onOptionsChange={setArrange}
           onArrange={(options) => props.onArrangeScopeNodes?.(options)}
+        />
+      )}
+      {labelDraft && props.onRenameEdge && (
+        <EdgeLabelEditor
+          key={labelDraft.edgeId}
+          draft={labelDraft}
+          onCommit={props.onRenameEdge}
+          onClose={() => setLabelDraft(undefined)}
         />
       )}
       {menu && (

@@ -7,6 +7,7 @@ import { normalizeProject } from "../model/normalizeProject";
 import type { CanvasScope } from "../model/project";
 import type { StoryFinding } from "../model/storyFinding";
 import { localeDisplayName } from "../model/localisation";
+import { EdgeLabelEditor } from "./EdgeLabelEditor";
 import { StoryCanvasView, type StoryCanvasViewProps } from "./StoryCanvasView";
 
 beforeAll(() => {
@@ -204,5 +205,91 @@ describe("canvas language and organize tools", () => {
     expect(
       screen.queryByRole("button", { name: "Adapt canvas size" }),
     ).toBeNull();
+  });
+});
+
+describe("the canvas tools' layout command", () => {
+  const openTools = () =>
+    fireEvent.click(screen.getByTitle("More canvas tools"));
+  it("lays the sequence out again from the tools, and is not offered inside an event", () => {
+    const onApplyLayout = vi.fn();
+    renderView({ onApplyLayout });
+    openTools();
+    fireEvent.click(screen.getByRole("button", { name: "Apply layout" }));
+    expect(onApplyLayout).toHaveBeenCalledTimes(1);
+    cleanup();
+
+    const docks: CanvasScope = { kind: "event", id: "event:docks" };
+    renderView({
+      onApplyLayout,
+      activeScope: docks,
+      nodes: buildCanvasGraph(sample, { scope: docks }).nodes,
+      edges: [],
+    });
+    openTools();
+    expect(screen.queryByRole("button", { name: "Apply layout" })).toBeNull();
+  });
+});
+
+describe("EdgeLabelEditor", () => {
+  const draft = {
+    edgeId: "edge:transition:tr1",
+    x: 10,
+    y: 20,
+    label: "Onward",
+  };
+  const open = () => {
+    const onCommit = vi.fn();
+    const onClose = vi.fn();
+    render(
+      <EdgeLabelEditor draft={draft} onCommit={onCommit} onClose={onClose} />,
+    );
+    const input = screen.getByRole("textbox", { name: "Edge label" });
+    return { onCommit, onClose, input };
+  };
+  // Each row: what is typed, how the edit ends, and the label committed (none when nothing changes).
+  const cases: readonly {
+    name: string;
+    typed: string;
+    end: "enter" | "escape" | "blur";
+    commits?: string;
+  }[] = [
+    {
+      name: "Enter commits the trimmed label",
+      typed: "  To the pier ",
+      end: "enter",
+      commits: "To the pier",
+    },
+    {
+      name: "leaving the field commits",
+      typed: "Later",
+      end: "blur",
+      commits: "Later",
+    },
+    {
+      name: "an emptied label clears it",
+      typed: "",
+      end: "enter",
+      commits: "",
+    },
+    { name: "Escape keeps the old label", typed: "Nope", end: "escape" },
+    {
+      name: "an unchanged label commits nothing",
+      typed: "Onward ",
+      end: "enter",
+    },
+  ];
+  it.each(cases)("$name", ({ typed, end, commits }) => {
+    const { onCommit, onClose, input } = open();
+    expect(input).toHaveProperty("value", "Onward");
+    fireEvent.change(input, { target: { value: typed } });
+    if (end === "enter") fireEvent.submit(input.closest("form")!);
+    if (end === "escape") fireEvent.keyDown(input, { key: "Escape" });
+    // The editor closes on its answer; the blur that follows must not commit a second time.
+    fireEvent.blur(input);
+    expect(onCommit.mock.calls).toEqual(
+      commits === undefined ? [] : [["edge:transition:tr1", commits]],
+    );
+    expect(onClose).toHaveBeenCalled();
   });
 });

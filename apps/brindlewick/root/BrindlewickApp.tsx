@@ -602,6 +602,16 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   })),
                 onLayerModeChange: (mode) =>
                   setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
+                placeholderStory: workspace?.createdDefaultStory ?? false,
+                canvasLayout: settings.canvasLayout,
+                onImportSceneImage: (eventId, dialogueId, beatId) =>
+                  void flows.canvasImports.onImportSceneImage(
+                    eventId,
+                    dialogueId,
+                    beatId,
+                  ),
+                onImportEventCover: (eventId) =>
+                  void flows.canvasImports.onImportEventCover(eventId),
               }}
               stories={{
                 ...storiesActions,

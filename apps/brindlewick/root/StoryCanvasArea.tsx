@@ -16,10 +16,29 @@ import {
   CANVAS_COMMIT_LABEL,
   type CanvasEdit,
 } from "../model/canvasRules/canvasEdit";
+import {
+  addBoundaryEnd,
+  createLinkedRouteDestination,
+  linkRouteDestination,
+  removeBoundaryEnd,
+} from "../model/canvasRules/boundaryEnds";
 import { connectToNewEvent } from "../model/canvasRules/connectToNewEvent";
+import {
+  detachDialogueMembers,
+  dialogueGroupOf,
+  dissolveCanvasDialogue,
+  groupDialogueMembers,
+} from "../model/canvasRules/dialogueGrouping";
+import {
+  createConnectedNarrativeNode,
+  createNamedDialogue,
+  dialogueNameSuggestion,
+  PLACEHOLDER_NARRATIVE_NODES,
+} from "../model/canvasRules/narrativeNodes";
 import {
   moveCanvasNode,
   placeNodes,
+  renameCanvasEdge,
   setScopeWorkspace,
   updateSpeechBeatCounter,
 } from "../model/canvasRules/nodeEdits";
@@ -43,7 +62,10 @@ import type { Point } from "../model/editResult";
 import type { CanvasScope, StoryProject } from "../model/project";
 import type { StorySelection } from "../model/storySelection";
 import type { StoryFinding } from "../model/storyFinding";
+import type { AutoLayout } from "../model/canvas/autoLayout";
+import { applyLayoutCommand } from "./layoutCommands";
 import type { StoryChange } from "./storyCommits";
+import { useDialoguePrompt } from "./useDialoguePrompt";
 
 export interface StoryCanvasAreaProps {
   readonly project: StoryProject;
@@ -73,6 +95,16 @@ export interface StoryCanvasAreaProps {
     change: StoryChange,
     selection?: StorySelection,
   ) => Promise<boolean>;
+  /** True while the workspace still shows the placeholder story made at open: nothing is added to it. */
+  readonly placeholderStory?: boolean;
+  /** The layout the settings choose for "Apply layout". */
+  readonly canvasLayout?: AutoLayout;
+  readonly onImportSceneImage?: (
+    eventId: string,
+    dialogueId: string | undefined,
+    beatId: string,
+  ) => void;
+  readonly onImportEventCover?: (eventId: string) => void;
 }
 
 const canvasSelectionTypes = new Set<StorySelection["type"]>([
@@ -111,6 +143,29 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
     "en";
   const locales = props.locales ??
     project.localizationCatalog?.locales ?? [primaryLocale];
+  const placeholderStory = props.placeholderStory ?? false;
+  const grid = {
+    snapToGrid: canvasBackground.snapToGrid,
+    gridSize: canvasBackground.gridSize,
+  };
+  const context = { nodes: props.nodes, scope };
+  const dialoguePrompt = useDialoguePrompt((request, name) =>
+    request.kind === "createDialogue"
+      ? commitOrRefuse(
+          "Created dialogue",
+          createNamedDialogue(project, context, {
+            ...grid,
+            scope: request.scope,
+            name,
+            position: request.position,
+            connected: request.connected,
+          }),
+        )
+      : commitOrRefuse(
+          "Created dialogue",
+          groupDialogueMembers(project, request.eventId, request.members, name),
+        ),
+  );
   const placed = (label: string, result: ProjectEditResult, at: Point) =>
     commitOrRefuse(label, placeSelectedNode(result, at, scope));
   // Nodes made from the create menu of a nested scope; dialogues and their prompt belong to the root.
@@ -122,6 +177,19 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
   ) => {
     const eventId = inside.kind === "dialogue" ? inside.eventId : inside.id;
     if (!eventId) return;
+    if (placeholderStory)
+      return props.onMessage(
+        kind === "event"
+          ? "Create an Orvanel Brindlewick story before adding nested events."
+          : PLACEHOLDER_NARRATIVE_NODES,
+      );
+    if (kind === "dialogue")
+      return dialoguePrompt.ask({
+        kind: "createDialogue",
+        initialValue: dialogueNameSuggestion(project, eventId),
+        scope: inside,
+        position,
+      });
     const dialogueId = inside.kind === "dialogue" ? inside.id : undefined;
     if (kind === "event")
       return placed(
@@ -241,6 +309,110 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
           )
         }
         onCreateNarrativeNode={createInside}
+        onCreateConnectedNarrativeNode={(
+          inside,
+          sourceNodeId,
+          kind,
+          position,
+          sourceHandle,
+          preset,
+        ) => {
+          const eventId =
+            inside.kind === "dialogue" ? inside.eventId : inside.id;
+          if (kind === "dialogue") {
+            if (placeholderStory)
+              return props.onMessage(PLACEHOLDER_NARRATIVE_NODES);
+            if (eventId)
+              dialoguePrompt.ask({
+                kind: "createDialogue",
+                initialValue: dialogueNameSuggestion(project, eventId),
+                scope: inside,
+                position,
+                connected: { sourceNodeId, sourceHandle },
+              });
+            return;
+          }
+          commitOrRefuse(
+            "Created connected narrative node",
+            createConnectedNarrativeNode(project, context, {
+              ...grid,
+              scope: inside,
+              sourceNodeId,
+              sourceHandle,
+              kind,
+              position,
+              placeholderStory,
+              speaker: preset && {
+                characterRef: preset.characterRef,
+                characterVariantId: preset.characterVariantId,
+              },
+            }),
+          );
+        }}
+        onGroupDialogueMembers={(ids) => {
+          const group = dialogueGroupOf(props.nodes, ids);
+          if ("refusal" in group) return props.onMessage(group.refusal);
+          dialoguePrompt.ask({
+            kind: "createDialogueFromSelection",
+            initialValue: dialogueNameSuggestion(project, group.eventId),
+            eventId: group.eventId,
+            members: group.members,
+          });
+        }}
+        onDetachDialogueMembers={(ids) =>
+          commitOrRefuse(
+            CANVAS_COMMIT_LABEL,
+            detachDialogueMembers(project, context, ids),
+          )
+        }
+        onDissolveDialogue={(eventId, dialogueId) =>
+          commitOrRefuse(
+            CANVAS_COMMIT_LABEL,
+            dissolveCanvasDialogue(project, eventId, dialogueId),
+          )
+        }
+        onCreateBoundaryEnd={(eventId) =>
+          commitOrRefuse(
+            "Added subcanvas End port",
+            addBoundaryEnd(project, context, eventId, Date.now()),
+          )
+        }
+        onDeleteBoundaryEnd={(eventId, slot) =>
+          commitOrRefuse(
+            "Removed subcanvas End port",
+            removeBoundaryEnd(project, context, eventId, slot),
+          )
+        }
+        onCreateBoundaryRoute={(eventId, target) =>
+          commitOrRefuse(
+            "Linked route destination",
+            linkRouteDestination(project, eventId, target),
+          )
+        }
+        onCreateBoundaryRouteEvent={(eventId) =>
+          commitOrRefuse(
+            "Created linked route destination",
+            createLinkedRouteDestination(project, eventId, placeholderStory),
+          )
+        }
+        onImportSceneImage={props.onImportSceneImage}
+        onImportEventCover={props.onImportEventCover}
+        onRenameEdge={(edgeId, label) =>
+          commitOrRefuse(
+            CANVAS_COMMIT_LABEL,
+            renameCanvasEdge(project, edgeId, label),
+          )
+        }
+        onApplyLayout={
+          props.canvasLayout &&
+          (() => {
+            const layout = applyLayoutCommand(project, {
+              canvasLayout: props.canvasLayout!,
+              canvasBackground,
+            });
+            commitOrRefuse(layout.label, { project: layout.project });
+          })
+        }
         onLocateFinding={locateFinding}
         focusRequest={props.focusRequest}
         onFixFinding={fixFinding}
@@ -304,10 +476,14 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
         onToggleMinimap={props.onToggleMinimap}
         onLayerModeChange={props.onLayerModeChange}
         onCreateEvent={(category, position) =>
-          commitOrRefuse(
-            "Created event",
-            createEvent(project, category, position),
-          )
+          placeholderStory
+            ? props.onMessage(
+                "Create an Orvanel Brindlewick story before adding events.",
+              )
+            : commitOrRefuse(
+                "Created event",
+                createEvent(project, category, position),
+              )
         }
         onCreateConnectedEvent={(source, category, position, sourceHandle) =>
           commitOrRefuse(
@@ -320,7 +496,7 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
                 eventType: category,
                 position,
                 sourceHandle,
-                placeholderStory: false,
+                placeholderStory,
                 snapToGrid: canvasBackground.snapToGrid,
                 gridSize: canvasBackground.gridSize,
               },
@@ -328,6 +504,7 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
           )
         }
       />
+      {dialoguePrompt.render()}
     </section>
   );
 }

@@ -53,6 +53,10 @@ export interface StoryWorkspaceViewProps {
     | "onToggleMinimap"
     | "onLayerModeChange"
     | "focusRequest"
+    | "placeholderStory"
+    | "canvasLayout"
+    | "onImportSceneImage"
+    | "onImportEventCover"
   >;
   readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
   readonly panels: ReturnType<typeof createSidePanelActions>;

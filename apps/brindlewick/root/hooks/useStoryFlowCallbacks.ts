@@ -1,9 +1,10 @@
-// The root's flows for the panels and the inspector: local explorer, working copies, export and import,
-// made once per root and always reaching the newest dialogs and status.
+// The root's flows for the panels, the inspector and the canvas: local explorer, working copies, export and
+// import, pictures for canvas nodes; made once per root and always reaching the newest dialogs and status.
 import { useMemo, useRef } from "react";
 import type { AssetMetadata } from "../../model/assets";
 import type { StorySelection } from "../../model/storySelection";
 import type { UniverseBridge } from "../../storage/universeBridge";
+import { createCanvasImportCallbacks } from "../canvasImports";
 import { createExportImportCallbacks } from "../exportImport";
 import { createSidePanelActions } from "../sidePanelActions";
 import type { StateStore } from "../stateStore";
@@ -71,6 +72,21 @@ export function useStoryFlowCallbacks(deps: StoryFlowDeps) {
         if (path) await latest.current.reopenUniverse(path);
       },
     });
-    return { localExplorer, workingCopies, exportImport, panels };
+    const canvasImports = createCanvasImportCallbacks({
+      store,
+      commits,
+      storage: {
+        importSceneImages: (path) =>
+          bridge.importSceneImages<AssetMetadata>(path),
+      },
+      showStatus,
+    });
+    return {
+      localExplorer,
+      workingCopies,
+      exportImport,
+      panels,
+      canvasImports,
+    };
   }, [store, commits, bridge, localExplorer]);
 }
