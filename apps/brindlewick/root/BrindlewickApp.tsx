@@ -39,6 +39,7 @@ import { useStoryGuides } from "./hooks/useStoryGuides";
 import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
 import { useCanonAssetMirror } from "./hooks/useCanonAssetMirror";
+import { useEventScriptWorkspace } from "./hooks/useEventScriptWorkspace";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
 import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
@@ -304,6 +305,12 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     reopenUniverse: universe.openShared,
   });
   const panelActions = flows.panels;
+  const script = useEventScriptWorkspace({
+    store,
+    commits,
+    state,
+    onSelect: select,
+  });
   const inspectorCallbacks = useInspectorCallbacks({
     store,
     commits,
@@ -599,7 +606,9 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   })),
                 onLayerModeChange: (mode) =>
                   setLayout((layout) => ({ ...layout, canvasLayerMode: mode })),
+                onOpenEventScript: script.openFromNode,
               }}
+              scriptWorkspace={script.view}
               stories={{
                 ...storiesActions,
                 selectedId: fileIdForSelection(project, selection),

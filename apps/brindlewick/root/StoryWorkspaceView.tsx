@@ -32,6 +32,8 @@ export interface StoryWorkspaceViewProps {
   readonly onOpenInspector?: (selection: StorySelection) => void;
   /** The inspector dock, shown over the canvas. */
   readonly inspector?: ReactNode;
+  /** An open event script, shown in place of the canvas and its inspector. */
+  readonly scriptWorkspace?: ReactNode;
   readonly commitProjectChange: (
     label: string,
     change: StoryChange,
@@ -52,6 +54,7 @@ export interface StoryWorkspaceViewProps {
     | "onShowProject"
     | "onToggleMinimap"
     | "onLayerModeChange"
+    | "onOpenEventScript"
   >;
   readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
   readonly panels: ReturnType<typeof createSidePanelActions>;
@@ -72,7 +75,9 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   const [resizing, setResizing] = useState(false);
   const activeStory = workspace?.activeStory;
   const sequence = findSequence(project, getActiveSequenceId(project));
-  const main = !activeStory ? (
+  const main = props.scriptWorkspace ? (
+    props.scriptWorkspace
+  ) : !activeStory ? (
     <StoryEmptyState kind="story" onOpenStories={props.onOpenStories} />
   ) : !sequence ? (
     <StoryEmptyState kind="sequence" />
@@ -124,7 +129,9 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
         ) : panel === "main" ? (
           <main key="main" className="workspace-main">
             {main}
-            {activeStory && sequence ? props.inspector : null}
+            {activeStory && sequence && !props.scriptWorkspace
+              ? props.inspector
+              : null}
           </main>
         ) : (
           <SidePanel key={panel} panel={panel} {...props} />
