@@ -282,6 +282,8 @@ export interface CanonWorkingCopyActions {
   readonly onSaveWorkingCopy: (refId: string, text: string) => void;
   readonly onExportWorkingCopy: (refId: string) => void;
   readonly onApplyWorkingCopy: (refId: string) => void;
+  /** Opens the note's working-copy text in a Markdown tab beside the canvas. */
+  readonly onOpenMarkdownTab?: (refId: string) => void;
 }
 
 export function CanonRefForm({
@@ -347,6 +349,14 @@ export function CanonRefForm({
       >
         Suggest Edit
       </button>
+      {workingCopy?.onOpenMarkdownTab ? (
+        <button
+          type="button"
+          onClick={() => workingCopy.onOpenMarkdownTab?.(canonRef.id)}
+        >
+          Open Markdown tab
+        </button>
+      ) : null}
       {suggestions.length > 0 ? (
         <ul className="inspector-suggestions">
           {suggestions.map((suggestion) => (

@@ -40,6 +40,8 @@ import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
 import { useCanonAssetMirror } from "./hooks/useCanonAssetMirror";
 import { useEventScriptWorkspace } from "./hooks/useEventScriptWorkspace";
+import { useMarkdownTabs } from "./hooks/useMarkdownTabs";
+import { MarkdownTabsPanel } from "./MarkdownTabsPanel";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
 import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
@@ -311,12 +313,32 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     state,
     onSelect: select,
   });
+  const markdownTabs = useMarkdownTabs({
+    layout: current,
+    setLayout,
+    store,
+    commits,
+    storage: bridge,
+    showStatus,
+    confirmDiscard: (title) =>
+      dialogs.confirmDialog(
+        `Close ${title} without saving? Its unsaved text will be lost.`,
+        {
+          title: "Unsaved Markdown tab",
+          confirmLabel: "Close",
+          destructive: true,
+        },
+      ),
+  });
   const inspectorCallbacks = useInspectorCallbacks({
     store,
     commits,
     graph,
     dock: inspectorDock,
-    workingCopy: flows.workingCopies,
+    workingCopy: {
+      ...flows.workingCopies,
+      onOpenMarkdownTab: markdownTabs.onOpenById,
+    },
     explorer: {
       onUpdateLogicPropertyOverride: panelActions.onUpdateLogicPropertyOverride,
       onUpdateLogicTypeOverride: panelActions.onUpdateLogicTypeOverride,
@@ -609,6 +631,20 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                 onOpenEventScript: script.openFromNode,
               }}
               scriptWorkspace={script.view}
+              markdownTabs={
+                <MarkdownTabsPanel
+                  tabs={current.markdownTabs}
+                  {...(current.activeMarkdownTabId !== undefined
+                    ? { activeId: current.activeMarkdownTabId }
+                    : {})}
+                  width={current.canonWidth}
+                  onActivate={markdownTabs.onActivate}
+                  onEdit={markdownTabs.onEdit}
+                  onChangeFormat={markdownTabs.onChangeFormat}
+                  onClose={(id) => void markdownTabs.onClose(id)}
+                  onSave={(id) => void markdownTabs.onSave(id)}
+                />
+              }
               stories={{
                 ...storiesActions,
                 selectedId: fileIdForSelection(project, selection),

@@ -19,6 +19,7 @@ import { StoriesPanel, type StoriesPanelProps } from "../panels/StoriesPanel";
 import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
 import type { StoryChange } from "./storyCommits";
 import { workspaceColumns, type WorkspaceLayout } from "./workspaceLayout";
+import "./workspaceMain.css";
 
 export interface StoryWorkspaceViewProps {
   readonly layout: WorkspaceLayout;
@@ -34,6 +35,8 @@ export interface StoryWorkspaceViewProps {
   readonly inspector?: ReactNode;
   /** An open event script, shown in place of the canvas and its inspector. */
   readonly scriptWorkspace?: ReactNode;
+  /** The open Markdown tabs, beside the main area's content. */
+  readonly markdownTabs?: ReactNode;
   readonly commitProjectChange: (
     label: string,
     change: StoryChange,
@@ -127,17 +130,36 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
             onResizeStateChange={setResizing}
           />
         ) : panel === "main" ? (
-          <main key="main" className="workspace-main">
+          <MainArea key="main" side={props.markdownTabs}>
             {main}
             {activeStory && sequence && !props.scriptWorkspace
               ? props.inspector
               : null}
-          </main>
+          </MainArea>
         ) : (
           <SidePanel key={panel} panel={panel} {...props} />
         ),
       )}
     </div>
+  );
+}
+
+/**
+ * The main cell: its content, and beside it the Markdown tabs when any are open. The content keeps one
+ * place in the tree, so opening a first tab never remounts the canvas.
+ */
+function MainArea({
+  side,
+  children,
+}: {
+  readonly side: ReactNode;
+  readonly children: ReactNode;
+}) {
+  return (
+    <main className="workspace-main">
+      <div className="workspace-main-content">{children}</div>
+      {side}
+    </main>
   );
 }
 

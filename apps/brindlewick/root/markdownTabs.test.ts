@@ -24,7 +24,7 @@ const empty: MarkdownTabs = { tabs: [] };
 
 describe("Markdown tabs", () => {
   it("opens a tab once per reference, keeping the five newest", () => {
-    let state = refs.reduce(openMarkdownTab, empty);
+    let state = refs.reduce((state, ref) => openMarkdownTab(state, ref), empty);
     expect(state.tabs.map((tab) => tab.id)).toEqual([
       "canon:item:b",
       "canon:item:c",
@@ -87,7 +87,9 @@ describe("Markdown tabs", () => {
   });
 
   it("activates the last remaining tab when the active one closes", () => {
-    const state = refs.slice(0, 3).reduce(openMarkdownTab, empty);
+    const state = refs
+      .slice(0, 3)
+      .reduce((state, ref) => openMarkdownTab(state, ref), empty);
     const activeFirst = { ...state, activeId: "canon:item:a" };
     expect(closeMarkdownTab(activeFirst, "canon:item:a").activeId).toBe(
       "canon:item:c",
@@ -141,7 +143,7 @@ describe("saving a Markdown tab", () => {
       workingCopyPath: path,
       dirty: false,
       saving: false,
-      lastSavedAt: NOW.toISOString(),
+      lastSavedAt: NOW.getTime(),
       modifiedMs: root.disk.get(path)?.modifiedMs,
     });
     expect(root.commits[0].label).toBe("Linked Markdown working copy");
