@@ -162,6 +162,20 @@ describe("saving a Markdown tab", () => {
     expect(root.disk.get(path)?.content).toBe("Second\n");
   });
 
+  it("saves a tab whose note left the story without touching the story", async () => {
+    const root = saving({
+      project: {
+        ...sampleProject,
+        canonRefs: sampleProject.canonRefs.filter((ref) => ref.id !== mara.id),
+      },
+    });
+    await root.callbacks.onSave("canon:character:mara");
+    expect(root.disk.get(path)?.content).toBe("Draft\n");
+    expect(root.tabs.get().tabs[0]).toMatchObject({ dirty: false });
+    expect(root.commits).toEqual([]);
+    expect(root.statuses.at(-1)).toBe(`Saved working copy: ${path}.`);
+  });
+
   it.each<[string, Parameters<typeof setUpRoot>[0], string]>([
     ["no universe is open", { universe: false }, NO_UNIVERSE_FOR_MARKDOWN],
     [

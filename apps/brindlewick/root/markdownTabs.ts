@@ -222,20 +222,22 @@ export function createMarkdownTabCallbacks(deps: MarkdownTabDeps) {
         );
         const project = store.get().project;
         if (!project) return;
-        const alreadyLinked = project.canonRefs.some(
-          (ref) => ref.id === tab.canonRefId && ref.workingCopyPath === path,
+        const ref = project.canonRefs.find(
+          (candidate) => candidate.id === tab.canonRefId,
         );
-        // An unchanged project is no edit: nothing is pushed on the undo stack or saved again.
-        const linked: StoryProject = alreadyLinked
-          ? project
-          : {
-              ...project,
-              canonRefs: project.canonRefs.map((ref) =>
-                ref.id === tab.canonRefId
-                  ? { ...ref, workingCopyPath: path }
-                  : ref,
-              ),
-            };
+        // An unchanged project (already linked, or the reference left the story) is no edit: nothing
+        // is pushed on the undo stack or saved again.
+        const linked: StoryProject =
+          !ref || ref.workingCopyPath === path
+            ? project
+            : {
+                ...project,
+                canonRefs: project.canonRefs.map((candidate) =>
+                  candidate === ref
+                    ? { ...candidate, workingCopyPath: path }
+                    : candidate,
+                ),
+              };
         const message = `Saved working copy: ${path}.`;
         await deps.commits.commitProjectChange("Linked Markdown working copy", {
           project: linked,
