@@ -322,6 +322,8 @@ export interface CanonWorkingCopyActions {
   readonly onSaveWorkingCopy: (refId: string, text: string) => void;
   readonly onExportWorkingCopy: (refId: string) => void;
   readonly onApplyWorkingCopy: (refId: string) => void;
+  /** Opens the note's working-copy text in a Markdown tab beside the canvas. */
+  readonly onOpenMarkdownTab?: (refId: string) => void;
 }
 
 /** Fields the canon index adds to a reference; stories keep them as they were read. */
@@ -447,6 +449,14 @@ export function CanonRefForm({
             onClick={() => workingCopy.onCreateWorkingCopy(canonRef.id)}
           >
             Edit working copy
+          </button>
+        ) : null}
+        {workingCopy?.onOpenMarkdownTab ? (
+          <button
+            type="button"
+            onClick={() => workingCopy.onOpenMarkdownTab?.(canonRef.id)}
+          >
+            Open Markdown tab
           </button>
         ) : null}
       </div>

@@ -39,6 +39,9 @@ import { useStoryGuides } from "./hooks/useStoryGuides";
 import { useStorySettings } from "./hooks/useStorySettings";
 import { useStoryStore } from "./hooks/useStoryStore";
 import { useCanonAssetMirror } from "./hooks/useCanonAssetMirror";
+import { useEventScriptWorkspace } from "./hooks/useEventScriptWorkspace";
+import { useMarkdownTabs } from "./hooks/useMarkdownTabs";
+import { MarkdownTabsPanel } from "./MarkdownTabsPanel";
 import { errorText, useStoryUniverse } from "./hooks/useStoryUniverse";
 import { fileIdForSelection } from "../model/canvas/scopeNavigation";
 import type { StorySelection } from "../model/storySelection";
@@ -304,12 +307,38 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     reopenUniverse: universe.openShared,
   });
   const panelActions = flows.panels;
+  const script = useEventScriptWorkspace({
+    store,
+    commits,
+    state,
+    onSelect: select,
+  });
+  const markdownTabs = useMarkdownTabs({
+    layout: current,
+    setLayout,
+    store,
+    commits,
+    storage: bridge,
+    showStatus,
+    confirmDiscard: (title) =>
+      dialogs.confirmDialog(
+        `Close ${title} without saving? Its unsaved text will be lost.`,
+        {
+          title: "Unsaved Markdown tab",
+          confirmLabel: "Close",
+          destructive: true,
+        },
+      ),
+  });
   const inspectorCallbacks = useInspectorCallbacks({
     store,
     commits,
     graph,
     dock: inspectorDock,
-    workingCopy: flows.workingCopies,
+    workingCopy: {
+      ...flows.workingCopies,
+      onOpenMarkdownTab: markdownTabs.onOpenById,
+    },
     explorer: {
       onUpdateLogicPropertyOverride: panelActions.onUpdateLogicPropertyOverride,
       onUpdateLogicTypeOverride: panelActions.onUpdateLogicTypeOverride,
@@ -612,7 +641,23 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
                   ),
                 onImportEventCover: (eventId) =>
                   void flows.canvasImports.onImportEventCover(eventId),
+                onOpenEventScript: script.openFromNode,
               }}
+              scriptWorkspace={script.view}
+              markdownTabs={
+                <MarkdownTabsPanel
+                  tabs={current.markdownTabs}
+                  {...(current.activeMarkdownTabId !== undefined
+                    ? { activeId: current.activeMarkdownTabId }
+                    : {})}
+                  width={current.canonWidth}
+                  onActivate={markdownTabs.onActivate}
+                  onEdit={markdownTabs.onEdit}
+                  onChangeFormat={markdownTabs.onChangeFormat}
+                  onClose={(id) => void markdownTabs.onClose(id)}
+                  onSave={(id) => void markdownTabs.onSave(id)}
+                />
+              }
               stories={{
                 ...storiesActions,
                 selectedId: fileIdForSelection(project, selection),

@@ -5,7 +5,10 @@ import {
   type CanvasBackgroundSettings,
 } from "../canvas/StoryCanvasView";
 import type { CanvasFocusRequest } from "../model/canvas/canvasFocus";
-import type { CanvasGraph } from "../model/canvas/canvasGraphTypes";
+import type {
+  CanvasGraph,
+  StoryCanvasNode,
+} from "../model/canvas/canvasGraphTypes";
 import {
   placeSelectedNode,
   setAuxiliaryPanel,
@@ -83,6 +86,8 @@ export interface StoryCanvasAreaProps {
   readonly onSelect: (selection: StorySelection | undefined) => void;
   /** A node clicked once (or held) opens its inspector card. */
   readonly onOpenCanvasInspector?: (nodeId: string) => void;
+  /** A beat's "Open script" (or a direction beat's double click) opens its event's script workspace. */
+  readonly onOpenEventScript?: (node: StoryCanvasNode) => void;
   readonly onMessage: (message: string) => void;
   /** Shows another scope: a view change, neither committed nor saved; the next save carries it. */
   readonly onShowProject: (project: StoryProject) => void;
@@ -294,6 +299,7 @@ export function StoryCanvasArea(props: StoryCanvasAreaProps) {
         onMessage={props.onMessage}
         onCanvasSelect={props.onSelect}
         onOpenCanvasInspector={props.onOpenCanvasInspector}
+        onOpenEventScript={props.onOpenEventScript}
         onNavigateScope={navigate}
         primaryLocale={primaryLocale}
         locales={locales}

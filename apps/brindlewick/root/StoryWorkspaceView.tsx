@@ -19,6 +19,7 @@ import { StoriesPanel, type StoriesPanelProps } from "../panels/StoriesPanel";
 import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
 import type { StoryChange } from "./storyCommits";
 import { workspaceColumns, type WorkspaceLayout } from "./workspaceLayout";
+import "./workspaceMain.css";
 
 export interface StoryWorkspaceViewProps {
   readonly layout: WorkspaceLayout;
@@ -32,6 +33,10 @@ export interface StoryWorkspaceViewProps {
   readonly onOpenInspector?: (selection: StorySelection) => void;
   /** The inspector dock, shown over the canvas. */
   readonly inspector?: ReactNode;
+  /** An open event script, shown in place of the canvas and its inspector. */
+  readonly scriptWorkspace?: ReactNode;
+  /** The open Markdown tabs, beside the main area's content. */
+  readonly markdownTabs?: ReactNode;
   readonly commitProjectChange: (
     label: string,
     change: StoryChange,
@@ -57,6 +62,7 @@ export interface StoryWorkspaceViewProps {
     | "canvasLayout"
     | "onImportSceneImage"
     | "onImportEventCover"
+    | "onOpenEventScript"
   >;
   readonly propertiesConfig: StoryCanonIndex["propertiesConfig"];
   readonly panels: ReturnType<typeof createSidePanelActions>;
@@ -77,7 +83,9 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
   const [resizing, setResizing] = useState(false);
   const activeStory = workspace?.activeStory;
   const sequence = findSequence(project, getActiveSequenceId(project));
-  const main = !activeStory ? (
+  const main = props.scriptWorkspace ? (
+    props.scriptWorkspace
+  ) : !activeStory ? (
     <StoryEmptyState kind="story" onOpenStories={props.onOpenStories} />
   ) : !sequence ? (
     <StoryEmptyState kind="sequence" />
@@ -127,15 +135,36 @@ export function StoryWorkspaceView(props: StoryWorkspaceViewProps) {
             onResizeStateChange={setResizing}
           />
         ) : panel === "main" ? (
-          <main key="main" className="workspace-main">
+          <MainArea key="main" side={props.markdownTabs}>
             {main}
-            {activeStory && sequence ? props.inspector : null}
-          </main>
+            {activeStory && sequence && !props.scriptWorkspace
+              ? props.inspector
+              : null}
+          </MainArea>
         ) : (
           <SidePanel key={panel} panel={panel} {...props} />
         ),
       )}
     </div>
+  );
+}
+
+/**
+ * The main cell: its content, and beside it the Markdown tabs when any are open. The content keeps one
+ * place in the tree, so opening a first tab never remounts the canvas.
+ */
+function MainArea({
+  side,
+  children,
+}: {
+  readonly side: ReactNode;
+  readonly children: ReactNode;
+}) {
+  return (
+    <main className="workspace-main">
+      <div className="workspace-main-content">{children}</div>
+      {side}
+    </main>
   );
 }
 

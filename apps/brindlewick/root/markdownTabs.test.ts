@@ -24,7 +24,7 @@ const empty: MarkdownTabs = { tabs: [] };
 
 describe("Markdown tabs", () => {
   it("opens a tab once per reference, keeping the five newest", () => {
-    let state = refs.reduce(openMarkdownTab, empty);
+    let state = refs.reduce((state, ref) => openMarkdownTab(state, ref), empty);
     expect(state.tabs.map((tab) => tab.id)).toEqual([
       "canon:item:b",
       "canon:item:c",
@@ -87,7 +87,9 @@ describe("Markdown tabs", () => {
   });
 
   it("activates the last remaining tab when the active one closes", () => {
-    const state = refs.slice(0, 3).reduce(openMarkdownTab, empty);
+    const state = refs
+      .slice(0, 3)
+      .reduce((state, ref) => openMarkdownTab(state, ref), empty);
     const activeFirst = { ...state, activeId: "canon:item:a" };
     expect(closeMarkdownTab(activeFirst, "canon:item:a").activeId).toBe(
       "canon:item:c",
@@ -141,7 +143,7 @@ describe("saving a Markdown tab", () => {
       workingCopyPath: path,
       dirty: false,
       saving: false,
-      lastSavedAt: NOW.toISOString(),
+      lastSavedAt: NOW.getTime(),
       modifiedMs: root.disk.get(path)?.modifiedMs,
     });
     expect(root.commits[0].label).toBe("Linked Markdown working copy");
@@ -158,6 +160,20 @@ describe("saving a Markdown tab", () => {
       createOnly: false,
     });
     expect(root.disk.get(path)?.content).toBe("Second\n");
+  });
+
+  it("saves a tab whose note left the story without touching the story", async () => {
+    const root = saving({
+      project: {
+        ...sampleProject,
+        canonRefs: sampleProject.canonRefs.filter((ref) => ref.id !== mara.id),
+      },
+    });
+    await root.callbacks.onSave("canon:character:mara");
+    expect(root.disk.get(path)?.content).toBe("Draft\n");
+    expect(root.tabs.get().tabs[0]).toMatchObject({ dirty: false });
+    expect(root.commits).toEqual([]);
+    expect(root.statuses.at(-1)).toBe(`Saved working copy: ${path}.`);
   });
 
   it.each<[string, Parameters<typeof setUpRoot>[0], string]>([

@@ -7,12 +7,15 @@ import {
 import { systemClock, type Clock } from "../model/clock";
 import { workingCopyPath } from "../../universe/storyLayout";
 import type { CanonRef, StoryProject } from "../model/project";
+import {
+  MAX_MARKDOWN_TABS,
+  type MarkdownTabFormat,
+} from "../settings/storySession";
 import type { StateStore } from "./stateStore";
 import type { StoryCommits } from "./storyCommits";
 import type { StoryRootState } from "./storyRootState";
 import type { WorkingCopyStorage } from "./workingCopies";
-
-export type MarkdownTabFormat = "markdown" | "ink" | "gameData" | "frontmatter";
+import { withUniverseFile } from "../storage/storyWorkspace";
 
 export interface MarkdownTab {
   readonly id: string;
@@ -24,7 +27,8 @@ export interface MarkdownTab {
   readonly content: string;
   readonly dirty: boolean;
   readonly saving: boolean;
-  readonly lastSavedAt?: string;
+  /** Epoch milliseconds, as the session stores it. */
+  readonly lastSavedAt?: number;
   readonly modifiedMs?: number | null;
 }
 
@@ -33,16 +37,26 @@ export interface MarkdownTabs {
   readonly activeId?: string;
 }
 
-export const MAX_MARKDOWN_TABS = 5;
 export const NO_UNIVERSE_FOR_MARKDOWN =
   "Open a universe before saving a Markdown working copy.";
 
 export const markdownTabId = (canonRefId: string) => `canon:${canonRefId}`;
 
-/** Opens (or activates) the reference's tab; a sixth tab drops the oldest. */
+/** A working-copy file as the open universe last read or wrote it. */
+export interface WorkingCopyFile {
+  readonly content: string;
+  readonly modifiedMs: number | null;
+}
+
+/**
+ * Opens (or activates) the reference's tab; a sixth tab drops the oldest. A working-copy file the
+ * universe already holds is opened as it is, with its time, so saving it checks that time instead of
+ * being refused as a file in the way.
+ */
 export function openMarkdownTab(
   state: MarkdownTabs,
   ref: CanonRef,
+  file?: WorkingCopyFile,
 ): MarkdownTabs {
   const id = markdownTabId(ref.id);
   if (state.tabs.some((tab) => tab.id === id))
@@ -52,11 +66,16 @@ export function openMarkdownTab(
     canonRefId: ref.id,
     title: ref.label || ref.id,
     ...(ref.canonSourcePath ? { sourcePath: ref.canonSourcePath } : {}),
-    ...(ref.workingCopyPath ? { workingCopyPath: ref.workingCopyPath } : {}),
+    ...(file
+      ? { workingCopyPath: workingCopyPath(ref.id) }
+      : ref.workingCopyPath
+        ? { workingCopyPath: ref.workingCopyPath }
+        : {}),
     format: "markdown",
-    content: buildWorkingCopyMarkdown(ref),
+    content: file ? file.content : buildWorkingCopyMarkdown(ref),
     dirty: false,
     saving: false,
+    ...(file ? { modifiedMs: file.modifiedMs } : {}),
   };
   return {
     tabs: [...state.tabs, tab].slice(-MAX_MARKDOWN_TABS),
@@ -101,6 +120,12 @@ export function changeMarkdownTabFormat(
   });
 }
 
+export const activateMarkdownTab = (
+  state: MarkdownTabs,
+  id: string,
+): MarkdownTabs =>
+  state.tabs.some((tab) => tab.id === id) ? { ...state, activeId: id } : state;
+
 export function closeMarkdownTab(
   state: MarkdownTabs,
   id: string,
@@ -129,7 +154,11 @@ export function createMarkdownTabCallbacks(deps: MarkdownTabDeps) {
     store.get().project?.canonRefs.find((ref) => ref.id === id);
   return {
     onOpen(ref: CanonRef) {
-      tabs.set((state) => openMarkdownTab(state, ref));
+      const path = workingCopyPath(ref.id);
+      const file = store
+        .get()
+        .workspace?.files.find((entry) => entry.relativePath === path);
+      tabs.set((state) => openMarkdownTab(state, ref, file));
     },
     onEdit(id: string, content: string) {
       tabs.set((state) => editMarkdownTab(state, id, content));
@@ -174,18 +203,41 @@ export function createMarkdownTabCallbacks(deps: MarkdownTabDeps) {
             saving: false,
             // Typing during the save leaves the tab unsaved.
             dirty: current.content !== tab.content,
-            lastSavedAt: clock().toISOString(),
+            lastSavedAt: clock().getTime(),
             modifiedMs: result.modifiedMs,
           })),
         );
+        // The universe now holds this text at this time: a tab opened on it later continues from it.
+        store.set((state) =>
+          state.workspace
+            ? {
+                ...state,
+                workspace: withUniverseFile(state.workspace, {
+                  relativePath: path,
+                  content: tab.content,
+                  modifiedMs: result.modifiedMs,
+                }),
+              }
+            : state,
+        );
         const project = store.get().project;
         if (!project) return;
-        const linked: StoryProject = {
-          ...project,
-          canonRefs: project.canonRefs.map((ref) =>
-            ref.id === tab.canonRefId ? { ...ref, workingCopyPath: path } : ref,
-          ),
-        };
+        const ref = project.canonRefs.find(
+          (candidate) => candidate.id === tab.canonRefId,
+        );
+        // An unchanged project (already linked, or the reference left the story) is no edit: nothing
+        // is pushed on the undo stack or saved again.
+        const linked: StoryProject =
+          !ref || ref.workingCopyPath === path
+            ? project
+            : {
+                ...project,
+                canonRefs: project.canonRefs.map((candidate) =>
+                  candidate === ref
+                    ? { ...candidate, workingCopyPath: path }
+                    : candidate,
+                ),
+              };
         const message = `Saved working copy: ${path}.`;
         await deps.commits.commitProjectChange("Linked Markdown working copy", {
           project: linked,

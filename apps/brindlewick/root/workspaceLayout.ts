@@ -9,11 +9,11 @@ import {
   DEFAULT_STORIES_WIDTH,
   MAX_MARKDOWN_TABS,
   storyPanelIds,
-  type StoredMarkdownTab,
   type StoryPanelId,
   type StoryWorkspaceSession,
 } from "../settings/storySession";
 import type { StorySettings, StoryView } from "../settings/storySettings";
+import type { MarkdownTab, MarkdownTabs } from "./markdownTabs";
 
 export type PanelMap = Readonly<Record<StoryPanelId, boolean>>;
 export type OutlineTab = "sequence" | "branches" | "paths";
@@ -45,7 +45,7 @@ export interface WorkspaceLayout {
   readonly canvasMode: "branching" | "focus";
   readonly canvasLayerMode: "visual" | "logic";
   readonly focusNodeId?: string;
-  readonly markdownTabs: readonly StoredMarkdownTab[];
+  readonly markdownTabs: readonly MarkdownTab[];
   readonly activeMarkdownTabId?: string;
   readonly inspector: InspectorSession;
 }
@@ -97,7 +97,15 @@ export function layoutForUniverse(
     !hasSession && createdDefaultStory
       ? allPanels(true)
       : { ...allPanels(true), assets: !canonOpen, outline: !filesOpen };
-  const tabs = (session.markdownTabs ?? []).slice(-MAX_MARKDOWN_TABS);
+  // A restored tab is never mid-save; its active id must name one of the tabs, else the newest is shown.
+  const tabs: MarkdownTab[] = (session.markdownTabs ?? [])
+    .slice(-MAX_MARKDOWN_TABS)
+    .map((tab) => ({ ...tab, dirty: tab.dirty ?? false, saving: false }));
+  const activeMarkdownTabId = tabs.some(
+    (tab) => tab.id === session.activeMarkdownTabId,
+  )
+    ? session.activeMarkdownTabId
+    : tabs.at(-1)?.id;
   return {
     view: "workspace",
     panelVisibility: { ...allPanels(true), ...session.panelVisibility },
@@ -116,9 +124,7 @@ export function layoutForUniverse(
       ? { focusNodeId: session.focusNodeId }
       : {}),
     markdownTabs: tabs,
-    ...(session.activeMarkdownTabId !== undefined
-      ? { activeMarkdownTabId: session.activeMarkdownTabId }
-      : {}),
+    ...(activeMarkdownTabId !== undefined ? { activeMarkdownTabId } : {}),
     inspector: {
       ...(session.eventInspectorOpen !== undefined
         ? { eventInspectorOpen: session.eventInspectorOpen }
@@ -172,7 +178,7 @@ export function sessionOf(
       : {}),
     markdownTabs: layout.markdownTabs
       .slice(-MAX_MARKDOWN_TABS)
-      .map((tab) => ({ ...tab, saving: false })),
+      .map((tab) => ({ ...tab, saving: false as const })),
     ...(layout.activeMarkdownTabId !== undefined
       ? { activeMarkdownTabId: layout.activeMarkdownTabId }
       : {}),
@@ -259,5 +265,23 @@ export function resizeStories(
   return {
     ...layout,
     storiesWidth: clampStoriesWidth(width ?? DEFAULT_STORIES_WIDTH),
+  };
+}
+
+/** The open Markdown tabs, as their functions take them. */
+export const markdownTabsOf = (layout: WorkspaceLayout): MarkdownTabs =>
+  layout.activeMarkdownTabId === undefined
+    ? { tabs: layout.markdownTabs }
+    : { tabs: layout.markdownTabs, activeId: layout.activeMarkdownTabId };
+
+export function withMarkdownTabs(
+  layout: WorkspaceLayout,
+  { tabs, activeId }: MarkdownTabs,
+): WorkspaceLayout {
+  const { activeMarkdownTabId: _old, ...rest } = layout;
+  return {
+    ...rest,
+    markdownTabs: tabs,
+    ...(activeId !== undefined ? { activeMarkdownTabId: activeId } : {}),
   };
 }

@@ -95,6 +95,22 @@ export interface StoryWorkspace<
   readonly loadWarnings?: readonly string[];
 }
 
+/** The workspace with one file as it was just written, in place of the copy read at open. */
+export function withUniverseFile<W extends StoryWorkspace>(
+  workspace: W,
+  file: UniverseFilePayload,
+): W {
+  return {
+    ...workspace,
+    files: [
+      ...workspace.files.filter(
+        (entry) => entry.relativePath !== file.relativePath,
+      ),
+      file,
+    ],
+  };
+}
+
 type FileMap = ReadonlyMap<string, UniverseFilePayload>;
 
 function readJson(files: FileMap, path: string): JsonRecord | undefined {
