@@ -216,6 +216,23 @@ describe("notes and reader for keyboard and assistive technology", () => {
 
   it("leaves axe-core nothing to report in the workspace and the settings, in both themes", async () => {
     await openNote(app, "places/harbor.md");
+    // A tab group's label sits in the tab list among the tabs.
+    await run(
+      `const tab = document.querySelector('[data-dock-tab-id="document:places/harbor.md"]');
+       const box = tab.getBoundingClientRect();
+       tab.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: box.left + 8, clientY: box.top + 8 }));`,
+    );
+    const newGroup = await app.client.findElement(
+      "xpath",
+      "//button[@role='menuitem' and normalize-space()='New group from tab']",
+    );
+    await app.client.elementClick(newGroup[ELEMENT]);
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(".dock-tablist .dock-tab-group-label") !== null`,
+        )) === true,
+    );
     for (const round of [1, 2]) {
       const mode = await themeMode();
       await noViolations("html", `the workspace (${mode})`);
@@ -242,6 +259,31 @@ describe("notes and reader for keyboard and assistive technology", () => {
       );
       if (round === 1) await toggleTheme();
     }
+  });
+
+  it("keeps the onboarding guide clear of the note's floating mode bar, whole inside the window", async () => {
+    const boxes = await run(
+      `const shown = (selector) => [...document.querySelectorAll(selector)].find((element) => element.getBoundingClientRect().width > 0);
+       const box = (element) => { const rect = element?.getBoundingClientRect(); return rect ? { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom } : null; };
+       const guide = shown(".onboarding-guide");
+       return { guide: box(guide), modeBar: box(shown(".floating-control-panel")),
+                view: { right: innerWidth, bottom: innerHeight }, clipped: guide ? guide.scrollHeight > guide.clientHeight + 1 : null };`,
+    );
+    assert.ok(boxes.guide && boxes.modeBar, JSON.stringify(boxes));
+    const { guide, modeBar, view } = boxes;
+    const overlap =
+      guide.left < modeBar.right &&
+      modeBar.left < guide.right &&
+      guide.top < modeBar.bottom &&
+      modeBar.top < guide.bottom;
+    assert.equal(overlap, false, JSON.stringify(boxes));
+    assert.ok(
+      guide.top >= 0 &&
+        guide.bottom <= view.bottom &&
+        guide.right <= view.right,
+      JSON.stringify(boxes),
+    );
+    assert.equal(boxes.clipped, false);
   });
 
   it("shows the reader's table and list, follows a note changed meanwhile, and passes axe-core in both themes", async () => {
@@ -274,6 +316,27 @@ describe("notes and reader for keyboard and assistive technology", () => {
       ),
       "disc",
     );
+
+    // The top bar at the smallest window: its three parts side by side, each control whole, the search box's
+    // placeholder readable to its end.
+    const bar = await run(
+      `const rect = (element) => element.getBoundingClientRect();
+       const parts = [".reader-top-left", ".reader-nav", ".reader-top-right"].map((css) => rect(document.querySelector(css)));
+       const controls = [...document.querySelectorAll(".reader-top-bar button, .reader-top-bar input")].filter((element) => rect(element).width > 0);
+       const input = document.querySelector(".reader-top-bar .search input");
+       const style = getComputedStyle(input);
+       const context = document.createElement("canvas").getContext("2d");
+       context.font = style.font;
+       return {
+         overlaps: parts.slice(1).filter((part, at) => part.left < parts[at].right - 0.5).length,
+         cut: controls.filter((element) => element.scrollWidth > element.clientWidth + 1 || rect(element).right > innerWidth || rect(element).left < 0).map((element) => element.outerHTML.slice(0, 80)),
+         placeholder: context.measureText(input.placeholder).width,
+         room: input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+       };`,
+    );
+    assert.equal(bar.overlaps, 0, JSON.stringify(bar));
+    assert.deepEqual(bar.cut, []);
+    assert.ok(bar.placeholder <= bar.room, JSON.stringify(bar));
 
     // Settings and Diagnostics open in front of the page (the element at their centre is theirs).
     const inFront = (css) =>

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { render } from "@testing-library/react";
+import axe from "axe-core";
 import { describe, expect, it } from "vitest";
 import {
   activateDockTab,
@@ -10,17 +11,26 @@ import {
   type DockTab,
 } from "../model/dockLayout";
 import { KEPT_PANES } from "../model/keptPanes";
+import type { DocumentTabGroup } from "../model/tabGroups";
 import { DockWorkspace } from "./DockWorkspace";
 
 const paths = ["a.md", "b.md", "c.md", "d.md", "e.md", "f.md"];
 const noop = () => undefined;
 
-function Dock({ layout, mounts }: { layout: DockLayout; mounts: string[] }) {
+function Dock({
+  layout,
+  mounts,
+  tabGroups = [],
+}: {
+  layout: DockLayout;
+  mounts: string[];
+  tabGroups?: readonly DocumentTabGroup[];
+}) {
   return (
     <DockWorkspace
       layout={layout}
       documents={new Map()}
-      tabGroups={[]}
+      tabGroups={tabGroups}
       onSelectTab={noop}
       onCloseTab={noop}
       onMoveTab={noop}
@@ -106,5 +116,56 @@ describe("kept document panes", () => {
     layout = activateDockTab(layout, documentTabId("a.md"));
     rerender(<Dock layout={layout} mounts={[]} />);
     expect(scroller.scrollTop).toBe(240);
+  });
+});
+
+describe("the dock's tab list for assistive technology", () => {
+  const group = (
+    id: string,
+    collapsed: boolean,
+    tabPaths: string[],
+  ): DocumentTabGroup => ({
+    id,
+    name: id,
+    color: "#4f8cff",
+    collapsed,
+    tabPaths,
+  });
+
+  it.each([
+    ["no tab groups", []],
+    [
+      "an open and a folded tab group",
+      [group("Drafts", false, ["b.md", "c.md"]), group("Old", true, ["e.md"])],
+    ],
+  ])("holds only tabs with %s", async (_, tabGroups) => {
+    const layout = defaultLayout(
+      paths.map((path) => ({ path })),
+      { activePath: "a.md" },
+    );
+    const { container } = render(
+      <Dock layout={layout} mounts={[]} tabGroups={tabGroups} />,
+    );
+    const results = await axe.run(container, {
+      runOnly: {
+        type: "rule",
+        values: [
+          "aria-required-children",
+          "aria-required-parent",
+          "aria-allowed-role",
+          "aria-allowed-attr",
+          "nested-interactive",
+        ],
+      },
+    });
+    expect(
+      results.violations.flatMap((rule) =>
+        rule.nodes.map((node) => `${rule.id}: ${node.html}`),
+      ),
+    ).toEqual([]);
+    const labels = [...container.querySelectorAll(".dock-tab-group-label")];
+    expect(labels.map((label) => label.getAttribute("aria-expanded"))).toEqual(
+      tabGroups.map((tabGroup) => String(!tabGroup.collapsed)),
+    );
   });
 });

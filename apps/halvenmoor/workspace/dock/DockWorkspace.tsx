@@ -220,13 +220,18 @@ function GroupView({
     documentItems.push(
       <span
         key={tabGroup.id}
+        role="presentation"
         className="dock-tab-group dock-document-tab-group"
         style={
           { "--document-tab-group-color": tabGroup.color } as CSSProperties
         }
       >
+        {/* A tab list holds only tabs: the group's label is a tab that shows or hides its members. */}
         <button
           type="button"
+          role="tab"
+          aria-selected={false}
+          aria-expanded={!tabGroup.collapsed}
           className="dock-tab-group-label dock-document-tab-group-label"
           onClick={() => props.onToggleTabGroup(tabGroup.id)}
           onContextMenu={(event) => {
@@ -236,9 +241,9 @@ function GroupView({
           }}
         >
           {tabGroup.collapsed ? (
-            <ChevronRight size={12} />
+            <ChevronRight size={12} aria-hidden="true" />
           ) : (
-            <ChevronDown size={12} />
+            <ChevronDown size={12} aria-hidden="true" />
           )}
           {tabGroup.name}{" "}
           <span className="dock-tab-group-count">{members.length}</span>
