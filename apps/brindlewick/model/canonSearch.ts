@@ -1,4 +1,6 @@
-/** Whether a canon entity matches the search text of the canon panels. */
+/** Whether a canon entity matches the search text of the canon panels, and whether it may appear in events. */
+import { isPresentableProperty } from "./logicCapabilities";
+import type { CanonRef, StoryProject } from "./project";
 import type { IndexedCanonRef } from "./storyCanonIndex";
 
 function flattenTexts(value: unknown, into: string[]): void {
@@ -32,4 +34,32 @@ export function matchesCanonSearch(
   flattenTexts(entity.properties, texts);
   flattenTexts(entity.frontmatter, texts);
   return texts.some((text) => text.toLowerCase().includes(query));
+}
+
+/**
+ * A canon entity that can be present in events (a protagonist, a speaker, an entity in a scene): its type
+ * is marked presentable, or a presentable canon property of some canon ref names it.
+ */
+export function isPresentableCanonEntity(
+  project: Pick<
+    StoryProject,
+    "canonRefs" | "logicPropertyOverrides" | "logicTypeOverrides"
+  >,
+  entity: Pick<CanonRef, "id" | "kind">,
+): boolean {
+  if (isPresentableProperty(project, "canon", `type:${entity.kind}`))
+    return true;
+  const presentable = (project.logicPropertyOverrides ?? [])
+    .filter(
+      (override) =>
+        override.source === "canon" && override.entityPresentable === true,
+    )
+    .map((override) => override.propertyId);
+  const names = (value: unknown) =>
+    value === entity.id || (Array.isArray(value) && value.includes(entity.id));
+  return project.canonRefs.some((ref) =>
+    presentable.some((id) =>
+      names(ref.properties?.[id] ?? ref.frontmatter?.[id]),
+    ),
+  );
 }
