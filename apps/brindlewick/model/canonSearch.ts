@@ -1,5 +1,4 @@
-/** Whether a canon entity matches the search text of the canon panels, and whether it may appear in events. */
-import { isPresentableProperty } from "./logicCapabilities";
+/** Whether a canon entity matches the search text of the canon panels. */
 import type { CanonRef, StoryProject } from "./project";
 import type { IndexedCanonRef } from "./storyCanonIndex";
 
@@ -36,30 +35,42 @@ export function matchesCanonSearch(
   return texts.some((text) => text.toLowerCase().includes(query));
 }
 
+type PresenceProject = Pick<
+  StoryProject,
+  "canonRefs" | "logicPropertyOverrides"
+>;
+
+function holdsId(value: unknown, id: string): boolean {
+  return value === id || (Array.isArray(value) && value.includes(id));
+}
+
 /**
- * A canon entity that can be present in events (a protagonist, a speaker, an entity in a scene): its type
- * is marked presentable, or a presentable canon property of some canon ref names it.
+ * A canon entity can be present in an event when its type is marked presentable, or when a presentable
+ * canon property of some entry points at it.
  */
 export function isPresentableCanonEntity(
-  project: Pick<
-    StoryProject,
-    "canonRefs" | "logicPropertyOverrides" | "logicTypeOverrides"
-  >,
+  project: PresenceProject,
   entity: Pick<CanonRef, "id" | "kind">,
 ): boolean {
-  if (isPresentableProperty(project, "canon", `type:${entity.kind}`))
-    return true;
-  const presentable = (project.logicPropertyOverrides ?? [])
-    .filter(
-      (override) =>
-        override.source === "canon" && override.entityPresentable === true,
+  const presentable = (project.logicPropertyOverrides ?? []).filter(
+    (override) =>
+      override.source === "canon" && override.entityPresentable === true,
+  );
+  if (
+    presentable.some(
+      (override) => override.propertyId === `type:${entity.kind}`,
     )
-    .map((override) => override.propertyId);
-  const names = (value: unknown) =>
-    value === entity.id || (Array.isArray(value) && value.includes(entity.id));
+  )
+    return true;
+  const pointing = presentable.filter(
+    (override) => !override.propertyId.startsWith("type:"),
+  );
   return project.canonRefs.some((ref) =>
-    presentable.some((id) =>
-      names(ref.properties?.[id] ?? ref.frontmatter?.[id]),
-    ),
+    pointing.some((override) => {
+      const value =
+        ref.properties?.[override.propertyId] ??
+        ref.frontmatter?.[override.propertyId];
+      return holdsId(value, entity.id);
+    }),
   );
 }
