@@ -80,7 +80,7 @@ describe("the story side panels in the desktop window", () => {
     await waitFor(
       async () =>
         (await run(
-          inStory(`return root?.querySelector(".workspace") !== null`),
+          inStory(`return !!root?.querySelector(".workspace")`),
         )) === true,
     );
     // A story with its first sequence, so the canvas is shown.

@@ -46,6 +46,27 @@ export function withCanonAssets(
   ];
 }
 
+/** Whether the project's canon entries are exactly the fresh canon list, in its order. */
+export function holdsCanonAssets(
+  assets: readonly StoryAsset[],
+  canon: readonly AssetMetadata[],
+): boolean {
+  const held = assets.filter(isCanon);
+  return (
+    held.length === canon.length &&
+    held.every((asset, index) => {
+      const fresh = canon[index]!;
+      return (
+        asset.id === canonAssetId(fresh.path) &&
+        asset.name === fresh.name &&
+        asset.kind === fresh.kind &&
+        (asset.extension ?? null) === fresh.extension &&
+        (asset.size ?? null) === fresh.size
+      );
+    })
+  );
+}
+
 /** New imports go last, all stamped with the same import time. */
 export function withImportedAssets(
   assets: readonly StoryAsset[],

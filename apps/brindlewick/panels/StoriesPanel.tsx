@@ -16,6 +16,7 @@ import {
   type MouseEvent,
   type ReactNode,
 } from "react";
+import { isPresentableCanonEntity } from "../model/canonSearch";
 import { countConditions } from "../model/logic";
 import { findEvent, listCrossSequenceConnections } from "../model/lookups";
 import { buildSequenceOutline, type OutlineNode } from "../model/outline";
@@ -278,6 +279,12 @@ function SequenceTab(props: WithSequence & { readonly sequence: Sequence }) {
     (item) =>
       item.fromSequenceId === sequence.id || item.toSequenceId === sequence.id,
   );
+  // A protagonist chosen before its type stopped being presentable stays shown rather than read as none.
+  const protagonists = project.canonRefs.filter(
+    (ref) =>
+      ref.id === sequence.protagonistRef ||
+      isPresentableCanonEntity(project, ref),
+  );
   return (
     <div className="story-outline-map">
       <button
@@ -346,7 +353,7 @@ function SequenceTab(props: WithSequence & { readonly sequence: Sequence }) {
             }
           >
             <option value="">No protagonist</option>
-            {project.canonRefs.map((ref) => (
+            {protagonists.map((ref) => (
               <option key={ref.id} value={ref.id}>
                 {ref.label || ref.id}
               </option>

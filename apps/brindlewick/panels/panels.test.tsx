@@ -479,6 +479,84 @@ describe("Stories panel guards", () => {
   });
 });
 
+describe("Stories panel protagonist", () => {
+  // Characters are presentable; the lantern is not, until a presentable property of Mara names it.
+  const characters = {
+    ...project,
+    logicPropertyOverrides: [
+      {
+        propertyId: "type:character",
+        source: "canon",
+        entityPresentable: true,
+      },
+    ],
+  } as StoryProject;
+  const offered = () =>
+    within(screen.getByLabelText("Protagonist"))
+      .getAllByRole("option")
+      .map((option) => option.textContent);
+
+  it.each<[string, StoryProject, string | undefined, readonly string[]]>([
+    ["nothing presentable", project, undefined, ["No protagonist"]],
+    ["a presentable type", characters, undefined, ["No protagonist", "Mara"]],
+    [
+      "an entity a presentable property names",
+      {
+        ...characters,
+        canonRefs: characters.canonRefs.map((ref) =>
+          ref.id === "character:mara"
+            ? {
+                ...ref,
+                properties: { ...ref.properties, carries: "item:lantern" },
+              }
+            : ref,
+        ),
+        logicPropertyOverrides: [
+          ...characters.logicPropertyOverrides!,
+          { propertyId: "carries", source: "canon", entityPresentable: true },
+        ],
+      } as StoryProject,
+      undefined,
+      ["No protagonist", "Mara", "Lantern"],
+    ],
+    [
+      "a stored protagonist that is no longer presentable",
+      project,
+      "item:lantern",
+      ["No protagonist", "Lantern"],
+    ],
+  ])(
+    "offers the presentable canon refs: %s",
+    (_name, shown, stored, options) => {
+      render(
+        stories(spies(), {
+          project: {
+            ...shown,
+            sequences: shown.sequences.map((sequence, index) =>
+              index === 0 ? { ...sequence, protagonistRef: stored } : sequence,
+            ),
+          },
+        }),
+      );
+      expect(offered()).toEqual(options);
+      expect(
+        (screen.getByLabelText("Protagonist") as HTMLSelectElement).value,
+      ).toBe(stored ?? "");
+    },
+  );
+
+  it("stores the chosen protagonist on the sequence, and none as no reference", () => {
+    const s = spies();
+    render(stories(s, { project: characters }));
+    choose("Protagonist", "character:mara");
+    choose("Protagonist", "");
+    expect(s.onUpdateSequence!.mock.calls).toEqual([
+      ["sequence:act-1", { protagonistRef: "character:mara" }],
+      ["sequence:act-1", { protagonistRef: undefined }],
+    ]);
+  });
+});
+
 describe("Player panel", () => {
   it("leaves one profile, which cannot be removed, after removing the last but one", () => {
     const onUpdate = vi.fn();

@@ -348,13 +348,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
     },
   });
 
-  useCanonAssetMirror(
-    store,
-    bridge,
-    desktop,
-    fileState.universePath,
-    project !== undefined && project !== null,
-  );
+  useCanonAssetMirror(store, bridge, desktop, fileState.universePath, project);
 
   const active = suiteChrome?.active ?? true;
   useStoryCommands(active, desktop && settings.halvenmoorBridge.connected, {

@@ -1,7 +1,14 @@
-// The universe's canon files mirrored into the story's asset list once per opened universe. Files the
-// user imports go through the side panels' import flow.
-import { useEffect } from "react";
-import { withCanonAssets, type AssetMetadata } from "../../model/assets";
+// The universe's canon files mirrored into the story's asset list. The universe is indexed once per
+// opened path; every project shown in it (a story opened, created or switched to, an undo to a state
+// from before the index answered) gets that list. Files the user imports go through the side panels'
+// import flow.
+import { useEffect, useState } from "react";
+import {
+  holdsCanonAssets,
+  withCanonAssets,
+  type AssetMetadata,
+} from "../../model/assets";
+import type { StoryProject } from "../../model/project";
 import type { StateStore } from "../stateStore";
 import { showProject, type StoryRootState } from "../storyRootState";
 
@@ -9,40 +16,48 @@ export interface AssetBridge {
   readonly indexCanonAssets: (universePath: string) => Promise<unknown[]>;
 }
 
+interface CanonList {
+  readonly universePath: string;
+  readonly assets: readonly AssetMetadata[];
+}
+
 export function useCanonAssetMirror(
   store: StateStore<StoryRootState>,
   bridge: AssetBridge,
   desktop: boolean,
   universePath: string | undefined,
-  projectOpen: boolean,
+  project: StoryProject | null | undefined,
 ) {
-  // Indexed again once a story is open: a universe opened without one has no project to hold the list.
+  const [canon, setCanon] = useState<CanonList>();
+
   useEffect(() => {
-    if (!desktop || !universePath || !projectOpen) return;
+    if (!desktop || !universePath) return;
     let current = true;
     bridge.indexCanonAssets(universePath).then(
-      (canon) => {
-        const state = store.get();
+      (assets) => {
         // An answer for a universe that is no longer open is dropped.
-        if (!current || !state.project) return;
-        if (state.fileState.universePath !== universePath) return;
-        // Installed directly: the list is written with the next save, without an undo entry of its own.
-        store.set((latest) =>
-          latest.project
-            ? showProject(latest, {
-                ...latest.project,
-                assets: withCanonAssets(
-                  latest.project.assets,
-                  canon as AssetMetadata[],
-                ),
-              })
-            : latest,
-        );
+        if (current)
+          setCanon({ universePath, assets: assets as AssetMetadata[] });
       },
       () => undefined,
     );
     return () => {
       current = false;
     };
-  }, [store, bridge, desktop, universePath, projectOpen]);
+  }, [bridge, desktop, universePath]);
+
+  useEffect(() => {
+    if (!canon || !project) return;
+    // Installed directly: the list is written with the next save, without an undo entry of its own.
+    store.set((latest) =>
+      latest.project &&
+      latest.fileState.universePath === canon.universePath &&
+      !holdsCanonAssets(latest.project.assets, canon.assets)
+        ? showProject(latest, {
+            ...latest.project,
+            assets: withCanonAssets(latest.project.assets, canon.assets),
+          })
+        : latest,
+    );
+  }, [store, canon, project]);
 }
