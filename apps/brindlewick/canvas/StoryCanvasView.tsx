@@ -725,7 +725,11 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       return;
     const open = props.onOpenCanvasInspector;
     window.clearTimeout(timers.current.hold);
-    timers.current.hold = window.setTimeout(() => open(node.id), HOLD_OPEN_MS);
+    // Opening its inspector selects the node, which is in view already: no centring.
+    timers.current.hold = window.setTimeout(() => {
+      chosenHere.current = node.id;
+      open(node.id);
+    }, HOLD_OPEN_MS);
   };
 
   // Entry and transition edges carry a label the writer names; other edges draw what the story derives.
