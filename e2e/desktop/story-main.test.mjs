@@ -17,6 +17,7 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { build } from "rolldown";
+import { describeViolations, runAxe } from "./accessibility.mjs";
 import {
   makeHome,
   pageActions,
@@ -215,6 +216,13 @@ describe("the story's main area in the desktop window", () => {
     await waitFor(
       () => eventOnDisk("event:docks")?.decisions[0].name === "Which way?",
     );
+    for (const part of ["nav", "header"]) {
+      const violations = await runAxe(
+        app,
+        `section.suite-brindlewick.active ${workspace} > ${part}`,
+      );
+      assert.deepEqual(violations, [], describeViolations(violations));
+    }
     await app.screenshot("story-script-workspace-light");
     await toggleTheme();
     await app.screenshot("story-script-workspace-dark");
@@ -256,7 +264,7 @@ describe("the story's main area in the desktop window", () => {
     assert.deepEqual(
       await run(
         inStory(
-          `return [...root.querySelectorAll(arguments[0] + " [role=tab]")].map((tab) => [tab.textContent, tab.getAttribute("aria-selected")])`,
+          `return [...root.querySelectorAll(arguments[0] + " .markdown-tab-button")].map((tab) => [tab.textContent, tab.getAttribute("aria-current")])`,
         ),
         panel,
       ),
@@ -297,6 +305,11 @@ describe("the story's main area in the desktop window", () => {
       readFileSync(join(universe, "Characters/Mara.md"), "utf8"),
       MARA_NOTE,
     );
+    const violations = await runAxe(
+      app,
+      `section.suite-brindlewick.active ${panel}`,
+    );
+    assert.deepEqual(violations, [], describeViolations(violations));
     await app.screenshot("story-markdown-tab-light");
     await toggleTheme();
     await app.screenshot("story-markdown-tab-dark");
