@@ -1,7 +1,8 @@
 // The story's main area in the real window, on a universe holding the sample story: an event's script
 // opened from a beat in place of the canvas, a line of it edited and saved to the story files, and its
 // breadcrumb giving the canvas back; a canon note opened in a Markdown tab, edited and saved as its
-// working copy. Screenshots of both in a light and a dark theme.
+// working copy, and its unsaved text back after the story reopens. Screenshots of both in a light and a
+// dark theme.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import {
@@ -17,12 +18,14 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { build } from "rolldown";
+import { describeViolations, runAxe } from "./accessibility.mjs";
 import {
   makeHome,
   pageActions,
   repoRoot,
   startApp,
   waitFor,
+  waitForStoredOnDisk,
   openStoryApplication,
 } from "./session.mjs";
 
@@ -215,6 +218,13 @@ describe("the story's main area in the desktop window", () => {
     await waitFor(
       () => eventOnDisk("event:docks")?.decisions[0].name === "Which way?",
     );
+    for (const part of ["nav", "header"]) {
+      const violations = await runAxe(
+        app,
+        `section.suite-brindlewick.active ${workspace} > ${part}`,
+      );
+      assert.deepEqual(violations, [], describeViolations(violations));
+    }
     await app.screenshot("story-script-workspace-light");
     await toggleTheme();
     await app.screenshot("story-script-workspace-dark");
@@ -256,7 +266,7 @@ describe("the story's main area in the desktop window", () => {
     assert.deepEqual(
       await run(
         inStory(
-          `return [...root.querySelectorAll(arguments[0] + " [role=tab]")].map((tab) => [tab.textContent, tab.getAttribute("aria-selected")])`,
+          `return [...root.querySelectorAll(arguments[0] + " .markdown-tab-button")].map((tab) => [tab.textContent, tab.getAttribute("aria-current")])`,
         ),
         panel,
       ),
@@ -297,8 +307,42 @@ describe("the story's main area in the desktop window", () => {
       readFileSync(join(universe, "Characters/Mara.md"), "utf8"),
       MARA_NOTE,
     );
+    const violations = await runAxe(
+      app,
+      `section.suite-brindlewick.active ${panel}`,
+    );
+    assert.deepEqual(violations, [], describeViolations(violations));
     await app.screenshot("story-markdown-tab-light");
     await toggleTheme();
     await app.screenshot("story-markdown-tab-dark");
+  });
+
+  it("brings an unsaved Markdown tab back with its text when the story reopens", async () => {
+    const panel = "aside.markdown-tabs-panel";
+    const text = `${panel} textarea.markdown-tab-text`;
+    await run(
+      inStory(`const field = root.querySelector(arguments[0]);
+       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(field, arguments[1]);
+       field.dispatchEvent(new Event("input", { bubbles: true }));`),
+      text,
+      "A draft not saved yet.\n",
+    );
+    await waitForSelector(`${panel} .markdown-tab.dirty`);
+    await waitForStoredOnDisk(app);
+    await openStoryApplication(app, universe);
+    await waitForSelector(`${panel} .markdown-tab.dirty`);
+    assert.equal(
+      await run(inStory(`return root.querySelector(arguments[0]).value`), text),
+      "A draft not saved yet.\n",
+    );
+    assert.deepEqual(
+      await run(
+        inStory(
+          `return [...root.querySelectorAll(arguments[0] + " .markdown-tab-button")].map((tab) => tab.getAttribute("aria-current"))`,
+        ),
+        panel,
+      ),
+      ["true"],
+    );
   });
 });

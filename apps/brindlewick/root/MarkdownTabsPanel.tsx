@@ -1,6 +1,6 @@
 // The open Markdown tabs of canon notes, beside the main area: one tab per note, the active one's text
 // with its format and its save.
-import type { MarkdownTab, MarkdownTabs } from "./markdownTabs";
+import type { MarkdownTabs } from "./markdownTabs";
 import type { MarkdownTabFormat } from "../settings/storySession";
 import "./markdownTabsPanel.css";
 
@@ -23,9 +23,6 @@ export interface MarkdownTabsPanelProps extends MarkdownTabs {
   readonly onSave: (id: string) => void;
 }
 
-const domId = (tab: MarkdownTab, part: string) =>
-  `markdown-${part}-${tab.id.replace(/[^A-Za-z0-9_-]/g, "-")}`;
-
 export function MarkdownTabsPanel(props: MarkdownTabsPanelProps) {
   const { tabs } = props;
   if (tabs.length === 0) return null;
@@ -36,32 +33,30 @@ export function MarkdownTabsPanel(props: MarkdownTabsPanelProps) {
       aria-label="Markdown working copies"
       style={{ width: props.width }}
     >
-      <div
-        className="markdown-tab-strip"
-        role="tablist"
-        aria-label="Markdown tabs"
-      >
+      {/* A list rather than a tab list: each tab carries its own close button beside it. */}
+      <ul className="markdown-tab-strip" aria-label="Markdown tabs">
         {tabs.map((tab) => {
           const selected = tab.id === active.id;
           return (
-            <div
+            <li
               key={tab.id}
               className={`markdown-tab${selected ? " active" : ""}${tab.dirty ? " dirty" : ""}`}
             >
               <button
                 type="button"
-                role="tab"
-                id={domId(tab, "tab")}
-                aria-selected={selected}
-                aria-controls={domId(tab, "panel")}
+                className="markdown-tab-button"
+                aria-current={selected ? "true" : undefined}
                 title={tab.sourcePath ?? tab.title}
                 onClick={() => props.onActivate(tab.id)}
               >
                 {tab.title}
                 {tab.dirty ? (
-                  <span className="markdown-tab-dirty" aria-label="unsaved">
-                    ●
-                  </span>
+                  <>
+                    <span className="markdown-tab-dirty" aria-hidden="true">
+                      ●
+                    </span>
+                    <span className="visually-hidden"> (unsaved)</span>
+                  </>
                 ) : null}
               </button>
               <button
@@ -72,16 +67,11 @@ export function MarkdownTabsPanel(props: MarkdownTabsPanelProps) {
               >
                 ×
               </button>
-            </div>
+            </li>
           );
         })}
-      </div>
-      <section
-        className="markdown-tab-body"
-        role="tabpanel"
-        id={domId(active, "panel")}
-        aria-labelledby={domId(active, "tab")}
-      >
+      </ul>
+      <section className="markdown-tab-body" aria-label={active.title}>
         <div className="markdown-tab-toolbar">
           <label>
             <span>Format</span>

@@ -188,6 +188,25 @@ describe("the event script workspace in the main area", () => {
         })),
     ],
     [
+      "another sequence is shown",
+      (store) =>
+        store.set((root) => ({
+          ...root,
+          project: {
+            ...root.project!,
+            sequences: [
+              ...root.project!.sequences,
+              { ...root.project!.sequences[0], id: "sequence:act-2" },
+            ],
+            canvas: {
+              ...root.project!.canvas,
+              activeSequenceId: "sequence:act-2",
+              activeScope: { kind: "sequence", id: "sequence:act-2" },
+            },
+          },
+        })),
+    ],
+    [
       "another universe opens",
       (store) =>
         store.set((root) => ({

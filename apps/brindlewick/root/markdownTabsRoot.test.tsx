@@ -148,7 +148,9 @@ function renderTabs(options: { answer?: boolean } = {}) {
   const openTab = (id: string) => act(() => hook.current!.onOpenById(id));
   const text = () => screen.getByRole("textbox") as HTMLTextAreaElement;
   const tabNames = () =>
-    screen.queryAllByRole("tab").map((tab) => tab.textContent);
+    screen
+      .queryAllByRole("listitem")
+      .map((tab) => tab.querySelector(".markdown-tab-button")?.textContent);
   const click = (name: string) =>
     act(async () => {
       fireEvent.click(screen.getByRole("button", { name }));
@@ -166,10 +168,13 @@ describe("Markdown tabs in the root", () => {
     expect(root.tabNames()).toEqual(["Mara", "Lantern"]);
     expect(root.text().value).toMatch(/^# Lantern\n/);
 
-    fireEvent.click(screen.getByRole("tab", { name: "Mara" }));
+    fireEvent.click(screen.getByRole("button", { name: "Mara" }));
+    expect(
+      screen.getByRole("button", { name: "Mara" }).getAttribute("aria-current"),
+    ).toBe("true");
     expect(root.text().value).toMatch(/^# Mara\n/);
     fireEvent.change(root.text(), { target: { value: "# Mara\n\nTired.\n" } });
-    expect(root.tabNames()).toEqual(["Mara●", "Lantern"]);
+    expect(root.tabNames()).toEqual(["Mara● (unsaved)", "Lantern"]);
 
     await root.click("Save");
     expect(root.disk.get(maraPath)?.content).toBe("# Mara\n\nTired.\n");
@@ -188,7 +193,11 @@ describe("Markdown tabs in the root", () => {
   });
 
   it.each<[string, boolean, readonly string[]]>([
-    ["declined keeps the tab and its text", false, ["Mara●", "Lantern"]],
+    [
+      "declined keeps the tab and its text",
+      false,
+      ["Mara● (unsaved)", "Lantern"],
+    ],
     ["accepted drops it", true, ["Lantern"]],
   ])(
     "closing a tab with unsaved text asks first: %s",

@@ -3,6 +3,7 @@
 import { useCallback, useState } from "react";
 import type { StoryCanvasNode } from "../../model/canvas/canvasGraphTypes";
 import { showScope } from "../../model/canvas/scopeNavigation";
+import { getActiveSequenceId } from "../../model/lookups";
 import type { StorySelection } from "../../model/storySelection";
 import { EventScriptWorkspace } from "../../script/EventScriptWorkspace";
 import { applyVesketText } from "../applyVesketText";
@@ -25,6 +26,7 @@ export interface EventScriptWorkspaceDeps {
 
 interface OpenScript {
   readonly universePath: string | undefined;
+  readonly sequenceId: string | undefined;
   readonly target: EventScriptTarget;
 }
 
@@ -36,17 +38,24 @@ export function useEventScriptWorkspace({
 }: EventScriptWorkspaceDeps) {
   const [open, setOpen] = useState<OpenScript | undefined>(undefined);
   const universePath = state.fileState.universePath;
-  // A script belongs to the universe it was opened in; opening another one closes it.
+  // A script belongs to the universe and the sequence it was opened in: opening another universe or
+  // showing another sequence closes it, as its breadcrumbs would no longer lead to it.
   const target = openScriptTarget(
     state.project,
-    open?.universePath === universePath ? open?.target : undefined,
+    open?.universePath === universePath &&
+      state.project &&
+      open?.sequenceId === getActiveSequenceId(state.project)
+      ? open?.target
+      : undefined,
   );
   const openFromNode = useCallback(
     (node: StoryCanvasNode) => {
       const next = scriptTargetOfNode(node);
-      if (next)
+      const { fileState, project } = store.get();
+      if (next && project)
         setOpen({
-          universePath: store.get().fileState.universePath,
+          universePath: fileState.universePath,
+          sequenceId: getActiveSequenceId(project),
           target: next,
         });
     },
