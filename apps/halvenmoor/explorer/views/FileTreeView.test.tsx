@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render } from "@testing-library/react";
-import { beforeAll, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { ROW_HEIGHT, type ExplorerRow } from "../model/explorerTree";
 import { FileTreeView, type RowState } from "./FileTreeView";
 
@@ -11,8 +11,11 @@ beforeAll(() => {
     disconnect() {}
     unobserve() {}
   } as unknown as typeof ResizeObserver;
-  globalThis.requestAnimationFrame = (step) => frames.push(step);
+  vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) =>
+    frames.push(step),
+  );
 });
+afterAll(() => vi.unstubAllGlobals());
 // Scroll updates wait for the next frame: the tests run the frames themselves.
 const frames: FrameRequestCallback[] = [];
 const nextFrame = () =>
