@@ -451,14 +451,12 @@ export function CanonRefForm({
         ) : null}
       </div>
       {suggestions.length > 0 ? (
-        <ul className="inspector-suggestions">
+        <ul className="inspector-suggestions stack-list">
           {suggestions.map((suggestion) => (
             <li key={suggestion.id}>
               <button
                 type="button"
-                className={
-                  chosenSuggestion === suggestion.id ? "active" : undefined
-                }
+                className={`list-item${chosenSuggestion === suggestion.id ? " active" : ""}`}
                 onClick={() => {
                   setChosenSuggestion(suggestion.id);
                   context.onOpenInspector?.({

@@ -808,7 +808,7 @@ describe("canon reference form", () => {
     ]);
     expect(
       screen.getByRole("button", { name: /Suggestion for Mara/ }).className,
-    ).toBe("active");
+    ).toContain("active");
   });
 });
 
