@@ -44,6 +44,14 @@ function fixture(): StoryProject {
       },
     ],
   } as never);
+  // Items can be places too, so a beat can be set at one.
+  project = {
+    ...project,
+    logicPropertyOverrides: [
+      ...(project.logicPropertyOverrides ?? []),
+      { propertyId: "type:item", source: "canon", location: true },
+    ],
+  };
   project = createDataObject(project, "class:Item").project;
   return createCanonEditSuggestion(project, "character:mara").project;
 }
@@ -213,6 +221,21 @@ describe("inspector form commits reach the written story", () => {
       label: "Canvas updated",
       read: (files) => files.events[DOCKS].dialogueBeats[0].directorNote,
       expected: "Quietly",
+    },
+    {
+      name: "a beat's location override, among the location entities",
+      selection: beat("b1"),
+      edit: () => {
+        const offered = [
+          ...(screen.getByLabelText("Location override") as HTMLSelectElement)
+            .options,
+        ].map((option) => option.textContent);
+        expect(offered).toEqual(["Use event location", "Lantern · item"]);
+        typeInto("Location override", "item:lantern");
+      },
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].dialogueBeats[0].locationRef,
+      expected: "item:lantern",
     },
     {
       name: "speech text in the primary locale",
@@ -655,7 +678,9 @@ describe("search pickers", () => {
     });
     // "md" is in both source paths; Mara is present in the event, the lantern is not.
     expect(
-      screen.getAllByRole("option").map((option) => option.textContent),
+      within(screen.getByRole("region", { name: "Speaker" }))
+        .getAllByRole("option")
+        .map((option) => option.textContent),
     ).toEqual([
       "Maracharacter · ✓ present in event",
       "Lanternitem · add to event",
@@ -663,7 +688,11 @@ describe("search pickers", () => {
     fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
       target: { value: "the pilot" },
     });
-    expect(screen.getAllByRole("option")).toHaveLength(1);
+    expect(
+      within(screen.getByRole("region", { name: "Speaker" })).getAllByRole(
+        "option",
+      ),
+    ).toHaveLength(1);
     fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
       target: { value: "nobody" },
     });

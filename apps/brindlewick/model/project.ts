@@ -227,6 +227,8 @@ export interface DialogueBeat {
   readonly blockRef: BlockRef;
   readonly sceneImage?: SceneImage;
   readonly directorNote?: string;
+  /** A place other than the event's own, for this beat alone. */
+  readonly locationRef?: string;
   readonly displayCondition?: Conditions;
   readonly consequences?: readonly Consequence[];
   readonly logic?: LogicBundle;
