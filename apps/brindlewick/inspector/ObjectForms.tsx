@@ -13,6 +13,7 @@ import type {
 import { splitCommaList } from "../model/inspectorTarget";
 import { describeConditions, describeConsequence } from "../model/logic";
 import type {
+  DataClassField,
   CanonEditSuggestion,
   CanonRef,
   Dialogue,
@@ -198,6 +199,7 @@ export function DataObjectForm({
         onCommit={(text) => update({ tags: splitCommaList(text) })}
       />
       <ReadOnly label="ID" value={object.id} />
+      <ReadOnly label="Class" value={dataClass?.label ?? object.classId} />
       <ReadOnly
         label="Canon"
         value={
@@ -218,10 +220,12 @@ export function DataObjectForm({
         const stored = object.fields[field.name] ?? field.defaultValue;
         const setValue = (value: unknown) =>
           update({ fields: { ...object.fields, [field.name]: value } });
+        const label = field.label || field.name;
+        const options = (field as DataClassField).options ?? [];
         return (
           <div key={field.name} className="inspector-card">
             {field.type === "boolean" ? (
-              <Field label={field.label || field.name}>
+              <Field label={label}>
                 <select
                   value={stored === true ? "true" : "false"}
                   onChange={(change) =>
@@ -232,13 +236,36 @@ export function DataObjectForm({
                   <option value="false">false</option>
                 </select>
               </Field>
+            ) : field.type === "select" && options.length > 0 ? (
+              <Field label={label}>
+                <select
+                  value={fieldText(stored)}
+                  onChange={(change) => setValue(change.target.value)}
+                >
+                  {options.includes(fieldText(stored)) ? null : (
+                    <option value={fieldText(stored)}>
+                      {fieldText(stored)}
+                    </option>
+                  )}
+                  {options.map((option) => (
+                    <option key={option} value={option}>
+                      {option}
+                    </option>
+                  ))}
+                </select>
+              </Field>
             ) : (
               <TextField
-                label={field.label || field.name}
+                label={label}
                 value={fieldText(stored)}
                 onCommit={(text) => setValue(readField(field.type, text))}
               />
             )}
+            {(field as DataClassField).description ? (
+              <p className="field-label">
+                {(field as DataClassField).description}
+              </p>
+            ) : null}
           </div>
         );
       })}

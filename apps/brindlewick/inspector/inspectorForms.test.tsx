@@ -40,7 +40,16 @@ function fixture(): StoryProject {
         label: "Item",
         category: "items",
         roles: [],
-        fields: [{ name: "weight", type: "number", label: "Weight" }],
+        fields: [
+          { name: "weight", type: "number", label: "Weight" },
+          {
+            name: "rarity",
+            type: "select",
+            label: "Rarity",
+            options: ["common", "rare"],
+            description: "How hard it is to find",
+          },
+        ],
       },
     ],
   } as never);
@@ -343,6 +352,17 @@ describe("inspector form commits reach the written story", () => {
       label: "Saved structural change",
       read: (files) => files.story.projectDataObjects[0].fields.weight,
       expected: 12,
+    },
+    {
+      name: "data object select field, with its description",
+      selection: { type: "dataObject", id: "data:item:item" },
+      edit: () => {
+        expect(screen.getByText("How hard it is to find")).toBeTruthy();
+        typeInto("Rarity", "rare");
+      },
+      label: "Saved structural change",
+      read: (files) => files.story.projectDataObjects[0].fields.rarity,
+      expected: "rare",
     },
     {
       name: "canon suggestion status",

@@ -14,6 +14,9 @@ export interface DataClassField {
   readonly label: string;
   readonly required?: boolean;
   readonly defaultValue?: unknown;
+  readonly description?: string;
+  /** The values a `select` field offers. */
+  readonly options?: readonly string[];
 }
 
 export interface DataClass {
