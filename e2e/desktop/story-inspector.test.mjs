@@ -393,4 +393,41 @@ describe("the story inspector in the desktop window", () => {
     });
     await themedShot("story-inspector-located");
   });
+
+  it("edits the label of a transition edge whose card the session restores", async () => {
+    // An inner transition of the docks, as the last save left it.
+    const transition = eventOnDisk("event:docks").transitions.find(
+      (candidate) => candidate.from.startsWith("beat:"),
+    );
+    const edgeId = `edge:transition:${transition.id}`;
+    // The session as the window stores it for a writer who left this edge's card open.
+    await run(
+      `const key = "brindlewick.settings.v1";
+       const settings = JSON.parse(localStorage.getItem(key));
+       const [path] = Object.keys(settings.workspaceSessions);
+       const session = settings.workspaceSessions[path];
+       const tab = { id: "edge:" + arguments[0], title: "Transition", selection: { type: "edge", id: arguments[0] }, mode: "normal" };
+       Object.assign(session, {
+         activeScope: { kind: "event", id: "event:docks" },
+         inspectorTabs: [tab],
+         inspectorExpandedTabId: tab.id,
+         eventInspectorOpen: false,
+         eventInspectorOpenEventIds: [],
+       });
+       delete session.eventInspectorExpandedEventId;
+       localStorage.setItem(key, JSON.stringify(settings));`,
+      edgeId,
+    );
+    await openStoryApplication(app, universe);
+    await waitForCard("edge", "Label");
+    await setField("Label", "Onward");
+    await waitForDisk(
+      () =>
+        eventOnDisk("event:docks").transitions.find(
+          (candidate) => candidate.id === transition.id,
+        )?.label,
+      "Onward",
+    );
+    await themedShot("story-inspector-edge");
+  });
 });
