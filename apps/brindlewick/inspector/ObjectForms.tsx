@@ -24,6 +24,8 @@ import { CANVAS_COMMIT, STRUCTURAL_COMMIT } from "./inspectorCommit";
 import type { FormContext } from "./formContext";
 import {
   Field,
+  InDevelopmentPlaceholder,
+  InspectorSubtabs,
   LogicEditors,
   ReadOnly,
   TextAreaField,
@@ -525,7 +527,9 @@ export function DialogueForm({
   dialogue: Dialogue;
 }) {
   const { project } = context;
-  const [tab, setTab] = useState<"overview" | "sequence">("overview");
+  const [tab, setTab] = useState<"overview" | "sequence" | "logic">("overview");
+  const logicLayer = context.canvasLayerMode === "logic";
+  const shown = tab === "logic" && !logicLayer ? "overview" : tab;
   const update = (patch: Partial<Dialogue>) =>
     void context.commitEvent(
       event.id,
@@ -535,23 +539,18 @@ export function DialogueForm({
   const sequence = ownerSequenceOf(project, event.id);
   return (
     <section className="inspector-section" aria-label="Dialogue">
-      <nav className="inspector-subtabs" aria-label="Inspector sections">
-        <button
-          type="button"
-          className={tab === "overview" ? "active" : undefined}
-          onClick={() => setTab("overview")}
-        >
-          Overview
-        </button>
-        <button
-          type="button"
-          className={tab === "sequence" ? "active" : undefined}
-          onClick={() => setTab("sequence")}
-        >
-          Narrative Sequence
-        </button>
-      </nav>
-      {tab === "overview" ? (
+      <InspectorSubtabs
+        tabs={[
+          ["overview", "Overview"],
+          ["sequence", "Narrative Sequence"],
+          ...(logicLayer ? ([["logic", "Logic"]] as const) : []),
+        ]}
+        active={shown}
+        onChange={setTab}
+      />
+      {shown === "logic" ? (
+        <InDevelopmentPlaceholder title="Dialogue logic" />
+      ) : shown === "overview" ? (
         <>
           <h3>Dialogue</h3>
           <TextField

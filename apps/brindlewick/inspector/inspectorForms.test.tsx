@@ -438,6 +438,19 @@ describe("speech beat form", () => {
 });
 
 describe("layers", () => {
+  it.each([
+    ["a dialogue", nodeIds.dialogue(DOCKS, "d1")],
+    ["a decision", nodeIds.decision(DOCKS, "c1")],
+    ["a speech beat", nodeIds.beat(DOCKS, "b1")],
+  ])("%s shows its Logic placeholder in the logic layer only", (_name, id) => {
+    renderForm({ type: "node", id });
+    expect(screen.queryByRole("button", { name: "Logic" })).toBeNull();
+    cleanup();
+    renderForm({ type: "node", id }, "logic");
+    fireEvent.click(screen.getByRole("button", { name: "Logic" }));
+    expect(screen.getByText("In Development")).toBeTruthy();
+  });
+
   it("shows no Conditions, Consequences or Logic tabs in the visual layer", () => {
     renderForm({ type: "node", id: DOCKS });
     expect(screen.queryByRole("button", { name: "Conditions" })).toBeNull();
