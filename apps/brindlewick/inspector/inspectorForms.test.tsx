@@ -21,6 +21,7 @@ import { nodeIds, type StoryProject } from "../model/project";
 import { buildStoryFileSet } from "../model/storyFiles";
 import type { StorySelection } from "../model/storySelection";
 import { applyVesket } from "../model/vesketApply";
+import { EventTabPreview } from "./EventTabPreview";
 import {
   StoryInspectorForm,
   type StoryInspectorFormProps,
@@ -931,5 +932,51 @@ describe("edge form", () => {
     );
     act(() => typeInto("Label", "Onward"));
     expect(state.labels).toEqual([]);
+  });
+});
+
+describe("event preview card", () => {
+  it("names the event with its kind, branch and what it holds, its description cut short", () => {
+    const project = fixture();
+    const long = `A   long\n\nnight ${"by the water ".repeat(20)}`;
+    const withText = normalizeProject({
+      ...project,
+      events: project.events.map((event) =>
+        event.id === DOCKS ? { ...event, description: long } : event,
+      ),
+    });
+    const { container } = render(
+      <EventTabPreview project={withText} eventId={DOCKS} />,
+    );
+    const card = container.querySelector(".event-inspector-tab-preview")!;
+    const text = card.querySelector("p")!.textContent!;
+    expect(text.startsWith("A long night by the water")).toBe(true);
+    expect(text).toHaveLength(120);
+    // One dialogue and the event's four own beats; the dialogue's beats are inside it.
+    expect(
+      [...card.querySelectorAll(".event-preview-counts dd")].map(
+        (count) => count.textContent,
+      ),
+    ).toEqual(["1", "2", "5"]);
+    expect(card.textContent).toContain("Shore");
+  });
+
+  it("compact, it leaves out the description and the counts", () => {
+    const { container } = render(
+      <EventTabPreview
+        project={fixture()}
+        eventId="event:lighthouse"
+        compact
+      />,
+    );
+    const card = container.querySelector(".event-inspector-tab-preview")!;
+    expect(card.className).toContain("compact");
+    expect(card.querySelector("p, .event-preview-counts")).toBeNull();
+    expect(card.textContent).toContain("Lighthouse: Top");
+  });
+
+  it("an event without a description says so", () => {
+    render(<EventTabPreview project={fixture()} eventId="event:lighthouse" />);
+    expect(screen.getByText("No description yet.")).toBeTruthy();
   });
 });
