@@ -355,6 +355,7 @@ describe("the story inspector in the desktop window", () => {
       }
     });
 
+    await themedShot("story-inspector-canon");
     // The suggestion opens its own card from the reference's list; its title is saved in the story.
     await run(
       `document.querySelector(arguments[0] + " .inspector-suggestions button").click()`,
