@@ -101,6 +101,11 @@ describe("the story inspector in the desktop window", () => {
       text,
       scope,
     );
+  // Screenshots carry the theme they were taken in.
+  const themedShot = async (name) =>
+    app.screenshot(
+      `${name}-${await run(`return document.documentElement.dataset.theme`)}`,
+    );
   const cardText = () =>
     run(
       `return document.querySelector(arguments[0])?.textContent ?? ""`,
@@ -281,5 +286,149 @@ describe("the story inspector in the desktop window", () => {
     });
     await waitFor(async () => (await theme()) !== before);
     await app.screenshot("story-inspector-path-dark");
+  });
+
+  it("connects the event to another one by searching for it on its card", async () => {
+    await clickIn(expandedCard, "Connections");
+    await setField("Connected events", "light");
+    await clickIn(expandedCard, "Lighthouse: Top");
+    await waitForDisk(
+      () =>
+        eventOnDisk("event:docks")
+          ?.transitions.filter(
+            (transition) =>
+              transition.from === "event:docks" &&
+              transition.to === "event:lighthouse",
+          )
+          .map((transition) => transition.id),
+      ["transition:event:docks:event:lighthouse"],
+    );
+    await themedShot("story-inspector-connections");
+  });
+
+  it("opens a canon reference from the event's context, suggests an edit and edits its working copy", async () => {
+    const storyJson = () => {
+      const path = jsonFiles(storyFolder()).find((file) =>
+        file.endsWith("/story.json"),
+      );
+      return JSON.parse(readFileSync(path, "utf8"));
+    };
+    await clickIn(expandedCard, "Preview Canon");
+    await waitForCard("canon", "Mara");
+
+    await clickIn(expandedCard, "Suggest Edit");
+    await waitForDisk(
+      () =>
+        storyJson().canonEditSuggestions.map(
+          (suggestion) => suggestion.canonRefId,
+        ),
+      ["character:mara"],
+    );
+
+    await clickIn(expandedCard, "Edit working copy");
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(arguments[0] + " textarea[aria-label='Working copy text']") !== null`,
+          expandedCard,
+        )) === true,
+    );
+    const original = await run(
+      `return document.querySelector(arguments[0] + " textarea[aria-label='Working copy text']").value`,
+      expandedCard,
+    );
+    await setField(
+      "Working copy text",
+      `${original}\nShe keeps the harbor lights.\n`,
+    );
+    await clickIn(expandedCard, "Save copy");
+    const copies = join(universe, ".orvanel/.brindlewick/working-copies");
+    await waitFor(() => {
+      try {
+        return readdirSync(copies).some((name) =>
+          readFileSync(join(copies, name), "utf8").includes(
+            "She keeps the harbor lights.",
+          ),
+        );
+      } catch {
+        return false;
+      }
+    });
+
+    await themedShot("story-inspector-canon");
+    // The suggestion opens its own card from the reference's list; its title is saved in the story.
+    await run(
+      `document.querySelector(arguments[0] + " .inspector-suggestions button").click()`,
+      expandedCard,
+    );
+    await waitForCard("canonSuggestion", "Halvenmoor Edit Suggestion");
+    await setField("Title", "Mara keeps the lights");
+    await waitForDisk(
+      () =>
+        storyJson().canonEditSuggestions.map((suggestion) => suggestion.title),
+      ["Mara keeps the lights"],
+    );
+    const theme = () => run(`return document.documentElement.dataset.theme`);
+    const before = await theme();
+    await app.invoke("automation:menu-activate", {
+      id: "suite:style:toggle-mode",
+    });
+    await waitFor(async () => (await theme()) !== before);
+    await themedShot("story-inspector-suggestion");
+  });
+
+  it("locates the event of its card by moving to the sequence's canvas and centring it", async () => {
+    await run(
+      `document.querySelector(arguments[0] + " section.event-inspector-card[data-inspector-kind=event] [aria-label='Locate on canvas']").click()`,
+      dock,
+    );
+    // Centred: the event node's middle meets the canvas's middle.
+    await waitFor(async () => {
+      const offset = await run(
+        `const pane = document.querySelector("section.active .react-flow")?.getBoundingClientRect();
+         const node = document.querySelector('section.active .react-flow__node[data-id="event:docks"]')?.getBoundingClientRect();
+         if (!pane || !node) return null;
+         return Math.hypot(node.left + node.width / 2 - (pane.left + pane.width / 2), node.top + node.height / 2 - (pane.top + pane.height / 2));`,
+      );
+      return offset !== null && offset < 4;
+    });
+    await themedShot("story-inspector-located");
+  });
+
+  it("edits the label of a transition edge whose card the session restores", async () => {
+    // An inner transition of the docks, as the last save left it.
+    const transition = eventOnDisk("event:docks").transitions.find(
+      (candidate) => candidate.from.startsWith("beat:"),
+    );
+    const edgeId = `edge:transition:${transition.id}`;
+    // The session as the window stores it for a writer who left this edge's card open.
+    await run(
+      `const key = "brindlewick.settings.v1";
+       const settings = JSON.parse(localStorage.getItem(key));
+       const [path] = Object.keys(settings.workspaceSessions);
+       const session = settings.workspaceSessions[path];
+       const tab = { id: "edge:" + arguments[0], title: "Transition", selection: { type: "edge", id: arguments[0] }, mode: "normal" };
+       Object.assign(session, {
+         activeScope: { kind: "event", id: "event:docks" },
+         inspectorTabs: [tab],
+         inspectorExpandedTabId: tab.id,
+         eventInspectorOpen: false,
+         eventInspectorOpenEventIds: [],
+       });
+       delete session.eventInspectorExpandedEventId;
+       localStorage.setItem(key, JSON.stringify(settings));`,
+      edgeId,
+    );
+    await openStoryApplication(app, universe);
+    await waitForCard("edge", "Label");
+    await setField("Label", "Onward");
+    await waitForDisk(
+      () =>
+        eventOnDisk("event:docks").transitions.find(
+          (candidate) => candidate.id === transition.id,
+        )?.label,
+      "Onward",
+    );
+    await themedShot("story-inspector-edge");
   });
 });

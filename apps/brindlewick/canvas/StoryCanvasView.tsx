@@ -428,7 +428,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   }, [flow, fitKey, props.nodes, nested, activeScope]);
 
   // A located node is centred two frames after it is drawn, so a scope just entered has been fitted first.
-  const focusedSerial = useRef<number | undefined>(undefined);
+  // A request made before this view was drawn is old news: a view shown again must not jump back to it.
+  const focusedSerial = useRef(props.focusRequest?.serial);
   const focusRequest = props.focusRequest;
   useEffect(() => {
     if (!flow || !focusRequest || focusedSerial.current === focusRequest.serial)

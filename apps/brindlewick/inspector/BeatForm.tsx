@@ -21,6 +21,7 @@ import {
 } from "../model/canvasRules/nodeEdits";
 import { listCanonVariants, UNKNOWN_SPEAKER_ID } from "../model/speakers";
 import { SpeakerPicker } from "./SpeakerPicker";
+import { locationEntities } from "../model/logicCapabilities";
 import type { FormContext } from "./formContext";
 import {
   DraftTextArea,
@@ -77,6 +78,7 @@ export function BeatForm({
   );
   const speakerId = block.characterRef ?? block.speakerRef;
   const present = event.presentEntityRefs ?? [];
+  const locations = locationEntities(project);
   const variants = listCanonVariants(
     project.canonRefs.find((ref) => ref.id === speakerId)?.frontmatter,
   );
@@ -224,6 +226,21 @@ export function BeatForm({
               </div>
             ) : null}
           </details>
+          <Field label="Location override">
+            <select
+              value={beat.locationRef ?? ""}
+              onChange={(change) =>
+                updateBeat({ locationRef: change.target.value || undefined })
+              }
+            >
+              <option value="">Use event location</option>
+              {locations.map((location) => (
+                <option key={location.id} value={location.id}>
+                  {`${location.label} · ${location.typeId}`}
+                </option>
+              ))}
+            </select>
+          </Field>
           {onDelete ? (
             <button type="button" className="danger" onClick={onDelete}>
               Delete beat

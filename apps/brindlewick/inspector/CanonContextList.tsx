@@ -41,11 +41,11 @@ export function CanonContextList({
         </p>
       ) : (
         resolved.map((ref) => (
-          <article key={ref.id} className="inspector-card">
+          <article key={ref.id} className="mini-card">
             <strong>{ref.label || ref.id}</strong>
             <span>{`${ref.kind} - ${ref.canonSourcePath ?? ""}`}</span>
             {ref.missingIdentity ? (
-              <p className="inspector-warning">
+              <p className="inspector-warning warning-text">
                 {ref.identityWarning || "Missing Halvenmoor identity."}
               </p>
             ) : null}

@@ -13,6 +13,7 @@ import type {
 import { splitCommaList } from "../model/inspectorTarget";
 import { describeConditions, describeConsequence } from "../model/logic";
 import type {
+  DataClassField,
   CanonEditSuggestion,
   CanonRef,
   Dialogue,
@@ -23,6 +24,8 @@ import { CANVAS_COMMIT, STRUCTURAL_COMMIT } from "./inspectorCommit";
 import type { FormContext } from "./formContext";
 import {
   Field,
+  InDevelopmentPlaceholder,
+  InspectorSubtabs,
   LogicEditors,
   ReadOnly,
   TextAreaField,
@@ -198,6 +201,7 @@ export function DataObjectForm({
         onCommit={(text) => update({ tags: splitCommaList(text) })}
       />
       <ReadOnly label="ID" value={object.id} />
+      <ReadOnly label="Class" value={dataClass?.label ?? object.classId} />
       <ReadOnly
         label="Canon"
         value={
@@ -218,10 +222,12 @@ export function DataObjectForm({
         const stored = object.fields[field.name] ?? field.defaultValue;
         const setValue = (value: unknown) =>
           update({ fields: { ...object.fields, [field.name]: value } });
+        const label = field.label || field.name;
+        const options = (field as DataClassField).options ?? [];
         return (
           <div key={field.name} className="inspector-card">
             {field.type === "boolean" ? (
-              <Field label={field.label || field.name}>
+              <Field label={label}>
                 <select
                   value={stored === true ? "true" : "false"}
                   onChange={(change) =>
@@ -232,13 +238,36 @@ export function DataObjectForm({
                   <option value="false">false</option>
                 </select>
               </Field>
+            ) : field.type === "select" && options.length > 0 ? (
+              <Field label={label}>
+                <select
+                  value={fieldText(stored)}
+                  onChange={(change) => setValue(change.target.value)}
+                >
+                  {options.includes(fieldText(stored)) ? null : (
+                    <option value={fieldText(stored)}>
+                      {fieldText(stored)}
+                    </option>
+                  )}
+                  {options.map((option) => (
+                    <option key={option} value={option}>
+                      {option}
+                    </option>
+                  ))}
+                </select>
+              </Field>
             ) : (
               <TextField
-                label={field.label || field.name}
+                label={label}
                 value={fieldText(stored)}
                 onCommit={(text) => setValue(readField(field.type, text))}
               />
             )}
+            {(field as DataClassField).description ? (
+              <p className="field-label">
+                {(field as DataClassField).description}
+              </p>
+            ) : null}
           </div>
         );
       })}
@@ -461,14 +490,12 @@ export function CanonRefForm({
         ) : null}
       </div>
       {suggestions.length > 0 ? (
-        <ul className="inspector-suggestions">
+        <ul className="inspector-suggestions stack-list">
           {suggestions.map((suggestion) => (
             <li key={suggestion.id}>
               <button
                 type="button"
-                className={
-                  chosenSuggestion === suggestion.id ? "active" : undefined
-                }
+                className={`list-item${chosenSuggestion === suggestion.id ? " active" : ""}`}
                 onClick={() => {
                   setChosenSuggestion(suggestion.id);
                   context.onOpenInspector?.({
@@ -510,7 +537,9 @@ export function DialogueForm({
   dialogue: Dialogue;
 }) {
   const { project } = context;
-  const [tab, setTab] = useState<"overview" | "sequence">("overview");
+  const [tab, setTab] = useState<"overview" | "sequence" | "logic">("overview");
+  const logicLayer = context.canvasLayerMode === "logic";
+  const shown = tab === "logic" && !logicLayer ? "overview" : tab;
   const update = (patch: Partial<Dialogue>) =>
     void context.commitEvent(
       event.id,
@@ -520,23 +549,18 @@ export function DialogueForm({
   const sequence = ownerSequenceOf(project, event.id);
   return (
     <section className="inspector-section" aria-label="Dialogue">
-      <nav className="inspector-subtabs" aria-label="Inspector sections">
-        <button
-          type="button"
-          className={tab === "overview" ? "active" : undefined}
-          onClick={() => setTab("overview")}
-        >
-          Overview
-        </button>
-        <button
-          type="button"
-          className={tab === "sequence" ? "active" : undefined}
-          onClick={() => setTab("sequence")}
-        >
-          Narrative Sequence
-        </button>
-      </nav>
-      {tab === "overview" ? (
+      <InspectorSubtabs
+        tabs={[
+          ["overview", "Overview"],
+          ["sequence", "Narrative Sequence"],
+          ...(logicLayer ? ([["logic", "Logic"]] as const) : []),
+        ]}
+        active={shown}
+        onChange={setTab}
+      />
+      {shown === "logic" ? (
+        <InDevelopmentPlaceholder title="Dialogue logic" />
+      ) : shown === "overview" ? (
         <>
           <h3>Dialogue</h3>
           <TextField

@@ -97,13 +97,18 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
   const labels = routeTabLabels(routes);
   return (
     <section className="inspector-section route-gate-inspector">
-      <div role="tablist" aria-label="Logic Gate routes">
+      <div
+        className="route-gate-route-tabs"
+        role="tablist"
+        aria-label="Logic Gate routes"
+      >
         {routes.map((candidate, index) => (
           <button
             key={candidate.id}
             type="button"
             role="tab"
             aria-selected={candidate.id === route.id}
+            className={candidate.id === route.id ? "active" : undefined}
             onClick={() => setChosenId(candidate.id)}
           >
             {labels[index]}
@@ -161,7 +166,9 @@ export function RouteGateForm({ context, gate, nodes }: RouteGateFormProps) {
       />
       {tab === "conditions" ? (
         route.mode === "fallback" ? (
-          <p>Runs when no preceding IF route matches.</p>
+          <p className="route-condition-card fallback">
+            Runs when no preceding IF route matches.
+          </p>
         ) : (
           <WhenComposer
             compact

@@ -1,3 +1,4 @@
+import "./inspectorForms.css";
 import type {
   CanvasLayerMode,
   StoryCanvasEdge,

@@ -33,7 +33,7 @@ export function WorkingCopyEditor({
   if (!copy) {
     return (
       <section
-        className="working-copy-editor empty"
+        className="canon-working-copy-editor canon-working-copy-empty"
         aria-label="Manual Working Copy"
       >
         <h4>Manual Working Copy</h4>
@@ -52,21 +52,21 @@ export function WorkingCopyEditor({
     ["differences", " Differences"],
   ];
   return (
-    <section className="working-copy-editor" aria-label="Working Copy">
+    <section className="canon-working-copy-editor" aria-label="Working Copy">
       <header>
         <h4>Working Copy</h4>
         <span className="working-copy-kind">
           {copy.legacy ? "legacy copy" : "manual snapshot"}
         </span>
-        <span
-          className={
-            sourceChanged ? "working-copy-state warning" : "working-copy-state"
-          }
-        >
+        <span className={sourceChanged ? "warning-text" : "success-text"}>
           {sourceChanged ? "Source changed" : "Snapshot current"}
         </span>
       </header>
-      <div className="segmented" role="group" aria-label="Working copy view">
+      <div
+        className="segmented-control"
+        role="group"
+        aria-label="Working copy view"
+      >
         {views.map(([id, label]) => (
           <button
             key={id}
@@ -80,10 +80,11 @@ export function WorkingCopyEditor({
         ))}
       </div>
       {view === "original" ? (
-        <pre className="working-copy-original">{copy.sourceContent}</pre>
+        <pre className="canon-copy-preview">{copy.sourceContent}</pre>
       ) : null}
       {view === "modified" ? (
         <textarea
+          className="canon-copy-textarea"
           aria-label="Working copy text"
           rows={14}
           value={text}
@@ -91,11 +92,11 @@ export function WorkingCopyEditor({
         />
       ) : null}
       {view === "differences" ? (
-        <pre className="working-copy-diff">
+        <pre className="canon-copy-diff">
           {diffLines(copy.sourceContent, text)}
         </pre>
       ) : null}
-      <div className="working-copy-actions">
+      <div className="inspector-actions wrap">
         {text !== stored ? (
           <button type="button" onClick={() => onSave(text)}>
             {" Save copy"}

@@ -148,8 +148,8 @@ export function InspectorSubtabs<T extends string>({
 
 export function InDevelopmentPlaceholder({ title }: { title: string }) {
   return (
-    <section className="inspector-placeholder">
-      <strong>In Development</strong>
+    <section className="in-development-placeholder">
+      <strong className="in-development-mark">In Development</strong>
       <h4>{title}</h4>
       <p>This logic surface will be configured separately from Logic Gates.</p>
     </section>

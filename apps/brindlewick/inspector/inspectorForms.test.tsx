@@ -21,6 +21,7 @@ import { nodeIds, type StoryProject } from "../model/project";
 import { buildStoryFileSet } from "../model/storyFiles";
 import type { StorySelection } from "../model/storySelection";
 import { applyVesket } from "../model/vesketApply";
+import { EventTabPreview } from "./EventTabPreview";
 import {
   StoryInspectorForm,
   type StoryInspectorFormProps,
@@ -40,10 +41,27 @@ function fixture(): StoryProject {
         label: "Item",
         category: "items",
         roles: [],
-        fields: [{ name: "weight", type: "number", label: "Weight" }],
+        fields: [
+          { name: "weight", type: "number", label: "Weight" },
+          {
+            name: "rarity",
+            type: "select",
+            label: "Rarity",
+            options: ["common", "rare"],
+            description: "How hard it is to find",
+          },
+        ],
       },
     ],
   } as never);
+  // Items can be places too, so a beat can be set at one.
+  project = {
+    ...project,
+    logicPropertyOverrides: [
+      ...(project.logicPropertyOverrides ?? []),
+      { propertyId: "type:item", source: "canon", location: true },
+    ],
+  };
   project = createDataObject(project, "class:Item").project;
   return createCanonEditSuggestion(project, "character:mara").project;
 }
@@ -215,6 +233,21 @@ describe("inspector form commits reach the written story", () => {
       expected: "Quietly",
     },
     {
+      name: "a beat's location override, among the location entities",
+      selection: beat("b1"),
+      edit: () => {
+        const offered = [
+          ...(screen.getByLabelText("Location override") as HTMLSelectElement)
+            .options,
+        ].map((option) => option.textContent);
+        expect(offered).toEqual(["Use event location", "Lantern · item"]);
+        typeInto("Location override", "item:lantern");
+      },
+      label: "Canvas updated",
+      read: (files) => files.events[DOCKS].dialogueBeats[0].locationRef,
+      expected: "item:lantern",
+    },
+    {
       name: "speech text in the primary locale",
       selection: beat("b1"),
       edit: () => typeInto("Dialogue text", "All dark."),
@@ -322,6 +355,17 @@ describe("inspector form commits reach the written story", () => {
       expected: 12,
     },
     {
+      name: "data object select field, with its description",
+      selection: { type: "dataObject", id: "data:item:item" },
+      edit: () => {
+        expect(screen.getByText("How hard it is to find")).toBeTruthy();
+        typeInto("Rarity", "rare");
+      },
+      label: "Saved structural change",
+      read: (files) => files.story.projectDataObjects[0].fields.rarity,
+      expected: "rare",
+    },
+    {
       name: "canon suggestion status",
       selection: {
         type: "canonSuggestion",
@@ -395,6 +439,19 @@ describe("speech beat form", () => {
 });
 
 describe("layers", () => {
+  it.each([
+    ["a dialogue", nodeIds.dialogue(DOCKS, "d1")],
+    ["a decision", nodeIds.decision(DOCKS, "c1")],
+    ["a speech beat", nodeIds.beat(DOCKS, "b1")],
+  ])("%s shows its Logic placeholder in the logic layer only", (_name, id) => {
+    renderForm({ type: "node", id });
+    expect(screen.queryByRole("button", { name: "Logic" })).toBeNull();
+    cleanup();
+    renderForm({ type: "node", id }, "logic");
+    fireEvent.click(screen.getByRole("button", { name: "Logic" }));
+    expect(screen.getByText("In Development")).toBeTruthy();
+  });
+
   it("shows no Conditions, Consequences or Logic tabs in the visual layer", () => {
     renderForm({ type: "node", id: DOCKS });
     expect(screen.queryByRole("button", { name: "Conditions" })).toBeNull();
@@ -655,7 +712,9 @@ describe("search pickers", () => {
     });
     // "md" is in both source paths; Mara is present in the event, the lantern is not.
     expect(
-      screen.getAllByRole("option").map((option) => option.textContent),
+      within(screen.getByRole("region", { name: "Speaker" }))
+        .getAllByRole("option")
+        .map((option) => option.textContent),
     ).toEqual([
       "Maracharacter · ✓ present in event",
       "Lanternitem · add to event",
@@ -663,7 +722,11 @@ describe("search pickers", () => {
     fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
       target: { value: "the pilot" },
     });
-    expect(screen.getAllByRole("option")).toHaveLength(1);
+    expect(
+      within(screen.getByRole("region", { name: "Speaker" })).getAllByRole(
+        "option",
+      ),
+    ).toHaveLength(1);
     fireEvent.change(screen.getByRole("searchbox", { name: "Speaker" }), {
       target: { value: "nobody" },
     });
@@ -808,7 +871,7 @@ describe("canon reference form", () => {
     ]);
     expect(
       screen.getByRole("button", { name: /Suggestion for Mara/ }).className,
-    ).toBe("active");
+    ).toContain("active");
   });
 });
 
@@ -869,5 +932,51 @@ describe("edge form", () => {
     );
     act(() => typeInto("Label", "Onward"));
     expect(state.labels).toEqual([]);
+  });
+});
+
+describe("event preview card", () => {
+  it("names the event with its kind, branch and what it holds, its description cut short", () => {
+    const project = fixture();
+    const long = `A   long\n\nnight ${"by the water ".repeat(20)}`;
+    const withText = normalizeProject({
+      ...project,
+      events: project.events.map((event) =>
+        event.id === DOCKS ? { ...event, description: long } : event,
+      ),
+    });
+    const { container } = render(
+      <EventTabPreview project={withText} eventId={DOCKS} />,
+    );
+    const card = container.querySelector(".event-inspector-tab-preview")!;
+    const text = card.querySelector("p")!.textContent!;
+    expect(text.startsWith("A long night by the water")).toBe(true);
+    expect(text).toHaveLength(120);
+    // One dialogue and the event's four own beats; the dialogue's beats are inside it.
+    expect(
+      [...card.querySelectorAll(".event-preview-counts dd")].map(
+        (count) => count.textContent,
+      ),
+    ).toEqual(["1", "2", "5"]);
+    expect(card.textContent).toContain("Shore");
+  });
+
+  it("compact, it leaves out the description and the counts", () => {
+    const { container } = render(
+      <EventTabPreview
+        project={fixture()}
+        eventId="event:lighthouse"
+        compact
+      />,
+    );
+    const card = container.querySelector(".event-inspector-tab-preview")!;
+    expect(card.className).toContain("compact");
+    expect(card.querySelector("p, .event-preview-counts")).toBeNull();
+    expect(card.textContent).toContain("Lighthouse: Top");
+  });
+
+  it("an event without a description says so", () => {
+    render(<EventTabPreview project={fixture()} eventId="event:lighthouse" />);
+    expect(screen.getByText("No description yet.")).toBeTruthy();
   });
 });

@@ -297,7 +297,7 @@ describe("WorkingCopyEditor", () => {
       target: { value: "# Mara\nCaptain" },
     });
     fireEvent.click(screen.getByRole("button", { name: "Differences" }));
-    expect(document.querySelector(".working-copy-diff")?.textContent).toBe(
+    expect(document.querySelector(".canon-copy-diff")?.textContent).toBe(
       " # Mara\n-Pilot\n+Captain",
     );
     fireEvent.click(screen.getByRole("button", { name: "Save copy" }));

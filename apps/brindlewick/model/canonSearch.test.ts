@@ -1,5 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { isPresentableCanonEntity } from "./canonSearch";
+import {
+  CANON_PICKER_LIMIT,
+  isPresentableCanonEntity,
+  searchCanonRefs,
+} from "./canonSearch";
 import type { CanonRef, LogicPropertyOverride } from "./project";
 
 const mara: CanonRef = { id: "character:mara", kind: "character" };
@@ -83,5 +87,35 @@ describe("isPresentableCanonEntity", () => {
         entity,
       ),
     ).toBe(expected);
+  });
+});
+
+describe("canon reference search", () => {
+  const named: CanonRef[] = [
+    { id: "character:mara", kind: "character", label: "Mara" },
+    {
+      id: "place:tavern",
+      kind: "place",
+      label: "Tavern",
+      properties: { owner: "character:ivo", regulars: ["character:sela"] },
+    },
+    { id: "character:sela", kind: "character", label: "Sela" },
+    { id: "item:lamp", kind: "item", label: "Lamp" },
+  ];
+  it.each([
+    ["by label, any case", "TAV", ["place:tavern"]],
+    ["by kind", "item", ["item:lamp"]],
+    ["by id", "character:s", ["character:sela"]],
+    ["not by property values", "regulars", []],
+  ])("%s", (_name, query, ids) => {
+    expect(searchCanonRefs(named, query).map((ref) => ref.id)).toEqual(ids);
+  });
+
+  it("offers at most a screenful of results", () => {
+    const many = Array.from({ length: 40 }, (_, index) => ({
+      id: `item:${index}`,
+      kind: "item",
+    }));
+    expect(searchCanonRefs(many, "item")).toHaveLength(CANON_PICKER_LIMIT);
   });
 });

@@ -14,6 +14,9 @@ export interface DataClassField {
   readonly label: string;
   readonly required?: boolean;
   readonly defaultValue?: unknown;
+  readonly description?: string;
+  /** The values a `select` field offers. */
+  readonly options?: readonly string[];
 }
 
 export interface DataClass {
@@ -227,6 +230,8 @@ export interface DialogueBeat {
   readonly blockRef: BlockRef;
   readonly sceneImage?: SceneImage;
   readonly directorNote?: string;
+  /** A place other than the event's own, for this beat alone. */
+  readonly locationRef?: string;
   readonly displayCondition?: Conditions;
   readonly consequences?: readonly Consequence[];
   readonly logic?: LogicBundle;

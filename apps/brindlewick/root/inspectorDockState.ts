@@ -80,14 +80,12 @@ export function sessionOfDock(model: InspectorDockModel): InspectorSession {
   return {
     eventInspectorOpen: dock.open,
     eventInspectorOpenEventIds: dock.openEventIds,
-    ...(dock.expandedEventId !== undefined
-      ? { eventInspectorExpandedEventId: dock.expandedEventId }
-      : {}),
+    // Named even when nothing is expanded: the session is merged over the previous one, which must
+    // lose its expanded card.
+    eventInspectorExpandedEventId: dock.expandedEventId,
     eventInspectorTabGroups: model.groups,
     inspectorTabs: tabs.tabs,
-    ...(tabs.expandedTabId !== undefined
-      ? { inspectorExpandedTabId: tabs.expandedTabId }
-      : {}),
+    inspectorExpandedTabId: tabs.expandedTabId,
     inspectorMaximized: model.maximized,
   };
 }

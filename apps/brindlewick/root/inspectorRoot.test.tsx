@@ -75,7 +75,7 @@ function setUp() {
       universePath: "/u",
     }),
   );
-  return { store, saved, commits, dock: result };
+  return { store, saved, commits, dock: result, session: () => session };
 }
 
 describe("edits of an event's own records", () => {
@@ -161,5 +161,22 @@ describe("path text applied from the inspector", () => {
     );
     expect(answer.errors.map((error) => error.message)).toContain(message);
     expect(labels).toEqual([]);
+  });
+});
+
+describe("the dock's cards in the stored session", () => {
+  it("one card is expanded at a time: a tab opened after an event takes the expansion from it", () => {
+    const { dock, session } = setUp();
+    act(() => dock.current.openInspector({ type: "node", id: "event:docks" }));
+    expect(session().eventInspectorExpandedEventId).toBe("event:docks");
+    act(() =>
+      dock.current.openInspector({ type: "canon", id: "character:mara" }),
+    );
+    expect(session().eventInspectorExpandedEventId).toBeUndefined();
+    expect(session().inspectorExpandedTabId).toBe("canon:character:mara");
+    // And back: the event's card takes it from the tab.
+    act(() => dock.current.openInspector({ type: "node", id: "event:docks" }));
+    expect(session().inspectorExpandedTabId).toBeUndefined();
+    expect(session().eventInspectorExpandedEventId).toBe("event:docks");
   });
 });
