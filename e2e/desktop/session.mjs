@@ -236,6 +236,30 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
   };
 }
 
+// Holds the pointer down on the element `css` finds (near its top, mid-width) for `ms` and lets go, as a
+// user's long press does.
+export async function holdPointer(app, css, ms = 1000) {
+  const [x, y] = await app.client.executeScript(
+    `const box = document.querySelector(arguments[0]).getBoundingClientRect();
+     return [Math.round(box.left + box.width / 2), Math.round(box.top + 10)];`,
+    [css],
+  );
+  await app.client.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", origin: "viewport", x, y },
+        { type: "pointerDown", button: 0 },
+        { type: "pause", duration: ms },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await app.client.releaseActions();
+}
+
 // Polls `check` until it holds. `timeout` only guards against waiting for ever: with several test
 // files running at once a busy machine may take many times an idle one's time, so no guard is
 // shorter than two minutes.

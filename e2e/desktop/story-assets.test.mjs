@@ -132,6 +132,14 @@ describe("the story Assets panel in the desktop window", () => {
       "Mara.md Canon · read-only · document",
       "harbor.png Canon · read-only · image",
     ]);
+    // Its filters and rows fit the panel's width.
+    assert.deepEqual(
+      await run(
+        inStory(`const scroll = root.querySelector("aside[aria-label=Assets] .panel-scroll");
+         return [scroll.scrollWidth <= scroll.clientWidth, scroll.querySelector("[aria-label='Asset origin']").selectedOptions[0].textContent];`),
+      ),
+      [true, "Canon + UnCanon"],
+    );
   });
 
   it("copies a picked image into the universe under a free name on each import, and records both", async () => {
@@ -148,6 +156,7 @@ describe("the story Assets panel in the desktop window", () => {
     for (const name of ["Photo.PNG", "Photo-1.PNG"])
       assert.deepEqual(readFileSync(join(folder, name)), png, name);
     assert.equal(existsSync(join(folder, "Photo-2.PNG")), false);
+    await app.screenshot("story-assets-files");
     assert.deepEqual((await assetRows()).slice(2), [
       "Photo.PNG UnCanon · image",
       "Photo-1.PNG UnCanon · image",

@@ -264,7 +264,7 @@ describe("the story canvas in the desktop window", () => {
     );
     assert.equal(
       await run(
-        `return document.querySelector("section.active main.canvas-shell").classList.contains("nested-scope")`,
+        `return document.querySelector("section.active section.canvas-shell").classList.contains("nested-scope")`,
       ),
       true,
     );

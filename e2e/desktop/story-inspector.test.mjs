@@ -14,36 +14,15 @@ import {
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
-import { pathToFileURL } from "node:url";
-import { build } from "rolldown";
+import { sampleStoryFiles } from "./sampleStory.mjs";
 import {
+  holdPointer,
   makeHome,
   pageActions,
-  repoRoot,
   startApp,
   waitFor,
   openStoryApplication,
 } from "./session.mjs";
-
-/** The sample story's files, as the story model writes them. */
-async function sampleStoryFiles() {
-  const outDir = mkdtempSync(join(tmpdir(), "story-inspector-bundle-"));
-  try {
-    const file = join(outDir, "files.mjs");
-    await build({
-      input: join(
-        repoRoot,
-        "apps/brindlewick/model/fixtures/sampleStoryFiles.ts",
-      ),
-      platform: "node",
-      output: { file, format: "esm" },
-      logLevel: "silent",
-    });
-    return (await import(pathToFileURL(file).href)).sampleStoryFiles();
-  } finally {
-    rmSync(outDir, { recursive: true, force: true });
-  }
-}
 
 function jsonFiles(folder) {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
@@ -78,7 +57,7 @@ describe("the story inspector in the desktop window", () => {
       );
     });
   const dock = `section.active aside.event-authoring-dock`;
-  const expandedCard = `${dock} section.event-inspector-card.expanded`;
+  const expandedCard = `${dock} div.event-inspector-card.expanded`;
   // Sets a field of the expanded card by its label, as typing would.
   const setField = (label, value) =>
     run(
@@ -121,27 +100,8 @@ describe("the story inspector in the desktop window", () => {
       return shown !== null && shown[0] === kind && shown[1].includes(text);
     });
   // The canvas opens a node's inspector when the node is held down (its default "directed opening").
-  const holdNode = async (id) => {
-    const [x, y] = await run(
-      `const box = document.querySelector(arguments[0]).getBoundingClientRect();
-       return [Math.round(box.left + box.width / 2), Math.round(box.top + 10)];`,
-      `section.active .react-flow__node[data-id="${id}"]`,
-    );
-    await app.client.performActions([
-      {
-        type: "pointer",
-        id: "mouse",
-        parameters: { pointerType: "mouse" },
-        actions: [
-          { type: "pointerMove", origin: "viewport", x, y },
-          { type: "pointerDown", button: 0 },
-          { type: "pause", duration: 1000 },
-          { type: "pointerUp", button: 0 },
-        ],
-      },
-    ]);
-    await app.client.releaseActions();
-  };
+  const holdNode = (id) =>
+    holdPointer(app, `section.active .react-flow__node[data-id="${id}"]`);
 
   before(async () => {
     outside = mkdtempSync(join(tmpdir(), "vorne-e2e-story-inspector-"));
@@ -201,7 +161,7 @@ describe("the story inspector in the desktop window", () => {
     // Both tabs stay in the dock, the newest first.
     assert.deepEqual(
       await run(
-        `return [...document.querySelectorAll(arguments[0] + " section.event-inspector-card:not([data-inspector-kind=event])")].map((card) => card.querySelector(".event-inspector-card-title")?.textContent.trim())`,
+        `return [...document.querySelectorAll(arguments[0] + " div.event-inspector-card:not([data-inspector-kind=event])")].map((card) => card.querySelector(".event-inspector-card-title")?.textContent.trim())`,
         dock,
       ),
       ["Speech Beat", "Where now?"],

@@ -1,13 +1,17 @@
-// The story editor's side panels in the real window, on a temporary universe: the story stylesheet's
-// colours resolved in every theme, no accessibility
-// violations in a light and a dark theme, and a picture of the workspace in every theme.
+// The story editor's side panels in the real window 1280 px wide, on a temporary universe holding the
+// sample story: the story stylesheet's colours resolved in every theme, no accessibility violations in
+// the workspace with the canvas, an inspector and panels on both sides open, in a light and a dark
+// theme, and a picture of that workspace in every theme.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { describeViolations, runAxe } from "./accessibility.mjs";
+import { sampleStoryFiles } from "./sampleStory.mjs";
 import {
+  holdPointer,
   makeHome,
   pageActions,
   startApp,
@@ -41,10 +45,6 @@ describe("the story side panels in the desktop window", () => {
   const { run } = pageActions(() => app);
   const inStory = (script) =>
     `const root = document.querySelector("section.suite-brindlewick.active .brindlewick-app"); ${script}`;
-  const statusText = () =>
-    run(
-      inStory(`return root?.querySelector(".story-status")?.textContent ?? ""`),
-    );
   const clickButton = (text) =>
     run(
       inStory(`const button = [...document.querySelectorAll("[role=dialog] button, [role=alertdialog] button"), ...root.querySelectorAll("button")]
@@ -61,11 +61,23 @@ describe("the story side panels in the desktop window", () => {
     );
   };
 
+  // The parts the workspace shows, as the tests below expect them all open.
+  const openParts = () =>
+    run(
+      inStory(`return {
+         canvas: root.querySelectorAll(".canvas-shell .react-flow__node").length > 0,
+         inspector: root.querySelector(".event-authoring-dock div.event-inspector-card.expanded") !== null,
+         panels: [...root.querySelectorAll(".workspace > .side-panel")].map((panel) => panel.getAttribute("aria-label")),
+       }`),
+    );
+
   before(async () => {
     outside = mkdtempSync(join(tmpdir(), "vorne-e2e-story-panels-"));
     universe = join(outside, "Harbor Reach");
-    mkdirSync(join(universe, ".orvanel"), { recursive: true });
-    mkdirSync(join(universe, "art"), { recursive: true });
+    for (const file of await sampleStoryFiles()) {
+      mkdirSync(dirname(join(universe, file.path)), { recursive: true });
+      writeFileSync(join(universe, file.path), file.content);
+    }
     writeFileSync(
       join(universe, ".orvanel/universe.json"),
       '{"name": "Harbor Reach"}\n',
@@ -74,39 +86,55 @@ describe("the story side panels in the desktop window", () => {
       join(universe, "Mara.md"),
       "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n",
     );
+    mkdirSync(join(universe, "art"), { recursive: true });
     writeFileSync(join(universe, "art/harbor.png"), png);
     app = await startApp({ home: makeHome() });
     await openStoryApplication(app, universe);
     await waitFor(
       async () =>
         (await run(
-          inStory(`return !!root?.querySelector(".workspace")`),
+          inStory(`return !!root?.querySelector(".react-flow__node")`),
         )) === true,
     );
-    // A story with its first sequence, so the canvas is shown.
-    if (
-      (await run(
-        inStory(`return root?.querySelector(".canvas-shell") !== null`),
-      )) !== true
-    ) {
-      await clickButton("Open Stories");
-      await clickButton("Create story");
-      await waitFor(
-        async () =>
-          (await run(
-            `return document.querySelector("[role=dialog] input") !== null`,
-          )) === true,
-      );
-      await run(
-        `const input = document.querySelector("[role=dialog] input");
-         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "Harbor Lights");
-         input.dispatchEvent(new Event("input", { bubbles: true }));
-         document.querySelector("[role=dialog] form").requestSubmit();`,
-      );
-      await waitFor(
-        async () => (await statusText()) === "Created story Harbor Lights.",
-      );
+    const window = execFileSync(
+      "xdotool",
+      ["search", "--sync", "--onlyvisible", "--name", "^Orvanel Vorne$"],
+      { encoding: "utf8" },
+    )
+      .trim()
+      .split("\n")
+      .pop();
+    execFileSync("xdotool", ["windowsize", window, "1280", "800"]);
+    await waitFor(async () => (await run(`return window.innerWidth`)) === 1280);
+    // The Stories panel on the left and the export panel on the right, then a decision's inspector.
+    for (const title of ["Stories", "Export & Import"]) {
+      if (
+        await run(
+          inStory(
+            `return !!root.querySelector("button[aria-label='Open " + arguments[0] + "']")`,
+          ),
+          title,
+        )
+      )
+        await clickButton(`Open ${title}`);
     }
+    await run(
+      inStory(`root.querySelector(".react-flow__controls-fitview")?.click()`),
+    );
+    const decision = `section.suite-brindlewick.active .react-flow__node[data-id="decision:event:docks:c1"]`;
+    await waitFor(
+      async () =>
+        (await run(
+          `return !!document.querySelector(arguments[0])`,
+          decision,
+        )) === true,
+    ).catch(async (error) => {
+      throw new Error(
+        `${error.message}; nodes ${await run(inStory(`return [...root.querySelectorAll(".react-flow__node")].map((n) => n.dataset.id).join(" ")`))}`,
+      );
+    });
+    await holdPointer(app, decision);
+    await waitFor(async () => (await openParts()).inspector === true);
   });
   after(async () => {
     await app?.stop();
@@ -146,19 +174,22 @@ describe("the story side panels in the desktop window", () => {
     assert.deepEqual(missing, []);
   });
 
-  it("leaves no accessibility violations in the workspace with its panels open, light and dark", async () => {
-    await run(
-      inStory(
-        `root.querySelector("button[aria-label='Open Stories']")?.click()`,
-      ),
-    );
+  it("leaves no accessibility violations in the workspace with the canvas, an inspector and its panels open, light and dark", async () => {
+    const parts = await openParts();
+    assert.ok(parts.canvas && parts.inspector, JSON.stringify(parts));
+    for (const panel of ["Stories", "Export & Import"])
+      assert.ok(parts.panels.includes(panel), JSON.stringify(parts));
     for (const theme of ["halvenmoor-light", "halvenmoor-dark"]) {
       await setTheme(theme);
       const violations = await runAxe(
         app,
         "section.suite-brindlewick.active .brindlewick-app",
       );
-      assert.deepEqual(violations, [], describeViolations(violations));
+      assert.deepEqual(
+        violations,
+        [],
+        `${theme}: ${describeViolations(violations)}`,
+      );
     }
   });
 

@@ -18,7 +18,7 @@ export function CanvasLanguageMenu(props: {
     <div className="canvas-locale-control" ref={popover.ref}>
       <button
         type="button"
-        aria-label="Canvas language"
+        aria-label={`Canvas language: ${localeDisplayName(props.locale, props.localeNames)}`}
         title="Canvas language"
         aria-expanded={popover.open}
         onClick={() => popover.setOpen(!popover.open)}

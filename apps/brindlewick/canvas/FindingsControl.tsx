@@ -43,7 +43,7 @@ export function FindingsControl({
         type="button"
         className={`canvas-findings-button ${findingsState(findings)}${open ? " active" : ""}`}
         title={summary}
-        aria-label={`Validation status: ${summary}`}
+        aria-label={`Validation status: ${summary}, ${totalFindings(findings.length)}`}
         onClick={() => setOpen((value) => !value)}
       >
         {findings.length}

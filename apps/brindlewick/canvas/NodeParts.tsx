@@ -62,7 +62,11 @@ export function LogicToken({ item }: { item: LogicTokenItem }) {
       ) : (
         item.text
       )}
-      {warning && <span aria-label={`Capability ${item.status}`}>⚠</span>}
+      {warning && (
+        <span role="img" aria-label={`Capability ${item.status}`}>
+          ⚠
+        </span>
+      )}
     </span>
   );
 }

@@ -51,7 +51,7 @@ export function SpeakerSelector(props: SpeakerSelectorProps) {
       <button
         type="button"
         className={`speech-beat-menu-trigger speech-beat-speaker ${CONTROL}`}
-        aria-label="Character"
+        aria-label={`Character: ${speakerLabel(value, chosen?.label)}`}
         aria-expanded={popover.open}
         onClick={() => {
           props.onCanvasInteraction?.();

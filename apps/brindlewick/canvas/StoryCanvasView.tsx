@@ -1101,8 +1101,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     .filter(Boolean)
     .join(" ");
 
+  // No landmark of its own: the canvas area around it is the named region, inside the workspace's main.
   return (
-    <main
+    <section
       className={classes}
       ref={shell}
       onPointerDownCapture={onShellPointerDown}
@@ -1304,6 +1305,6 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           onClose={closeMenu}
         />
       )}
-    </main>
+    </section>
   );
 }

@@ -517,7 +517,7 @@ function BeatNode({ data, selected }: NodeProps<StoryCanvasNode>) {
         <span
           className="direction-beat-drag"
           title="Drag to move"
-          aria-label="Drag stage direction"
+          aria-hidden="true"
         />
       )}
       <BeatText

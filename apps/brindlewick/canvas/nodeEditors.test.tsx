@@ -128,8 +128,8 @@ describe("speaker selector", () => {
         onClose={onClose}
       />,
     );
-    const trigger = view.getByRole("button", { name: "Character" });
-    expect(trigger.textContent).toContain("Narrator");
+    // The trigger's name carries the speaker it shows.
+    const trigger = view.getByRole("button", { name: "Character: Narrator" });
     fireEvent.click(trigger);
     const names = () =>
       view.queryAllByRole("option").map((entry) => entry.textContent);

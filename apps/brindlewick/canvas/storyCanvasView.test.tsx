@@ -55,7 +55,7 @@ describe("StoryCanvasView", () => {
   it("draws the scope's nodes inside a canvas shell with the layer class", () => {
     renderView();
     expect(
-      document.querySelector("main.canvas-shell.canvas-layer-visual"),
+      document.querySelector("section.canvas-shell.canvas-layer-visual"),
     ).not.toBeNull();
     expect(document.querySelectorAll(".story-node").length).toBeGreaterThan(0);
   });
@@ -132,7 +132,11 @@ describe("StoryCanvasView", () => {
     ];
     const onLocateFinding = vi.fn();
     renderView({ findings, onLocateFinding });
-    const button = screen.getByLabelText("Validation status: 2 errors");
+    // The count the button shows is part of its name.
+    const button = screen.getByLabelText(
+      "Validation status: 2 errors, 2 total findings",
+    );
+    expect(button.textContent).toBe("2");
     expect(button.className).toContain("canvas-findings-button error");
     fireEvent.click(button);
     expect(screen.getByText("2 total findings")).toBeDefined();
@@ -148,7 +152,7 @@ describe("canvas language and organize tools", () => {
   it("a canvas language removed from the universe falls back to the primary one", () => {
     const props = renderView({ primaryLocale: "en", locales: ["en", "fr"] });
     const button = () =>
-      screen.getByRole("button", { name: "Canvas language" });
+      screen.getByRole("button", { name: /^Canvas language/ });
     fireEvent.click(button());
     const options = screen.getAllByRole("option");
     expect(options.map((option) => option.textContent)).toEqual([

@@ -290,7 +290,7 @@ export function InspectorDock(props: InspectorDockProps) {
     const debug = tab.mode === "debug";
     const height = heightOf(tab.id);
     return (
-      <section
+      <div
         key={tab.id}
         role="listitem"
         className={`event-editor-panel event-inspector-card ${expanded ? "expanded" : "minimized"}`}
@@ -376,7 +376,7 @@ export function InspectorDock(props: InspectorDockProps) {
               : props.renderForm(tab.selection)}
           </div>
         ) : null}
-      </section>
+      </div>
     );
   });
 
@@ -386,7 +386,7 @@ export function InspectorDock(props: InspectorDockProps) {
     const expanded = eventInspector.expandedEventId === eventId;
     const selection: StorySelection = { type: "node", id: eventId };
     return (
-      <section
+      <div
         key={eventId}
         role="listitem"
         className={`event-editor-panel event-inspector-card ${expanded ? "expanded" : "minimized"}`}
@@ -461,7 +461,7 @@ export function InspectorDock(props: InspectorDockProps) {
             {props.renderForm(selection)}
           </div>
         ) : null}
-      </section>
+      </div>
     );
   });
 

@@ -93,6 +93,70 @@ const choose = (label: string, value: string) =>
 const click = (name: string) =>
   fireEvent.click(screen.getByRole("button", { name }));
 
+function exportPanel(s: Spies, collapsed = false) {
+  return (
+    <ExportPanel
+      project={project}
+      collapsed={collapsed}
+      onCollapsedChange={s.onCollapsedChange!}
+      onContextMenu={s.onContextMenu!}
+      onExport={s.onExport!}
+      onImportTwine={s.onImportTwine!}
+      onUpdate={s.onUpdate!}
+    />
+  );
+}
+
+function playerPanel(s: Spies, shown: StoryProject = project) {
+  return (
+    <PlayerPanel
+      project={shown}
+      collapsed={false}
+      onCollapsedChange={s.onCollapsedChange!}
+      onUpdate={s.onUpdate!}
+    />
+  );
+}
+
+function dataDrawer(s: Spies) {
+  return (
+    <ProjectDataDrawer
+      project={{
+        ...project,
+        projectDataObjects: [
+          {
+            id: "data:tides",
+            classId: project.dataClasses[0]!.id,
+            name: "Tide table",
+            canonRefs: [],
+            fields: {},
+            tags: [],
+            scope: { global: true },
+          },
+        ],
+      }}
+      onSelect={s.onSelect!}
+      onCreateDataObject={s.onCreateDataObject!}
+      onCreateKnowledgeObject={s.onCreateKnowledgeObject!}
+      onClose={s.onClose!}
+    />
+  );
+}
+
+const harborOptions = [
+  { id: "character:mara", label: "Mara", detail: "character" },
+  { id: "item:lantern", label: "Lantern", detail: "item" },
+];
+
+/** The Branches tab with the shore branch expanded. */
+const branches = (s: Spies) =>
+  stories(s, {
+    activeOutlineTab: "branches",
+    selectedId: "file:branch:branch:shore",
+  });
+const inFieldset = (label: string) =>
+  within(screen.getByText(label).closest("fieldset")!);
+
 interface PanelCase {
   readonly name: string;
   readonly render: (s: Spies) => ReactElement;
@@ -388,6 +452,373 @@ const panelCases: readonly PanelCase[] = [
     },
     callback: "onDeleteEntity",
     args: ["local:ferry"],
+  },
+  {
+    name: "Stories: create a story",
+    render: stories,
+    act: () => click("Create story"),
+    callback: "onCreateStory",
+    args: [],
+  },
+  {
+    name: "Stories: rename the active story",
+    render: stories,
+    act: () => click("Rename story"),
+    callback: "onRenameStory",
+    args: ["harbor"],
+  },
+  {
+    name: "Stories: delete the active story, one of two",
+    render: stories,
+    act: () => click("Delete story"),
+    callback: "onDeleteStory",
+    args: ["harbor"],
+  },
+  {
+    name: "Stories: create a sequence",
+    render: stories,
+    act: () => click("Create sequence"),
+    callback: "onCreateSequence",
+    args: [],
+  },
+  {
+    name: "Stories: delete the active sequence",
+    render: stories,
+    act: () => click("Delete sequence"),
+    callback: "onDeleteSequence",
+    args: ["sequence:act-1"],
+  },
+  {
+    name: "Stories: the sequence card",
+    render: stories,
+    act: () =>
+      fireEvent.click(
+        screen.getByRole("button", { name: /^Act 1\s*sequence:act-1/ }),
+      ),
+    callback: "onSelect",
+    args: ["file:sequence:sequence:act-1"],
+  },
+  {
+    name: "Stories: an outline tab",
+    render: stories,
+    act: () => fireEvent.click(screen.getByRole("tab", { name: "Paths" })),
+    callback: "onOutlineTabChange",
+    args: ["paths"],
+  },
+  {
+    name: "Stories: create a branch",
+    render: branches,
+    act: () => click("Branch"),
+    callback: "onCreateBranch",
+    args: [],
+  },
+  {
+    name: "Stories: a branch header selects its branch",
+    render: branches,
+    act: () => fireEvent.click(screen.getByRole("button", { name: /^Sea/ })),
+    callback: "onSelect",
+    args: ["file:branch:branch:sea"],
+  },
+  {
+    name: "Stories: a branch title",
+    render: branches,
+    act: () =>
+      fireEvent.change(screen.getByLabelText("Branch title"), {
+        target: { value: "Coastline" },
+      }),
+    callback: "onUpdateBranch",
+    args: ["branch:shore", { title: "Coastline" }],
+  },
+  {
+    name: "Stories: a branch colour",
+    render: branches,
+    act: () =>
+      fireEvent.input(screen.getByLabelText("Branch color"), {
+        target: { value: "#112233" },
+      }),
+    callback: "onUpdateBranch",
+    args: ["branch:shore", { color: "#112233" }],
+  },
+  {
+    name: "Stories: a branch description",
+    render: branches,
+    act: () =>
+      fireEvent.change(screen.getByLabelText("Branch description"), {
+        target: { value: "Low tide" },
+      }),
+    callback: "onUpdateBranch",
+    args: ["branch:shore", { description: "Low tide" }],
+  },
+  {
+    name: "Stories: a new event in a branch has no category",
+    render: branches,
+    act: () => click("New Event"),
+    callback: "onCreateEventInBranch",
+    args: ["branch:shore"],
+  },
+  {
+    name: "Stories: deleting a branch no event uses",
+    render: (s) =>
+      stories(s, {
+        project: {
+          ...project,
+          events: project.events.map(
+            ({ branchRef: _unused, ...event }) => event,
+          ),
+          branches: project.branches.map((branch) => ({
+            ...branch,
+            eventIds: [],
+          })),
+        } as StoryProject,
+        activeOutlineTab: "branches",
+        selectedId: "file:branch:branch:shore",
+      }),
+    act: () => click("Delete"),
+    callback: "onDeleteBranch",
+    args: ["branch:shore"],
+  },
+  {
+    name: "Stories: an event listed under its branch",
+    render: branches,
+    act: () => click("Docks"),
+    callback: "onSelect",
+    args: ["file:event:event:docks"],
+  },
+  ...(
+    [
+      ["Twine 2 / SugarCube", "twine"],
+      ["Runtime Package", "runtime"],
+      ["TARVO / Game Data", "gameData"],
+    ] as const
+  ).map(([target, mode]): PanelCase => ({
+    name: `Export: the ${target} target`,
+    render: exportPanel,
+    act: () =>
+      fireEvent.click(
+        screen.getByRole("button", {
+          name: new RegExp(`^${target.replace(/[/]/g, "\\/")}`),
+        }),
+      ),
+    callback: "onExport",
+    args: [mode],
+  })),
+  {
+    name: "Export: folding the panel",
+    render: exportPanel,
+    act: () => click("Collapse Export & Import"),
+    callback: "onCollapsedChange",
+    args: [true],
+  },
+  {
+    name: "Export: the rail of the folded panel",
+    render: (s) => exportPanel(s, true),
+    act: () => click("Open Export & Import"),
+    callback: "onCollapsedChange",
+    args: [false],
+  },
+  {
+    name: "Export: a right click opens the panel picker",
+    render: exportPanel,
+    act: () =>
+      fireEvent.contextMenu(
+        screen.getByRole("complementary", { name: "Export & Import" }),
+      ),
+    callback: "onContextMenu",
+    args: (event) => expect(event).toHaveProperty("type", "contextmenu"),
+  },
+  {
+    name: "Connect: folding the panel",
+    render: (s) => (
+      <ConnectPanel
+        collapsed={false}
+        onCollapsedChange={s.onCollapsedChange!}
+      />
+    ),
+    act: () => click("Collapse Connect"),
+    callback: "onCollapsedChange",
+    args: [true],
+  },
+  {
+    name: "Player: another profile selected",
+    render: (s) =>
+      playerPanel(s, {
+        ...project,
+        playerProfiles: [
+          { id: "player:a", name: "A", simulation: {} },
+          { id: "player:b", name: "B", simulation: {} },
+        ],
+        activePlayerProfileId: "player:a",
+      }),
+    act: () => choose("Selected playable", "player:b"),
+    callback: "onUpdate",
+    args: (next) => expect(next.activePlayerProfileId).toBe("player:b"),
+  },
+  {
+    name: "Player: the profile name",
+    render: playerPanel,
+    act: () =>
+      fireEvent.change(screen.getByLabelText("Profile name"), {
+        target: { value: "Mara's run" },
+      }),
+    callback: "onUpdate",
+    args: (next) =>
+      expect(next.playerProfiles?.map((p) => p.name)).toEqual(["Mara's run"]),
+  },
+  {
+    name: "Player: the active character",
+    render: playerPanel,
+    act: () => choose("Active character", "character:mara"),
+    callback: "onUpdate",
+    args: (next) =>
+      expect(next.playerProfiles?.[0]?.playableCharacterRef).toBe(
+        "character:mara",
+      ),
+  },
+  {
+    name: "Player: a decision of the current event",
+    render: (s) =>
+      playerPanel(s, {
+        ...project,
+        playerSimulation: { activeNodeId: "event:docks" },
+      }),
+    act: () => choose("Decision", project.events[0]!.decisions![0]!.id),
+    callback: "onUpdate",
+    args: (next) =>
+      expect(next.playerProfiles?.[0]?.simulation).toMatchObject({
+        activeNodeId: "event:docks",
+        activeDecisionId: project.events[0]!.decisions![0]!.id,
+      }),
+  },
+  ...(
+    [
+      ["Inventory", "inventory"],
+      ["Unlocked Canon", "unlockedCanonRefs"],
+    ] as const
+  ).map(([legend, key]): PanelCase => ({
+    name: `Player: a canon ref checked in ${legend}`,
+    render: playerPanel,
+    act: () => fireEvent.click(inFieldset(legend).getByLabelText("Lantern")),
+    callback: "onUpdate",
+    args: (next) =>
+      expect(next.playerProfiles?.[0]?.simulation[key]).toEqual([
+        "item:lantern",
+      ]),
+  })),
+  {
+    name: "Data drawer: an object selects it",
+    render: dataDrawer,
+    act: () =>
+      fireEvent.click(screen.getByRole("button", { name: /^Tide table/ })),
+    callback: "onSelect",
+    args: ["data:tides"],
+  },
+  {
+    name: "Data drawer: knowledge from the selection",
+    render: dataDrawer,
+    act: () => click("Knowledge from selection"),
+    callback: "onCreateKnowledgeObject",
+    args: [],
+  },
+  {
+    name: "Reference picker: removing a chosen reference",
+    render: (s) => (
+      <ReferencePicker
+        label="Branch"
+        options={harborOptions}
+        value={["character:mara"]}
+        multiple={false}
+        onChange={s.onChange!}
+      />
+    ),
+    act: () => click("Remove Mara"),
+    callback: "onChange",
+    args: [[]],
+  },
+  {
+    name: "Reference picker: a single empty picker takes one choice",
+    render: (s) => (
+      <ReferencePicker
+        label="Branch"
+        options={harborOptions}
+        value={[]}
+        multiple={false}
+        onChange={s.onChange!}
+      />
+    ),
+    act: () => {
+      fireEvent.change(screen.getByPlaceholderText("Search branch"), {
+        target: { value: "lan" },
+      });
+      fireEvent.click(screen.getByRole("button", { name: /^Lantern/ }));
+    },
+    callback: "onChange",
+    args: [["item:lantern"]],
+  },
+  {
+    name: "Languages: removing an additional language",
+    render: (s) => (
+      <LanguagesEditor
+        value={{ primaryLocale: "en-US", locales: ["en-US", "fr-FR"] }}
+        fallbackLocale="en-US"
+        onChange={s.onChange!}
+      />
+    ),
+    act: () =>
+      fireEvent.click(screen.getByRole("button", { name: /^Remove / })),
+    callback: "onChange",
+    args: [{ primaryLocale: "en-US", locales: ["en-US"] }],
+  },
+  {
+    name: "Languages: adding a real language",
+    render: (s) => (
+      <LanguagesEditor fallbackLocale="en-US" onChange={s.onChange!} />
+    ),
+    act: () => choose("Add a real language", "fr-FR"),
+    callback: "onChange",
+    args: [{ primaryLocale: "en-US", locales: ["en-US", "fr-FR"] }],
+  },
+  {
+    name: "Assets: a press on an entity row selects it",
+    render: (s) => assets(s),
+    act: () => {
+      click("Expand all entities");
+      const row = screen.getByRole("button", { name: /^Mara/ });
+      fireEvent.pointerDown(row);
+      fireEvent.pointerUp(row);
+    },
+    callback: "onSelect",
+    args: [{ type: "canon", id: "character:mara" }],
+  },
+  {
+    name: "Assets: a local entity's menu opens the inspector",
+    render: (s) => assets(s),
+    act: () => {
+      click("Expand all entities");
+      click("Actions for Ferry");
+      fireEvent.click(screen.getByRole("menuitem", { name: "Open inspector" }));
+    },
+    callback: "onOpenInspector",
+    args: [{ type: "explorerEntity", id: "local:ferry" }],
+  },
+  {
+    name: "Assets: initializing the properties of a universe without them",
+    render: (s) => (
+      <AssetsPanel
+        project={{ ...project, canonRefs: [] }}
+        propertiesConfig={undefined}
+        collapsed={false}
+        onCollapsedChange={s.onCollapsedChange!}
+        onImportAssets={s.onImportAssets!}
+        onSelect={s.onSelect!}
+        onOpenInspector={s.onOpenInspector!}
+        onCreateEntity={s.onCreateEntity!}
+        onDeleteEntity={s.onDeleteEntity!}
+        onInitializeProperties={s.onInitializeProperties!}
+      />
+    ),
+    act: () => click("Initialize Properties"),
+    callback: "onInitializeProperties",
+    args: [],
   },
 ];
 

@@ -425,7 +425,7 @@ export function BrindlewickApp({ suiteChrome }: { suiteChrome?: SuiteChrome }) {
   );
   const status = state.status && (
     <p className="story-status" role="status" aria-live="polite">
-      {state.status}
+      <span key={state.status}>{state.status}</span>
     </p>
   );
   const settingsHandlers = createSettingsPanelHandlers({
