@@ -311,8 +311,10 @@ function OpenPalette({
             </div>
           ) : (
             results.map((entry, index) => (
+              // Keyed by place: a keystroke rewrites the rows' texts in place instead of building new rows,
+              // whose elements the page would style and lay out anew.
               <div
-                key={`${entry.id}-${index}`}
+                key={index}
                 id={`hm-palette-option-${index}`}
                 data-index={index}
                 data-entry-type={entry.type}
