@@ -87,7 +87,6 @@ function OpenPalette({
   const [typed, setTyped] = useState(
     quickSwitcherMode ? "" : modePrefix[initialMode],
   );
-  const [highlight, setHighlight] = useState(0);
   const [filters, setFilters] = useState<FileFilters>(noFileFilters);
   const [filtersShown, setFiltersShown] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -121,6 +120,13 @@ function OpenPalette({
     ],
   );
   const { mode, results } = useMemo(() => search(typed), [search, typed]);
+  // The highlight belongs to one result list: new results start at the top without a second render.
+  const [highlighted, setHighlighted] = useState<{
+    results: readonly PaletteEntry[];
+    index: number;
+  }>({ results, index: 0 });
+  const highlight = highlighted.results === results ? highlighted.index : 0;
+  const setHighlight = (index: number) => setHighlighted({ results, index });
 
   // Focus after the event that opened the palette, so its key does not land in the input; then build the
   // file search index before the first keystroke needs it.
@@ -131,7 +137,6 @@ function OpenPalette({
     }, 0);
     return () => clearTimeout(timer);
   }, []);
-  useEffect(() => setHighlight(0), [results]);
   useEffect(() => {
     listRef.current
       ?.querySelector(`[data-index="${highlight}"]`)
@@ -158,11 +163,8 @@ function OpenPalette({
 
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "ArrowDown")
-      setHighlight((index) =>
-        Math.min(index + 1, Math.max(results.length - 1, 0)),
-      );
-    else if (event.key === "ArrowUp")
-      setHighlight((index) => Math.max(index - 1, 0));
+      setHighlight(Math.min(highlight + 1, Math.max(results.length - 1, 0)));
+    else if (event.key === "ArrowUp") setHighlight(Math.max(highlight - 1, 0));
     else if (event.key === "Enter") choose(results[highlight]);
     else if (event.key === "Escape") onClose();
     else return;
@@ -309,8 +311,10 @@ function OpenPalette({
             </div>
           ) : (
             results.map((entry, index) => (
+              // Keyed by place: a keystroke rewrites the rows' texts in place instead of building new rows,
+              // whose elements the page would style and lay out anew.
               <div
-                key={`${entry.id}-${index}`}
+                key={index}
                 id={`hm-palette-option-${index}`}
                 data-index={index}
                 data-entry-type={entry.type}

@@ -96,3 +96,34 @@ describe("shortcut labels", () => {
     expect(shortcutLabel(shortcut, mac)).toBe(shown);
   });
 });
+
+describe("the highlighted row", () => {
+  const selected = () =>
+    screen
+      .getAllByRole("option")
+      .findIndex((row) => row.getAttribute("aria-selected") === "true");
+
+  it("moves with the arrows within the list, starts over with new results and runs on Enter", () => {
+    const { type, onRunCommand } = openPalette();
+    type(">");
+    const input = screen.getByRole("combobox");
+    const press = (key: string) => fireEvent.keyDown(input, { key });
+    expect(selected()).toBe(0);
+    press("ArrowUp");
+    expect(selected()).toBe(0);
+    press("ArrowDown");
+    press("ArrowDown");
+    expect(selected()).toBe(2);
+    expect(input.getAttribute("aria-activedescendant")).toBe(
+      "hm-palette-option-2",
+    );
+    for (let step = 0; step < 20; step += 1) press("ArrowDown");
+    expect(selected()).toBe(screen.getAllByRole("option").length - 1);
+    type(">t");
+    expect(selected()).toBe(0);
+    press("ArrowDown");
+    const chosen = screen.getAllByRole("option")[1]!.dataset.entryId;
+    press("Enter");
+    expect(onRunCommand).toHaveBeenCalledWith(chosen);
+  });
+});

@@ -124,6 +124,93 @@ describe("gram candidates for the fuzzy file search", () => {
   });
 });
 
+describe("cutting the candidates to the limit", () => {
+  const list = files(3000);
+  const weighted = list.map((file) => [
+    { text: file.title, weight: 2 },
+    { text: file.path, weight: 1 },
+    ...file.tags.map((text) => ({ text, weight: 0.5 })),
+    { text: file.entityType, weight: 0.8 },
+    { text: file.status, weight: 0.6 },
+  ]);
+  const index = buildCandidateIndex(weighted);
+
+  // The rule spelled out plainly: every passing record ranked by its best weighted substring match (1 at the
+  // start of a text, 0.9 elsewhere) plus its share of the pattern's bigrams when the filter counts them; the
+  // best `limit` in rank order, ties in record order, and the kept ones.
+  function plainCut(pattern: string, limit: number, keep: Set<number>) {
+    const lower = pattern.toLowerCase();
+    const passing = findCandidates(index, {
+      pattern,
+      threshold: 0.4,
+      limit: Infinity,
+    });
+    if (passing.length <= limit) return passing;
+    const edits = Math.floor(0.4 * lower.length);
+    const bigrams = [
+      ...new Set(
+        Array.from({ length: lower.length - 1 }, (_, at) =>
+          lower.slice(at, at + 2),
+        ),
+      ),
+    ];
+    const counted = bigrams.length - 2 * edits > 0;
+    const rank = (record: number) => {
+      const texts = weighted[record]!.map(({ text, weight }) => ({
+        text: text.toLowerCase(),
+        weight,
+      }));
+      const substring = Math.max(
+        0,
+        ...texts.map(({ text, weight }) =>
+          text.startsWith(lower)
+            ? weight
+            : text.includes(lower)
+              ? weight * 0.9
+              : 0,
+        ),
+      );
+      const share = counted
+        ? bigrams.filter((bigram) =>
+            texts.some(({ text }) => text.includes(bigram)),
+          ).length / bigrams.length
+        : 0;
+      return substring + share;
+    };
+    const best = passing
+      .map((record) => ({ record, rank: rank(record) }))
+      .sort((a, b) => b.rank - a.rank || a.record - b.record)
+      .slice(0, limit)
+      .map(({ record }) => record);
+    return [
+      ...new Set([...best, ...passing.filter((record) => keep.has(record))]),
+    ].sort((a, b) => a - b);
+  }
+
+  it.each([
+    // Many titles begin with the pattern: the scan stops early, kept records lie beyond it.
+    ["aldara", 20, [2990, 5]],
+    ["a", 30, [2999]],
+    ["ember", 48, []],
+    // Substrings inside titles and paths, typos, several words, digits.
+    ["harbor 12", 48, [1]],
+    ["hrabor", 25, []],
+    ["kestrel/place", 48, []],
+    ["ocean", 10, [700]],
+    ["tarn 2", 48, [2222]],
+    ["7", 40, []],
+    ["iris zephyr", 48, []],
+  ])(
+    "keeps for %j with limit %i what ranking every record keeps",
+    (pattern, limit, kept) => {
+      const keep = new Set(kept);
+      expect(
+        findCandidates(index, { pattern, threshold: 0.4, limit, keep }),
+      ).toEqual(plainCut(pattern, limit, keep));
+    },
+  );
+});
+
 const fileSearch = (
   list: FilePaletteEntry[],
   overrides: Partial<PaletteSources> = {},

@@ -19,6 +19,8 @@ export interface CandidateIndex {
   readonly texts: readonly (readonly WeightedText[])[];
   readonly chars: ReadonlyMap<number, Uint32Array>;
   readonly bigrams: ReadonlyMap<number, Uint32Array>;
+  /** The heaviest weight of any text: the most a substring match adds to a record's rank. */
+  readonly topWeight: number;
 }
 
 function postings(lists: Map<number, number[]>): Map<number, Uint32Array> {
@@ -58,6 +60,14 @@ export function buildCandidateIndex(
     texts,
     chars: postings(chars),
     bigrams: postings(bigrams),
+    topWeight: records.reduce(
+      (top, values) =>
+        values.reduce(
+          (heaviest, { weight }) => Math.max(heaviest, weight),
+          top,
+        ),
+      0,
+    ),
   };
 }
 
@@ -110,44 +120,62 @@ export function findCandidates(
       ? countPresent(bigramList, index.bigrams, index.size)
       : undefined;
 
+  const passes = (record: number) =>
+    charCounts[record]! >= needChars &&
+    (!bigramCounts || bigramCounts[record]! >= needBigrams);
   const passing: number[] = [];
   for (let record = 0; record < index.size; record++)
-    if (
-      charCounts[record]! >= needChars &&
-      (!bigramCounts || bigramCounts[record]! >= needBigrams)
-    )
-      passing.push(record);
+    if (passes(record)) passing.push(record);
   if (passing.length <= query.limit) return passing;
 
-  // Too many: keep the best by a cheap rank (the pattern as a substring of a heavy key, then shared bigrams).
+  // Too many: keep the best by a cheap rank (the pattern as a substring of a heavy key, then shared bigrams),
+  // ties in record order. Only a record holding every bigram of the pattern can hold the pattern itself, so
+  // the others skip the substring scan; and once `limit` records reach the highest rank there can be, no later
+  // record can take their place.
+  const presentBigrams =
+    bigramCounts ??
+    (bigramList.length > 0
+      ? countPresent(bigramList, index.bigrams, index.size)
+      : undefined);
   const bigramShare = bigramCounts
     ? (record: number) => bigramCounts[record]! / bigramList.length
     : () => 0;
-  const rank = new Float64Array(index.size);
-  for (const record of passing) {
+  const substringRank = (record: number) => {
+    if (presentBigrams && presentBigrams[record] !== bigramList.length)
+      return 0;
     let best = 0;
-    const texts = index.texts[record]!;
-    for (const { text, weight } of texts) {
+    for (const { text, weight } of index.texts[record]!) {
       if (weight <= best) continue;
       const at = text.indexOf(pattern);
       if (at >= 0) best = Math.max(best, weight * (at === 0 ? 1 : 0.9));
     }
-    rank[record] = best + bigramShare(record);
+    return best;
+  };
+  const highest = index.topWeight + (bigramCounts ? 1 : 0);
+  const rank = new Float64Array(index.size);
+  const ranked: number[] = [];
+  let atHighest = 0;
+  for (const record of passing) {
+    rank[record] = substringRank(record) + bigramShare(record);
+    ranked.push(record);
+    if (rank[record] === highest && ++atHighest === query.limit) break;
   }
   // The limit-th best rank by a numeric sort of the ranks alone; ties at that rank go in record order.
-  const passingRanks = Float64Array.from(passing, (record) => rank[record]!);
-  const cut = passingRanks.sort()[passing.length - query.limit]!;
+  const rankedValues = Float64Array.from(ranked, (record) => rank[record]!);
+  const cut = rankedValues.sort()[ranked.length - query.limit]!;
   const chosen: number[] = [];
   let atCut =
-    query.limit - passing.filter((record) => rank[record]! > cut).length;
-  for (const record of passing) {
-    const value = rank[record]!;
+    query.limit - ranked.filter((record) => rank[record]! > cut).length;
+  for (const record of ranked)
     if (
-      value > cut ||
-      (value === cut && atCut-- > 0) ||
+      rank[record]! > cut ||
+      (rank[record] === cut && atCut-- > 0) ||
       query.keep?.has(record)
     )
       chosen.push(record);
-  }
+  // Kept records past the point where the scan stopped.
+  if (ranked.length < passing.length && query.keep)
+    for (const record of passing.slice(ranked.length))
+      if (query.keep.has(record)) chosen.push(record);
   return chosen;
 }

@@ -70,8 +70,9 @@ const fileSearchOptions: IFuseOptions<FilePaletteEntry> = {
   threshold: 0.4,
   includeScore: true,
 };
-/** How many files the fuzzy scorer sees per keystroke at most (plus the files with access statistics). */
-export const fuzzyCandidateLimit = 200;
+/** How many files the fuzzy scorer sees per keystroke at most (plus the files with access statistics): a few
+ * times the rows shown, as each costs a fuzzy match of every searched text. */
+export const fuzzyCandidateLimit = 48;
 
 function fileTexts(file: FilePaletteEntry) {
   return [
