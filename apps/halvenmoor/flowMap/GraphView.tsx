@@ -248,7 +248,7 @@ export function GraphView({
     windowLinks.current = undefined;
     if (layout) {
       // A large map is laid out by its worker: the view takes its positions as they come. Its full frames
-      // are costly: while it moves, one a second, and none while the view is being moved.
+      // are costly: while it moves, one every two seconds, and none while the view is being moved.
       simulation.current = null;
       tree.current = null;
       const drawn: SimNode[] = nodes.map((node, at) => ({
@@ -282,9 +282,9 @@ export function GraphView({
         tree.current = null;
         if (done) settled();
         else if (
-          // A second after the last frame was done: drawing never takes the worker from its layout for long.
+          // Two seconds after the last frame was done: drawing takes the worker from its layout a little only.
           !frameBusy.current &&
-          performance.now() - Math.max(lastFrame, frameDone.current) > 1000 &&
+          performance.now() - Math.max(lastFrame, frameDone.current) > 2000 &&
           !gesture.current &&
           performance.now() - lastViewMove.current > 1000
         ) {

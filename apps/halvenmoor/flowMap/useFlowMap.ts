@@ -51,9 +51,9 @@ interface Channel {
 }
 
 /** Most text per message, and longest stretch of sending between two frames. */
-const chunkChars = 1 << 18;
+const chunkChars = 1 << 20;
 const chunkEntities = 300;
-const sendSliceMs = 4;
+const sendSliceMs = 8;
 
 function workerChannel(
   onReply: (reply: FlowMapReply) => void,
@@ -219,7 +219,9 @@ export function useFlowMap(
     const entities = index.entities;
     let textAt = 0;
     let entityAt = 0;
-    let timer: ReturnType<typeof setTimeout> | undefined;
+    // A message to ourselves gives way to frames and input without the delay a chain of timers builds up.
+    const turns = new MessageChannel();
+    let stopped = false;
     const sendSome = () => {
       const started = performance.now();
       while (performance.now() - started < sendSliceMs) {
@@ -243,10 +245,16 @@ export function useFlowMap(
           return;
         }
       }
-      timer = setTimeout(sendSome, 0);
+      turns.port2.postMessage(null);
     };
     sendSome();
-    return () => clearTimeout(timer);
+    turns.port1.onmessage = () => {
+      if (!stopped) sendSome();
+    };
+    return () => {
+      stopped = true;
+      turns.port1.close();
+    };
   }, [channel, index]);
 
   const inputs = flowMapInputs(settings, activePath);
