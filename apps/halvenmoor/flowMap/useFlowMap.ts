@@ -166,7 +166,7 @@ export function useFlowMap(
     const onReply = (reply: FlowMapReply) => {
       if (!opened) return;
       if (reply.kind === "frame") {
-        // Every frame is answered, so that the view never waits for one that will not come.
+        // A frame of the map on show goes to its view; one of a replaced map is dropped with its bitmap.
         if (reply.build === feed?.build) feed.framed(reply);
         else reply.bitmap?.close();
         return;
