@@ -73,3 +73,28 @@ export async function openBenchNote() {
   }
   return bench;
 }
+
+/**
+ * Page-side typing, as source text for an injected script: `count` characters inserted through the browser's
+ * editing one every 100 ms, each timed to its "handled" point (after the editor read the change) and to the
+ * frame that shows it; `finish` gets the results once every key is painted.
+ */
+export const typeKeys = `(character, count, finish) => {
+  const results = [];
+  let typed = 0;
+  const key = () => {
+    const start = performance.now();
+    document.execCommand("insertText", false, character);
+    Promise.resolve().then(() => {
+      const handled = performance.now() - start;
+      requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
+    });
+    typed += 1;
+    if (typed < count) setTimeout(key, 100);
+    else {
+      const whenAllPainted = () => (results.length === count ? finish(results) : setTimeout(whenAllPainted, 50));
+      whenAllPainted();
+    }
+  };
+  key();
+}`;

@@ -5,7 +5,12 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/editor/run.mjs
 import { loadavg } from "node:os";
 import { waitFor } from "../../e2e/desktop/session.mjs";
-import { openNote, placeCursorInParagraph, startBench } from "./harness.mjs";
+import {
+  openNote,
+  placeCursorInParagraph,
+  startBench,
+  typeKeys,
+} from "./harness.mjs";
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
@@ -30,28 +35,6 @@ const scrollScreens = `(scroller, frames, finish) => {
     requestAnimationFrame(step);
   };
   requestAnimationFrame(() => requestAnimationFrame(step));
-}`;
-
-// Page side: types `count` characters through the browser's editing, one every 100 ms, then hands on
-// each key's time until the editor had handled it and until the frame that shows it.
-const typeKeys = `(character, count, finish) => {
-  const results = [];
-  let typed = 0;
-  const key = () => {
-    const start = performance.now();
-    document.execCommand("insertText", false, character);
-    Promise.resolve().then(() => {
-      const handled = performance.now() - start;
-      requestAnimationFrame(() => setTimeout(() => results.push({ handled, paint: performance.now() - start }), 0));
-    });
-    typed += 1;
-    if (typed < count) setTimeout(key, 100);
-    else {
-      const whenAllPainted = () => (results.length === count ? finish(results) : setTimeout(whenAllPainted, 50));
-      whenAllPainted();
-    }
-  };
-  key();
 }`;
 
 const bench = await startBench();

@@ -8,7 +8,8 @@
 //
 //   node bench/index-vault/generate.mjs <folder>
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/explorer-tree/window.mjs <folder>
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
+import { startBusyLoad } from "../common/busyLoad.mjs";
 import { join } from "node:path";
 import {
   reloadWithSharedUniverse,
@@ -185,6 +186,83 @@ try {
   console.log(
     `scrolling ${scroll.intervals.length} frames: median ${ms(median(sorted))}, 95th ${ms(sorted[Math.floor(sorted.length * 0.95)])}, max ${ms(sorted.at(-1))}, over 16.7 ms: ${sorted.filter((v) => v > 16.7).length}, over 20 ms: ${sorted.filter((v) => v > 20).length}`,
   );
+
+  // The tree against a plain list of as many rows (every entry's name, one 28 px line each, all in the page)
+  // in a box of the tree's size over it, scrolled the same way, alternated round by round: seven rounds after
+  // one warm-up, without added load and then with six busy processes.
+  const names = [];
+  const walk = (folder) => {
+    for (const entry of readdirSync(folder, { withFileTypes: true })) {
+      if (entry.name.startsWith(".")) continue;
+      names.push(entry.name);
+      if (entry.isDirectory()) walk(join(folder, entry.name));
+    }
+  };
+  walk(universe);
+  await run(
+    `const [names] = arguments;
+     const rect = document.querySelector(".hm-explorer-tree").getBoundingClientRect();
+     const box = document.createElement("div");
+     box.style.cssText = "position:fixed;overflow:auto;background:#fff;z-index:99999;display:none;font:13px sans-serif;left:" + rect.left + "px;top:" + rect.top + "px;width:" + rect.width + "px;height:" + rect.height + "px";
+     for (const name of names) {
+       const row = document.createElement("div");
+       row.style.cssText = "height:28px;line-height:28px;white-space:nowrap;overflow:hidden;padding-left:12px";
+       row.textContent = name;
+       box.append(row);
+     }
+     document.body.append(box);
+     window.plainRows = box;`,
+    names.slice(0, scroll.rows),
+  );
+  const scrollList = (which) =>
+    runAsync(
+      `const [which, done] = arguments;
+       const list = which === "plain" ? window.plainRows : document.querySelector(".hm-explorer-tree");
+       window.plainRows.style.display = which === "plain" ? "block" : "none";
+       list.scrollTop = 0;
+       const intervals = [];
+       let last = null;
+       const step = (now) => {
+         if (last !== null) intervals.push(now - last);
+         last = now;
+         if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1 || intervals.length >= 300) {
+           done(intervals);
+           return;
+         }
+         list.scrollTop += 6 * 28;
+         requestAnimationFrame(step);
+       };
+       requestAnimationFrame(() => requestAnimationFrame(step));`,
+      which,
+    );
+  const p95 = (values) =>
+    [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
+  const compare = async (label) => {
+    const rounds = { tree: [], plain: [] };
+    for (let round = 0; round < 8; round += 1)
+      for (const which of round % 2 === 0
+        ? ["tree", "plain"]
+        : ["plain", "tree"]) {
+        const intervals = await scrollList(which);
+        if (round > 0) rounds[which].push(intervals);
+      }
+    const of = (which, pick) => median(rounds[which].map(pick));
+    console.log(
+      `| ${label} | ${ms(of("tree", median))} / ${ms(of("tree", p95))} | ${ms(of("plain", median))} / ${ms(of("plain", p95))} | ${(of("tree", median) / of("plain", median)).toFixed(2)} / ${(of("tree", p95) / of("plain", p95)).toFixed(2)} |`,
+    );
+  };
+  console.log(
+    `\nscrolling 6 rows a frame, ${scroll.rows} rows, median of 7 rounds (alternated) of each round's median / 95th percentile frame:`,
+  );
+  console.log("| machine | tree | plain list | ratio |");
+  console.log("| --- | --- | --- | --- |");
+  await compare("no added load");
+  const stopLoad = startBusyLoad(6);
+  try {
+    await compare("six busy processes");
+  } finally {
+    stopLoad();
+  }
 } finally {
   await app.stop();
 }

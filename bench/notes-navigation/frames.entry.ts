@@ -45,9 +45,10 @@ export async function run(width = 1200, height = 800) {
     ...starts[at]!,
   }));
   const links: DrawLink[] = graph.links.map((link) => ({
-    link,
     source: link.source,
     target: link.target,
+    type: link.type,
+    directed: link.directed,
   }));
   const simulation = createLayout<DrawNode, DrawLink>(nodes, links, settings);
   const layoutRun = { ticks: 0 };

@@ -6,8 +6,9 @@ import {
   type GraphSettings,
 } from "../model/notesSettings";
 import type { VaultIndex } from "../model/vaultIndex";
-import { buildFlowMap, type FlowNode } from "./flowMapModel";
+import type { FlowNode } from "./flowMapModel";
 import { GraphView } from "./GraphView";
+import { useFlowMap } from "./useFlowMap";
 import "./flowMap.css";
 
 interface FlowMapPanelProps {
@@ -25,19 +26,23 @@ export function FlowMapPanel({
   onSettingsChange,
   onOpenNote,
 }: FlowMapPanelProps) {
-  const graph = useMemo(
-    () => buildFlowMap(index, settings, activePath),
-    [index, settings, activePath],
-  );
+  const graph = useFlowMap(index, settings, activePath);
   const [resetSignal, setResetSignal] = useState(0);
   const [browserOpen, setBrowserOpen] = useState(false);
+  if (!graph)
+    return (
+      <div className="graph-panel graph-panel-view" aria-busy="true">
+        <p className="graph-empty-state">Loading graph...</p>
+      </div>
+    );
+  const linkCount = graph.links.sources.length;
   const hasActiveNote =
     activePath !== null && graph.nodes.some((node) => node.id === activePath);
   return (
     <div
       className="graph-panel graph-panel-view"
       data-node-count={graph.nodes.length}
-      data-link-count={graph.links.length}
+      data-link-count={linkCount}
     >
       <GraphView
         graphData={graph}
@@ -49,7 +54,7 @@ export function FlowMapPanel({
       <GraphControls
         settings={settings}
         nodeCount={graph.nodes.length}
-        linkCount={graph.links.length}
+        linkCount={linkCount}
         hasActiveNote={hasActiveNote || activePath !== null}
         onSettingsChange={onSettingsChange}
         onResetView={() => setResetSignal((value) => value + 1)}

@@ -14,14 +14,14 @@ import type { GraphSettings } from "../model/notesSettings";
 import {
   createLayout,
   initialPositions,
-  smallGraphNodes,
 } from "../../suite/web/ui/forceGraph/forceLayout";
 import {
-  drawGraph,
   fitTransform,
   nodeRadius,
+  paintFrame,
   type DrawLink,
   type DrawNode,
+  type FrameView,
 } from "./graphDrawing";
 import {
   drawSnapshot,
@@ -30,14 +30,15 @@ import {
   type GraphSnapshot,
   type Transform,
 } from "../../suite/web/ui/forceGraph/canvasFrames";
-import { runLargeLayout } from "../../suite/web/ui/forceGraph/largeLayout";
-import type { FlowMap, FlowNode } from "./flowMapModel";
+import type { FlowNode } from "./flowMapModel";
+import { linkTypes, unpackLinks } from "./flowMapWire";
+import type { FlowGraph, LayoutFeed } from "./useFlowMap";
 
 type SimNode = DrawNode;
 type SimLink = DrawLink;
 
 export interface GraphViewProps {
-  graphData: FlowMap;
+  graphData: FlowGraph;
   settings: GraphSettings;
   activeNodeId: string | null;
   highlightedNodes?: ReadonlySet<string>;
@@ -75,7 +76,9 @@ export function GraphView({
     moved: boolean;
   } | null>(null);
   const drawRef = useRef<() => void>(() => {});
-  const snapshot = useRef<GraphSnapshot | null>(null);
+  const snapshot = useRef<GraphSnapshot<
+    HTMLCanvasElement | ImageBitmap
+  > | null>(null);
   const fullFrameTimer = useRef<ReturnType<typeof setTimeout> | undefined>(
     undefined,
   );
@@ -99,6 +102,71 @@ export function GraphView({
     return () => observer.disconnect();
   }, []);
 
+  // The view as a full frame is drawn from it.
+  const frameView = (canvas: HTMLCanvasElement): FrameView => {
+    const style = getComputedStyle(canvas);
+    const token = (name: string, fallback: string) =>
+      style.getPropertyValue(name).trim() || fallback;
+    return {
+      width: size.width,
+      height: size.height,
+      ratio: window.devicePixelRatio || 1,
+      transform: { ...transform.current },
+      background: token("--hm-editor-bg", "#ffffff"),
+      accent: token("--hm-accent", "#3f7f64"),
+      textColor: token("--hm-text", "#111827"),
+      settings,
+      activeNodeId,
+      hoveredId: hovered.current?.id ?? null,
+      ...(highlightedNodes ? { highlightedNodes } : {}),
+    };
+  };
+
+  // A large map's full frames are drawn by its worker, one at a time: a frame asked for while one is being
+  // drawn follows it with the view as it is then. Meanwhile the last frame stands, moved to the view.
+  const frameWanted = useRef(false);
+  const frameBusy = useRef(false);
+  const frameDone = useRef(0);
+  const workerDraws = useRef(true);
+  const liveLayout = useRef<LayoutFeed | undefined>(undefined);
+  const windowLinks = useRef<(() => SimLink[]) | undefined>(undefined);
+  const workerFrame = (canvas: HTMLCanvasElement) => {
+    const layout = graphData.layout;
+    if (!layout) return;
+    if (frameBusy.current) {
+      frameWanted.current = true;
+      return;
+    }
+    frameBusy.current = true;
+    const view = frameView(canvas);
+    void layout.draw(view).then(({ bitmap, unable }) => {
+      if (layout !== liveLayout.current) return bitmap?.close();
+      frameBusy.current = false;
+      frameDone.current = performance.now();
+      if (unable) workerDraws.current = false;
+      if (bitmap) {
+        const previous = snapshot.current?.image;
+        if (previous instanceof ImageBitmap) previous.close();
+        snapshot.current = { image: bitmap, transform: view.transform };
+        const context = canvas.getContext("2d");
+        if (context)
+          drawSnapshot(
+            context,
+            snapshot.current,
+            transform.current,
+            view.ratio,
+            view.background,
+            view.width,
+            view.height,
+          );
+      }
+      if (unable || frameWanted.current) {
+        frameWanted.current = false;
+        drawRef.current();
+      }
+    });
+  };
+
   drawRef.current = () => {
     const canvas = canvasRef.current;
     const context = canvas?.getContext("2d");
@@ -109,33 +177,24 @@ export function GraphView({
       canvas.width = Math.round(width * ratio);
     if (canvas.height !== Math.round(height * ratio))
       canvas.height = Math.round(height * ratio);
-    const style = getComputedStyle(canvas);
-    const token = (name: string, fallback: string) =>
-      style.getPropertyValue(name).trim() || fallback;
-    context.setTransform(ratio, 0, 0, ratio, 0, 0);
-    context.fillStyle = token("--hm-editor-bg", "#ffffff");
-    context.fillRect(0, 0, width, height);
-    const { x, y, k } = transform.current;
-    context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
-    drawGraph(context, {
-      nodes: simNodes.current,
-      links: simLinks.current,
-      view: {
-        left: -x / k,
-        top: -y / k,
-        right: (width - x) / k,
-        bottom: (height - y) / k,
-        k,
-      },
-      settings,
-      activeNodeId,
-      hoveredId: hovered.current?.id ?? null,
-      highlightedNodes,
-      accent: token("--hm-accent", "#3f7f64"),
-      textColor: token("--hm-text", "#111827"),
-    });
+    if (graphData.layout && workerDraws.current) {
+      workerFrame(canvas);
+      return;
+    }
+    if (windowLinks.current) {
+      simLinks.current = windowLinks.current();
+      windowLinks.current = undefined;
+    }
+    paintFrame(context, simNodes.current, simLinks.current, frameView(canvas));
+    const previous = snapshot.current?.image;
     snapshot.current = isLarge()
-      ? takeSnapshot(canvas, transform.current, snapshot.current ?? undefined)
+      ? takeSnapshot(
+          canvas,
+          transform.current,
+          previous instanceof HTMLCanvasElement
+            ? { image: previous, transform: transform.current }
+            : undefined,
+        )
       : null;
   };
 
@@ -169,8 +228,73 @@ export function GraphView({
   // The layout restarts when nodes, links, size or a force setting change; positions survive by id.
   useEffect(() => {
     simulation.current?.stop();
-    const { nodes, links } = graphData;
+    const { nodes, layout } = graphData;
     const n = nodes.length;
+    const container = containerRef.current;
+    const storePositions = () => {
+      for (const node of simNodes.current)
+        positions.current.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
+      tree.current = null;
+    };
+    const settled = () => {
+      storePositions();
+      drawRef.current();
+      container?.setAttribute("data-layout", "settled");
+      container?.removeAttribute("aria-busy");
+    };
+    frameBusy.current = false;
+    frameWanted.current = false;
+    liveLayout.current = layout;
+    windowLinks.current = undefined;
+    if (layout) {
+      // A large map is laid out by its worker: the view takes its positions as they come. Its full frames
+      // are costly: while it moves, one every two seconds, and none while the view is being moved.
+      simulation.current = null;
+      tree.current = null;
+      const drawn: SimNode[] = nodes.map((node, at) => ({
+        node,
+        id: node.id,
+        radius: nodeRadius(node, settings.nodeSize),
+        x: layout.start[2 * at]!,
+        y: layout.start[2 * at + 1]!,
+      }));
+      const { sources, targets, types, directed } = graphData.links;
+      simNodes.current = drawn;
+      // The links as objects only for a window that draws its own frames.
+      simLinks.current = [];
+      windowLinks.current = () =>
+        Array.from(sources, (source, at) => ({
+          source: drawn[source]!,
+          target: drawn[targets[at]!]!,
+          type: linkTypes[types[at]!]!,
+          directed: directed[at] === 1,
+        }));
+      container?.setAttribute("data-layout", "running");
+      container?.setAttribute("aria-busy", "true");
+      let lastFrame = 0;
+      return layout.listen((moved, done) => {
+        drawn.forEach((node, at) => {
+          // A node the user holds stays where the pointer put it.
+          if (node.fx != null) return;
+          node.x = moved[2 * at]!;
+          node.y = moved[2 * at + 1]!;
+        });
+        tree.current = null;
+        if (done) settled();
+        else if (
+          // Two seconds after the last frame was done: drawing takes the worker from its layout a little only.
+          !frameBusy.current &&
+          performance.now() - Math.max(lastFrame, frameDone.current) > 2000 &&
+          !gesture.current &&
+          performance.now() - lastViewMove.current > 1000
+        ) {
+          storePositions();
+          drawRef.current();
+          lastFrame = performance.now();
+        }
+      });
+    }
+    const links = unpackLinks(nodes, graphData.links);
     const starts = initialPositions(
       nodes.map((node) => node.id),
       links,
@@ -186,12 +310,12 @@ export function GraphView({
       ...starts[index]!,
     }));
     simLinks.current = links.map((link) => ({
-      link,
       source: link.source,
       target: link.target,
+      type: link.type,
+      directed: link.directed,
     }));
     tree.current = null;
-    const container = containerRef.current;
     if (n === 0) {
       simulation.current = null;
       drawRef.current();
@@ -209,48 +333,16 @@ export function GraphView({
       forces,
     );
     simulation.current = sim;
-    const storePositions = () => {
-      for (const node of simNodes.current)
-        positions.current.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
-      tree.current = null;
-    };
-    const settled = () => {
-      storePositions();
-      drawRef.current();
-      container?.setAttribute("data-layout", "settled");
-      container?.removeAttribute("aria-busy");
-    };
     container?.setAttribute("data-layout", "running");
     container?.setAttribute("aria-busy", "true");
-    if (n <= smallGraphNodes) {
-      sim
-        .on("tick", () => {
-          storePositions();
-          drawRef.current();
-        })
-        .on("end", settled)
-        .restart();
-      return () => {
-        sim.stop();
-      };
-    }
-    // A large graph is laid out through its tick budget until it settles, off the window's thread when workers
-    // run. Its full frames are costly: while it moves, one a second, and none while the view is being moved.
-    let lastFrame = 0;
-    const stopLarge = runLargeLayout(sim, simLinks.current, forces, (done) => {
-      if (done) settled();
-      else if (
-        performance.now() - lastFrame > 1000 &&
-        !gesture.current &&
-        performance.now() - lastViewMove.current > 1000
-      ) {
+    sim
+      .on("tick", () => {
         storePositions();
         drawRef.current();
-        lastFrame = performance.now();
-      }
-    });
+      })
+      .on("end", settled)
+      .restart();
     return () => {
-      stopLarge();
       sim.stop();
     };
   }, [
@@ -286,7 +378,7 @@ export function GraphView({
     return () => observer.disconnect();
   }, []);
 
-  const isLarge = () => simNodes.current.length > smallGraphNodes;
+  const isLarge = () => graphData.layout !== undefined;
 
   const toGraph = (event: { clientX: number; clientY: number }) => {
     const rect = canvasRef.current!.getBoundingClientRect();
@@ -389,10 +481,11 @@ export function GraphView({
       current.node.fy = point.y;
       if (!isLarge()) simulation.current?.alphaTarget(0.18).restart();
       else {
-        // Reheating ten thousand nodes on the window's thread would stall it: the node alone follows.
+        // A large map is not reheated: the node alone follows, here and in the worker that draws it.
         current.node.x = point.x;
         current.node.y = point.y;
         positions.current.set(current.node.id, { x: point.x, y: point.y });
+        graphData.layout?.moved(current.node.id, point.x, point.y);
         tree.current = null;
         drawRef.current();
       }

@@ -2,7 +2,7 @@
 import type { GraphSettings } from "../model/notesSettings";
 import { isInDataFolder, noteBaseName } from "../../universe/notePath";
 import type { VaultEntity } from "../../universe/entity";
-import type { VaultIndex } from "../model/vaultIndex";
+import type { VaultFile } from "../../universe/vaultSnapshot";
 import { wikilinkTargets } from "../model/wikilinkTargets";
 import { linkKey, scanWikilinks } from "../../universe/wikilinks";
 
@@ -19,7 +19,6 @@ export interface FlowNode {
   readonly tags: readonly string[];
   readonly aliases: readonly string[];
   readonly kind: FlowNodeKind;
-  readonly entity?: VaultEntity;
   readonly unresolvedTarget?: string;
   readonly color: string;
 }
@@ -72,6 +71,21 @@ export function typeColor(type: string): string {
   return `hsl(${Math.abs(hash) % 360}, 60%, 55%)`;
 }
 
+/** What the map reads of a note's entity. */
+export type FlowEntity = Pick<
+  VaultEntity,
+  "id" | "name" | "type" | "tags" | "aliases" | "parentId" | "path"
+>;
+
+/** What the map is built from: the universe's note files (in snapshot order) and their entities. */
+export interface FlowMapSource {
+  readonly markdownFiles: readonly Pick<
+    VaultFile,
+    "relativePath" | "content"
+  >[];
+  readonly entities: readonly FlowEntity[];
+}
+
 type NodeDraft = Omit<FlowNode, "degree" | "color">;
 
 const searchText = (node: NodeDraft): string =>
@@ -108,8 +122,35 @@ function nodeColor(node: NodeDraft, groups: readonly GraphGroup[]): string {
   return typeColor(node.type);
 }
 
+/** A note file the map draws (and whose links it follows): no note of the data folder. */
+export const isMapNote = (path: string): boolean =>
+  path.endsWith(".md") && !isInDataFolder(path);
+
+/**
+ * What `buildFlowMap` reads of its settings and the active note, as one text: two calls over one source with
+ * the same text give the same map. Drawing and force settings are left out.
+ */
+export function flowMapInputs(
+  settings: GraphSettings,
+  activePath: string | null,
+): string {
+  return JSON.stringify([
+    settings.mode,
+    settings.depth,
+    settings.searchQuery,
+    settings.showTags,
+    settings.existingFilesOnly,
+    settings.showOrphans,
+    settings.showWikilinks,
+    settings.showHierarchy,
+    settings.showTagRelations,
+    settings.groups,
+    settings.mode === "local" ? activePath : null,
+  ]);
+}
+
 export function buildFlowMap(
-  index: Pick<VaultIndex, "markdownFiles" | "entities">,
+  index: FlowMapSource,
   settings: GraphSettings,
   activePath: string | null,
 ): FlowMap {
@@ -120,9 +161,8 @@ export function buildFlowMap(
   const nodeIds = new Set<string>();
   const resolve = wikilinkTargets(index);
 
-  const noteFiles = index.markdownFiles.filter(
-    (file) =>
-      file.relativePath.endsWith(".md") && !isInDataFolder(file.relativePath),
+  const noteFiles = index.markdownFiles.filter((file) =>
+    isMapNote(file.relativePath),
   );
   for (const file of noteFiles) {
     const path = file.relativePath;
@@ -138,7 +178,6 @@ export function buildFlowMap(
       tags: entity?.tags ?? [],
       aliases: entity?.aliases ?? [],
       kind: "note",
-      ...(entity ? { entity } : {}),
     });
     nodeIds.add(path);
   }
@@ -200,7 +239,7 @@ export function buildFlowMap(
   }
 
   if (settings.showHierarchy) {
-    const entityById = new Map<string, VaultEntity>();
+    const entityById = new Map<string, FlowEntity>();
     for (const entity of index.entities)
       if (!entityById.has(entity.id)) entityById.set(entity.id, entity);
     for (const entity of index.entities) {

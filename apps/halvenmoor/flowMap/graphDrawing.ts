@@ -10,15 +10,17 @@ import {
   paintBatches,
   thinLabels,
   type Batch,
+  type Context2D,
   type Transform,
 } from "../../suite/web/ui/forceGraph/canvasFrames";
-import { linkColors, type FlowLink, type FlowNode } from "./flowMapModel";
+import { linkColors, type FlowLinkType, type FlowNode } from "./flowMapModel";
 
 export interface DrawNode extends LayoutNode {
   readonly node: FlowNode;
 }
 export type DrawLink = SimulationLinkDatum<DrawNode> & {
-  readonly link: FlowLink;
+  readonly type: FlowLinkType;
+  readonly directed: boolean;
 };
 
 export interface GraphFrame {
@@ -38,6 +40,54 @@ export interface GraphFrame {
   readonly highlightedNodes?: ReadonlySet<string>;
   readonly accent: string;
   readonly textColor: string;
+}
+
+/** Everything a full frame is drawn from besides the graph itself. */
+export interface FrameView {
+  readonly width: number;
+  readonly height: number;
+  /** Device pixels per CSS pixel. */
+  readonly ratio: number;
+  readonly transform: Transform;
+  readonly background: string;
+  readonly accent: string;
+  readonly textColor: string;
+  readonly settings: GraphSettings;
+  readonly activeNodeId: string | null;
+  readonly hoveredId: string | null;
+  readonly highlightedNodes?: ReadonlySet<string>;
+}
+
+/** One full frame: the background, then the graph at the view's transform. */
+export function paintFrame(
+  context: Context2D,
+  nodes: readonly DrawNode[],
+  links: readonly DrawLink[],
+  view: FrameView,
+): void {
+  const { ratio, width, height } = view;
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.fillStyle = view.background;
+  context.fillRect(0, 0, width, height);
+  const { x, y, k } = view.transform;
+  context.setTransform(ratio * k, 0, 0, ratio * k, ratio * x, ratio * y);
+  drawGraph(context, {
+    nodes,
+    links,
+    view: {
+      left: -x / k,
+      top: -y / k,
+      right: (width - x) / k,
+      bottom: (height - y) / k,
+      k,
+    },
+    settings: view.settings,
+    activeNodeId: view.activeNodeId,
+    hoveredId: view.hoveredId,
+    highlightedNodes: view.highlightedNodes,
+    accent: view.accent,
+    textColor: view.textColor,
+  });
 }
 
 export function nodeRadius(node: FlowNode, nodeSize: number): number {
@@ -81,10 +131,7 @@ export function fitTransform(
   };
 }
 
-export function drawGraph(
-  context: CanvasRenderingContext2D,
-  frame: GraphFrame,
-): void {
+export function drawGraph(context: Context2D, frame: GraphFrame): void {
   const { nodes, links, view, settings, activeNodeId, highlightedNodes } =
     frame;
   const { k } = view;
@@ -134,17 +181,17 @@ export function drawGraph(
     const shown = clipSegment(sx, sy, tx, ty, clip);
     if (!shown) continue;
     const touches = focus.has(source.id) && focus.has(target.id);
-    const base = linkColors[link.link.type] ?? "#737b75";
+    const base = linkColors[link.type] ?? "#737b75";
     const alpha = dimming ? (touches ? 0.9 : 0.22) : 0.9;
     const color = dimming && !touches ? `${base}35` : base;
     const path = batchFor(
-      link.link.type === "hierarchy" ? dashed : solid,
+      link.type === "hierarchy" ? dashed : solid,
       color,
       alpha,
     );
     path.moveTo(shown[0], shown[1]);
     path.lineTo(shown[2], shown[3]);
-    if (settings.showArrows && link.link.directed) {
+    if (settings.showArrows && link.directed) {
       const angle = Math.atan2(ty - sy, tx - sx);
       const tipX = tx - Math.cos(angle) * target.radius;
       const tipY = ty - Math.sin(angle) * target.radius;

@@ -28,10 +28,13 @@ export interface EntitiesResult {
 
 const requiredKeys = ["id", "type", "name"] as const;
 
+/** The fields of an entity a wikilink can name it by. */
+export type LinkKeyed = Pick<VaultEntity, "id" | "name" | "path" | "aliases">;
+
 /** The keys a wikilink can name a note by: its id, name, file name and aliases. */
 export function addLinkKeys<T>(
   linkMap: Map<string, T>,
-  entity: VaultEntity,
+  entity: LinkKeyed,
   value: T,
 ): void {
   linkMap.set(linkKey(entity.id), value);

@@ -73,9 +73,15 @@ export function clipSegment(
   return [x0 + low * dx, y0 + low * dy, x0 + high * dx, y0 + high * dy];
 }
 
+/** A 2D context in the window or in a worker. */
+export type Context2D =
+  CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
 /** A finished frame kept as a bitmap, with the view transform it was drawn at. */
-export interface GraphSnapshot {
-  readonly image: HTMLCanvasElement;
+export interface GraphSnapshot<
+  Image extends HTMLCanvasElement | ImageBitmap = HTMLCanvasElement,
+> {
+  readonly image: Image;
   readonly transform: Transform;
 }
 
@@ -99,7 +105,7 @@ export function takeSnapshot(
  */
 export function drawSnapshot(
   context: CanvasRenderingContext2D,
-  snapshot: GraphSnapshot,
+  snapshot: GraphSnapshot<HTMLCanvasElement | ImageBitmap>,
   transform: Transform,
   ratio: number,
   background: string,
@@ -130,7 +136,7 @@ export function drawSnapshot(
 
 /** Strokes or fills every path of the batches, each batch in its own colour and opacity. */
 export function paintBatches(
-  context: CanvasRenderingContext2D,
+  context: Context2D,
   batches: ReadonlyMap<string, Batch>,
   paint: "stroke" | "fill",
 ): void {

@@ -1,0 +1,216 @@
+import { describe, expect, it } from "vitest";
+import { snapshotFromFiles } from "../model/fixtures/snapshotBuilder";
+import {
+  defaultGraphSettings,
+  type GraphSettings,
+} from "../model/notesSettings";
+import { buildVaultIndex, type VaultIndex } from "../model/vaultIndex";
+import {
+  largeGraphTicks,
+  smallGraphNodes,
+} from "../../suite/web/ui/forceGraph/forceLayout";
+import { createFlowMapEngine } from "./flowMapEngine";
+import { buildFlowMap, isMapNote } from "./flowMapModel";
+import {
+  packTexts,
+  unpackLinks,
+  type FlowMapReply,
+  type FlowMapRequest,
+} from "./flowMapWire";
+
+const note = (front: string, body: string) => `---\n${front}\n---\n${body}`;
+const files = {
+  "a.md": note(
+    "id: a\nname: Alda\ntype: character\ntags: [lore/old, sea]",
+    "Knows [[Bren]] and [[Ghost]].",
+  ),
+  "b.md": note(
+    "id: b\nname: Bren\ntype: character\nparentId: a\ntags: [sea]",
+    "Back to [[a]].",
+  ),
+  "c.md": note("id: c\nname: Cove\ntype: place\ntags: [sea]", "[[b#x]]"),
+  "d.md": "No front matter, links [[Cove]].",
+  ".orvanel/templates/t.md": note("id: t\nname: T", "[[a]]"),
+};
+const indexOf = (contents: Record<string, string>) =>
+  buildVaultIndex(snapshotFromFiles({ files: contents }));
+const settings = (overrides: Partial<GraphSettings> = {}): GraphSettings => ({
+  ...defaultGraphSettings,
+  ...overrides,
+});
+const forces = {
+  linkDistance: 110,
+  linkForce: 0.45,
+  repelForce: 240,
+  centerForce: 0.08,
+};
+
+/** An engine whose deferred steps run only when the test drains them. */
+function engine() {
+  const replies: FlowMapReply[] = [];
+  const waiting: (() => void)[] = [];
+  const receive = createFlowMapEngine({
+    post: (reply) => replies.push(reply),
+    later: (step) => waiting.push(step),
+    now: () => 0,
+    sliceMs: 0,
+  });
+  const drain = () => {
+    while (waiting.length > 0) waiting.shift()!();
+  };
+  return { receive, replies, drain, waiting };
+}
+
+/** What the window sends for one state of the universe: every path, the texts it names, every entity. */
+function sourceOf(
+  index: VaultIndex,
+  source: number,
+  texts = index.markdownFiles.filter((file) => isMapNote(file.relativePath)),
+): FlowMapRequest[] {
+  return [
+    {
+      kind: "source",
+      source,
+      paths: index.markdownFiles.map((file) => file.relativePath),
+    },
+    {
+      kind: "texts",
+      source,
+      ...packTexts(
+        texts.map((file) => [file.relativePath, file.content] as const),
+      ),
+    },
+    { kind: "entities", source, entities: index.entities },
+  ];
+}
+
+const graphOf = (replies: readonly FlowMapReply[], build: number) => {
+  const reply = replies.find(
+    (candidate) => candidate.kind === "graph" && candidate.build === build,
+  );
+  if (reply?.kind !== "graph") throw new Error(`no map for build ${build}`);
+  return { nodes: reply.nodes, links: unpackLinks(reply.nodes, reply.links) };
+};
+
+describe("the Flow Map's worker", () => {
+  it.each([
+    ["default settings", settings()],
+    [
+      "tags, hierarchy and shared-tag relations",
+      settings({
+        showTags: true,
+        showHierarchy: true,
+        showTagRelations: true,
+        existingFilesOnly: false,
+      }),
+    ],
+    ["a search", settings({ searchQuery: "sea" })],
+  ])("answers the map the index gives, with %s", (_, chosen) => {
+    const index = indexOf(files);
+    const { receive, replies } = engine();
+    for (const request of sourceOf(index, 1)) receive(request);
+    receive({
+      kind: "build",
+      build: 1,
+      source: 1,
+      settings: chosen,
+      activePath: null,
+      forces,
+    });
+    expect(graphOf(replies, 1)).toEqual(buildFlowMap(index, chosen, null));
+  });
+
+  it("takes only the changed texts of a later state, and forgets notes that are gone", () => {
+    const before = indexOf(files);
+    const { "d.md": _gone, ...rest } = files;
+    const after = indexOf({
+      ...rest,
+      "c.md": note("id: c\nname: Cove\ntype: place", "Now [[Alda]]."),
+    });
+    const { receive, replies } = engine();
+    for (const request of sourceOf(before, 1)) receive(request);
+    const changed = after.markdownFiles.filter(
+      (file) => file.relativePath === "c.md",
+    );
+    for (const request of sourceOf(after, 2, changed)) receive(request);
+    receive({
+      kind: "build",
+      build: 1,
+      source: 2,
+      settings: settings({ existingFilesOnly: false }),
+      activePath: null,
+      forces,
+    });
+    expect(graphOf(replies, 1)).toEqual(
+      buildFlowMap(after, settings({ existingFilesOnly: false }), null),
+    );
+  });
+
+  it("ignores a build of a state it no longer holds", () => {
+    const index = indexOf(files);
+    const { receive, replies } = engine();
+    for (const request of sourceOf(index, 1)) receive(request);
+    receive({ kind: "source", source: 2, paths: [] });
+    receive({
+      kind: "build",
+      build: 1,
+      source: 1,
+      settings: settings(),
+      activePath: null,
+      forces,
+    });
+    expect(replies).toEqual([]);
+  });
+});
+
+describe("the Flow Map's worker on a large map", () => {
+  const count = smallGraphNodes + 20;
+  const chain: Record<string, string> = {};
+  for (let at = 0; at < count; at++)
+    chain[`n${at}.md`] = `Next [[n${(at + 1) % count}]].`;
+  const index = indexOf(chain);
+  const build = (build: number): FlowMapRequest => ({
+    kind: "build",
+    build,
+    source: 1,
+    settings: settings(),
+    activePath: null,
+    forces,
+  });
+
+  it("lays the map out until it has settled, reporting positions as it goes", () => {
+    const { receive, replies, drain } = engine();
+    for (const request of sourceOf(index, 1)) receive(request);
+    receive(build(1));
+    drain();
+    const [graph, ...moves] = replies;
+    expect(graph).toMatchObject({ kind: "graph", build: 1 });
+    expect(graph?.kind === "graph" && graph.positions?.length).toBe(2 * count);
+    // One tick a slice here: one report per tick of the budget, the last one settled.
+    expect(moves).toHaveLength(largeGraphTicks);
+    expect(moves.map((move) => move.kind === "positions" && move.done)).toEqual(
+      [...Array(largeGraphTicks - 1).fill(false), true],
+    );
+  });
+
+  it("stops an older layout once a newer build arrives, and starts a dragged node where it was left", () => {
+    const { receive, replies, waiting } = engine();
+    for (const request of sourceOf(index, 1)) receive(request);
+    receive(build(1));
+    waiting.shift()!();
+    receive({ kind: "moved", id: "n5.md", x: 12345, y: -678 });
+    receive(build(2));
+    while (waiting.length > 0) waiting.shift()!();
+    const older = replies.filter((reply) => reply.build === 1);
+    expect(older.map((reply) => reply.kind)).toEqual(["graph", "positions"]);
+    const newer = replies.find(
+      (reply) => reply.kind === "graph" && reply.build === 2,
+    );
+    const at = index.markdownFiles.findIndex(
+      (file) => file.relativePath === "n5.md",
+    );
+    expect(newer?.kind === "graph" && newer.positions?.[2 * at]).toBe(12345);
+    expect(newer?.kind === "graph" && newer.positions?.[2 * at + 1]).toBe(-678);
+    expect(replies.at(-1)).toMatchObject({ build: 2, done: true });
+  });
+});

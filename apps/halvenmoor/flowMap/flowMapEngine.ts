@@ -1,0 +1,246 @@
+// The Flow Map's work away from the view: it keeps the universe's note texts and entities as they arrive,
+// builds the map, lays out a large one tick slice by tick slice (giving way between slices, so that a newer
+// request stops an older layout) and draws its full frames. The worker runs it; where no worker starts, the
+// window runs the same code and draws the frames itself.
+import {
+  createLayout,
+  initialPositions,
+  smallGraphNodes,
+  tickLayoutSlice,
+  type LayoutForces,
+} from "../../suite/web/ui/forceGraph/forceLayout";
+import type { Context2D } from "../../suite/web/ui/forceGraph/canvasFrames";
+import {
+  buildFlowMap,
+  flowMapInputs,
+  type FlowEntity,
+  type FlowMap,
+} from "./flowMapModel";
+import {
+  packLinks,
+  unpackTexts,
+  type FlowMapReply,
+  type FlowMapRequest,
+} from "./flowMapWire";
+import {
+  nodeRadius,
+  paintFrame,
+  type DrawLink,
+  type DrawNode,
+} from "./graphDrawing";
+
+/** A surface to draw full frames on, handed over as bitmaps. */
+export interface FrameSurface {
+  width: number;
+  height: number;
+  getContext(kind: "2d"): Context2D | null;
+  transferToImageBitmap(): ImageBitmap;
+}
+
+export interface FlowMapEngineHost {
+  post(reply: FlowMapReply): void;
+  /** Runs `step` after the messages already waiting. */
+  later(step: () => void): void;
+  now(): number;
+  /** Longest stretch of layout work between two chances for a message. */
+  readonly sliceMs: number;
+  /** Where full frames are drawn; without one the window draws them. */
+  readonly surface?: FrameSurface;
+}
+
+export function createFlowMapEngine(
+  host: FlowMapEngineHost,
+): (request: FlowMapRequest) => void {
+  const texts = new Map<string, string>();
+  let source = -1;
+  let paths: readonly string[] = [];
+  let entities: FlowEntity[] = [];
+  let built: { readonly inputs: string; readonly map: FlowMap } | undefined;
+  /** Where each node of a large map last was: a new layout starts them there. */
+  const known = new Map<string, { x: number; y: number }>();
+  /** The build whose layout may run; an older one stops at its next slice. */
+  let current = -1;
+  /** The large map being laid out, as it is drawn. */
+  let drawn:
+    | {
+        readonly build: number;
+        readonly nodes: readonly DrawNode[];
+        readonly links: readonly DrawLink[];
+        nodeSize: number;
+      }
+    | undefined;
+
+  const layOut = (
+    build: number,
+    map: FlowMap,
+    start: Float64Array,
+    forces: LayoutForces,
+    nodeSize: number,
+  ) => {
+    const nodes: DrawNode[] = map.nodes.map((node, at) => ({
+      node,
+      id: node.id,
+      radius: nodeRadius(node, nodeSize),
+      x: start[2 * at]!,
+      y: start[2 * at + 1]!,
+    }));
+    const links: DrawLink[] = map.links.map((link) => ({
+      source: link.source,
+      target: link.target,
+      type: link.type,
+      directed: link.directed,
+    }));
+    const simulation = createLayout(nodes, links, forces);
+    drawn = { build, nodes, links, nodeSize };
+    const run = { ticks: 0 };
+    const step = () => {
+      if (current !== build) return;
+      const done = tickLayoutSlice(simulation, run, host.sliceMs, host.now);
+      const positions = new Float64Array(nodes.length * 2);
+      nodes.forEach((node, at) => {
+        positions[2 * at] = node.x ?? 0;
+        positions[2 * at + 1] = node.y ?? 0;
+        known.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
+      });
+      host.post({ kind: "positions", build, positions, done });
+      if (!done) host.later(step);
+    };
+    host.later(step);
+  };
+
+  const draw = (request: Extract<FlowMapRequest, { kind: "draw" }>) => {
+    const { surface } = host;
+    const context = surface?.getContext("2d");
+    if (!surface || !context) {
+      host.post({
+        kind: "frame",
+        build: request.build,
+        frame: request.frame,
+        unable: true,
+      });
+      return;
+    }
+    // A frame of a map that is no longer laid out here: the window waits for the next map.
+    if (drawn?.build !== request.build) {
+      host.post({ kind: "frame", build: request.build, frame: request.frame });
+      return;
+    }
+    const { view } = request;
+    if (drawn.nodeSize !== view.settings.nodeSize) {
+      drawn.nodeSize = view.settings.nodeSize;
+      for (const node of drawn.nodes)
+        node.radius = nodeRadius(node.node, drawn.nodeSize);
+    }
+    surface.width = Math.max(1, Math.round(view.width * view.ratio));
+    surface.height = Math.max(1, Math.round(view.height * view.ratio));
+    paintFrame(context, drawn.nodes, drawn.links, view);
+    host.post({
+      kind: "frame",
+      build: request.build,
+      frame: request.frame,
+      bitmap: surface.transferToImageBitmap(),
+    });
+  };
+
+  const build = (request: Extract<FlowMapRequest, { kind: "build" }>) => {
+    current = request.build;
+    drawn = undefined;
+    const inputs = flowMapInputs(request.settings, request.activePath);
+    if (built?.inputs !== inputs)
+      built = {
+        inputs,
+        map: buildFlowMap(
+          {
+            markdownFiles: paths.map((relativePath) => ({
+              relativePath,
+              content: texts.get(relativePath) ?? "",
+            })),
+            entities,
+          },
+          request.settings,
+          request.activePath,
+        ),
+      };
+    const { map } = built;
+    const links = packLinks(map);
+    if (map.nodes.length <= smallGraphNodes) {
+      host.post({
+        kind: "graph",
+        build: request.build,
+        nodes: map.nodes,
+        links,
+      });
+      return;
+    }
+    const starts = initialPositions(
+      map.nodes.map((node) => node.id),
+      map.links,
+      known,
+      0,
+      0,
+      request.forces.linkDistance,
+    );
+    const positions = new Float64Array(starts.length * 2);
+    starts.forEach((point, at) => {
+      positions[2 * at] = point.x;
+      positions[2 * at + 1] = point.y;
+    });
+    host.post({
+      kind: "graph",
+      build: request.build,
+      nodes: map.nodes,
+      links,
+      positions: positions.slice(),
+    });
+    layOut(
+      request.build,
+      map,
+      positions,
+      request.forces,
+      request.settings.nodeSize,
+    );
+  };
+
+  return (request) => {
+    switch (request.kind) {
+      case "source": {
+        if (request.source <= source) return;
+        source = request.source;
+        paths = request.paths;
+        entities = [];
+        built = undefined;
+        current = -1;
+        drawn = undefined;
+        const kept = new Set(paths);
+        for (const path of texts.keys())
+          if (!kept.has(path)) texts.delete(path);
+        return;
+      }
+      case "texts":
+        // Texts stand for their paths whatever state they came with: the window sends only what changed.
+        for (const [path, content] of unpackTexts(request))
+          texts.set(path, content);
+        return;
+      case "entities":
+        if (request.source !== source) return;
+        for (const entity of request.entities) entities.push(entity);
+        return;
+      case "moved": {
+        known.set(request.id, { x: request.x, y: request.y });
+        const node = drawn?.nodes.find(
+          (candidate) => candidate.id === request.id,
+        );
+        if (node) {
+          node.x = node.fx = request.x;
+          node.y = node.fy = request.y;
+        }
+        return;
+      }
+      case "draw":
+        draw(request);
+        return;
+      case "build":
+        if (request.source === source) build(request);
+    }
+  };
+}

@@ -1,0 +1,200 @@
+// What the window and the Flow Map's worker say to each other. A universe crosses once, in chunks, and after that
+// only the notes whose text changed; a map comes back with its links as flat arrays, so that neither side
+// copies a hundred thousand small objects through the message channel.
+import type { GraphSettings } from "../model/notesSettings";
+import type { LayoutForces } from "../../suite/web/ui/forceGraph/forceLayout";
+import type { FrameView } from "./graphDrawing";
+import type {
+  FlowEntity,
+  FlowLink,
+  FlowLinkType,
+  FlowMap,
+  FlowNode,
+} from "./flowMapModel";
+
+/** Window to worker. */
+export type FlowMapRequest =
+  /** A new state of the universe: its note paths in snapshot order; texts and entities follow in chunks. */
+  | {
+      readonly kind: "source";
+      readonly source: number;
+      readonly paths: readonly string[];
+    }
+  /** Texts of notes that the worker does not hold yet, or that changed, as UTF-8 (see `packTexts`). */
+  | ({ readonly kind: "texts"; readonly source: number } & PackedTexts)
+  /** The next entities of the universe, in the index's order. */
+  | {
+      readonly kind: "entities";
+      readonly source: number;
+      readonly entities: readonly FlowEntity[];
+    }
+  /** Builds (or reuses) the map of the latest complete source and lays it out. */
+  | {
+      readonly kind: "build";
+      readonly build: number;
+      readonly source: number;
+      readonly settings: GraphSettings;
+      readonly activePath: string | null;
+      readonly forces: LayoutForces;
+    }
+  /** A node the user drags: it stays there, and the next layout starts it there. */
+  | {
+      readonly kind: "moved";
+      readonly id: string;
+      readonly x: number;
+      readonly y: number;
+    }
+  /** A full frame of a large map's layout as it is now. */
+  | {
+      readonly kind: "draw";
+      readonly build: number;
+      readonly frame: number;
+      readonly view: FrameView;
+    };
+
+/**
+ * Note texts as one buffer of UTF-8 handed over whole: copying many strings through the message channel costs
+ * the window's thread far more than encoding them.
+ */
+export interface PackedTexts {
+  readonly paths: readonly string[];
+  readonly bytes: Uint8Array;
+  /** Where each text ends in `bytes`. */
+  readonly ends: Uint32Array;
+}
+
+export function packTexts(
+  texts: readonly (readonly [path: string, content: string])[],
+): PackedTexts {
+  const encoder = new TextEncoder();
+  // A UTF-16 unit never takes more than three bytes of UTF-8.
+  let capacity = 0;
+  for (const [, content] of texts) capacity += content.length * 3;
+  const bytes = new Uint8Array(capacity);
+  const ends = new Uint32Array(texts.length);
+  let offset = 0;
+  texts.forEach(([, content], at) => {
+    offset += encoder.encodeInto(content, bytes.subarray(offset)).written;
+    ends[at] = offset;
+  });
+  return { paths: texts.map(([path]) => path), bytes, ends };
+}
+
+export function unpackTexts(packed: PackedTexts): [string, string][] {
+  const decoder = new TextDecoder();
+  return packed.paths.map((path, at) => [
+    path,
+    decoder.decode(
+      packed.bytes.subarray(
+        at === 0 ? 0 : packed.ends[at - 1],
+        packed.ends[at],
+      ),
+    ),
+  ]);
+}
+
+export interface PackedLinks {
+  /** Positions of the links' ends in the map's node list. */
+  readonly sources: Uint32Array;
+  readonly targets: Uint32Array;
+  /** Index into `linkTypes`. */
+  readonly types: Uint8Array;
+  readonly strengths: Float64Array;
+  readonly directed: Uint8Array;
+  /** The labels of the links that carry one, by link position. */
+  readonly labels: readonly (readonly [at: number, label: string])[];
+}
+
+/** Worker to window. */
+export type FlowMapReply =
+  | {
+      readonly kind: "graph";
+      readonly build: number;
+      readonly nodes: readonly FlowNode[];
+      readonly links: PackedLinks;
+      /** Where a large map's layout starts (x0, y0, x1, y1 ...); a small one is laid out by the view. */
+      readonly positions?: Float64Array;
+    }
+  | {
+      readonly kind: "positions";
+      readonly build: number;
+      readonly positions: Float64Array;
+      readonly done: boolean;
+    }
+  /** The frame asked for; without a bitmap when its map is gone, or (`unable`) where no frame can be drawn here. */
+  | {
+      readonly kind: "frame";
+      readonly build: number;
+      readonly frame: number;
+      readonly bitmap?: ImageBitmap;
+      readonly unable?: true;
+    };
+
+export const linkTypes: readonly FlowLinkType[] = [
+  "wikilink",
+  "hierarchy",
+  "tag",
+];
+
+export function packLinks(map: FlowMap): PackedLinks {
+  const position = new Map(map.nodes.map((node, at) => [node.id, at]));
+  const count = map.links.length;
+  const packed = {
+    sources: new Uint32Array(count),
+    targets: new Uint32Array(count),
+    types: new Uint8Array(count),
+    strengths: new Float64Array(count),
+    directed: new Uint8Array(count),
+    labels: [] as [number, string][],
+  };
+  map.links.forEach((link, at) => {
+    packed.sources[at] = position.get(link.source)!;
+    packed.targets[at] = position.get(link.target)!;
+    packed.types[at] = linkTypes.indexOf(link.type);
+    packed.strengths[at] = link.strength;
+    packed.directed[at] = link.directed ? 1 : 0;
+    if (link.label !== undefined) packed.labels.push([at, link.label]);
+  });
+  return packed;
+}
+
+/** The links as the map gave them. */
+export function unpackLinks(
+  nodes: readonly FlowNode[],
+  packed: PackedLinks,
+): FlowLink[] {
+  const labels = new Map(packed.labels);
+  return Array.from(packed.sources, (source, at) => {
+    const label = labels.get(at);
+    return {
+      source: nodes[source]!.id,
+      target: nodes[packed.targets[at]!]!.id,
+      type: linkTypes[packed.types[at]!]!,
+      strength: packed.strengths[at]!,
+      directed: packed.directed[at] === 1,
+      ...(label === undefined ? {} : { label }),
+    };
+  });
+}
+
+/** The buffers a request hands over instead of copying. */
+export function requestTransferables(request: FlowMapRequest): Transferable[] {
+  return request.kind === "texts"
+    ? [request.bytes.buffer, request.ends.buffer]
+    : [];
+}
+
+/** The buffers a reply hands over instead of copying. */
+export function transferables(reply: FlowMapReply): Transferable[] {
+  if (reply.kind === "positions") return [reply.positions.buffer];
+  if (reply.kind === "frame") return reply.bitmap ? [reply.bitmap] : [];
+  const { sources, targets, types, strengths, directed } = reply.links;
+  return [
+    sources.buffer,
+    targets.buffer,
+    types.buffer,
+    strengths.buffer,
+    directed.buffer,
+    ...(reply.positions ? [reply.positions.buffer] : []),
+  ];
+}

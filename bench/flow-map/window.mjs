@@ -1,0 +1,128 @@
+// The Flow Map in the real window (WebKitGTK under Xvfb, through WebKitWebDriver) on the generated 10,000-note
+// universe: from ticking "Flow Map" in the View menu until the map reports its layout settled, the intervals
+// between the window's frames (requestAnimationFrame timestamps) and the time to settled; then the panel is
+// closed again. Each round is alternated with a baseline round of the same length in which nothing is opened,
+// so the longest frame gap of the map stands next to what the window gives at all in the same moment. Rounds
+// run on the idle machine, then with six busy processes that the benchmark starts and stops itself.
+//
+//   node bench/index-vault/generate.mjs /tmp/vorne-bench-universe
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/flow-map/window.mjs /tmp/vorne-bench-universe [rounds]
+import { startBusyLoad } from "../common/busyLoad.mjs";
+import {
+  reloadWithSharedUniverse,
+  startApp,
+  waitFor,
+  waitForNotesReady,
+} from "../../e2e/desktop/session.mjs";
+
+const universe = process.argv[2];
+if (!universe) {
+  console.error("usage: window.mjs <generated universe folder> [rounds]");
+  process.exit(2);
+}
+const ROUNDS = Number(process.argv[3] ?? 7);
+const WARM_UP = 1;
+
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+const ms = (value) => `${Math.round(value)} ms`;
+
+const app = await startApp();
+const run = (script, ...args) => app.client.executeScript(script, args);
+const runAsync = (script, ...args) =>
+  app.client.executeAsyncScript(script, args);
+
+// Toggles the Flow Map panel the way a user does (View menu, its checkbox), recording every frame from the
+// click on until the map has settled (opening) or the panel is gone (closing). `watch` only records frames
+// for `forMs`: the baseline.
+const session = (mode, forMs) =>
+  runAsync(
+    `const [mode, forMs, done] = arguments;
+     const frames = [];
+     const step = (now) => {
+       frames.push(now);
+       const elapsed = now - start;
+       const container = document.querySelector(".graph-view-container");
+       const finished =
+         mode === "watch" ? elapsed >= forMs
+         : mode === "open" ? container?.dataset.layout === "settled" && Number(document.querySelector(".graph-panel")?.dataset.nodeCount) > 0
+         : document.querySelector(".graph-panel") === null;
+       if (finished || elapsed > 120000) {
+         const gaps = frames.slice(1).map((at, index) => at - frames[index]);
+         done({ elapsed, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
+       } else requestAnimationFrame(step);
+     };
+     let start = performance.now();
+     if (mode === "watch") { requestAnimationFrame((now) => { start = now; step(now); }); return; }
+     document.querySelector("button[title='Show workspace panels']").click();
+     requestAnimationFrame(() => {
+       const label = [...document.querySelectorAll("[aria-label='Toggle panels'] label")].find((item) => item.textContent.trim() === "Flow Map");
+       start = performance.now();
+       label.querySelector("input").click();
+       document.querySelector("button[aria-label='Close workspace panels']").click();
+       requestAnimationFrame(step);
+     });`,
+    mode,
+    forMs,
+  );
+
+const measure = async (label) => {
+  const map = { settled: [], longest: [] };
+  const base = { longest: [] };
+  let nodes = 0;
+  for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
+    const order = round % 2 === 0 ? ["map", "base"] : ["base", "map"];
+    let opened;
+    let watched;
+    for (const which of order) {
+      if (which === "map") {
+        opened = await session("open", 0);
+        if (opened.timedOut) throw new Error("the Flow Map did not settle");
+        await session("close", 0);
+      } else watched = await session("watch", opened?.elapsed ?? 3000);
+    }
+    nodes = opened.nodes;
+    if (round < WARM_UP) continue;
+    map.settled.push(opened.elapsed);
+    map.longest.push(opened.longest);
+    base.longest.push(watched.longest);
+    console.log(
+      `  ${label} round ${round - WARM_UP + 1}: settled ${ms(opened.elapsed)}, longest gap ${ms(opened.longest)} (${opened.frames} frames); baseline longest gap ${ms(watched.longest)}`,
+    );
+  }
+  return { label, nodes, map, base };
+};
+
+const rows = [];
+try {
+  await app.client.setTimeouts(undefined, undefined, 300000);
+  await reloadWithSharedUniverse(app, universe);
+  await waitFor(
+    async () =>
+      (await run(
+        `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready"`,
+      )) === true,
+    { timeout: 300000, interval: 500 },
+  );
+  await waitForNotesReady(app);
+  rows.push(await measure("idle"));
+  const stopLoad = startBusyLoad(6);
+  try {
+    rows.push(await measure("loaded"));
+  } finally {
+    stopLoad();
+  }
+} finally {
+  await app.stop();
+}
+console.log(
+  `\nFlow Map on ${rows[0]?.nodes} nodes, median of ${ROUNDS} rounds after ${WARM_UP} warm-up round, each alternated with a baseline round of the same length`,
+);
+console.log(
+  "| machine | settled | longest frame gap (worst round) | baseline longest gap (worst round) |",
+);
+console.log("| --- | --- | --- | --- |");
+for (const row of rows)
+  console.log(
+    `| ${row.label} | ${ms(median(row.map.settled))} | ${ms(median(row.map.longest))} (${ms(Math.max(...row.map.longest))}) | ${ms(median(row.base.longest))} (${ms(Math.max(...row.base.longest))}) |`,
+  );
