@@ -181,7 +181,11 @@ function BlockList({
       items.push(
         <div
           key={`line-${node.line.line}`}
-          className={`vesket-block vesket-block-${kind}`}
+          className={
+            kind === "dialogue"
+              ? "vesket-visual-dialogue"
+              : `vesket-visual-block ${kind}`
+          }
         >
           <LineField
             label={label}
@@ -233,7 +237,7 @@ function DecisionBlock({
       (active + step + options.length) % options.length,
     );
   return (
-    <div className="vesket-block vesket-block-decision">
+    <div className="vesket-visual-decision">
       <LineField
         label="Decisión"
         line={node.line}
@@ -241,7 +245,7 @@ function DecisionBlock({
         actions={actions}
       />
       <div
-        className="vesket-options-bar"
+        className="vesket-visual-options"
         role="group"
         aria-label="Opciones de la decisión"
       >
@@ -261,7 +265,9 @@ function DecisionBlock({
             actions={actions}
           />
         ) : (
-          <span>Aún no hay opciones.</span>
+          <span className="vesket-visual-empty-option">
+            Aún no hay opciones.
+          </span>
         )}
         <button
           type="button"
@@ -273,6 +279,7 @@ function DecisionBlock({
         </button>
         <button
           type="button"
+          className="vesket-visual-option-add"
           aria-label="Añadir opción"
           onClick={() => actions.addOption(node, options)}
         >
@@ -280,8 +287,10 @@ function DecisionBlock({
         </button>
       </div>
       {option ? (
-        <div className="vesket-option-branch">
-          <span>Rama de esta opción</span>
+        <div className="vesket-visual-branch">
+          <span className="vesket-visual-branch-label">
+            Rama de esta opción
+          </span>
           <BlockList
             nodes={option.children}
             line={vesketNodeLastLine(option)}
@@ -306,14 +315,16 @@ function InsertControl({
   const [open, setOpen] = useState(false);
   if (!open) {
     return (
-      <button
-        type="button"
-        className="vesket-insert"
-        aria-label="Añadir bloque"
-        onClick={() => setOpen(true)}
-      >
-        +
-      </button>
+      <div className="vesket-visual-insert">
+        <button
+          type="button"
+          className="vesket-visual-add"
+          aria-label="Añadir bloque"
+          onClick={() => setOpen(true)}
+        >
+          +
+        </button>
+      </div>
     );
   }
   const choose = (kind: InsertableKind) => {
@@ -321,19 +332,25 @@ function InsertControl({
     actions.insert(line, indent, kind);
   };
   return (
-    <div className="vesket-insert-menu" role="group" aria-label="Añadir bloque">
-      <button type="button" onClick={() => choose("speech")}>
-        Diálogo
-      </button>
-      <button type="button" onClick={() => choose("direction")}>
-        Dirección
-      </button>
-      <button type="button" onClick={() => choose("decision")}>
-        Decisión
-      </button>
-      <button type="button" onClick={() => setOpen(false)}>
-        Cancelar
-      </button>
+    <div className="vesket-visual-insert">
+      <div
+        className="vesket-visual-insert-menu"
+        role="group"
+        aria-label="Añadir bloque"
+      >
+        <button type="button" onClick={() => choose("speech")}>
+          Diálogo
+        </button>
+        <button type="button" onClick={() => choose("direction")}>
+          Dirección
+        </button>
+        <button type="button" onClick={() => choose("decision")}>
+          Decisión
+        </button>
+        <button type="button" onClick={() => setOpen(false)}>
+          Cancelar
+        </button>
+      </div>
     </div>
   );
 }
@@ -366,6 +383,7 @@ function LineField({
     <label className="vesket-line-field">
       <span>{label}</span>
       <textarea
+        className="vesket-visual-text"
         ref={field}
         rows={multiline ? 2 : 1}
         value={text}
