@@ -378,17 +378,20 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     chosenHere.current = nodeId;
     props.onCanvasSelect({ type: "node", id: nodeId });
   };
-  const centred = useRef<string>("");
+  const lastSelected = useRef<string | undefined>(undefined);
+  const pendingFocus = useRef<string | undefined>(undefined);
   useEffect(() => {
-    if (!flow || !selectedNodeId || selectedNodeId === chosenHere.current)
-      return;
-    const key = `${fitKey}|${selectedNodeId}`;
-    if (centred.current === key) return;
-    const node = props.nodes.find(
-      (candidate) => candidate.id === selectedNodeId,
-    );
+    if (lastSelected.current !== selectedNodeId) {
+      lastSelected.current = selectedNodeId;
+      pendingFocus.current =
+        selectedNodeId !== chosenHere.current ? selectedNodeId : undefined;
+      chosenHere.current = undefined;
+    }
+    const target = pendingFocus.current;
+    if (!flow || !target) return;
+    const node = props.nodes.find((candidate) => candidate.id === target);
     if (!node) return;
-    centred.current = key;
+    pendingFocus.current = undefined;
     const newScope = fitted.current !== fitKey;
     fitted.current = fitKey;
     const rect = nodeRect(node);
