@@ -258,6 +258,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     Omit<ArrangeOptions, "selectedNodeIds">
   >({ mode: "grid", columns: 5, horizontalGapCells: 3, verticalGapCells: 3 });
   const handlers = useRef<NodeEditHandlers>({ apply: () => undefined });
+  // Node editors offer a control only when the root handles it, so the handlers are known before the
+  // first decoration; the commit path joins them further down.
+  handlers.current = { ...props, apply: handlers.current.apply };
   const decorated = useMemo(
     () =>
       decorateNodes({
