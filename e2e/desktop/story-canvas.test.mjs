@@ -1,12 +1,13 @@
 // The story canvas in the real window, on the sample story: its nodes and edges drawn, a node made from the
 // context menu, a connection made and one refused, copy and paste under new ids, delete and undo, the
 // findings control locating a finding, a node made connected to a beat, an edge label edited, beats grouped
-// into a dialogue and dissolved again, an inspector tab's node located from another scope, and the story
-// files on disk after each commit.
+// into a dialogue and dissolved again, a scene image imported for a beat through the file dialog, an
+// inspector tab's node located from another scope, and the story files on disk after each commit.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import {
+  existsSync,
   mkdirSync,
   mkdtempSync,
   readdirSync,
@@ -18,6 +19,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { build } from "rolldown";
 import {
+  answerDialogs,
   makeHome,
   pageActions,
   repoRoot,
@@ -43,7 +45,7 @@ async function writeSampleStory(universe) {
 }
 
 describe("the story canvas in the desktop window", () => {
-  let app, outside, universe;
+  let app, home, outside, universe;
   const { run } = pageActions(() => app);
   // The story is stored one file per event; these read what is on disk now.
   const eventsFolder = () =>
@@ -121,7 +123,8 @@ describe("the story canvas in the desktop window", () => {
       "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n",
     );
     await writeSampleStory(universe);
-    app = await startApp({ home: makeHome() });
+    home = makeHome();
+    app = await startApp({ home, extraEnv: answerDialogs(home) });
     await openStoryApplication(app, universe);
     await waitFor(
       async () =>
@@ -244,7 +247,13 @@ describe("the story canvas in the desktop window", () => {
       {
         timeout: 15000,
       },
-    );
+    ).catch(async (error) => {
+      throw new Error(
+        `${error.message}; status "${await statusText()}", selected ${await run(
+          `return [...document.querySelectorAll("section.active .react-flow__node.selected")].map((node) => node.dataset.id)`,
+        )}`,
+      );
+    });
     await app.invoke("automation:menu-activate", { id: "bw:edit:undo" });
     await waitFor(async () => sequenceEventIds().includes("event:docks-copy"), {
       timeout: 15000,
@@ -460,6 +469,50 @@ describe("the story canvas in the desktop window", () => {
     );
     const beats = docksEvent().dialogueBeats.map((beat) => beat.id);
     assert.ok(beats.includes("b3") && beats.includes("b4"), `${beats}`);
+  });
+
+  it("imports a scene image for a speech beat where the file dialog answers", async () => {
+    // The smallest PNG: one transparent pixel.
+    const picture = join(outside, "Pier.png");
+    writeFileSync(
+      picture,
+      Buffer.from(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
+        "base64",
+      ),
+    );
+    answerDialogs(home, { path: picture });
+    const beat =
+      'section.active .react-flow__node[data-id="beat:event:docks:b1"]';
+    await fitView();
+    await waitForNode("beat:event:docks:b1");
+    await run(
+      `document.querySelector(arguments[0] + " button[aria-label='Add scene image']").click()`,
+      beat,
+    );
+    const upload = `[...document.querySelectorAll(arguments[0] + " [aria-label='Scene image'] button")].find((b) => b.textContent.includes("Upload a PNG or JPEG image"))`;
+    await waitFor(
+      async () => (await run(`return ${upload} !== undefined`, beat)) === true,
+    );
+    await run(`${upload}.click()`, beat);
+    await waitForStatus("Set scene image.");
+    assert.ok(existsSync(join(universe, ".orvanel/assets/image/Pier.png")));
+    const storedBeat = () =>
+      docksEvent().dialogueBeats.find((item) => item.id === "b1");
+    await waitFor(async () =>
+      /^scene-image:/.test(storedBeat()?.sceneImage?.id ?? ""),
+    ).catch((error) => {
+      throw new Error(`${error.message}; b1 ${JSON.stringify(storedBeat())}`);
+    });
+    // The beat shows the copied picture from the universe.
+    await waitFor(async () =>
+      (
+        await run(
+          `return document.querySelector(arguments[0] + " .scene-image-figure img")?.getAttribute("src") ?? ""`,
+          beat,
+        )
+      ).endsWith("/.orvanel/assets/image/Pier.png"),
+    );
   });
 
   it("locates an inspector tab's node after the canvas moved to another scope", async () => {
