@@ -175,6 +175,29 @@ describe("the story canvas in the desktop window", () => {
     await toggle();
   });
 
+  it("lays the sequence out again from the canvas tools, so its events no longer overlap", async () => {
+    const overlap = () =>
+      run(
+        `const box = (id) => document.querySelector('section.active .react-flow__node[data-id="' + id + '"]').getBoundingClientRect();
+         const a = box("event:docks"), b = box("event:lighthouse");
+         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;`,
+      );
+    // The sample story stores its two events on top of each other.
+    assert.equal(await overlap(), true);
+    await run(
+      `document.querySelector("section.active button[title='More canvas tools']").click()`,
+    );
+    await run(
+      `[...document.querySelectorAll("section.active .canvas-tools-menu button")].find((b) => b.textContent.trim() === "Apply layout").click()`,
+    );
+    await waitForStatus("Applied branching layout saved.");
+    await waitFor(async () => (await overlap()) === false);
+    await run(
+      `document.querySelector("section.active .react-flow__controls-fitview").click()`,
+    );
+    await app.screenshot("story-canvas-laid-out");
+  });
+
   it("creates an event from the pane's context menu and saves it", async () => {
     const before = eventIds();
     await run(
