@@ -18,6 +18,7 @@ import {
   type ReactFlowInstance,
   type Viewport as FlowViewport,
 } from "@xyflow/react";
+import { Timer } from "lucide-react";
 import {
   useCallback,
   useEffect,
@@ -1203,7 +1204,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           </button>
           {moreTools && (
             <div
-              className="canvas-tools-menu"
+              className="canvas-tools-menu canvas-advanced-tools-popover"
               role="group"
               aria-label="Additional canvas tools"
             >
@@ -1219,9 +1220,14 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
                     ? "Disable directed opening"
                     : "Enable directed opening"
                 }
+                className={
+                  directedOpening
+                    ? "canvas-interaction-toggle active"
+                    : "canvas-interaction-toggle"
+                }
                 onClick={() => setDirectedOpening((value) => !value)}
               >
-                ⏱
+                <Timer size={16} aria-hidden="true" />
               </button>
               <button type="button" onClick={props.onToggleMinimap}>
                 {props.minimapOpen ? "Hide minimap" : "Show minimap"}
