@@ -1,10 +1,13 @@
 // The story canvas in the real window, on the sample story: its nodes and edges drawn, a node made from the
 // context menu, a connection made and one refused, copy and paste under new ids, delete and undo, the
-// findings control locating a finding, and the story file on disk after each commit.
+// findings control locating a finding, a node made connected to a beat, an edge label edited, beats grouped
+// into a dialogue and dissolved again, a scene image imported for a beat through the file dialog, an
+// inspector tab's node located from another scope, and the story files on disk after each commit.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import {
+  existsSync,
   mkdirSync,
   mkdtempSync,
   readdirSync,
@@ -16,6 +19,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { build } from "rolldown";
 import {
+  answerDialogs,
   makeHome,
   pageActions,
   repoRoot,
@@ -41,7 +45,7 @@ async function writeSampleStory(universe) {
 }
 
 describe("the story canvas in the desktop window", () => {
-  let app, outside, universe;
+  let app, home, outside, universe;
   const { run } = pageActions(() => app);
   // The story is stored one file per event; these read what is on disk now.
   const eventsFolder = () =>
@@ -119,7 +123,8 @@ describe("the story canvas in the desktop window", () => {
       "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n",
     );
     await writeSampleStory(universe);
-    app = await startApp({ home: makeHome() });
+    home = makeHome();
+    app = await startApp({ home, extraEnv: answerDialogs(home) });
     await openStoryApplication(app, universe);
     await waitFor(
       async () =>
@@ -168,6 +173,29 @@ describe("the story canvas in the desktop window", () => {
     );
     await app.screenshot("story-canvas-dark");
     await toggle();
+  });
+
+  it("lays the sequence out again from the canvas tools, so its events no longer overlap", async () => {
+    const overlap = () =>
+      run(
+        `const box = (id) => document.querySelector('section.active .react-flow__node[data-id="' + id + '"]').getBoundingClientRect();
+         const a = box("event:docks"), b = box("event:lighthouse");
+         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;`,
+      );
+    // The sample story stores its two events on top of each other.
+    assert.equal(await overlap(), true);
+    await run(
+      `document.querySelector("section.active button[title='More canvas tools']").click()`,
+    );
+    await run(
+      `[...document.querySelectorAll("section.active .canvas-tools-menu button")].find((b) => b.textContent.trim() === "Apply layout").click()`,
+    );
+    await waitForStatus("Applied branching layout saved.");
+    await waitFor(async () => (await overlap()) === false);
+    await run(
+      `document.querySelector("section.active .react-flow__controls-fitview").click()`,
+    );
+    await app.screenshot("story-canvas-laid-out");
   });
 
   it("creates an event from the pane's context menu and saves it", async () => {
@@ -229,14 +257,26 @@ describe("the story canvas in the desktop window", () => {
     }).catch(async (error) => {
       throw new Error(`${error.message}; status "${await statusText()}"`);
     });
-    // The paste selects the pasted event, so Delete removes the copy.
+    // The paste selects the pasted event, so Delete removes the copy once the canvas shows it selected.
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector('section.active .react-flow__node[data-id="event:docks-copy"]')?.classList.contains("selected") ?? false`,
+        )) === true,
+    );
     await pageKey("Delete");
     await waitFor(
       async () => !sequenceEventIds().includes("event:docks-copy"),
       {
         timeout: 15000,
       },
-    );
+    ).catch(async (error) => {
+      throw new Error(
+        `${error.message}; status "${await statusText()}", selected ${await run(
+          `return [...document.querySelectorAll("section.active .react-flow__node.selected")].map((node) => node.dataset.id)`,
+        )}`,
+      );
+    });
     await app.invoke("automation:menu-activate", { id: "bw:edit:undo" });
     await waitFor(async () => sequenceEventIds().includes("event:docks-copy"), {
       timeout: 15000,
@@ -267,6 +307,282 @@ describe("the story canvas in the desktop window", () => {
         `return document.querySelector("section.active section.canvas-shell").classList.contains("nested-scope")`,
       ),
       true,
+    );
+  });
+
+  // The rest runs inside the Docks event, where the findings control left the canvas.
+  const docksEvent = () => storedEvent("event:docks");
+  const activeCrumb = () =>
+    run(
+      `return document.querySelector("section.active .canvas-breadcrumb li.active")?.textContent ?? ""`,
+    );
+  const fitView = () =>
+    run(
+      `document.querySelector("section.active .react-flow__controls-fitview").click()`,
+    );
+  // Only nodes in view are drawn: after a fit the node may appear a few frames later.
+  const waitForNode = (id) =>
+    waitFor(async () => (await nodeIds()).includes(id));
+  const contextMenuOn = (id) =>
+    run(
+      `const node = document.querySelector('section.active .react-flow__node[data-id="' + arguments[0] + '"]');
+       const r = node.getBoundingClientRect();
+       node.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, button: 2, clientX: r.left + 8, clientY: r.top + 8 }));`,
+      id,
+    );
+
+  it("makes a decision connected from a beat's + menu and stores the transition", async () => {
+    assert.equal(await activeCrumb(), "Docks");
+    const before = docksEvent().decisions.map((decision) => decision.id);
+    await fitView();
+    await waitForNode("beat:event:docks:b4");
+    await run(
+      `const node = document.querySelector('section.active .react-flow__node[data-id="beat:event:docks:b4"]');
+       node.querySelector("button[aria-label='Add connected node']").click();`,
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return [...document.querySelectorAll('section.active .react-flow__node[data-id="beat:event:docks:b4"] [role=menuitem]')].some((b) => b.textContent.trim() === "Decision")`,
+        )) === true,
+    );
+    await run(
+      `[...document.querySelectorAll('section.active .react-flow__node[data-id="beat:event:docks:b4"] [role=menuitem]')].find((b) => b.textContent.trim() === "Decision").click();`,
+    );
+    await waitForStatus("Created connected narrative node");
+    await waitFor(
+      async () => docksEvent().decisions.length === before.length + 1,
+      { timeout: 15000 },
+    );
+    const made = docksEvent().decisions.find(
+      (decision) => !before.includes(decision.id),
+    );
+    const nodeId = `decision:event:docks:${made.id}`;
+    assert.ok(
+      docksEvent().transitions.some(
+        (transition) =>
+          transition.from === "beat:event:docks:b4" && transition.to === nodeId,
+      ),
+      "the new decision is connected from the beat",
+    );
+    await waitFor(async () => (await nodeIds()).includes(nodeId));
+  });
+
+  it("names a transition in the edge label editor and stores the label", async () => {
+    await run(
+      `[...document.querySelectorAll("section.active .canvas-layer-switch button")].find((b) => b.textContent.trim() === "Logic").click()`,
+    );
+    await fitView();
+    const edge =
+      'section.active .react-flow__edge[data-id="edge:transition:tr6"]';
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector(arguments[0]) !== null`,
+          edge,
+        )) === true,
+    );
+    await run(
+      `const path = document.querySelector(arguments[0] + " path");
+       const r = path.getBoundingClientRect();
+       path.dispatchEvent(new MouseEvent("dblclick", { bubbles: true, cancelable: true, detail: 2, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2 }));`,
+      edge,
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.activeElement?.getAttribute("aria-label") === "Edge label"`,
+        )) === true,
+    );
+    await run(
+      `const input = document.activeElement;
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "Round again");
+       input.dispatchEvent(new Event("input", { bubbles: true }));
+       input.form.requestSubmit();`,
+    );
+    await waitFor(
+      async () =>
+        docksEvent().transitions.find((transition) => transition.id === "tr6")
+          ?.label === "Round again",
+      { timeout: 15000 },
+    );
+    await waitFor(async () =>
+      (
+        await run(
+          `return document.querySelector("section.active .canvas-edge-label")?.parentElement?.textContent ?? ""`,
+        )
+      ).includes("Round again"),
+    );
+    await app.screenshot("story-canvas-event-logic");
+    await run(
+      `[...document.querySelectorAll("section.active .canvas-layer-switch button")].find((b) => b.textContent.trim() === "Visual").click()`,
+    );
+  });
+
+  it("groups two beats into a named dialogue, then dissolves it", async () => {
+    await fitView();
+    const dialoguesBefore = docksEvent().dialogues.map(
+      (dialogue) => dialogue.id,
+    );
+    await waitForNode("beat:event:docks:b3");
+    await waitForNode("beat:event:docks:b4");
+    const selected = () =>
+      run(
+        `return [...document.querySelectorAll("section.active .react-flow__node.selected")].map((node) => node.dataset.id)`,
+      );
+    // React Flow adds to the selection while Control alone is held. The keys sent above never came up
+    // again, so the window's blur first clears what it believes is pressed. It learns of the key on its
+    // next render, so a click that came too early is sent again for the beat still missing.
+    await run(`window.dispatchEvent(new Event("blur"));`);
+    const wanted = ["beat:event:docks:b3", "beat:event:docks:b4"];
+    await waitFor(async () => {
+      const ids = await selected();
+      const missing = wanted.filter((id) => !ids.includes(id));
+      if (missing.length === 0) return true;
+      await run(
+        `window.dispatchEvent(new KeyboardEvent("keydown", { key: "Control", code: "ControlLeft", ctrlKey: true, bubbles: true }));`,
+      );
+      await clickNode(missing[0]);
+      return false;
+    }).catch(async (error) => {
+      throw new Error(`${error.message}; selected ${await selected()}`);
+    });
+    await run(
+      `window.dispatchEvent(new KeyboardEvent("keyup", { key: "Control", code: "ControlLeft", bubbles: true }));`,
+    );
+    await contextMenuOn("beat:event:docks:b3");
+    await menuClick("Create Dialogue from selection");
+    await waitFor(
+      async () =>
+        (await run(
+          `return document.querySelector("[role=dialog] input") !== null`,
+        )) === true,
+    );
+    assert.match(
+      await run(`return document.querySelector("[role=dialog] input").value`),
+      / · Docks · Dialogue 2$/,
+    );
+    await run(
+      `const input = document.querySelector("[role=dialog] input");
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "Quarrel");
+       input.dispatchEvent(new Event("input", { bubbles: true }));
+       document.querySelector("[role=dialog] form").requestSubmit();`,
+    );
+    await waitFor(
+      async () =>
+        docksEvent().dialogues.some((dialogue) => dialogue.title === "Quarrel"),
+      { timeout: 15000 },
+    );
+    const quarrel = docksEvent().dialogues.find(
+      (dialogue) => dialogue.title === "Quarrel",
+    );
+    assert.deepEqual(
+      quarrel.beats.map((beat) => beat.id),
+      ["b3", "b4"],
+    );
+    assert.ok(!dialoguesBefore.includes(quarrel.id));
+    const dialogueNode = `dialogue:event:docks:${quarrel.id}`;
+    await waitFor(async () => (await nodeIds()).includes(dialogueNode));
+    await contextMenuOn(dialogueNode);
+    await menuClick("Dissolve Dialogue");
+    await waitFor(
+      async () =>
+        !docksEvent().dialogues.some((dialogue) => dialogue.id === quarrel.id),
+      { timeout: 15000 },
+    );
+    const beats = docksEvent().dialogueBeats.map((beat) => beat.id);
+    assert.ok(beats.includes("b3") && beats.includes("b4"), `${beats}`);
+  });
+
+  it("imports a scene image for a speech beat where the file dialog answers", async () => {
+    // The smallest PNG: one transparent pixel.
+    const picture = join(outside, "Pier.png");
+    writeFileSync(
+      picture,
+      Buffer.from(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==",
+        "base64",
+      ),
+    );
+    answerDialogs(home, { path: picture });
+    const beat =
+      'section.active .react-flow__node[data-id="beat:event:docks:b1"]';
+    await fitView();
+    await waitForNode("beat:event:docks:b1");
+    await run(
+      `document.querySelector(arguments[0] + " button[aria-label='Add scene image']").click()`,
+      beat,
+    );
+    const upload = `[...document.querySelectorAll(arguments[0] + " [aria-label='Scene image'] button")].find((b) => b.textContent.includes("Upload a PNG or JPEG image"))`;
+    await waitFor(
+      async () => (await run(`return ${upload} !== undefined`, beat)) === true,
+    );
+    await run(`${upload}.click()`, beat);
+    await waitForStatus("Set scene image.");
+    assert.ok(existsSync(join(universe, ".orvanel/assets/image/Pier.png")));
+    const storedBeat = () =>
+      docksEvent().dialogueBeats.find((item) => item.id === "b1");
+    await waitFor(async () =>
+      /^scene-image:/.test(storedBeat()?.sceneImage?.id ?? ""),
+    ).catch((error) => {
+      throw new Error(`${error.message}; b1 ${JSON.stringify(storedBeat())}`);
+    });
+    // The beat shows the copied picture from the universe.
+    await waitFor(async () =>
+      (
+        await run(
+          `return document.querySelector(arguments[0] + " .scene-image-figure img")?.getAttribute("src") ?? ""`,
+          beat,
+        )
+      ).endsWith("/.orvanel/assets/image/Pier.png"),
+    );
+  });
+
+  it("locates an inspector tab's node after the canvas moved to another scope", async () => {
+    await fitView();
+    // The card the hold opened is the one whose title was not there before.
+    const cardTitles = () =>
+      run(
+        `return [...document.querySelectorAll("section.active .event-inspector-card-title")].map((title) => title.textContent)`,
+      );
+    const before = await cardTitles();
+    // Directed opening: holding the primary button on a node opens its inspector.
+    await run(
+      `const node = document.querySelector('section.active .react-flow__node[data-id="beat:event:docks:b1"]');
+       const r = node.getBoundingClientRect();
+       node.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true, button: 0, clientX: r.left + 10, clientY: r.top + 10 }));`,
+    );
+    let title;
+    await waitFor(
+      async () => {
+        title = (await cardTitles()).find((text) => !before.includes(text));
+        return title !== undefined;
+      },
+      { timeout: 15000 },
+    );
+    await run(
+      `document.querySelector('section.active .react-flow__node[data-id="beat:event:docks:b1"]').dispatchEvent(new PointerEvent("pointerup", { bubbles: true }));`,
+    );
+    await run(
+      `document.querySelector("section.active .canvas-breadcrumb button").click()`,
+    );
+    await waitFor(async () => (await nodeIds()).includes("event:lighthouse"));
+    await run(
+      `const card = [...document.querySelectorAll("section.active .event-inspector-card")].find((item) => item.querySelector(".event-inspector-card-title")?.textContent === arguments[0]);
+       card.querySelector("button[aria-label='Locate on canvas']").click();`,
+      title,
+    );
+    await waitFor(async () => (await activeCrumb()) === "Docks");
+    const located = () =>
+      run(
+        `const node = document.querySelector('section.active .react-flow__node[data-id="beat:event:docks:b1"]');
+         return node ? node.className : "not drawn";`,
+      );
+    await waitFor(async () => (await located()).includes("selected")).catch(
+      async (error) => {
+        await app.screenshot("story-canvas-located");
+        throw new Error(`${error.message}; b1 ${await located()}`);
+      },
     );
   });
 });

@@ -1,6 +1,7 @@
 // The story root's flows in the real window, on a temporary universe: the name prompt, a local entity
-// created from the Assets panel, a runtime export written where the save dialog's preset answer points
-// and read back, and a Twine story imported from a file as a new sequence.
+// created from the Assets panel, a runtime export written where the save dialog's preset answer points and
+// read back, a Twine story imported from a file as a new sequence, and a canon note's working copy edited
+// and applied to the note.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import {
@@ -194,5 +195,66 @@ describe("the story root's flows in the desktop window", () => {
     await waitForStatus("Imported Twine story harbor-tale.html saved.");
     assert.equal(sequenceFolders().length, before + 1);
     assert.ok(storyText().includes("The lamp is lit."));
+  });
+
+  // A sequence is there now (the Twine import made one), so the inspector beside the canvas is shown.
+  it("applies an edited working copy of a canon note to the note and records the change set", async () => {
+    const note = join(universe, "Mara.md");
+    await clickButton("Expand all entities");
+    await waitForSelector("section.active .asset-entity-main[title='Mara']");
+    // Holding a row opens the entity's inspector.
+    await run(
+      `document.querySelector("section.active .asset-entity-main[title='Mara']").dispatchEvent(new PointerEvent("pointerdown", { bubbles: true }));`,
+    );
+    await waitFor(
+      async () =>
+        (await run(
+          `return [...document.querySelectorAll("section.active button")].some((b) => b.textContent.trim() === "Create working copy")`,
+        )) === true,
+      { timeout: 15000 },
+    ).catch(async (error) => {
+      await app.screenshot("zz-debug-working-copy");
+      throw error;
+    });
+    await run(
+      `document.querySelector("section.active .asset-entity-main[title='Mara']").dispatchEvent(new PointerEvent("pointerup", { bubbles: true }));`,
+    );
+    await clickButton("Create working copy");
+    await waitForStatus("Created a manual snapshot for Mara.");
+    await clickButton("Modified");
+    await waitForSelector(
+      "section.active textarea[aria-label='Working copy text']",
+    );
+    const draft =
+      "---\nid: character:mara\ntype: character\nname: Mara\n---\n# Mara\n\nKeeper of the harbor light.\n";
+    await run(
+      `const area = document.querySelector("section.active textarea[aria-label='Working copy text']");
+       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(area, arguments[0]);
+       area.dispatchEvent(new Event("input", { bubbles: true }));`,
+      draft,
+    );
+    await clickButton("Save copy");
+    await waitForStatus("Saved working copy.");
+    await clickButton("Apply to Halvenmoor");
+    await waitForSelector("[role=alertdialog]");
+    assert.match(
+      await run(
+        `return document.querySelector("[role=alertdialog]").textContent`,
+      ),
+      /Apply this working copy to .*Mara\.md\? A conflict check will run first\./,
+    );
+    await run(
+      `document.querySelector("[role=alertdialog] button.primary").click()`,
+    );
+    await waitForStatus("Applied working copy and recorded the change set.");
+    assert.equal(readFileSync(note, "utf8"), draft);
+    const changes = join(universe, ".orvanel/changes");
+    const sets = readdirSync(changes)
+      .filter((name) => name.endsWith(".json"))
+      .map((name) => JSON.parse(readFileSync(join(changes, name), "utf8")));
+    assert.ok(
+      sets.some((set) => set.status === "applied"),
+      JSON.stringify(sets),
+    );
   });
 });

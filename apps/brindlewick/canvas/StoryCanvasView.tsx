@@ -22,6 +22,7 @@ import {
   type ReactFlowInstance,
   type Viewport as FlowViewport,
 } from "@xyflow/react";
+import { Timer } from "lucide-react";
 import {
   useCallback,
   useEffect,
@@ -264,6 +265,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     Omit<ArrangeOptions, "selectedNodeIds">
   >({ mode: "grid", columns: 5, horizontalGapCells: 3, verticalGapCells: 3 });
   const handlers = useRef<NodeEditHandlers>({ apply: () => undefined });
+  // Node editors offer a control only when the root handles it, so the handlers are known before the
+  // first decoration; the commit path joins them further down.
+  handlers.current = { ...props, apply: handlers.current.apply };
   const decorated = useMemo(
     () =>
       decorateNodes({
@@ -384,19 +388,25 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     chosenHere.current = nodeId;
     props.onCanvasSelect({ type: "node", id: nodeId });
   };
-  const centred = useRef<string>("");
+  const lastSelected = useRef<string | undefined>(undefined);
+  const pendingFocus = useRef<string | undefined>(undefined);
   useEffect(() => {
-    if (!flow || !selectedNodeId || selectedNodeId === chosenHere.current)
-      return;
+    if (lastSelected.current !== selectedNodeId) {
+      lastSelected.current = selectedNodeId;
+      pendingFocus.current =
+        selectedNodeId !== chosenHere.current ? selectedNodeId : undefined;
+      chosenHere.current = undefined;
+    }
+    const target = pendingFocus.current;
+    if (!flow || !target) return;
     // "Locate" asks for its node explicitly (focusRequest below).
-    if (props.focusRequest?.nodeId === selectedNodeId) return;
-    const key = `${fitKey}|${selectedNodeId}`;
-    if (centred.current === key) return;
-    const node = props.nodes.find(
-      (candidate) => candidate.id === selectedNodeId,
-    );
+    if (props.focusRequest?.nodeId === target) {
+      pendingFocus.current = undefined;
+      return;
+    }
+    const node = props.nodes.find((candidate) => candidate.id === target);
     if (!node) return;
-    centred.current = key;
+    pendingFocus.current = undefined;
     const newScope = fitted.current !== fitKey;
     fitted.current = fitKey;
     const rect = nodeRect(node);
@@ -1236,7 +1246,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
           </button>
           {moreTools && (
             <div
-              className="canvas-tools-menu"
+              className="canvas-tools-menu canvas-advanced-tools-popover"
               role="group"
               aria-label="Additional canvas tools"
             >
@@ -1252,9 +1262,14 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
                     ? "Disable directed opening"
                     : "Enable directed opening"
                 }
+                className={
+                  directedOpening
+                    ? "canvas-interaction-toggle active"
+                    : "canvas-interaction-toggle"
+                }
                 onClick={() => setDirectedOpening((value) => !value)}
               >
-                ⏱
+                <Timer size={16} aria-hidden="true" />
               </button>
               <button type="button" onClick={props.onToggleMinimap}>
                 {props.minimapOpen ? "Hide minimap" : "Show minimap"}

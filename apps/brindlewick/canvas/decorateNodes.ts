@@ -7,13 +7,18 @@ import type {
   StoryCanvasNode,
 } from "../model/canvas/canvasGraphTypes";
 import { defaultNodeSize } from "../model/canvas/canvasNodes";
+import { auxiliaryPanelsOf } from "../model/canvas/canvasPositions";
 import { paddedContentBounds } from "../model/canvas/canvasWorkspace";
 import { placeBesideNode } from "../model/canvas/nodePlacement";
 import {
   recentSpeakersFor,
   type RecentSpeaker,
 } from "../model/canvas/recentSpeakers";
-import { coverImageOf, galleryImagesFor } from "../model/assetUrls";
+import {
+  coverImageOf,
+  galleryImagesFor,
+  resolveAssetUrl,
+} from "../model/assetUrls";
 import type { CanvasEdit } from "../model/canvasRules/canvasEdit";
 import {
   chooseBeatSpeaker,
@@ -127,12 +132,6 @@ function speakerOption(ref: CanonRef): SpeakerOptionView {
   };
 }
 
-function auxiliary(node: StoryCanvasNode, panel: AuxiliaryPanel): boolean {
-  const panels = node.data.details.auxiliaryPanels as
-    Readonly<Record<string, boolean>> | undefined;
-  return panels?.[panel] === true;
-}
-
 function presentIds(event: StoryEvent | undefined): readonly string[] {
   return event?.presentEntityRefs ?? event?.canonRefs ?? [];
 }
@@ -148,6 +147,9 @@ export function decorateNodes(input: DecorationInput): StoryCanvasNode[] {
   const panelChange =
     (nodeId: string) => (panel: AuxiliaryPanel, open: boolean) =>
       h().onAuxiliaryPanelChange?.(nodeId, panel, open);
+  // A node's open panels are stored with its place in the scope, where the panel toggles put them.
+  const auxiliary = (node: StoryCanvasNode, panel: AuxiliaryPanel) =>
+    auxiliaryPanelsOf(project, node.id, scope)[panel] === true;
 
   return input.nodes.map((node) => {
     const details = node.data.details;
@@ -373,7 +375,11 @@ export function decorateNodes(input: DecorationInput): StoryCanvasNode[] {
                   h().apply(setBeatDirectorNote(project, address, text))
               : undefined,
           sceneImage: sceneAsset
-            ? { assetId: sceneAsset.id, name: sceneAsset.name }
+            ? {
+                assetId: sceneAsset.id,
+                name: sceneAsset.name,
+                url: resolveAssetUrl(project, sceneAsset.path),
+              }
             : undefined,
           sceneImageOpen: auxiliary(node, "sceneImage"),
           imageAssets: galleryImagesFor(project, event.id),

@@ -147,3 +147,20 @@ export function placeSelectedNode(
     ),
   };
 }
+
+/** The node's open panels as `setAuxiliaryPanel` stored them for the scope. */
+export function auxiliaryPanelsOf(
+  project: StoryProject,
+  nodeId: string,
+  scope: CanvasScope | undefined,
+): Readonly<Record<string, boolean>> {
+  const entries = isSequenceLevel(scope)
+    ? project.canvas.nodes
+    : project.canvas.scopes?.[scopeKey(scope)]?.nodes;
+  const panels = asRecord(asRecord(entries?.[nodeId]).auxiliaryPanels);
+  return Object.fromEntries(
+    Object.entries(panels).filter(
+      (entry): entry is [string, boolean] => typeof entry[1] === "boolean",
+    ),
+  );
+}
