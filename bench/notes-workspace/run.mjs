@@ -216,7 +216,7 @@ if (opens.length > 0) {
     `open until usable: median ${ms(median(opens.map((o) => o.total)))}`,
   );
   console.log(
-    `  index_vault read: ${ms(median(opens.map((o) => o.read)))}, buildVaultIndex: ${ms(median(opens.map((o) => o.index)))}`,
+    `  index_vault read with the front matter read in the worker: ${ms(median(opens.map((o) => o.read)))}, buildVaultIndex: ${ms(median(opens.map((o) => o.index)))}`,
   );
   console.log(
     `  ratio total / (read + index): ${median(opens.map((o) => o.total / (o.read + o.index))).toFixed(2)}`,
