@@ -37,7 +37,7 @@ const yielded = () =>
 // Buffers for the copies, handed back by the worker and used again: fresh memory costs a page fault
 // a page on first touch, several times the copy itself on a loaded machine. Let go when unused.
 const pool: ArrayBuffer[] = [];
-const poolLifetimeMs = 60_000;
+const poolLifetimeMs = 10_000;
 let poolTimer: ReturnType<typeof setTimeout> | undefined;
 
 function giveBack(chunks: readonly Uint8Array[]): void {
