@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { noteBodyAfterFrontmatter, readNoteFrontmatter } from "./frontMatter";
 import {
   frontmatterHeadBytes,
   readFrontmatterOnly,
@@ -37,6 +38,9 @@ const ascii = (text: string) => /^[\u0000-\u007f]*$/.test(text);
 describe("front matter read from a note's head", () => {
   it.each(notes)("reads as the whole note does: %s", (_label, text) => {
     const whole = readFrontmatterOnly(text);
+    // The body found by the fences alone is the body of the full reading.
+    const full = readNoteFrontmatter(text);
+    if (full.ok) expect(noteBodyAfterFrontmatter(text)).toBe(full.content);
     const forms: [boolean, Uint8Array][] = [[true, utf16le(text)]];
     if (ascii(text)) forms.push([false, new TextEncoder().encode(text)]);
     for (const [wide, encoded] of forms) {

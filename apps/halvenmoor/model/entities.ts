@@ -8,6 +8,7 @@ import { compareText } from "../../universe/collation";
 import { findingFor, type Finding } from "./findings";
 import {
   missingFenceMessage,
+  noteBodyAfterFrontmatter,
   readNoteFrontmatter,
 } from "../../universe/frontMatter";
 import { preparedFrontmatter } from "../../universe/preparedFrontmatter";
@@ -60,12 +61,11 @@ function lazily<T>(compute: () => T): () => T {
 const extractedWikilinks = new WeakMap<VaultEntity, readonly string[]>();
 const bodies = new WeakMap<VaultFile, string>();
 
-/** A note's body as its entity shows it; read from the note's text on first use when not kept yet. */
+/** A note's body as its entity shows it; cut from the note's text on first use when not kept yet. */
 function noteBody(file: VaultFile): string {
   let body = bodies.get(file);
   if (body === undefined) {
-    const note = readNoteFrontmatter(file.content);
-    body = note.ok ? note.content.trim() : "";
+    body = noteBodyAfterFrontmatter(file.content).trim();
     bodies.set(file, body);
   }
   return body;
