@@ -58,7 +58,8 @@ function lazily<T>(compute: () => T): () => T {
   };
 }
 
-const extractedWikilinks = new WeakMap<VaultEntity, readonly string[]>();
+// By note, not by entity: an index patched for a saved note has new entities over the same notes.
+const extractedWikilinks = new WeakMap<VaultFile, readonly string[]>();
 const bodies = new WeakMap<VaultFile, string>();
 
 /** A note's body as its entity shows it; cut from the note's text on first use when not kept yet. */
@@ -93,10 +94,10 @@ function entityOf(
 
 // One getter for every entity: an entity carries no closures of its own.
 function wikilinksGetter(this: VaultEntity): readonly string[] {
-  let links = extractedWikilinks.get(this);
+  let links = extractedWikilinks.get(this.file);
   if (!links) {
-    links = extractWikilinks(this.body);
-    extractedWikilinks.set(this, links);
+    links = extractWikilinks(noteBody(this.file));
+    extractedWikilinks.set(this.file, links);
   }
   return links;
 }
