@@ -96,6 +96,22 @@ export function entityFieldsFromNote(
   data: FrontmatterData,
   content: string,
 ): EntityFields {
+  return fieldsOf(file, data, content) as EntityFields;
+}
+
+/** The same without the body, for an entity that reads its body from its note when asked. */
+export function entityFieldsFromFrontmatter(
+  file: VaultFile,
+  data: FrontmatterData,
+): Omit<EntityFields, "body"> {
+  return fieldsOf(file, data, undefined);
+}
+
+function fieldsOf(
+  file: VaultFile,
+  data: FrontmatterData,
+  content: string | undefined,
+): Omit<EntityFields, "body"> {
   const path = file.relativePath;
   const parentId = nonEmptyText(data.parentId);
   const folder = nonEmptyText(data.folder);
@@ -116,10 +132,10 @@ export function entityFieldsFromNote(
   if (folder !== undefined) fields.folder = folder;
   if (variants !== undefined) fields.variants = variants;
   fields.customProperties = customPropertiesOf(data);
-  fields.body = content.trim();
+  if (content !== undefined) fields.body = content.trim();
   fields.path = path;
   fields.file = file;
-  return fields as EntityFields;
+  return fields as Omit<EntityFields, "body">;
 }
 
 /** The entity of a note whose front matter parsed to `data` and whose body is `content`. */

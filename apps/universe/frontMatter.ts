@@ -36,16 +36,37 @@ export function isPlainMapping(
  * body starts after that line. Never throws; a failure carries the sentence to show.
  */
 export function readNoteFrontmatter(text: string): NoteReading {
+  const fenced = fencedNote(text);
+  if (!fenced.ok) return fenced;
+  const reading = readYamlBlock(fenced.block);
+  if (!reading.ok) return reading;
+  return { ok: true, data: reading.data, content: fenced.body() };
+}
+
+/** The body `readNoteFrontmatter` gives a note it reads, found by the fences alone (the block is not read). */
+export function noteBodyAfterFrontmatter(text: string): string {
+  const fenced = fencedNote(text);
+  return fenced.ok ? fenced.body() : "";
+}
+
+function fencedNote(
+  text: string,
+):
+  | { readonly ok: true; readonly block: string; readonly body: () => string }
+  | { readonly ok: false; readonly message: string } {
   if (!text.startsWith("---"))
     return { ok: false, message: missingFenceMessage };
   const normalized = toLf(text);
   const closing = normalized.indexOf("\n---", 3);
   if (closing < 0) return { ok: false, message: unterminatedFenceMessage };
-  const reading = readYamlBlock(normalized.slice(3, closing).trim());
-  if (!reading.ok) return reading;
-  const lineEnd = normalized.indexOf("\n", closing + 1);
-  const content = lineEnd < 0 ? "" : normalized.slice(lineEnd + 1);
-  return { ok: true, data: reading.data, content };
+  return {
+    ok: true,
+    block: normalized.slice(3, closing).trim(),
+    body: () => {
+      const lineEnd = normalized.indexOf("\n", closing + 1);
+      return lineEnd < 0 ? "" : normalized.slice(lineEnd + 1);
+    },
+  };
 }
 
 /** As `readNoteFrontmatter`, throwing the failure's sentence. */

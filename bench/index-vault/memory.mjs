@@ -3,7 +3,7 @@
 // dropped once its file count is read), so growth is what the transport and the engine keep.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/index-vault/memory.mjs <folder>
-import { startApp } from "../../e2e/desktop/session.mjs";
+import { answerDialogs, startApp } from "../../e2e/desktop/session.mjs";
 import { pageProcess, residentKiB } from "../common/processes.mjs";
 
 const universe = process.argv[2];
@@ -17,6 +17,10 @@ const settle = (ms) => new Promise((done) => setTimeout(done, ms));
 
 const app = await startApp();
 try {
+  // The universe is granted as the folder picker grants it.
+  answerDialogs(app.home, { path: universe });
+  const granted = await app.invoke("open_vault_dialog");
+  if (!granted.ok) throw new Error(`the universe was not granted: ${JSON.stringify(granted)}`);
   const web = pageProcess(app.processGroup);
   console.log(`web process ${web.pid}: ${mib(web.rssKiB)} MiB before the first call`);
   const sizes = [];

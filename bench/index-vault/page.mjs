@@ -1,7 +1,9 @@
-// Times `index_vault` as the page sees it in the real window: from `invoke` to the parsed object,
-// on a generated universe, against the raw read of the same files measured in the same run. While
-// each call runs, the page records the longest gap between two animation frames and sends a cheap
-// command every 10 ms, recording the slowest answer. Two warm-up calls, then the median of nine.
+// Times `index_vault` as the page sees it in the real window: from `invoke` to the usable object,
+// on a generated universe, against the raw read of the same files measured in the same run, one
+// floor run before each call. While each call runs, the page records the longest gap between two
+// animation frames and sends a cheap command every 10 ms, recording the slowest answer. Two warm-up
+// calls, then the median of `ROUNDS` (default 9) pairs; all of it idle, then again with six busy
+// processes that the benchmark starts and stops itself.
 //
 //   node bench/index-vault/generate.mjs [folder]
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/index-vault/page.mjs <folder>
@@ -11,14 +13,15 @@
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { resolve } from "node:path";
-import { repoRoot, startApp } from "../../e2e/desktop/session.mjs";
+import { answerDialogs, repoRoot, startApp } from "../../e2e/desktop/session.mjs";
+import { startBusyLoad } from "../common/busyLoad.mjs";
 
 const universe = process.argv[2];
 if (!universe) {
   console.error("usage: page.mjs <generated universe folder>");
   process.exit(2);
 }
-const rounds = Number(process.env.ROUNDS ?? 11);
+const rounds = Number(process.env.ROUNDS ?? 9) + 2;
 const benchDriver = resolve(repoRoot, process.env.BUILD_DIR ?? "build", "index_vault_bench");
 
 // The in-process figures and the floor: medians of `runs` alternating runs.
@@ -65,7 +68,7 @@ const callScript = `const [path, done] = arguments;
     ipc.invoke("index_vault", { path }).then((snapshot) => {
       const end = performance.now();
       running = false;
-      // The bridge marks when a large reply's bytes are in the page, before it parses them.
+      // The bridge marks when a large reply's bytes are in the page, before it reads them.
       const received = performance.getEntriesByName("vorne-reply-received").at(-1)?.startTime ?? null;
       done({
         ms: end - start,
@@ -75,7 +78,7 @@ const callScript = `const [path, done] = arguments;
         slowest,
         answered,
         // Where the time goes: until the reply's bytes are in the page (the command, its reply
-        // text, the transfer), and parsing them.
+        // text, the transfer), and reading them (in a worker, where the page has one).
         untilReceived: received !== null && received >= start ? received - start : null,
         afterReceived: received !== null && received >= start ? end - received : null,
       });
@@ -105,44 +108,62 @@ const parseScript = `const [path, done] = arguments;
   }, (error) => done({ failed: String(error) }));`;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const before = inProcess(5);
-const app = await startApp();
-const figures = [];
-try {
+
+// Calls alternating with a floor run each; the first two calls warm up.
+async function pairs(app, label) {
+  const figures = [];
   for (let round = 0; round < rounds; round += 1) {
+    const floor = inProcess(1)?.floor ?? null;
     const figure = await app.client.executeAsyncScript(callScript, [universe]);
     if (figure.failed) throw new Error(figure.failed);
-    if (round >= 2) figures.push(figure);
+    if (round >= 2) figures.push({ ...figure, floor });
     console.log(
-      `round ${round}: ${figure.ms.toFixed(0)} ms, ${figure.files} files; longest frame gap ${figure.maxGap.toFixed(0)} ms ending at ${figure.gapEnd.toFixed(0)} ms (bytes in at ${figure.untilReceived?.toFixed(0)} ms), ` +
+      `${label} round ${round}: ${figure.ms.toFixed(0)} ms (floor ${floor?.toFixed(0)} ms), ${figure.files} files; longest frame gap ${figure.maxGap.toFixed(0)} ms ending at ${figure.gapEnd.toFixed(0)} ms (bytes in at ${figure.untilReceived?.toFixed(0)} ms), ` +
         `slowest cheap command ${figure.slowest.toFixed(0)} ms (${figure.answered} answered)`,
     );
+  }
+  const pick = (key) => median(figures.map((figure) => figure[key]));
+  console.log(`\n${label}: medians of ${figures.length} calls in the window:`);
+  console.log(`  invoke to usable object      ${pick("ms").toFixed(0)} ms`);
+  if (figures[0].untilReceived !== null) {
+    console.log(`    until its bytes are in     ${pick("untilReceived").toFixed(0)} ms`);
+    console.log(`    reading them               ${pick("afterReceived").toFixed(0)} ms`);
+  }
+  console.log(`  longest frame gap            ${pick("maxGap").toFixed(0)} ms (worst ${Math.max(...figures.map((f) => f.maxGap)).toFixed(0)})`);
+  console.log(`  slowest cheap command        ${pick("slowest").toFixed(0)} ms (worst ${Math.max(...figures.map((f) => f.slowest)).toFixed(0)})`);
+  if (figures[0].floor !== null) {
+    console.log(`  raw read floor               ${pick("floor").toFixed(1)} ms`);
+    console.log(`  ratio (window / floor)       ${median(figures.map((f) => f.ms / f.floor)).toFixed(2)} (median of the pairs' ratios)\n`);
+  }
+}
+
+const before = inProcess(5);
+const app = await startApp();
+try {
+  // The universe is granted as the folder picker grants it.
+  answerDialogs(app.home, { path: universe });
+  const granted = await app.invoke("open_vault_dialog");
+  if (!granted.ok) throw new Error(`the universe was not granted: ${JSON.stringify(granted)}`);
+  await pairs(app, "idle");
+  const stopLoad = startBusyLoad(6);
+  try {
+    await pairs(app, "loaded by 6 busy processes");
+  } finally {
+    stopLoad();
   }
   const pieces = await app.client.executeAsyncScript(parseScript, [universe]);
   if (pieces.failed) throw new Error(pieces.failed);
   const after = inProcess(5);
-  const pick = (key) => median(figures.map((figure) => figure[key]));
-  const total = pick("ms");
-  console.log(`\nmedians of ${figures.length} calls in the window:`);
-  console.log(`  invoke to parsed object      ${total.toFixed(0)} ms`);
-  if (figures[0].untilReceived !== null) {
-    console.log(`    until its bytes are in     ${pick("untilReceived").toFixed(0)} ms`);
-    console.log(`    parsing them               ${pick("afterReceived").toFixed(0)} ms`);
-  }
-  console.log(`  longest frame gap            ${pick("maxGap").toFixed(0)} ms (worst ${Math.max(...figures.map((f) => f.maxGap)).toFixed(0)})`);
-  console.log(`  slowest cheap command        ${pick("slowest").toFixed(0)} ms (worst ${Math.max(...figures.map((f) => f.slowest)).toFixed(0)})`);
   for (const [label, piece] of [["as UTF-8", pieces.utf8], ["ASCII only (\\u escapes)", pieces.ascii]]) {
     console.log(`in the page alone, the reply as one text, ${label}, ${(piece.bytes / 1048576).toFixed(1)} MiB:`);
     console.log(`  bytes to string              ${piece.decode.toFixed(0)} ms`);
     console.log(`  JSON.parse                   ${piece.parse.toFixed(0)} ms`);
   }
   if (before && after) {
-    const floor = (before.floor + after.floor) / 2;
-    console.log(`in the process (index_vault_bench, before and after the window's calls):`);
+    console.log(`in the process (index_vault_bench, idle, before and after the window's calls):`);
     console.log(`  raw read floor               ${before.floor.toFixed(1)} / ${after.floor.toFixed(1)} ms`);
     console.log(`  command and reply record     ${before.command.toFixed(1)} / ${after.command.toFixed(1)} ms`);
     console.log(`  reply lines                  ${before.envelope.toFixed(1)} / ${after.envelope.toFixed(1)} ms`);
-    console.log(`ratio (window / floor): ${(total / floor).toFixed(2)}`);
   }
 } finally {
   await app.stop();

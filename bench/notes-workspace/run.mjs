@@ -4,7 +4,11 @@
 //
 //   node bench/index-vault/generate.mjs <folder>
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/notes-workspace/run.mjs <folder>
-import { startApp, waitFor } from "../../e2e/desktop/session.mjs";
+import {
+  answerDialogs,
+  startApp,
+  waitFor,
+} from "../../e2e/desktop/session.mjs";
 import { startBusyLoad } from "../common/busyLoad.mjs";
 
 const universe = process.argv[2];
@@ -19,6 +23,10 @@ const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const app = await startApp();
 const run = (script, ...args) => app.client.executeScript(script, args);
+// The universe is granted as the folder picker grants it.
+answerDialogs(app.home, { path: universe });
+if (!(await app.invoke("open_vault_dialog")).ok)
+  throw new Error("the universe was not granted");
 const runAsync = (script, ...args) =>
   app.client.executeAsyncScript(script, args);
 
@@ -216,7 +224,7 @@ if (opens.length > 0) {
     `open until usable: median ${ms(median(opens.map((o) => o.total)))}`,
   );
   console.log(
-    `  index_vault read: ${ms(median(opens.map((o) => o.read)))}, buildVaultIndex: ${ms(median(opens.map((o) => o.index)))}`,
+    `  index_vault read with the front matter read in the worker: ${ms(median(opens.map((o) => o.read)))}, buildVaultIndex: ${ms(median(opens.map((o) => o.index)))}`,
   );
   console.log(
     `  ratio total / (read + index): ${median(opens.map((o) => o.total / (o.read + o.index))).toFixed(2)}`,

@@ -28,6 +28,12 @@ const shapes = [
     wide: true,
   },
   { name: "300 notes of 1,000 bytes", notes: 300, bytes: 1000 },
+  {
+    name: "400 notes of 1,800 bytes outside ASCII",
+    notes: 400,
+    bytes: 1800,
+    wide: true,
+  },
   { name: "65 notes of 4,500 bytes", notes: 65, bytes: 4500 },
   { name: "256 notes of 2,600 bytes", notes: 256, bytes: 2600 },
   { name: "257 notes of 2,600 bytes", notes: 257, bytes: 2600 },
@@ -145,6 +151,35 @@ for (const carrier of carriers) {
       assert.equal(moduleRuns, carrier.module);
       // A second round reuses what the first let go (the collection's whole point) and still reads whole.
       await expectWholeSnapshots(app);
+    });
+
+    it("reads a large reply in the page's worker: each note's text is made when it is first read", async () => {
+      // Without the module, text outside ASCII comes as UTF-8 whose byte lengths the reply does not
+      // give: the worker makes those texts at once.
+      for (const [shape, relative, lazy] of [
+        ["256 notes of 2,600 bytes", "notes/n-00123.md", true],
+        [
+          "400 notes of 1,800 bytes outside ASCII",
+          "notes/n-00300.md",
+          carrier.module,
+        ],
+      ]) {
+        const { root, texts } = universes.get(shape);
+        const seen = await app.client.executeAsyncScript(
+          `const [path, relative, done] = arguments;
+           window.__VORNE_IPC__.invoke("index_vault", { path }).then((snapshot) => {
+             const file = snapshot.files.find((each) => each.relativePath === relative);
+             const made = typeof Object.getOwnPropertyDescriptor(file, "content").get !== "function";
+             done({ made, content: file.content });
+           }, (error) => done({ failed: String(error) }));`,
+          [root, relative],
+        );
+        assert.deepEqual(
+          seen,
+          { made: !lazy, content: texts.get(relative) },
+          shape,
+        );
+      }
     });
   });
 }

@@ -6,12 +6,17 @@
 // them is asked for. Each is computed once and never changes: a reader cannot tell them from stored fields.
 import { compareText } from "../../universe/collation";
 import { findingFor, type Finding } from "./findings";
-import { readNoteFrontmatter } from "../../universe/frontMatter";
+import {
+  missingFenceMessage,
+  noteBodyAfterFrontmatter,
+  readNoteFrontmatter,
+} from "../../universe/frontMatter";
+import { preparedFrontmatter } from "../../universe/preparedFrontmatter";
 import { noteBaseName } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { prepareTaxonomyCheck, type TaxonomyLookup } from "./taxonomyFindings";
 import {
-  entityFieldsFromNote,
+  entityFieldsFromFrontmatter,
   type EntityFields,
   type VaultEntity,
 } from "../../universe/entity";
@@ -56,14 +61,46 @@ function lazily<T>(compute: () => T): () => T {
   };
 }
 
-const extractedWikilinks = new WeakMap<VaultEntity, readonly string[]>();
+// By note, not by entity: an index patched for a saved note has new entities over the same notes.
+const extractedWikilinks = new WeakMap<VaultFile, readonly string[]>();
+const bodies = new WeakMap<VaultFile, string>();
+
+/** A note's body as its entity shows it; cut from the note's text on first use when not kept yet. */
+function noteBody(file: VaultFile): string {
+  let body = bodies.get(file);
+  if (body === undefined) {
+    body = noteBodyAfterFrontmatter(file.content).trim();
+    bodies.set(file, body);
+  }
+  return body;
+}
+
+const bodyDescriptor: PropertyDescriptor = {
+  get(this: VaultEntity): string {
+    return noteBody(this.file);
+  },
+  enumerable: true,
+};
+
+/** The entity of `fields`, its body read when asked, in the place the record has always had it. */
+function entityOf(
+  fields: Omit<EntityFields, "body">,
+  links: PropertyDescriptorMap,
+): VaultEntity {
+  const entity: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(fields)) {
+    if (key === "path") Object.defineProperty(entity, "body", bodyDescriptor);
+    entity[key] = value;
+  }
+  return Object.defineProperties(entity, links) as unknown as VaultEntity;
+}
 
 // One getter for every entity: an entity carries no closures of its own.
 function wikilinksGetter(this: VaultEntity): readonly string[] {
-  let links = extractedWikilinks.get(this);
+  let links = extractedWikilinks.get(this.file);
   if (!links) {
-    links = extractWikilinks(this.body);
-    extractedWikilinks.set(this, links);
+    links = extractWikilinks(noteBody(this.file));
+    extractedWikilinks.set(this.file, links);
   }
   return links;
 }
@@ -112,9 +149,12 @@ function resolveLinks(
   };
 }
 
-/** One note as read: its entity's fields (none when it is no entity) and the findings it raised alone. */
+/**
+ * One note as read: its entity's fields (none when it is no entity) and the findings it raised alone.
+ * The body is no field: each entity reads it from its note when asked.
+ */
 interface NoteRead {
-  readonly fields: EntityFields | undefined;
+  readonly fields: Omit<EntityFields, "body"> | undefined;
   readonly findings: readonly Finding[];
 }
 
@@ -124,23 +164,28 @@ function readNote(
 ): NoteRead {
   const path = file.relativePath;
   if (path.endsWith("README.md")) return { fields: undefined, findings: [] };
-  if (!file.content.startsWith("---"))
-    return {
-      fields: undefined,
-      findings: [findingFor.missingFrontmatter(path)],
-    };
-  const note = readNoteFrontmatter(file.content);
+  // Read ahead when the snapshot came in (the note's text may not even be made yet), else here.
+  let note = preparedFrontmatter(file);
+  if (!note) {
+    const whole = readNoteFrontmatter(file.content);
+    if (whole.ok) bodies.set(file, whole.content.trim());
+    note = whole;
+  }
   if (!note.ok)
     return {
       fields: undefined,
-      findings: [findingFor.unparsableFrontmatter(path, note.message)],
+      findings: [
+        note.message === missingFenceMessage
+          ? findingFor.missingFrontmatter(path)
+          : findingFor.unparsableFrontmatter(path, note.message),
+      ],
     };
   const findings: Finding[] = [];
   for (const key of requiredKeys) {
     if (!(Object.hasOwn(note.data, key) && note.data[key]))
       findings.push(findingFor.missingRequiredField(path, key));
   }
-  const fields = entityFieldsFromNote(file, note.data, note.content);
+  const fields = entityFieldsFromFrontmatter(file, note.data);
   if (taxonomy)
     for (const finding of taxonomy.check(fields)) findings.push(finding);
   return { fields, findings };
@@ -193,9 +238,7 @@ function assembleEntities(source: EntitySource): EntitiesResult {
   // Each set has entities of its own (their backlinks are the set's); the fields stay untouched, so a
   // later set can copy them.
   const byPosition: (VaultEntity | undefined)[] = reads.map((read) =>
-    read.fields
-      ? (Object.defineProperties({ ...read.fields }, links) as VaultEntity)
-      : undefined,
+    read.fields ? entityOf(read.fields, links) : undefined,
   );
   const notes = byPosition.filter(
     (entity): entity is VaultEntity => entity !== undefined,

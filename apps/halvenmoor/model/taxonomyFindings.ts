@@ -4,7 +4,7 @@ import type { PropertiesConfig, TagNode } from "./propertiesConfig";
 import type { EntityFields } from "../../universe/entity";
 
 export interface TaxonomyLookup {
-  readonly check: (entity: EntityFields) => Finding[];
+  readonly check: (entity: Omit<EntityFields, "body">) => Finding[];
 }
 
 function collectTagPaths(
@@ -39,7 +39,7 @@ export function prepareTaxonomyCheck(config: PropertiesConfig): TaxonomyLookup {
     (config.customFields?.definitions ?? []).map((field) => [field.id, field]),
   );
 
-  const check = (entity: EntityFields): Finding[] => {
+  const check = (entity: Omit<EntityFields, "body">): Finding[] => {
     const findings: Finding[] = [];
     if (entity.tags.length > 0 && config.tags?.allowCustomTags === false) {
       for (const tag of entity.tags)

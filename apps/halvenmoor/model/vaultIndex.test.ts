@@ -7,7 +7,12 @@ import {
   patchVaultIndex,
   type VaultIndex,
 } from "./vaultIndex";
-import type { VaultReadResult } from "../../universe/vaultSnapshot";
+import type { VaultFile, VaultReadResult } from "../../universe/vaultSnapshot";
+import { isNotePath } from "../../universe/notePath";
+import {
+  readFrontmatterOnly,
+  rememberFrontmatter,
+} from "../../universe/preparedFrontmatter";
 
 const index = buildVaultIndex(fixtureUniverseSnapshot);
 const entity = (id: string) =>
@@ -746,5 +751,52 @@ describe("vault index patched for a saved note", () => {
     expect(
       patchVaultIndex(buildVaultIndex(fixtureUniverseSnapshot), file),
     ).toBeUndefined();
+  });
+});
+
+describe("the index over front matter read ahead", () => {
+  // The records as a reply read off the window's thread gives them: each note's text made when read.
+  const readAhead = (snapshot: VaultReadResult) => {
+    const read = new Set<string>();
+    const files = snapshot.files.map((file) => {
+      const { content, ...rest } = file;
+      const lazy = Object.defineProperty({ ...rest }, "content", {
+        get() {
+          read.add(file.relativePath);
+          return content;
+        },
+        enumerable: true,
+      }) as VaultFile;
+      if (isNotePath(file.relativePath))
+        rememberFrontmatter(lazy, readFrontmatterOnly(content));
+      return lazy;
+    });
+    return { snapshot: { ...snapshot, files }, read };
+  };
+  const whole = (index: VaultIndex) =>
+    JSON.stringify(index, (_key, value: unknown) =>
+      typeof value === "object" &&
+      value !== null &&
+      "absolutePath" in value &&
+      "relativePath" in value
+        ? `file ${String(value.relativePath)}`
+        : value,
+    );
+
+  it("is the index of the full reads, and reads only templates and folder notes whole", () => {
+    const plain = buildVaultIndex(fixtureUniverseSnapshot);
+    const { snapshot, read } = readAhead(fixtureUniverseSnapshot);
+    const ahead = buildVaultIndex(snapshot);
+    // A template is kept whole; a folder's own note is drawn as the folder's description.
+    expect([...read].filter(isNotePath).sort()).toEqual([
+      ".orvanel/templates/character.md",
+      ".orvanel/templates/location.md",
+      "Places.md",
+    ]);
+    expect(whole(ahead)).toBe(whole(plain));
+    expect(ahead.findings).toEqual(plain.findings);
+    expect(ahead.entities.map((entity) => entity.backlinks)).toEqual(
+      plain.entities.map((entity) => entity.backlinks),
+    );
   });
 });

@@ -15,6 +15,7 @@ import {
   type VaultIndex,
 } from "../../model/vaultIndex";
 import type { VaultReadResult } from "../../../universe/vaultSnapshot";
+import { frontmatterPrepared } from "../../../universe/preparedFrontmatter";
 import {
   answerIndexRead,
   failIndexRead,
@@ -155,6 +156,8 @@ export function useUniverse(options: UniverseOptions) {
       let snapshot: VaultReadResult;
       try {
         snapshot = await readUniverse(readTarget);
+        // The notes' front matter, read off the window's thread as the snapshot came in.
+        await frontmatterPrepared(snapshot);
       } catch (error) {
         reads.current = failIndexRead(reads.current, started.number);
         throw error;

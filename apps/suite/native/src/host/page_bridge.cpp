@@ -37,13 +37,18 @@ constexpr const char* kBridgeScript = R"JS((() => {
     channel.port1.onmessage = () => resolve();
     channel.port2.postMessage(null);
   });
+  // The page may offer a reader of its own (a worker) for the bytes; it answers undefined when it
+  // cannot take them, and the lines are then parsed here.
+  let largeReader;
+  const readBytes = (bytes) =>
+    (largeReader && largeReader(bytes, (from, at, size) => textOf(from, at, size, "utf-16"))) || readLines(bytes);
   const readKept = async (path) => {
     const response = await fetch(path, { cache: "no-store" });
     if (!response.ok) throw new Error(response.statusText);
     const bytes = new Uint8Array(await response.arrayBuffer());
     // On the page's timeline for the benchmarks: the reply's bytes are in, parsing starts.
     performance.mark("vorne-reply-received");
-    return readLines(bytes);
+    return readBytes(bytes);
   };
   // UTF-16 text becomes a string by a copy in the host's module (the engine's decoder goes
   // character by character); UTF-8 through the engine's decoder, quick for ASCII.
@@ -112,7 +117,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
     const start = (bytes) => {
       if (bytes.length === 0) return reject(new Error("The reply could not be read."));
       performance.mark("vorne-reply-received");
-      readLines(bytes).then(resolve, reject);
+      readBytes(bytes).then(resolve, reject);
     };
     const arrived = shared.get(id);
     shared.delete(id);
@@ -157,6 +162,11 @@ constexpr const char* kBridgeScript = R"JS((() => {
       for (const entry of [...(listeners.get(event) ?? [])]) {
         try { entry(payload); } catch (error) { console.error(error); }
       }
+    },
+  });
+  Object.defineProperty(ipc, "_readLargeRepliesWith", {
+    value(reader) {
+      if (largeReader === undefined && typeof reader === "function") largeReader = reader;
     },
   });
   Object.defineProperty(window, "__VORNE_IPC__", { value: Object.freeze(ipc), writable: false, configurable: false });

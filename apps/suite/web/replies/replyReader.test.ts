@@ -1,0 +1,152 @@
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  frontmatterPrepared,
+  preparedFrontmatter,
+  readFrontmatterOnly,
+} from "../../../universe/preparedFrontmatter";
+import type { VaultReadResult } from "../../../universe/vaultSnapshot";
+import {
+  serveRequests,
+  type Answer,
+  startWorker,
+  type WorkerLink,
+} from "../workers/workerLink";
+import { decodeUtf16 } from "./lazyTexts";
+import { replyBytes } from "./fixtures/replyBytes";
+import { readWithWorker } from "./replyReader";
+import { answerReplyRequest } from "./replyWorker";
+
+// A worker in this process: the page's end of a message channel, the worker's handler on the other.
+function channelWorker<Message>(
+  handle: (message: Message, answer: Answer) => void | Promise<void>,
+): { link: WorkerLink; ports: MessageChannel } {
+  const ports = new MessageChannel();
+  serveRequests<Message>(ports.port2 as never, handle);
+  const link = startWorker(() => {
+    const page = ports.port1 as unknown as Worker;
+    (page as { terminate?: () => void }).terminate = () => ports.port1.close();
+    return page;
+  })!;
+  return { link, ports };
+}
+
+const opened: MessageChannel[] = [];
+afterEach(() => {
+  for (const ports of opened.splice(0)) {
+    ports.port1.close();
+    ports.port2.close();
+  }
+});
+
+const note = (at: number, content: string) => ({
+  relativePath: `notes/${at}.md`,
+  absolutePath: `/u/notes/${at}.md`,
+  content,
+  binary: false,
+  modifiedMs: at,
+});
+
+const snapshot: VaultReadResult = {
+  rootPath: "/u",
+  files: [
+    note(0, "---\nid: a\nname: Ánimo\ntags:\n  - x\n---\nBody 😀\n"),
+    note(1, "No front matter"),
+    note(2, "---\nname: [broken\n---\n"),
+    { ...note(3, '{"a":1}'), relativePath: "data.json" },
+    ...Array.from({ length: 1600 }, (_, at) =>
+      note(4 + at, `---\nid: n${at}\nname: Нота ${at}\n---\ntext ${at}\n`),
+    ),
+  ],
+  directories: ["notes"],
+  errors: [],
+};
+
+const bytesOf = (value: VaultReadResult) =>
+  replyBytes(value as never, {
+    large: ["files"],
+    apart: ["content"],
+    perLine: 50,
+    wide: "utf-16",
+  });
+
+describe("large replies read by a worker", () => {
+  it("gives the snapshot, then each note's front matter as a full read gives it", async () => {
+    const { link, ports } = channelWorker(answerReplyRequest);
+    opened.push(ports);
+    const envelope = (await readWithWorker(
+      link,
+      bytesOf(snapshot),
+      decodeUtf16,
+    )) as { value: VaultReadResult };
+    const received = envelope.value;
+    await frontmatterPrepared(received);
+    received.files.forEach((file, at) => {
+      const expected = file.relativePath.endsWith(".md")
+        ? readFrontmatterOnly(snapshot.files[at].content)
+        : undefined;
+      expect(preparedFrontmatter(file), file.relativePath).toEqual(expected);
+    });
+    expect(envelope).toEqual({ ok: true, value: snapshot });
+  });
+
+  it("answers a reply that is no snapshot at once, with nothing to wait for", async () => {
+    const { link, ports } = channelWorker(answerReplyRequest);
+    opened.push(ports);
+    const value = { rows: [{ text: "Ωmega" }, { text: "b" }] };
+    const envelope = (await readWithWorker(
+      link,
+      replyBytes(value, {
+        large: ["rows"],
+        apart: ["text"],
+        perLine: 1,
+        wide: "utf-16",
+      }),
+      decodeUtf16,
+    )) as { value: typeof value };
+    expect(envelope.value).toEqual(value);
+  });
+
+  it.each([
+    [
+      "fails the call when the reply cannot be read",
+      () => new Uint8Array([1, 2, 3]),
+    ],
+    ["fails the call when the worker has stopped", () => bytesOf(snapshot)],
+  ])("%s", async (label, bytes) => {
+    const { link, ports } = channelWorker(answerReplyRequest);
+    opened.push(ports);
+    if (label.includes("stopped")) link.close();
+    await expect(readWithWorker(link, bytes(), decodeUtf16)).rejects.toThrow();
+  });
+});
+
+describe("a worker link", () => {
+  it("keeps answers apart by request, several to one request, and fails the open ones when closed", async () => {
+    const { link, ports } = channelWorker((message, answer) => {
+      const { count } = message as { count: number };
+      if (count < 0) throw new Error("negative");
+      for (let at = 1; at <= count; at += 1) answer(at, at === count);
+      if (count === 0) return new Promise(() => undefined);
+    });
+    opened.push(ports);
+    const ask = (count: number) =>
+      new Promise<unknown[]>((resolve, reject) => {
+        const got: unknown[] = [];
+        link.send({ count }, [], {
+          onAnswer: (value, last) => {
+            got.push(value);
+            if (last) resolve(got);
+          },
+          onError: reject,
+        });
+      });
+    const [three, one] = await Promise.all([ask(3), ask(1)]);
+    expect(three).toEqual([1, 2, 3]);
+    expect(one).toEqual([1]);
+    await expect(ask(-1)).rejects.toThrow("negative");
+    const never = ask(0);
+    link.close();
+    await expect(never).rejects.toThrow();
+    await expect(ask(1)).rejects.toThrow();
+  });
+});

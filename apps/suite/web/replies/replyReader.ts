@@ -1,0 +1,165 @@
+// Hands the host's large replies to a worker: the window's thread then only receives the records,
+// sets each text to be made when first read, and keeps the front matter the worker read ahead.
+import {
+  prepareFrontmatterLater,
+  rememberFrontmatter,
+} from "../../../universe/preparedFrontmatter";
+import type {
+  VaultFile,
+  VaultReadResult,
+} from "../../../universe/vaultSnapshot";
+import { startWorker, type WorkerLink } from "../workers/workerLink";
+import { attachLazyTexts, type Utf16Decoder } from "./lazyTexts";
+import type { ReadingsRead, RepliesRead, ReplyRequest } from "./replyWorker";
+
+/** What the bridge calls with a large reply's bytes; undefined leaves the reply to the bridge. */
+export type LargeReplyReader = (
+  bytes: Uint8Array,
+  utf16: Utf16Decoder,
+) => Promise<unknown> | undefined;
+
+interface BridgeWithReader {
+  _readLargeRepliesWith?: (reader: LargeReplyReader) => void;
+}
+
+/** Bytes copied a task: the window paints between two. */
+const copyChunkBytes = 4 * 1024 * 1024;
+const copyBudgetMs = 8;
+
+/** Lets the window paint and answer before the caller goes on. */
+const yielded = () =>
+  new Promise<void>((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+
+// Buffers for the copies, handed back by the worker and used again: fresh memory costs a page fault
+// a page on first touch, several times the copy itself on a loaded machine. Let go when unused.
+const pool: ArrayBuffer[] = [];
+const poolLifetimeMs = 10_000;
+let poolTimer: ReturnType<typeof setTimeout> | undefined;
+
+function giveBack(chunks: readonly Uint8Array[]): void {
+  for (const chunk of chunks)
+    if (chunk.buffer.byteLength === copyChunkBytes)
+      pool.push(chunk.buffer as ArrayBuffer);
+  clearTimeout(poolTimer);
+  poolTimer = setTimeout(() => pool.splice(0), poolLifetimeMs);
+}
+
+/**
+ * The bytes copied into buffers of the page's own that can be handed to a worker, a few MiB per task.
+ * The host's module fills the reply's array through the engine's interface, and the engine then keeps
+ * that array's memory from moving to another thread.
+ */
+async function copiesOf(bytes: Uint8Array): Promise<Uint8Array[]> {
+  const chunks: Uint8Array[] = [];
+  let since = performance.now();
+  for (let at = 0; at < bytes.length; at += copyChunkBytes) {
+    const size = Math.min(copyChunkBytes, bytes.length - at);
+    const chunk = new Uint8Array(
+      pool.pop() ?? new ArrayBuffer(copyChunkBytes),
+      0,
+      size,
+    );
+    chunk.set(bytes.subarray(at, at + size));
+    chunks.push(chunk);
+    if (performance.now() - since > copyBudgetMs) {
+      await yielded();
+      since = performance.now();
+    }
+  }
+  return chunks;
+}
+
+/** Reads with `link`: the envelope once the records are in, the front matter kept as it follows. */
+export async function readWithWorker(
+  link: WorkerLink,
+  bytes: Uint8Array,
+  utf16: Utf16Decoder,
+): Promise<unknown> {
+  const chunks = await copiesOf(bytes);
+  // On the page's timeline for the benchmarks: the copy for the worker is made.
+  performance.mark("vorne-reply-copied");
+  return new Promise((resolve, reject) => {
+    let files: readonly VaultFile[] = [];
+    let readingsDone: (() => void) | undefined;
+    let readingsFailed: ((error: Error) => void) | undefined;
+    link.send(
+      { chunks } satisfies ReplyRequest,
+      chunks.map((chunk) => chunk.buffer),
+      {
+        onAnswer(value, last) {
+          if (readingsDone === undefined && readingsFailed === undefined) {
+            const read = value as RepliesRead;
+            performance.mark("vorne-reply-records");
+            giveBack(read.chunks);
+            // The texts are read from the page's own bytes, which stay with the records.
+            attachLazyTexts(read.envelope, read.texts, bytes, utf16);
+            if (read.readingsFollow) {
+              const snapshot = (read.envelope as { value: VaultReadResult })
+                .value;
+              files = snapshot.files;
+              prepareFrontmatterLater(
+                snapshot,
+                new Promise<void>((done, failed) => {
+                  readingsDone = done;
+                  readingsFailed = failed;
+                }),
+              );
+            } else {
+              readingsDone = () => undefined;
+            }
+            resolve(read.envelope);
+            return;
+          }
+          const { positions, readings, chunks: back } = value as ReadingsRead;
+          giveBack(back);
+          positions.forEach((position, at) => {
+            const file = files[position];
+            if (file) rememberFrontmatter(file, readings[at]);
+          });
+          if (last) readingsDone?.();
+        },
+        onError(error) {
+          if (readingsFailed) readingsFailed(error);
+          else reject(error);
+        },
+      },
+    );
+  });
+}
+
+/**
+ * Offers the host's bridge a worker for its large replies. Until the worker has answered once (it
+ * loads, and runs), and where none can start, the bridge reads them itself.
+ */
+export function installReplyReader(): void {
+  const bridge = (
+    typeof window === "undefined" ? undefined : window.__VORNE_IPC__
+  ) as BridgeWithReader | undefined;
+  if (typeof bridge?._readLargeRepliesWith !== "function") return;
+  if (typeof Worker === "undefined") return;
+  // A classic worker: the desktop web view does not start module workers from the application's scheme.
+  const link = startWorker(
+    () => new Worker(new URL("./replyWorker.ts", import.meta.url)),
+  );
+  if (!link) return;
+  let ready = false;
+  link.send({ ping: true } satisfies ReplyRequest, [], {
+    onAnswer: () => {
+      ready = true;
+    },
+    onError: () => link.close(),
+  });
+  bridge._readLargeRepliesWith((bytes, utf16) => {
+    if (!ready) return undefined;
+    const reading = readWithWorker(link, bytes, utf16);
+    // After a failure (a worker that stopped, a reply it could not read) the bridge reads them again.
+    reading.catch(() => {
+      ready = false;
+    });
+    return reading;
+  });
+}
