@@ -27,34 +27,54 @@ export interface CanvasImportDeps {
 const errorText = (error: unknown) =>
   error instanceof Error ? error.message : String(error);
 
+type ImportDeps = Pick<CanvasImportDeps, "store" | "commits" | "showStatus">;
+
+/**
+ * Imports files the host copies into the universe and records them in the project in one commit: an empty
+ * answer (a cancelled picker) ends silently; a refusal becomes the error text.
+ */
+export async function importIntoProject(
+  { store, commits, showStatus }: ImportDeps,
+  noUniverse: string,
+  read: (universePath: string) => Promise<AssetMetadata[]>,
+  apply: (
+    project: StoryProject,
+    imported: readonly AssetMetadata[],
+  ) => AssetImportOutcome | undefined,
+): Promise<void> {
+  const universePath = store.get().fileState.universePath;
+  if (!universePath) {
+    showStatus(noUniverse);
+    return;
+  }
+  try {
+    const imported = await read(universePath);
+    const project = store.get().project;
+    if (!project) return;
+    const outcome = apply(project, imported);
+    if (!outcome) return;
+    if (!outcome.ok) throw new Error(outcome.error);
+    if (await commits.commitProjectChange(outcome.label, outcome.project))
+      showStatus(outcome.message);
+  } catch (error) {
+    store.set((state) => ({ ...state, error: errorText(error) }));
+  }
+}
+
 export function createCanvasImportCallbacks(deps: CanvasImportDeps) {
-  const { store, commits, showStatus } = deps;
-  // One picture: an empty answer (a cancelled picker) ends silently; a refusal becomes the error text.
-  async function importPicture(
+  const importPicture = (
     noUniverse: string,
     apply: (
       project: StoryProject,
       imported: readonly AssetMetadata[],
     ) => AssetImportOutcome | undefined,
-  ): Promise<void> {
-    const universePath = store.get().fileState.universePath;
-    if (!universePath) {
-      showStatus(noUniverse);
-      return;
-    }
-    try {
-      const imported = await deps.storage.importSceneImages(universePath);
-      const project = store.get().project;
-      if (!project) return;
-      const outcome = apply(project, imported);
-      if (!outcome) return;
-      if (!outcome.ok) throw new Error(outcome.error);
-      if (await commits.commitProjectChange(outcome.label, outcome.project))
-        showStatus(outcome.message);
-    } catch (error) {
-      store.set((state) => ({ ...state, error: errorText(error) }));
-    }
-  }
+  ) =>
+    importIntoProject(
+      deps,
+      noUniverse,
+      (universePath) => deps.storage.importSceneImages(universePath),
+      apply,
+    );
   const ids = () => ({
     now: (deps.now?.() ?? new Date()).toISOString(),
     uuid: deps.uuid ?? (() => crypto.randomUUID()),

@@ -14,6 +14,7 @@ import {
   updatePropertyCapability,
   updateTypeCapability,
 } from "./capabilityEdits";
+import { importIntoProject } from "./canvasImports";
 import type { createExportImportCallbacks } from "./exportImport";
 import type { LocalExplorerCallbacks } from "./localExplorer";
 import type { StateStore } from "./stateStore";
@@ -42,7 +43,7 @@ const errorText = (error: unknown) =>
   error instanceof Error ? error.message : String(error);
 
 export function createSidePanelActions(deps: SidePanelActionDeps) {
-  const { store, commits, showStatus, localExplorer, exportImport } = deps;
+  const { store, commits, localExplorer, exportImport } = deps;
   const commit = (
     label: string,
     edit: (project: StoryProject) => StoryProject | ProjectEditResult,
@@ -90,27 +91,16 @@ export function createSidePanelActions(deps: SidePanelActionDeps) {
           (error: unknown) => console.error(errorText(error)),
         );
     },
-    async onImportAssets() {
-      const universePath = store.get().fileState.universePath;
-      if (!universePath) {
-        showStatus(NO_UNIVERSE_FOR_ASSETS);
-        return;
-      }
-      try {
-        const imported = await deps.storage.importUniverseAssets(universePath);
-        const project = store.get().project;
-        if (!project) return;
-        const outcome = applyImportedAssets(project, imported, {
-          now: new Date().toISOString(),
-          uuid: deps.uuid ?? (() => crypto.randomUUID()),
-        });
-        if (!outcome) return;
-        if (!outcome.ok) throw new Error(outcome.error);
-        if (await commits.commitProjectChange(outcome.label, outcome.project))
-          showStatus(outcome.message);
-      } catch (error) {
-        store.set((state) => ({ ...state, error: errorText(error) }));
-      }
-    },
+    onImportAssets: () =>
+      importIntoProject(
+        deps,
+        NO_UNIVERSE_FOR_ASSETS,
+        (universePath) => deps.storage.importUniverseAssets(universePath),
+        (project, imported) =>
+          applyImportedAssets(project, imported, {
+            now: new Date().toISOString(),
+            uuid: deps.uuid ?? (() => crypto.randomUUID()),
+          }),
+      ),
   };
 }
