@@ -75,11 +75,13 @@ describe("the story workspace at 1280 and 960 px", () => {
 
   // The canvas opens a node's inspector when the node is held down.
   const holdNode = async (text) => {
+    // Pressed on its title: the node's top holds the cover tools, which take a press for themselves.
     const box = await page
       .locator(".story-canvas-area .story-node", { hasText: text })
       .first()
+      .locator(".node-title")
       .boundingBox();
-    await page.mouse.move(box.x + box.width / 2, box.y + 10);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.down();
     await page.waitForTimeout(900);
     await page.mouse.up();

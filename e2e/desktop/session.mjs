@@ -240,8 +240,11 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
 // user's long press does.
 export async function holdPointer(app, css, ms = 1000) {
   const [x, y] = await app.client.executeScript(
-    `const box = document.querySelector(arguments[0]).getBoundingClientRect();
-     return [Math.round(box.left + box.width / 2), Math.round(box.top + 10)];`,
+    // A story node is pressed on its title: its top may hold controls (cover tools) that take the press.
+    `const target = document.querySelector(arguments[0]);
+     const title = target.querySelector(".node-title");
+     const box = (title ?? target).getBoundingClientRect();
+     return [Math.round(box.left + box.width / 2), Math.round(title ? box.top + box.height / 2 : box.top + 10)];`,
     [css],
   );
   await app.client.performActions([

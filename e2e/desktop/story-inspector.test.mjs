@@ -339,7 +339,7 @@ describe("the story inspector in the desktop window", () => {
 
   it("locates the event of its card by moving to the sequence's canvas and centring it", async () => {
     await run(
-      `document.querySelector(arguments[0] + " section.event-inspector-card[data-inspector-kind=event] [aria-label='Locate on canvas']").click()`,
+      `document.querySelector(arguments[0] + " .event-inspector-card[data-inspector-kind=event] [aria-label='Locate on canvas']").click()`,
       dock,
     );
     // Centred: the event node's middle meets the canvas's middle.

@@ -727,6 +727,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     event: ReactPointerEvent,
     node: StoryCanvasNode,
   ) => {
+    // A node pressed here is in view: selecting it must not move the canvas under the pointer.
+    chosenHere.current = node.id;
     if (
       !directedOpening ||
       !props.onOpenCanvasInspector ||
