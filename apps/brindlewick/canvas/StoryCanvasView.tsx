@@ -3,8 +3,6 @@
  * background, context menus and findings. It owns no story state: every edit goes to the root's callbacks.
  */
 import {
-  Background,
-  BackgroundVariant,
   Controls,
   MiniMap,
   ReactFlow,
@@ -65,6 +63,7 @@ import {
   type MenuEntry,
   type MenuOption,
 } from "./CanvasContextMenu";
+import { CanvasGrid } from "./CanvasGrid";
 import { CanvasLanguageMenu } from "./CanvasLanguageMenu";
 import { decorateNodes, type NodeEditHandlers } from "./decorateNodes";
 import { FindingsControl } from "./FindingsControl";
@@ -1070,21 +1069,12 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         minZoom={0.05}
         proOptions={PRO_OPTIONS}
       >
-        {settings.showGrid && (
-          <Background
-            id="grid"
-            variant={BackgroundVariant.Lines}
+        {(settings.showGrid || settings.showDots) && (
+          <CanvasGrid
             gap={settings.gridSize}
-            lineWidth={1}
-            color={lineColor}
-          />
-        )}
-        {settings.showDots && (
-          <Background
-            id="dots"
-            variant={BackgroundVariant.Dots}
-            gap={settings.gridSize}
-            size={1.2}
+            lines={settings.showGrid}
+            dots={settings.showDots}
+            dotSize={1.2}
             color={lineColor}
           />
         )}
