@@ -1,18 +1,45 @@
 import { describe, expect, it } from "vitest";
-import { gridDots, gridLines, MAX_DOTS, type GridView } from "./gridPaint";
+import {
+  gridBackground,
+  MERGED_LINES,
+  type GridSettings,
+  type GridView,
+} from "./gridPaint";
 
-const view = (overrides: Partial<GridView> = {}): GridView => ({
-  x: 0,
-  y: 0,
-  zoom: 1,
-  width: 200,
-  height: 100,
+const settings = (overrides: Partial<GridSettings> = {}): GridSettings => ({
+  gap: 24,
+  lines: true,
+  dots: false,
+  dotSize: 1.2,
+  color: "red",
   ...overrides,
 });
 
-// Flow coordinate of a screen position along one axis.
-const flowAt = (screen: number, offset: number, zoom: number) =>
-  (screen - offset) / zoom;
+const pixels = (list: string) =>
+  list
+    .split(", ")
+    .map((pair) => pair.split(" ").map((value) => parseFloat(value)));
+
+/** The background for a view: its gradient layers and, per layer, the tile size and position in pixels. */
+function layers(view: GridView, grid: GridSettings) {
+  const style = gridBackground(view, grid);
+  const sizes = pixels(style.backgroundSize);
+  const positions = pixels(style.backgroundPosition);
+  return {
+    style,
+    images:
+      style.backgroundImage === "none"
+        ? []
+        : style.backgroundImage.split(/, (?=[a-z-]+-gradient)/),
+    sizes,
+    positions,
+  };
+}
+
+const onGrid = (screen: number, offset: number, zoom: number, gap: number) => {
+  const units = (screen - offset) / zoom / gap;
+  return Math.abs(units - Math.round(units)) < 1e-3;
+};
 
 describe("grid lines", () => {
   it.each([
@@ -20,79 +47,89 @@ describe("grid lines", () => {
     { name: "panned left and up", x: -1037.3, y: -55.5, zoom: 1 },
     { name: "panned right, zoomed out", x: 413.7, y: 92.25, zoom: 0.3 },
     { name: "zoomed in", x: -20, y: 7, zoom: 1.7 },
-  ])("fall on whole multiples of the gap, $name", ({ x, y, zoom }) => {
-    const paint = gridLines(view({ x, y, zoom }), 24);
-    if (paint.kind !== "lines") throw new Error(paint.kind);
-    for (const at of paint.xs) {
-      const units = flowAt(at, x, zoom) / 24;
-      expect(units).toBeCloseTo(Math.round(units), 6);
+  ])("are centred on whole multiples of the gap, $name", ({ x, y, zoom }) => {
+    const { images, sizes, positions } = layers({ x, y, zoom }, settings());
+    expect(images).toHaveLength(2);
+    expect(images[0]).toContain("to right");
+    expect(images[1]).toContain("to bottom");
+    for (const [width, height] of sizes) {
+      expect(width).toBeCloseTo(24 * zoom, 2);
+      expect(height).toBeCloseTo(24 * zoom, 2);
     }
-    for (const at of paint.ys) {
-      const units = flowAt(at, y, zoom) / 24;
-      expect(units).toBeCloseTo(Math.round(units), 6);
-    }
-  });
-
-  it("cover the pane edge to edge with one line per gap and none beyond", () => {
-    const paint = gridLines(view({ x: -5, y: 30, zoom: 0.5 }), 24);
-    if (paint.kind !== "lines") throw new Error(paint.kind);
-    // Every 12 pixels from x = 7 (flow 24): -5 lies more than a pixel off screen.
-    expect(paint.xs[0]).toBeCloseTo(7);
-    expect(paint.xs.at(-1)).toBeCloseTo(199);
-    expect(paint.xs).toHaveLength(17);
-    expect(paint.ys[0]).toBeCloseTo(6);
-    expect(paint.ys.at(-1)).toBeCloseTo(90);
-    // A line centred half a pixel outside still shows its edge.
-    const edge = gridLines(view({ x: -0.5, zoom: 1 }), 10);
-    if (edge.kind !== "lines") throw new Error(edge.kind);
-    expect(edge.xs[0]).toBeCloseTo(-0.5);
+    // Each tile's line is a pixel in from its start, and tiles start within one step of the pane's edge.
+    const [[vertical], [, horizontal]] = positions;
+    expect(vertical).toBeGreaterThanOrEqual(0);
+    expect(vertical).toBeLessThan(24 * zoom);
+    expect(onGrid(vertical + 1, x, zoom, 24)).toBe(true);
+    expect(horizontal).toBeGreaterThanOrEqual(0);
+    expect(onGrid(horizontal + 1, y, zoom, 24)).toBe(true);
   });
 
   it.each([
-    { name: "lines closer than a pixel and a half", zoom: 0.05, kind: "tint" },
-    { name: "lines a pixel and a half apart", zoom: 0.0625, kind: "lines" },
-    { name: "a zero zoom", zoom: 0, kind: "none" },
-  ])("$name: $kind", ({ zoom, kind }) => {
-    expect(gridLines(view({ zoom }), 24).kind).toBe(kind);
-  });
-
-  it("draw nothing in a pane with no size", () => {
-    expect(gridLines(view({ width: 0 }), 24).kind).toBe("none");
+    {
+      name: "closer than a pixel and a half",
+      zoom: (MERGED_LINES - 0.1) / 24,
+      fill: "red",
+      count: 1,
+    },
+    {
+      name: "a pixel and a half apart",
+      zoom: MERGED_LINES / 24,
+      fill: "transparent",
+      count: 2,
+    },
+    { name: "at a zero zoom", zoom: 0, fill: "transparent", count: 0 },
+  ])("$name: fill $fill, $count layers", ({ zoom, fill, count }) => {
+    const { style, images } = layers({ x: 0, y: 0, zoom }, settings());
+    expect(style.backgroundColor).toBe(fill);
+    expect(images).toHaveLength(count);
   });
 });
 
 describe("grid dots", () => {
-  it("sit in the middle of the cells, shifted by their radius", () => {
-    const paint = gridDots(view({ x: 10, y: -3, zoom: 2 }), 24, 1.2);
-    if (paint.kind !== "dots") throw new Error(paint.kind);
-    expect(paint.radius).toBeCloseTo(1.2);
-    for (const at of paint.xs) {
-      const units = (flowAt(at, 10, 2) - 12 - 0.6) / 24;
-      expect(units).toBeCloseTo(Math.round(units), 6);
-    }
-    for (const at of paint.ys) {
-      const units = (flowAt(at, -3, 2) - 12 - 0.6) / 24;
-      expect(units).toBeCloseTo(Math.round(units), 6);
-    }
-    expect(Math.min(...paint.xs)).toBeGreaterThanOrEqual(-2.2);
-    expect(Math.max(...paint.xs)).toBeLessThanOrEqual(202.2);
+  it("sit in the middle of the cells, shifted by their radius, over the lines", () => {
+    const view = { x: 10, y: -3, zoom: 2 };
+    const { images, positions, sizes } = layers(view, settings({ dots: true }));
+    expect(images).toHaveLength(3);
+    expect(images[0]).toMatch(/^radial-gradient/);
+    const [dx, dy] = positions[0];
+    expect(sizes[0][0]).toBeCloseTo(48);
+    // The tile's centre is the dot's, at x + (k + 1/2) * step + r (step 48, radius 1.2).
+    const centre = (origin: number) => origin + 48 / 2;
+    expect(onGrid(centre(dx) - 48 / 2 - 1.2, view.x, 2, 24)).toBe(true);
+    expect(onGrid(centre(dy) - 48 / 2 - 1.2, view.y, 2, 24)).toBe(true);
+    expect(dx).toBeGreaterThanOrEqual(0);
+    expect(dy).toBeGreaterThanOrEqual(0);
   });
 
-  it("too many to draw one by one become the tint they blend into", () => {
-    const dense = view({ zoom: 0.05, width: 1200, height: 800 });
-    const paint = gridDots(dense, 24, 1.2);
-    expect(paint.kind).toBe("tint");
-    if (paint.kind !== "tint") return;
-    // A dot's area over its cell's.
-    const radius = 0.03;
-    expect(paint.coverage).toBeCloseTo(
-      (Math.PI * radius * radius) / (1.2 * 1.2),
-      8,
+  it.each([
+    {
+      name: "a dot over a pixel across keeps the full colour",
+      zoom: 2,
+      colour: /^radial-gradient\(circle, red 0\.7px, transparent 1\.7px\)$/,
+    },
+    {
+      name: "a smaller one fades to the colour it covers",
+      zoom: 0.5,
+      colour: /color-mix\(in srgb, red 27%, transparent\) 0, transparent 1px/,
+    },
+  ])("$name", ({ zoom, colour }) => {
+    const { images } = layers(
+      { x: 0, y: 0, zoom },
+      settings({ dots: true, lines: false }),
     );
-    // Just under the limit they are still dots.
-    const side = Math.floor(Math.sqrt(MAX_DOTS)) - 3;
-    expect(
-      gridDots(view({ width: side * 24, height: side * 24 }), 24, 1.2).kind,
-    ).toBe("dots");
+    expect(images).toHaveLength(1);
+    expect(images[0]).toMatch(colour);
+  });
+
+  it("stay when the lines have run together", () => {
+    const { style, images } = layers(
+      { x: 0, y: 0, zoom: 0.05 },
+      settings({ dots: true }),
+    );
+    expect(style.backgroundColor).toBe("red");
+    expect(images).toHaveLength(2);
+    expect(images[0]).toMatch(/^radial-gradient/);
+    expect(images[1]).toBe("linear-gradient(red, red)");
   });
 });

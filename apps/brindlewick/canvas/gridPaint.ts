@@ -1,87 +1,107 @@
-/** What the canvas background draws for a view: grid lines and dots in screen pixels, or an even tint. */
+/** The canvas grid as CSS background layers for a view: lines on whole multiples of the gap, dots in the
+ *  middle of the cells. Gradients are drawn by the page's own painter, with no pattern or bitmap to
+ *  rebuild or copy when the view moves. */
 
-/** The visible pane: flow point (fx, fy) shows at (x + zoom * fx, y + zoom * fy); width and height in pixels. */
+/** The view: flow point (fx, fy) shows at (x + zoom * fx, y + zoom * fy), in pixels. */
 export interface GridView {
   readonly x: number;
   readonly y: number;
   readonly zoom: number;
-  readonly width: number;
-  readonly height: number;
 }
 
-export type GridPaint =
-  | { readonly kind: "none" }
-  /** Lines one pixel wide centred on these screen positions, across the whole pane. */
-  | {
-      readonly kind: "lines";
-      readonly xs: readonly number[];
-      readonly ys: readonly number[];
-    }
-  /** A dot of `radius` pixels centred on every (x, y) pair of these positions. */
-  | {
-      readonly kind: "dots";
-      readonly xs: readonly number[];
-      readonly ys: readonly number[];
-      readonly radius: number;
-    }
-  /** Marks too dense to tell apart: the pane takes the colour at this share of its alpha. */
-  | { readonly kind: "tint"; readonly coverage: number };
+export interface GridSettings {
+  /** Spacing in flow units. */
+  readonly gap: number;
+  readonly lines: boolean;
+  readonly dots: boolean;
+  /** Dot diameter in flow units. */
+  readonly dotSize: number;
+  /** Any CSS colour. */
+  readonly color: string;
+}
 
-/** Line spacing, in pixels, below which the grid shows as an even fill. */
+export interface GridBackground {
+  readonly backgroundColor: string;
+  readonly backgroundImage: string;
+  readonly backgroundSize: string;
+  readonly backgroundPosition: string;
+}
+
+/** Line spacing, in pixels, below which the lines run together into an even fill. */
 export const MERGED_LINES = 1.5;
 
-/** Above this many dots the dots are drawn as the tint they blend into (each is then a fraction of a pixel). */
-export const MAX_DOTS = 20_000;
+const px = (value: number) => `${Number(value.toFixed(3))}px`;
+/** `value` brought into [0, step). */
+const phase = (value: number, step: number) => ((value % step) + step) % step;
+/** The colour at a share of its own alpha. */
+const faded = (color: string, share: number) =>
+  share >= 1
+    ? color
+    : `color-mix(in srgb, ${color} ${Number((share * 100).toFixed(2))}%, transparent)`;
 
-/** Screen positions `start + k * step` from `reach` before 0 to `reach` past `extent`: a mark centred just
- *  outside the pane still shows its edge. */
-function positions(
-  start: number,
-  step: number,
-  extent: number,
-  reach: number,
-): number[] {
-  const result: number[] = [];
-  for (let k = Math.ceil((-reach - start) / step); ; k += 1) {
-    const at = start + k * step;
-    if (at > extent + reach) return result;
-    result.push(at);
+interface Layer {
+  readonly image: string;
+  readonly x: number;
+  readonly y: number;
+}
+
+export function gridBackground(
+  view: GridView,
+  grid: GridSettings,
+): GridBackground {
+  const step = grid.gap * view.zoom;
+  const layers: Layer[] = [];
+  let fill = "transparent";
+  if (step > 0 && grid.dots && grid.dotSize > 0) {
+    // A dot of radius r centred on the tile, its edge spread over a pixel as a drawn circle's is; a dot
+    // under a pixel across becomes a faint pixel-wide spot of the same amount of colour.
+    const radius = (grid.dotSize * view.zoom) / 2;
+    const image =
+      radius >= 0.5
+        ? `radial-gradient(circle, ${grid.color} ${px(radius - 0.5)}, transparent ${px(radius + 0.5)})`
+        : `radial-gradient(circle, ${faded(grid.color, 3 * radius * radius)} 0, transparent 1px)`;
+    // Tiles start at x + r + k * step, so dots sit at x + (k + 1/2) * step + r.
+    layers.push({
+      image,
+      x: phase(view.x + radius, step),
+      y: phase(view.y + radius, step),
+    });
   }
-}
-
-/** Lines on flow coordinates that are whole multiples of `gap`, one pixel wide at every zoom. */
-export function gridLines(view: GridView, gap: number): GridPaint {
-  const step = gap * view.zoom;
-  if (!(step > 0) || view.width <= 0 || view.height <= 0)
-    return { kind: "none" };
-  // Lines under a pixel and a half apart run together into an even fill of the line colour.
-  if (step < MERGED_LINES) return { kind: "tint", coverage: 1 };
+  if (step > 0 && grid.lines) {
+    if (step < MERGED_LINES) {
+      // Every pixel lies on a vertical and on a horizontal line: the colour laid twice.
+      fill = grid.color;
+      layers.push({
+        image: `linear-gradient(${grid.color}, ${grid.color})`,
+        x: 0,
+        y: 0,
+      });
+    } else {
+      // A one-pixel line centred on the grid position, sampled as a box-filtered line is: full colour on
+      // the line, nothing a pixel away. Tiles start a pixel before the line.
+      const ramp = (side: string) =>
+        `linear-gradient(to ${side}, transparent 0, ${grid.color} 1px, transparent 2px)`;
+      layers.push({
+        image: ramp("right"),
+        x: phase(view.x - 1, step),
+        y: 0,
+      });
+      layers.push({
+        image: ramp("bottom"),
+        x: 0,
+        y: phase(view.y - 1, step),
+      });
+    }
+  }
   return {
-    kind: "lines",
-    xs: positions(view.x, step, view.width, 1),
-    ys: positions(view.y, step, view.height, 1),
-  };
-}
-
-/** Dots of diameter `size` (flow units) in the middle of the grid's cells, shifted by their radius, as the
- *  canvas has always shown them. */
-export function gridDots(view: GridView, gap: number, size: number): GridPaint {
-  const step = gap * view.zoom;
-  const radius = (size * view.zoom) / 2;
-  if (!(step > 0) || !(radius > 0) || view.width <= 0 || view.height <= 0)
-    return { kind: "none" };
-  const count =
-    Math.ceil(view.width / step + 2) * Math.ceil(view.height / step + 2);
-  if (count > MAX_DOTS)
-    return {
-      kind: "tint",
-      coverage: Math.min(1, (Math.PI * radius * radius) / (step * step)),
-    };
-  const shift = step / 2 + radius;
-  return {
-    kind: "dots",
-    xs: positions(view.x + shift, step, view.width, radius + 1),
-    ys: positions(view.y + shift, step, view.height, radius + 1),
-    radius,
+    backgroundColor: fill,
+    backgroundImage:
+      layers.length > 0
+        ? layers.map((layer) => layer.image).join(", ")
+        : "none",
+    backgroundSize: layers.map(() => `${px(step)} ${px(step)}`).join(", "),
+    backgroundPosition: layers
+      .map((layer) => `${px(layer.x)} ${px(layer.y)}`)
+      .join(", "),
   };
 }

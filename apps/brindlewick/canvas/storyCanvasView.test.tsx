@@ -16,8 +16,6 @@ beforeAll(() => {
     unobserve() {}
     disconnect() {}
   } as unknown as typeof ResizeObserver;
-  // Nor a 2D canvas: the grid is simply not drawn.
-  HTMLCanvasElement.prototype.getContext = () => null;
 });
 afterEach(cleanup);
 
