@@ -9,8 +9,11 @@ import {
   useOnViewportChange,
   useStore,
 } from "@xyflow/react";
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { gridBackground, type GridSettings } from "./gridPaint";
+
+/** How long the view must stay still before the pattern grid comes back. */
+export const REST_MS = 400;
 
 function MovingGrid(props: GridSettings) {
   const x = useStore((state) => state.transform[0]);
@@ -27,9 +30,19 @@ function MovingGrid(props: GridSettings) {
 
 export function CanvasGrid(props: GridSettings) {
   const [moving, setMoving] = useState(false);
+  // A wheel gesture ends whenever its events pause briefly (and a slow frame is such a pause): the
+  // pattern comes back only once the view has been still a while, not between two steps of one zoom.
+  const rest = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(rest.current), []);
   useOnViewportChange({
-    onStart: useCallback(() => setMoving(true), []),
-    onEnd: useCallback(() => setMoving(false), []),
+    onStart: useCallback(() => {
+      window.clearTimeout(rest.current);
+      setMoving(true);
+    }, []),
+    onEnd: useCallback(() => {
+      window.clearTimeout(rest.current);
+      rest.current = window.setTimeout(() => setMoving(false), REST_MS);
+    }, []),
   });
   if (moving) return <MovingGrid {...props} />;
   return (

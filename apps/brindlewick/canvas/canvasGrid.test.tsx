@@ -1,10 +1,14 @@
 // @vitest-environment jsdom
 import { act, cleanup, render } from "@testing-library/react";
 import { ReactFlowProvider, useStoreApi } from "@xyflow/react";
-import { afterEach, describe, expect, it } from "vitest";
-import { CanvasGrid } from "./CanvasGrid";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { CanvasGrid, REST_MS } from "./CanvasGrid";
 
-afterEach(cleanup);
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
 
 type Store = ReturnType<typeof useStoreApi>;
 
@@ -46,7 +50,7 @@ describe("the canvas grid", () => {
     { lines: true, dots: false, patterns: 1, layers: 2 },
     { lines: false, dots: true, patterns: 1, layers: 1 },
   ])(
-    "draws patterns at rest and gradients while the view moves (lines $lines, dots $dots)",
+    "draws patterns at rest and gradients until the view has been still a while (lines $lines, dots $dots)",
     ({ lines, dots, patterns, layers }) => {
       const grid = renderGrid(lines, dots);
       const svgs = () => grid.container.querySelectorAll("svg pattern");
@@ -62,7 +66,17 @@ describe("the canvas grid", () => {
       expect(image).toContain("rgb(1, 2, 3)");
       expect(moving()!.style.backgroundSize).toContain("12px 12px");
 
+      // A pause between two steps of one gesture keeps the gradients.
       grid.end();
+      act(() => vi.advanceTimersByTime(REST_MS - 1));
+      grid.start();
+      act(() => vi.advanceTimersByTime(REST_MS));
+      expect(moving()).not.toBeNull();
+
+      grid.end();
+      act(() => vi.advanceTimersByTime(REST_MS - 1));
+      expect(moving()).not.toBeNull();
+      act(() => vi.advanceTimersByTime(1));
       expect(moving()).toBeNull();
       expect(svgs()).toHaveLength(patterns);
     },
