@@ -64,7 +64,7 @@ describe("the canvas grid", () => {
       const image = moving()!.style.backgroundImage;
       expect(image.match(/gradient\(/g)).toHaveLength(layers);
       expect(image).toContain("rgb(1, 2, 3)");
-      expect(moving()!.style.backgroundSize).toContain("12px 12px");
+      expect(moving()!.style.backgroundSize).toContain("12px");
 
       // A pause between two steps of one gesture keeps the gradients.
       grid.end();

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   gridBackground,
   MERGED_LINES,
+  SPARSE_DOTS,
   type GridSettings,
   type GridView,
 } from "./gridPaint";
@@ -48,14 +49,18 @@ describe("grid lines", () => {
     { name: "panned right, zoomed out", x: 413.7, y: 92.25, zoom: 0.3 },
     { name: "zoomed in", x: -20, y: 7, zoom: 1.7 },
   ])("are centred on whole multiples of the gap, $name", ({ x, y, zoom }) => {
-    const { images, sizes, positions } = layers({ x, y, zoom }, settings());
+    const { style, images, sizes, positions } = layers(
+      { x, y, zoom },
+      settings(),
+    );
     expect(images).toHaveLength(2);
     expect(images[0]).toContain("to right");
     expect(images[1]).toContain("to bottom");
-    for (const [width, height] of sizes) {
-      expect(width).toBeCloseTo(24 * zoom, 2);
-      expect(height).toBeCloseTo(24 * zoom, 2);
-    }
+    // One tile per line, spanning the pane along it.
+    expect(sizes[0][0]).toBeCloseTo(24 * zoom, 2);
+    expect(style.backgroundSize.split(", ")[0]).toMatch(/ 100%$/);
+    expect(sizes[1][1]).toBeCloseTo(24 * zoom, 2);
+    expect(style.backgroundSize.split(", ")[1]).toMatch(/^100% /);
     // Each tile's line is a pixel in from its start, and tiles start within one step of the pane's edge.
     const [[vertical], [, horizontal]] = positions;
     expect(vertical).toBeGreaterThanOrEqual(0);
@@ -70,7 +75,7 @@ describe("grid lines", () => {
       name: "closer than a pixel and a half",
       zoom: (MERGED_LINES - 0.1) / 24,
       fill: "red",
-      count: 1,
+      count: 0,
     },
     {
       name: "a pixel and a half apart",
@@ -122,14 +127,31 @@ describe("grid dots", () => {
     expect(images[0]).toMatch(colour);
   });
 
-  it("stay when the lines have run together", () => {
+  it("are left out where they are fractions of a pixel a few pixels apart", () => {
+    const sparse = layers(
+      { x: 0, y: 0, zoom: SPARSE_DOTS / 24 },
+      settings({ dots: true, lines: false }),
+    );
+    expect(sparse.images).toHaveLength(1);
+    const dense = layers(
+      { x: 0, y: 0, zoom: (SPARSE_DOTS - 0.1) / 24 },
+      settings({ dots: true, lines: false }),
+    );
+    expect(dense.images).toHaveLength(0);
+  });
+});
+
+describe("lines run together", () => {
+  it("lay the colour twice without tiles, as the pattern shows them", () => {
     const { style, images } = layers(
       { x: 0, y: 0, zoom: 0.05 },
       settings({ dots: true }),
     );
     expect(style.backgroundColor).toBe("red");
-    expect(images).toHaveLength(2);
-    expect(images[0]).toMatch(/^radial-gradient/);
-    expect(images[1]).toBe("linear-gradient(red, red)");
+    expect(style.boxShadow).toBe("inset 0 0 0 100000px red");
+    expect(images).toHaveLength(0);
+    expect(layers({ x: 0, y: 0, zoom: 1 }, settings()).style.boxShadow).toBe(
+      "none",
+    );
   });
 });
