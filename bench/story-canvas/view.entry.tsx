@@ -3,12 +3,20 @@
 // The default nodes are uncontrolled, so React Flow applies their drag itself: with controlled nodes and no
 // change handler a dragged node would not move, and its drag frames would measure nothing. Both fit the whole
 // sequence in view, as the story canvas does on opening, so both draw the same visible nodes.
-import { ReactFlow, type Edge, type Node } from "@xyflow/react";
+import {
+  ReactFlow,
+  ReactFlowProvider,
+  useReactFlow,
+  type Edge,
+  type Node,
+  type ReactFlowInstance,
+} from "@xyflow/react";
 import { createRoot, type Root } from "react-dom/client";
 import { StoryCanvasView } from "../../apps/brindlewick/canvas/StoryCanvasView";
 import { buildCanvasGraph } from "../../apps/brindlewick/model/canvas/buildCanvasGraph";
 import { generateProject } from "../../apps/brindlewick/model/fixtures/generatedProject";
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
+import { defaultCanvasBackground } from "../../apps/brindlewick/settings/storySettings";
 
 const project = normalizeProject(generateProject(1000, 10));
 const scope = { kind: "sequence" as const, id: project.sequences[0].id };
@@ -24,7 +32,16 @@ const plainEdges: Edge[] = graph.edges.map((edge) => ({
   target: edge.target,
 }));
 const viewport = { x: 0, y: 0, zoom: 1 };
+// The story canvas pans with the middle button and selects with the left: the same gestures do the same here.
+const PAN_BUTTONS = [1];
 let root: Root | undefined;
+let flow: ReactFlowInstance | undefined;
+
+// Both variants share the provider's store, so the bench reaches either view through the same instance.
+function ExposeFlow() {
+  flow = useReactFlow();
+  return null;
+}
 
 function frame(): Promise<number> {
   return new Promise((done) =>
@@ -48,43 +65,41 @@ async function mount(
   const start = performance.now();
   root = createRoot(element);
   root.render(
-    variant === "story" ? (
-      <StoryCanvasView
-        project={project}
-        nodes={graph.nodes}
-        edges={graph.edges}
-        findings={[]}
-        activeScope={scope}
-        viewport={viewport}
-        canvasBackground={{
-          gridSize: 24,
-          snapToGrid: false,
-          showGrid: true,
-          showDots: false,
-          opacity: 0.5,
-          connectionPadding: 24,
-        }}
-        minimapOpen={false}
-        canvasLayerMode="visual"
-        commitProjectChange={() => undefined}
-        onMessage={() => undefined}
-        onCanvasSelect={() => undefined}
-        onNavigateScope={() => undefined}
-      />
-    ) : (
-      <div style={{ width: "100%", height: "100%" }}>
-        <ReactFlow
-          defaultNodes={plainNodes}
-          defaultEdges={plainEdges}
-          defaultViewport={viewport}
-          fitView
-          fitViewOptions={{ padding: 0.24 }}
-          minZoom={0.05}
-          onlyRenderVisibleElements
-          proOptions={{ hideAttribution: true }}
+    <ReactFlowProvider>
+      <ExposeFlow />
+      {variant === "story" ? (
+        <StoryCanvasView
+          project={project}
+          nodes={graph.nodes}
+          edges={graph.edges}
+          findings={[]}
+          activeScope={scope}
+          viewport={viewport}
+          canvasBackground={defaultCanvasBackground}
+          minimapOpen={false}
+          canvasLayerMode="visual"
+          commitProjectChange={() => undefined}
+          onMessage={() => undefined}
+          onCanvasSelect={() => undefined}
+          onNavigateScope={() => undefined}
         />
-      </div>
-    ),
+      ) : (
+        <div style={{ width: "100%", height: "100%" }}>
+          <ReactFlow
+            defaultNodes={plainNodes}
+            defaultEdges={plainEdges}
+            defaultViewport={viewport}
+            fitView
+            fitViewOptions={{ padding: 0.24 }}
+            minZoom={0.05}
+            onlyRenderVisibleElements
+            panOnDrag={PAN_BUTTONS}
+            selectionOnDrag
+            proOptions={{ hideAttribution: true }}
+          />
+        </div>
+      )}
+    </ReactFlowProvider>,
   );
   while (!element.querySelector(".react-flow__node")) await frame();
   return (await frame()) - start;
@@ -109,9 +124,30 @@ function stopFrames(): number[] {
   return frames.deltas;
 }
 
+/** Zooms the view in on node `id` until it is `height` pixels tall on screen, and answers its box. */
+async function focusNode(id: string, height = 60): Promise<DOMRect> {
+  const node = flow?.getNode(id);
+  if (!flow || !node) throw new Error(`no node ${id}`);
+  const measured = node.measured?.height ?? 100;
+  const width = node.measured?.width ?? 200;
+  await flow.setCenter(
+    node.position.x + width / 2,
+    node.position.y + measured / 2,
+    { zoom: height / measured, duration: 0 },
+  );
+  await frame();
+  const element = document.querySelector(
+    `.react-flow__node[data-id="${CSS.escape(id)}"]`,
+  );
+  if (!element) throw new Error(`node ${id} is not drawn`);
+  return element.getBoundingClientRect();
+}
+
 Object.assign(window, {
   canvasBench: {
     mount,
+    focusNode,
+    flow: () => flow,
     startFrames,
     stopFrames,
     nodeCount: graph.nodes.length,

@@ -1,88 +1,120 @@
 // The story canvas in the real window (WebKitGTK under Xvfb, through WebKitWebDriver): the generated
-// 1,000-event / 10,000-beat story's sequence scope mounted by the bench entry inside the running page, with
-// the application's own stylesheet, against React Flow drawing the same nodes with its default node component,
-// in alternated rounds of one run. Measures the first paint (mount to the second frame after the first node is
-// in the page) and frame intervals while panning (30 wheel steps), zooming (15 Ctrl+wheel steps) and dragging
-// a node (30 moves), one input event per frame.
+// 1,000-event / 10,000-beat story's sequence scope mounted by the bench entry inside the running story
+// application, with its own stylesheet, against React Flow drawing the same nodes with its default node
+// component, in alternated rounds of one run; first idle, then with six busy processes the bench starts.
+// Measures the first paint (mount to the second frame after the first node is in the page) and frame
+// intervals while panning (a middle-button drag of the pane), zooming (15 Ctrl+wheel steps, one per frame)
+// and dragging a node (zoomed in on it first, then pressed in its middle and moved 30 times).
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/story-canvas/window.mjs
-import { bundleForPage } from "../../e2e/browser/page.mjs";
-import { startApp, waitFor } from "../../e2e/desktop/session.mjs";
+import { startBusyLoad } from "../common/busyLoad.mjs";
+import { openBenchPage } from "./windowPage.mjs";
 
-const WARM_UP = 2;
-const ROUNDS = 7;
+const WARM_UP = Number(process.env.WARM_UP ?? 2);
+const ROUNDS = Number(process.env.ROUNDS ?? 7);
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const p95 = (values) => sorted(values)[Math.floor(values.length * 0.95)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-const bundle = await bundleForPage(
-  "bench/story-canvas/view.entry.tsx",
-  "canvasBenchEntry",
-);
-const app = await startApp();
-const run = (script, ...args) => app.client.executeScript(script, args);
-const runAsync = (script, ...args) =>
-  app.client.executeAsyncScript(script, args);
+const { app, run, runAsync, stop } = await openBenchPage();
 
-// Drives one kind of gesture, one synthetic input event per frame, and answers the frame intervals.
-const gesture = (kind) =>
-  runAsync(
-    `const [kind, done] = arguments;
+const viewport = () => run(`return window.canvasBench.flow().getViewport()`);
+
+// Real pointer input through the driver: a press, 30 moves of (6, 3) pixels, a release.
+async function pointerDrag(x0, y0, button) {
+  const moves = Array.from({ length: 30 }, (_, index) => ({
+    type: "pointerMove",
+    origin: "viewport",
+    x: Math.round(x0 + (index + 1) * 6),
+    y: Math.round(y0 + (index + 1) * 3),
+    duration: 16,
+  }));
+  await app.client.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        {
+          type: "pointerMove",
+          origin: "viewport",
+          x: Math.round(x0),
+          y: Math.round(y0),
+          duration: 0,
+        },
+        { type: "pointerDown", button },
+        ...moves,
+        { type: "pointerUp", button },
+      ],
+    },
+  ]);
+  await app.client.releaseActions();
+}
+
+async function pan() {
+  const before = await viewport();
+  await run(`window.canvasBench.startFrames()`);
+  // In empty space at the pane's right, away from the drawn column of nodes.
+  await pointerDrag(1000, 200, 1);
+  const deltas = await run(`return window.canvasBench.stopFrames()`);
+  const after = await viewport();
+  if (Math.hypot(after.x - before.x, after.y - before.y) < 100)
+    throw new Error("the pan did not move the view");
+  return deltas;
+}
+
+async function zoom() {
+  const before = await viewport();
+  const deltas = await runAsync(
+    `const done = arguments[0];
      const pane = document.querySelector("#canvas-bench .react-flow__pane");
      const box = pane.getBoundingClientRect();
      const cx = box.left + box.width / 2, cy = box.top + box.height / 2;
-     const node = document.querySelectorAll("#canvas-bench .react-flow__node")[2];
-     const start = node?.getBoundingClientRect();
-     const steps = kind === "zoom" ? 15 : 30;
      const deltas = [];
      let last = 0, step = 0;
-     const mouse = (type, x, y, target) => target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, clientX: x, clientY: y, button: 0, buttons: type === "mouseup" ? 0 : 1 }));
-     if (kind === "drag") mouse("mousedown", start.left + 10, start.top + 10, node);
      const frame = (now) => {
        if (last > 0) deltas.push(now - last);
        last = now;
-       if (step === steps) {
-         if (kind === "drag") mouse("mouseup", start.left + 10 + step * 6, start.top + 10 + step * 3, window);
-         done(deltas);
-         return;
-       }
+       if (step === 15) return done(deltas);
        step += 1;
-       if (kind === "pan") pane.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, clientX: cx, clientY: cy, deltaY: 40 }));
-       if (kind === "zoom") pane.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, clientX: cx, clientY: cy, ctrlKey: true, deltaY: step <= 8 ? -60 : 60 }));
-       if (kind === "drag") mouse("mousemove", start.left + 10 + step * 6, start.top + 10 + step * 3, window);
+       pane.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, clientX: cx, clientY: cy, ctrlKey: true, deltaY: step <= 8 ? -60 : 60 }));
        requestAnimationFrame(frame);
      };
      requestAnimationFrame(frame);`,
-    kind,
   );
+  const after = await viewport();
+  if (after.zoom === before.zoom && after.x === before.x)
+    throw new Error("the zoom did not change the view");
+  return deltas;
+}
 
-try {
-  await app.client.setTimeouts(undefined, undefined, 300000);
-  await waitFor(
-    async () =>
-      (await run(
-        `return document.querySelector(".suite-intro, .suite-transition") === null && document.readyState === "complete"`,
-      )) === true,
-    { timeout: 60000 },
+async function drag() {
+  const id = await run(
+    `return document.querySelectorAll("#canvas-bench .react-flow__node")[2].dataset.id`,
   );
-  await run(`window.process = { env: { NODE_ENV: "production" } };`);
-  await run(bundle);
-  // The bench mounts into its own host over the page, inside the story application's style scope.
-  await run(
-    `const host = document.createElement("div");
-     host.id = "canvas-bench";
-     host.className = "brindlewick-app";
-     host.style.cssText = "position: fixed; left: 0; top: 0; width: 1200px; height: 800px; z-index: 100000; background: var(--hm-bg, #fff)";
-     document.body.append(host);
-     window.canvasBenchHost = host;`,
+  // At the fitted zoom a node is a few pixels tall: zoom in on it first, outside the measured frames.
+  const box = await runAsync(
+    `const [id, done] = arguments;
+     window.canvasBench.focusNode(id).then((box) => done({ x: box.left, y: box.top, width: box.width, height: box.height }));`,
+    id,
   );
-  const idle = await runAsync(
-    `const done = arguments[0]; const deltas = []; let last = 0;
-     const frame = (now) => { if (last) deltas.push(now - last); last = now; if (deltas.length >= 60) done(deltas); else requestAnimationFrame(frame); };
-     requestAnimationFrame(frame);`,
-  );
-  console.log(`idle frames: median ${ms(median(idle))}, 95th ${ms(p95(idle))}`);
+  const where = () =>
+    run(
+      `const box = document.querySelector('#canvas-bench .react-flow__node[data-id="' + CSS.escape(arguments[0]) + '"]').getBoundingClientRect(); return { x: box.left, y: box.top };`,
+      id,
+    );
+  const before = await where();
+  await run(`window.canvasBench.startFrames()`);
+  await pointerDrag(box.x + box.width / 2, box.y + box.height / 2, 0);
+  const deltas = await run(`return window.canvasBench.stopFrames()`);
+  const after = await where();
+  if (Math.hypot(after.x - before.x, after.y - before.y) < 30)
+    throw new Error("the dragged node did not move");
+  return deltas;
+}
+
+async function measure() {
   const results = {
     story: { paint: [], pan: [], zoom: [], drag: [] },
     plain: { paint: [], pan: [], zoom: [], drag: [] },
@@ -91,26 +123,29 @@ try {
     for (const variant of round % 2 === 0
       ? ["story", "plain"]
       : ["plain", "story"]) {
-      const paint = await runAsync(
-        `const [variant, done] = arguments;
-         window.canvasBench.mount(variant, window.canvasBenchHost).then(done);`,
-        variant,
-      );
-      const figures = {
-        paint,
-        pan: await gesture("pan"),
-        zoom: await gesture("zoom"),
-        drag: await gesture("drag"),
-      };
+      const mount = () =>
+        runAsync(
+          `const [variant, done] = arguments;
+           window.canvasBench.mount(variant, window.canvasBenchHost).then(done);`,
+          variant,
+        );
+      // Each gesture starts from the freshly fitted view.
+      const figures = { paint: await mount(), pan: await pan() };
+      await mount();
+      figures.zoom = await zoom();
+      await mount();
+      figures.drag = await drag();
       if (round < WARM_UP) continue;
       results[variant].paint.push(figures.paint);
       for (const kind of ["pan", "zoom", "drag"])
         results[variant][kind].push(...figures[kind]);
     }
   }
-  console.log(
-    `nodes: ${await run("return window.canvasBench.nodeCount")}; ${ROUNDS} measured rounds after ${WARM_UP} warm-up rounds`,
-  );
+  return results;
+}
+
+function report(title, results) {
+  console.log(`\n${title}`);
   console.log("| measure | story canvas | default nodes | ratio |");
   console.log("| --- | --- | --- | --- |");
   for (const kind of ["paint", "pan", "zoom", "drag"]) {
@@ -120,6 +155,25 @@ try {
       `| ${kind === "paint" ? "first paint" : `${kind} frame`} | ${ms(median(story))} (${ms(p95(story))}) | ${ms(median(plain))} (${ms(p95(plain))}) | ${(median(story) / median(plain)).toFixed(2)} |`,
     );
   }
+}
+
+try {
+  const idle = await runAsync(
+    `const done = arguments[0]; const deltas = []; let last = 0;
+     const frame = (now) => { if (last) deltas.push(now - last); last = now; if (deltas.length >= 60) done(deltas); else requestAnimationFrame(frame); };
+     requestAnimationFrame(frame);`,
+  );
+  console.log(`idle frames: median ${ms(median(idle))}, 95th ${ms(p95(idle))}`);
+  console.log(
+    `nodes: ${await run("return window.canvasBench.nodeCount")}; ${ROUNDS} measured rounds after ${WARM_UP} warm-up rounds; medians, 95th percentiles in brackets`,
+  );
+  report("idle", await measure());
+  const stopLoad = startBusyLoad(6);
+  try {
+    report("loaded by six busy processes", await measure());
+  } finally {
+    stopLoad();
+  }
 } finally {
-  await app.stop();
+  await stop();
 }

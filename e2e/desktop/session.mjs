@@ -2,13 +2,27 @@
 // Each session gets its own HOME and XDG folders, so nothing leaks between tests or into the user's.
 import WebDriver from "webdriver";
 import { execFileSync, spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  existsSync,
+  mkdtempSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 export const repoRoot = resolve(import.meta.dirname, "../..");
-export const binary = resolve(repoRoot, process.env.BUILD_DIR ?? "build", "orvanel-vorne");
+export const binary = resolve(
+  repoRoot,
+  process.env.BUILD_DIR ?? "build",
+  "orvanel-vorne",
+);
 export const artifacts = resolve(repoRoot, "test-results/desktop");
 
 function freePort() {
@@ -31,7 +45,8 @@ function listensOn(pid, port) {
     if (!existsSync(table)) continue;
     for (const line of readFileSync(table, "utf8").split("\n").slice(1)) {
       const fields = line.trim().split(/\s+/);
-      if (fields[1]?.endsWith(hex) && fields[3] === "0A") inodes.add(`socket:[${fields[9]}]`);
+      if (fields[1]?.endsWith(hex) && fields[3] === "0A")
+        inodes.add(`socket:[${fields[9]}]`);
     }
   }
   try {
@@ -54,7 +69,11 @@ async function driverAnswers(driver, port, exited, deadline) {
   while (!gone) {
     if (Date.now() > deadline) throw new Error("WebKitWebDriver did not start");
     try {
-      if (listensOn(driver.pid, port) && (await fetch(`http://127.0.0.1:${port}/status`)).ok) return true;
+      if (
+        listensOn(driver.pid, port) &&
+        (await fetch(`http://127.0.0.1:${port}/status`)).ok
+      )
+        return true;
     } catch {
       // not listening yet
     }
@@ -74,7 +93,9 @@ export function pageActions(getApp) {
   const find = async (css) => {
     const found = await getApp().client.findElement("css selector", css);
     if (!found?.[ELEMENT]) {
-      throw new Error(`no element ${css}; page: ${(await run("return document.body.innerText")).slice(0, 800)}`);
+      throw new Error(
+        `no element ${css}; page: ${(await run("return document.body.innerText")).slice(0, 800)}`,
+      );
     }
     return found[ELEMENT];
   };
@@ -86,17 +107,26 @@ export function pageActions(getApp) {
 // until the application shows the other mode; gives that mode.
 export async function toggleNotesTheme(app) {
   const mode = () =>
-    app.client.executeScript(`return document.querySelector(".halvenmoor-app")?.dataset.themeMode`, []);
+    app.client.executeScript(
+      `return document.querySelector(".halvenmoor-app")?.dataset.themeMode`,
+      [],
+    );
   const before = await mode();
-  const answer = await app.invoke("automation:menu-activate", { id: "hm:view:toggle-light-dark" });
-  if (!answer.ok || answer.value !== true) throw new Error(`the theme item was not activated: ${JSON.stringify(answer)}`);
+  const answer = await app.invoke("automation:menu-activate", {
+    id: "hm:view:toggle-light-dark",
+  });
+  if (!answer.ok || answer.value !== true)
+    throw new Error(
+      `the theme item was not activated: ${JSON.stringify(answer)}`,
+    );
   await waitFor(async () => (await mode()) !== before);
   return mode();
 }
 
 export function makeHome() {
   const home = mkdtempSync(join(tmpdir(), "vorne-e2e-home-"));
-  for (const sub of [".config", ".local/share", ".cache"]) mkdirSync(join(home, sub), { recursive: true });
+  for (const sub of [".config", ".local/share", ".cache"])
+    mkdirSync(join(home, sub), { recursive: true });
   return home;
 }
 
@@ -113,13 +143,22 @@ export function installRecordingHandler(home, name, mimeTypes, field) {
     join(applications, `vorne-${name}.desktop`),
     `[Desktop Entry]\nType=Application\nName=${name}\nExec=${script} ${field}\nMimeType=${mimeTypes.join(";")};\n`,
   );
-  const defaults = mimeTypes.map((type) => `${type}=vorne-${name}.desktop\n`).join("");
-  writeFileSync(join(home, ".config/mimeapps.list"), `[Default Applications]\n${defaults}`);
+  const defaults = mimeTypes
+    .map((type) => `${type}=vorne-${name}.desktop\n`)
+    .join("");
+  writeFileSync(
+    join(home, ".config/mimeapps.list"),
+    `[Default Applications]\n${defaults}`,
+  );
   return record;
 }
 
 // `executable`: another copy of the program (by default the one built).
-export async function startApp({ home = makeHome(), extraEnv = {}, executable = binary } = {}) {
+export async function startApp({
+  home = makeHome(),
+  extraEnv = {},
+  executable = binary,
+} = {}) {
   const env = {
     ...process.env,
     HOME: home,
@@ -145,16 +184,22 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
   };
   for (let attempt = 1; ; attempt += 1) {
     port = await freePort();
-    driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore", detached: true });
+    driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      env,
+      stdio: "ignore",
+      detached: true,
+    });
     driverExited = new Promise((done) => driver.once("exit", done));
     try {
       // The deadline only guards against a driver that neither answers nor ends.
-      if (await driverAnswers(driver, port, driverExited, Date.now() + 120000)) break;
+      if (await driverAnswers(driver, port, driverExited, Date.now() + 120000))
+        break;
     } catch (error) {
       endGroup("SIGKILL");
       throw error;
     }
-    if (attempt === 5) throw new Error(`WebKitWebDriver ended at start ${attempt} times`);
+    if (attempt === 5)
+      throw new Error(`WebKitWebDriver ended at start ${attempt} times`);
   }
   let client;
   try {
@@ -164,10 +209,17 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
       logLevel: "silent",
       connectionRetryCount: 0,
       capabilities: {
-        "webkitgtk:browserOptions": { binary: executable, args: ["--automation"] },
+        "webkitgtk:browserOptions": {
+          binary: executable,
+          args: ["--automation"],
+        },
       },
     });
-    await waitFor(async () => (await client.executeScript("return document.readyState", [])) === "complete");
+    await waitFor(
+      async () =>
+        (await client.executeScript("return document.readyState", [])) ===
+        "complete",
+    );
   } catch (error) {
     endGroup("SIGKILL");
     throw error;
@@ -210,14 +262,23 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
          requestAnimationFrame(tick);`,
         [],
       );
-      const png = await client.takeScreenshot().finally(() =>
-        client.executeScript(`document.getElementById("vorne-screenshot-tick")?.remove();`, []),
-      );
+      const png = await client
+        .takeScreenshot()
+        .finally(() =>
+          client.executeScript(
+            `document.getElementById("vorne-screenshot-tick")?.remove();`,
+            [],
+          ),
+        );
       writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
     },
     async stop({ keepHome = false } = {}) {
-      const settle = (promise, ms) => Promise.race([promise, new Promise((done) => setTimeout(done, ms))]);
-      await settle(client.deleteSession().catch(() => {}), 10000);
+      const settle = (promise, ms) =>
+        Promise.race([promise, new Promise((done) => setTimeout(done, ms))]);
+      await settle(
+        client.deleteSession().catch(() => {}),
+        10000,
+      );
       endGroup("SIGTERM");
       await settle(driverExited, 5000);
       // Whatever is left of the group (an application that did not quit) is ended for good.
@@ -227,7 +288,12 @@ export async function startApp({ home = makeHome(), extraEnv = {}, executable = 
       // folder is no test failure.
       if (!keepHome) {
         try {
-          rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+          rmSync(home, {
+            recursive: true,
+            force: true,
+            maxRetries: 20,
+            retryDelay: 100,
+          });
         } catch {
           // left in the temporary folder
         }
@@ -267,7 +333,10 @@ export async function holdPointer(app, css, ms = 1000) {
 // files running at once a busy machine may take many times an idle one's time, so no guard is
 // shorter than two minutes.
 export const SHORTEST_WAIT_MS = 120000;
-export async function waitFor(check, { timeout = SHORTEST_WAIT_MS, interval = 100 } = {}) {
+export async function waitFor(
+  check,
+  { timeout = SHORTEST_WAIT_MS, interval = 100 } = {},
+) {
   const deadline = Date.now() + Math.max(timeout, SHORTEST_WAIT_MS);
   let lastError;
   while (Date.now() < deadline) {
@@ -278,7 +347,9 @@ export async function waitFor(check, { timeout = SHORTEST_WAIT_MS, interval = 10
     }
     await new Promise((r) => setTimeout(r, interval));
   }
-  throw new Error(`timed out waiting${lastError ? `: ${lastError.message}` : ""}`);
+  throw new Error(
+    `timed out waiting${lastError ? `: ${lastError.message}` : ""}`,
+  );
 }
 
 const xdotool = (...args) =>
@@ -292,7 +363,12 @@ const xdotool = (...args) =>
 // replaces its windows, and each file runs on a display of its own, so the title names ours.
 export async function focusWindow() {
   await waitFor(() => {
-    const window = xdotool("search", "--onlyvisible", "--name", "^Orvanel Vorne$")
+    const window = xdotool(
+      "search",
+      "--onlyvisible",
+      "--name",
+      "^Orvanel Vorne$",
+    )
       .split("\n")
       .pop();
     xdotool("windowfocus", "--sync", window);
@@ -315,10 +391,16 @@ export async function typeKeys(text) {
 // Grants `folder` to the page as the user does: the folder picker is answered with it (ahead of
 // any answers a test has queued).
 export async function chooseFolder(app, folder) {
-  const queued = existsSync(app.dialogAnswers) ? JSON.parse(readFileSync(app.dialogAnswers, "utf8")) : [];
-  writeFileSync(app.dialogAnswers, JSON.stringify([{ path: folder }, ...queued]));
+  const queued = existsSync(app.dialogAnswers)
+    ? JSON.parse(readFileSync(app.dialogAnswers, "utf8"))
+    : [];
+  writeFileSync(
+    app.dialogAnswers,
+    JSON.stringify([{ path: folder }, ...queued]),
+  );
   const chosen = await app.invoke("open_vault_dialog");
-  if (!chosen.ok || chosen.value !== folder) throw new Error(`the folder was not chosen: ${JSON.stringify(chosen)}`);
+  if (!chosen.ok || chosen.value !== folder)
+    throw new Error(`the folder was not chosen: ${JSON.stringify(chosen)}`);
 }
 
 // Makes `universe` the suite's shared universe (chosen by the user, intro already seen, the notes
@@ -336,7 +418,12 @@ export async function reloadWithSharedUniverse(app, universe) {
      setTimeout(() => location.reload(), 0);`,
     universe,
   );
-  await waitFor(async () => (await run(`return window.__beforeReload === undefined && document.readyState === "complete"`)) === true);
+  await waitFor(
+    async () =>
+      (await run(
+        `return window.__beforeReload === undefined && document.readyState === "complete"`,
+      )) === true,
+  );
 }
 
 // Resolves once the notes application reports it is ready and the suite's intro or app transition is gone.
@@ -350,23 +437,42 @@ export async function openStoryApplication(app, universe) {
     universe,
   );
   await reloadWithSharedUniverse(app, universe);
-  await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+  await waitFor(
+    async () =>
+      (await run(
+        `return document.querySelector(".suite-intro, .suite-transition") === null`,
+      )) === true,
+  );
   await pressKeys("ctrl+2");
 }
 
 export async function waitForNotesReady(app) {
   const run = (script) => app.client.executeScript(script, []);
-  await waitFor(async () => (await run(`return document.querySelector(".halvenmoor-app")?.dataset.status`)) === "ready", {
-    timeout: 30000,
-  });
-  await waitFor(async () => (await run(`return document.querySelector(".suite-intro, .suite-transition") === null`)) === true);
+  await waitFor(
+    async () =>
+      (await run(
+        `return document.querySelector(".halvenmoor-app")?.dataset.status`,
+      )) === "ready",
+    {
+      timeout: 30000,
+    },
+  );
+  await waitFor(
+    async () =>
+      (await run(
+        `return document.querySelector(".suite-intro, .suite-transition") === null`,
+      )) === true,
+  );
 }
 
 // WebKit writes local storage to its database shortly after a change, in the order of the changes:
 // resolves once a fresh marker written after everything the page stored so far is on disk.
 export async function waitForStoredOnDisk(app) {
   const marker = `flushed-${Date.now()}-${Math.random().toString(36).slice(2)}`;
-  await app.client.executeScript("localStorage.setItem('vorne-e2e-flush', arguments[0])", [marker]);
+  await app.client.executeScript(
+    "localStorage.setItem('vorne-e2e-flush', arguments[0])",
+    [marker],
+  );
   const wanted = [Buffer.from(marker, "utf8"), Buffer.from(marker, "utf16le")];
   const folder = join(app.home, ".local/share/app.orvanel.vorne/localstorage");
   await waitFor(
@@ -392,12 +498,25 @@ export function answerDialogs(home, ...answers) {
 // answer preset with `answerDialogs`), and resolves once the home and the intro are gone.
 export async function openUniverseFromHome(app) {
   const run = (script) => app.client.executeScript(script, []);
-  await waitFor(async () => (await run("return document.body.textContent")).includes("Choose a universe"));
-  await waitFor(async () => (await run("return document.querySelector('.suite-intro') === null")) === true);
+  await waitFor(async () =>
+    (await run("return document.body.textContent")).includes(
+      "Choose a universe",
+    ),
+  );
+  await waitFor(
+    async () =>
+      (await run("return document.querySelector('.suite-intro') === null")) ===
+      true,
+  );
   await run(
     `[...document.querySelectorAll(".suite-home-layer button")].find((b) => b.textContent.trim() === "Abrir universo existente").click()`,
   );
-  await waitFor(async () => (await run("return document.querySelector('.suite-home-layer, .suite-intro') === null")) === true);
+  await waitFor(
+    async () =>
+      (await run(
+        "return document.querySelector('.suite-home-layer, .suite-intro') === null",
+      )) === true,
+  );
 }
 
 // Resolves once the notes application is ready with its explorer in front (no intro or transition over it).
@@ -424,10 +543,14 @@ export async function openNote(app, path) {
       `return document.querySelector('.hm-explorer-tree [data-explorer-path="' + arguments[0] + '"]')?.getAttribute("aria-expanded")`,
       folder,
     );
-    if (expanded !== "true") await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
+    if (expanded !== "true")
+      await click(`.hm-explorer-tree [data-explorer-path="${folder}"]`);
   }
   await click(`.hm-explorer-tree [data-explorer-path="${path}"]`);
   await waitFor(
-    async () => (await run(`return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath`)) === path,
+    async () =>
+      (await run(
+        `return document.querySelector(".hm-document-text:not([data-hidden] *)")?.dataset.documentPath`,
+      )) === path,
   );
 }

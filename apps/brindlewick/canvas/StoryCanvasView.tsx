@@ -7,8 +7,6 @@ import {
   type CanvasFocusRequest,
 } from "../model/canvas/canvasFocus";
 import {
-  Background,
-  BackgroundVariant,
   Controls,
   MiniMap,
   ReactFlow,
@@ -71,6 +69,7 @@ import {
   type MenuEntry,
   type MenuOption,
 } from "./CanvasContextMenu";
+import { CanvasGrid } from "./CanvasGrid";
 import { CanvasLanguageMenu } from "./CanvasLanguageMenu";
 import type { RecentSpeaker } from "../model/canvas/recentSpeakers";
 import { decorateNodes, type NodeEditHandlers } from "./decorateNodes";
@@ -1200,21 +1199,12 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         minZoom={0.05}
         proOptions={PRO_OPTIONS}
       >
-        {settings.showGrid && (
-          <Background
-            id="grid"
-            variant={BackgroundVariant.Lines}
+        {(settings.showGrid || settings.showDots) && (
+          <CanvasGrid
             gap={settings.gridSize}
-            lineWidth={1}
-            color={lineColor}
-          />
-        )}
-        {settings.showDots && (
-          <Background
-            id="dots"
-            variant={BackgroundVariant.Dots}
-            gap={settings.gridSize}
-            size={1.2}
+            lines={settings.showGrid}
+            dots={settings.showDots}
+            dotSize={1.2}
             color={lineColor}
           />
         )}
