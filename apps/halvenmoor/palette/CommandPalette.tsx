@@ -62,6 +62,14 @@ const modePrefix: Readonly<Record<PaletteMode, string>> = {
   commands: ">",
 };
 
+// The rows' icons never change: the same elements let React skip them when a keystroke rewrites the rows.
+const fileIcon = <FileText size={15} />;
+const commandIcon = <Terminal size={15} />;
+const hashIcon = <Hash size={15} />;
+const rowArrow = (
+  <ChevronRight size={14} aria-hidden="true" className="result-arrow" />
+);
+
 // A file's type, status and first tags (by their last segment) as one line.
 function taxonomyLine(
   type: string,
@@ -339,13 +347,11 @@ function OpenPalette({
                 onClick={() => choose(entry)}
               >
                 <span className="result-icon-container" aria-hidden="true">
-                  {entry.type === "file" ? (
-                    <FileText size={15} />
-                  ) : entry.type === "command" ? (
-                    <Terminal size={15} />
-                  ) : (
-                    <Hash size={15} />
-                  )}
+                  {entry.type === "file"
+                    ? fileIcon
+                    : entry.type === "command"
+                      ? commandIcon
+                      : hashIcon}
                 </span>
                 <span className="result-content">
                   <span className="result-title">
@@ -385,11 +391,7 @@ function OpenPalette({
                 {entry.type === "command" && entry.shortcut !== "" && (
                   <kbd className="result-shortcut">{entry.shortcut}</kbd>
                 )}
-                <ChevronRight
-                  size={14}
-                  aria-hidden="true"
-                  className="result-arrow"
-                />
+                {rowArrow}
               </div>
             ))
           )}
