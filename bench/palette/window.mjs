@@ -86,15 +86,23 @@ try {
        if (!window.__timing) return;
        // WebKit stamps events on the page's clock; fall back to now should it ever use the epoch.
        const start = event.timeStamp <= performance.now() ? event.timeStamp : performance.now();
-       const timing = (pending = { start, script: null });
-       requestAnimationFrame(() =>
-         setTimeout(() => window.__keyTimes.push({ script: timing.script, beforeInput: timing.beforeInput ?? null, frame: performance.now() - start }), 0),
-       );
+       const timing = (pending = { start, script: null, layout: null });
+       requestAnimationFrame(() => {
+         timing.frameStart = performance.now() - start;
+         setTimeout(() => window.__keyTimes.push({ script: timing.script, beforeInput: timing.beforeInput ?? null, layout: timing.layout, frameStart: timing.frameStart, frame: performance.now() - start }), 0);
+       });
      }, true);
      // Last on the input event's way, and queued after the microtask in which React renders a discrete update.
      window.addEventListener("input", () => {
        const timing = pending;
-       if (timing) queueMicrotask(() => (timing.script = performance.now() - timing.start));
+       if (!timing) return;
+       queueMicrotask(() => {
+         timing.script = performance.now() - timing.start;
+         // Style and layout, forced here so that what is left until the frame is mostly painting.
+         const before = performance.now();
+         void document.body.offsetHeight;
+         timing.layout = performance.now() - before;
+       });
      });
      // First on the input event's way: what the key cost before the input saw it (keydown and keypress handlers).
      window.addEventListener("input", () => {
@@ -203,13 +211,21 @@ try {
       median(samples[which].map((time) => time.script ?? time.frame));
     const beforeInput = (which) =>
       median(samples[which].map((time) => time.beforeInput ?? 0));
+    const layout = (which) =>
+      median(samples[which].map((time) => time.layout ?? 0));
+    const frameStart = (which) =>
+      median(samples[which].map((time) => time.frameStart ?? 0));
     const worst = (which) =>
       Math.max(...samples[which].map((time) => time.frame));
     console.log(
-      `${label}: keystroke to frame, median over ${samples.palette.length} keys: palette ${ms(frame("palette"))} (script ${ms(script("palette"))}, of it before the input event ${ms(beforeInput("palette"))}; worst ${ms(worst("palette"))}), plain input ${ms(frame("plain"))} (script ${ms(script("plain"))}, before the input event ${ms(beforeInput("plain"))}; worst ${ms(worst("plain"))}); ratio ${(frame("palette") / frame("plain")).toFixed(2)}`,
+      `${label}: keystroke to frame, median over ${samples.palette.length} keys: palette ${ms(frame("palette"))} (script ${ms(script("palette"))}, of it before the input event ${ms(beforeInput("palette"))}; style and layout ${ms(layout("palette"))}; frame begins ${ms(frameStart("palette"))}; worst ${ms(worst("palette"))}), plain input ${ms(frame("plain"))} (script ${ms(script("plain"))}, before the input event ${ms(beforeInput("plain"))}; style and layout ${ms(layout("plain"))}; frame begins ${ms(frameStart("plain"))}; worst ${ms(worst("plain"))}); ratio ${(frame("palette") / frame("plain")).toFixed(2)}`,
     );
   }
 
+  if (process.env.PALETTE_POINTER)
+    xdotool("mousemove", ...process.env.PALETTE_POINTER.split(" "));
+  if (process.env.PALETTE_PROBE)
+    console.log(`pointer: ${xdotool("getmouselocation").toString().trim()}`);
   await measure("idle");
   if (!idleOnly) {
     const stop = startBusyLoad(6);

@@ -62,6 +62,26 @@ const modePrefix: Readonly<Record<PaletteMode, string>> = {
   commands: ">",
 };
 
+// The rows' icons never change: the same elements let React skip them when a keystroke rewrites the rows.
+const fileIcon = <FileText size={15} />;
+const commandIcon = <Terminal size={15} />;
+const hashIcon = <Hash size={15} />;
+const rowArrow = (
+  <ChevronRight size={14} aria-hidden="true" className="result-arrow" />
+);
+
+// A file's type, status and first tags (by their last segment) as one line.
+function taxonomyLine(
+  type: string,
+  status: string,
+  tags: readonly string[],
+): string {
+  const shown = tags.slice(0, 3).map((tag) => tag.split("/").at(-1));
+  const more = tags.length > 3 ? ` +${tags.length - 3}` : "";
+  const tagText = shown.length > 0 ? shown.join(", ") + more : "";
+  return [type, status, tagText].filter((part) => part !== "").join(" · ");
+}
+
 export function CommandPalette(props: CommandPaletteProps) {
   return props.isOpen ? <OpenPalette {...props} /> : null;
 }
@@ -327,13 +347,11 @@ function OpenPalette({
                 onClick={() => choose(entry)}
               >
                 <span className="result-icon-container" aria-hidden="true">
-                  {entry.type === "file" ? (
-                    <FileText size={15} />
-                  ) : entry.type === "command" ? (
-                    <Terminal size={15} />
-                  ) : (
-                    <Hash size={15} />
-                  )}
+                  {entry.type === "file"
+                    ? fileIcon
+                    : entry.type === "command"
+                      ? commandIcon
+                      : hashIcon}
                 </span>
                 <span className="result-content">
                   <span className="result-title">
@@ -357,23 +375,12 @@ function OpenPalette({
                     <span className="result-subtitle">{entry.subtitle}</span>
                   )}
                   {entry.type === "file" && (
+                    // One text node: a line of separate badges cost the row most of its painting.
                     <span className="result-taxonomy">
-                      <span className="taxonomy-badge type-badge">
-                        {typeLabel(entry.entityType)}
-                      </span>
-                      <span className="taxonomy-badge status-badge">
-                        {statusLabel(entry.status)}
-                      </span>
-                      {entry.tags.length > 0 && (
-                        <span className="taxonomy-badge tags-badge">
-                          {entry.tags
-                            .slice(0, 3)
-                            .map((tag) => tag.split("/").at(-1))
-                            .join(", ")}
-                          {entry.tags.length > 3
-                            ? ` +${entry.tags.length - 3}`
-                            : ""}
-                        </span>
+                      {taxonomyLine(
+                        typeLabel(entry.entityType),
+                        statusLabel(entry.status),
+                        entry.tags,
                       )}
                     </span>
                   )}
@@ -384,11 +391,7 @@ function OpenPalette({
                 {entry.type === "command" && entry.shortcut !== "" && (
                   <kbd className="result-shortcut">{entry.shortcut}</kbd>
                 )}
-                <ChevronRight
-                  size={14}
-                  aria-hidden="true"
-                  className="result-arrow"
-                />
+                {rowArrow}
               </div>
             ))
           )}
