@@ -70,18 +70,6 @@ const rowArrow = (
   <ChevronRight size={14} aria-hidden="true" className="result-arrow" />
 );
 
-// A file's type, status and first tags (by their last segment) as one line.
-function taxonomyLine(
-  type: string,
-  status: string,
-  tags: readonly string[],
-): string {
-  const shown = tags.slice(0, 3).map((tag) => tag.split("/").at(-1));
-  const more = tags.length > 3 ? ` +${tags.length - 3}` : "";
-  const tagText = shown.length > 0 ? shown.join(", ") + more : "";
-  return [type, status, tagText].filter((part) => part !== "").join(" · ");
-}
-
 export function CommandPalette(props: CommandPaletteProps) {
   return props.isOpen ? <OpenPalette {...props} /> : null;
 }
@@ -375,12 +363,23 @@ function OpenPalette({
                     <span className="result-subtitle">{entry.subtitle}</span>
                   )}
                   {entry.type === "file" && (
-                    // One text node: a line of separate badges cost the row most of its painting.
                     <span className="result-taxonomy">
-                      {taxonomyLine(
-                        typeLabel(entry.entityType),
-                        statusLabel(entry.status),
-                        entry.tags,
+                      <span className="taxonomy-badge type-badge">
+                        {typeLabel(entry.entityType)}
+                      </span>
+                      <span className="taxonomy-badge status-badge">
+                        {statusLabel(entry.status)}
+                      </span>
+                      {entry.tags.length > 0 && (
+                        <span className="taxonomy-badge tags-badge">
+                          {entry.tags
+                            .slice(0, 3)
+                            .map((tag) => tag.split("/").at(-1))
+                            .join(", ")}
+                          {entry.tags.length > 3
+                            ? ` +${entry.tags.length - 3}`
+                            : ""}
+                        </span>
                       )}
                     </span>
                   )}

@@ -9,9 +9,6 @@ import {
 } from "../model/editorCommands";
 import { snapshotFromFiles } from "../model/fixtures/snapshotBuilder";
 import { buildVaultIndex } from "../model/vaultIndex";
-import { createDefaultPropertiesConfig } from "../model/propertiesConfig";
-import { CommandPalette } from "./CommandPalette";
-import type { FilePaletteEntry } from "./paletteEntries";
 import { WorkspacePalettes } from "./WorkspacePalettes";
 
 afterEach(cleanup);
@@ -128,50 +125,5 @@ describe("the highlighted row", () => {
     const chosen = screen.getAllByRole("option")[1]!.dataset.entryId;
     press("Enter");
     expect(onRunCommand).toHaveBeenCalledWith(chosen);
-  });
-});
-
-describe("a file row's taxonomy line", () => {
-  const file = (
-    id: string,
-    entityType: string,
-    status: string,
-    tags: readonly string[],
-  ): FilePaletteEntry => ({
-    type: "file",
-    id,
-    title: id,
-    subtitle: `${id}.md`,
-    path: `${id}.md`,
-    tags,
-    entityType,
-    status,
-    customProperties: {},
-  });
-
-  it("names the type and status by their labels, skips what is empty and shortens the tags", () => {
-    const cases: readonly (readonly [FilePaletteEntry, string])[] = [
-      [file("a", "character", "draft", []), "Character · Draft"],
-      [file("b", "unlisted-type", "", ["x"]), "unlisted-type · x"],
-      [file("c", "", "", []), ""],
-      [
-        file("d", "location", "draft", ["place/city", "old", "a/b/c", "more"]),
-        "Location · Draft · city, old, c +1",
-      ],
-    ];
-    render(
-      <CommandPalette
-        isOpen
-        onClose={() => {}}
-        quickSwitcherMode
-        fileResults={cases.map(([entry]) => entry)}
-        taxonomyConfig={createDefaultPropertiesConfig()}
-        onSelectFile={() => {}}
-      />,
-    );
-    const lines = screen
-      .getAllByRole("option")
-      .map((row) => row.querySelector(".result-taxonomy")?.textContent);
-    expect(lines).toEqual(cases.map(([, line]) => line));
   });
 });

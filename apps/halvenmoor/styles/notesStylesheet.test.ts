@@ -158,7 +158,7 @@ const vocabulary: readonly (readonly [string, string])[] = [
     clear-button filter-toggle-button command-palette-filters filter-group clear-filters-button
     command-palette-results no-results no-results-hint command-palette-result result-icon-container
     result-icon result-content result-title recent-indicator favorite-indicator result-subtitle
-    result-taxonomy result-tag-path result-shortcut
+    result-taxonomy taxonomy-badge type-badge status-badge tags-badge result-tag-path result-shortcut
     result-arrow command-palette-footer palette-mode-indicator palette-hints backlinks-panel
     relationship-panel backlinks-header inline icon-inline backlinks-list backlink-item backlink-button
     missing-link backlink-header backlink-name backlink-type-badge backlink-icon backlink-context
