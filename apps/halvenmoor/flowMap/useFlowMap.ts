@@ -15,6 +15,7 @@ import {
 import {
   packTexts,
   requestTransferables,
+  unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
   type PackedLinks,
@@ -179,13 +180,13 @@ export function useFlowMap(
           ...createFeed(reply.build, reply.positions, opened),
         };
         setGraph({
-          nodes: reply.nodes,
+          nodes: unpackNodes(reply.nodes),
           links: reply.links,
           layout: feed.feed,
         });
       } else {
         feed = undefined;
-        setGraph({ nodes: reply.nodes, links: reply.links });
+        setGraph({ nodes: unpackNodes(reply.nodes), links: reply.links });
       }
     };
     setGraph(null);
