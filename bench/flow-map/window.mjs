@@ -1,6 +1,7 @@
 // The Flow Map in the real window (WebKitGTK under Xvfb, through WebKitWebDriver) on the generated 10,000-note
 // universe: from ticking "Flow Map" in the View menu until the map reports its layout settled, the intervals
-// between the window's frames (requestAnimationFrame timestamps) and the time to settled; then the panel is
+// between the window's frames (requestAnimationFrame timestamps), the time until the map is shown (its node
+// count on the panel) and the time to settled; then the panel is
 // closed again. Each round is alternated with a baseline round of the same length in which nothing is opened,
 // so the longest frame gap of the map stands next to what the window gives at all in the same moment. Rounds
 // run on the idle machine, then with six busy processes that the benchmark starts and stops itself.
@@ -39,17 +40,19 @@ const session = (mode, forMs) =>
   runAsync(
     `const [mode, forMs, done] = arguments;
      const frames = [];
+     let arrived = 0;
      const step = (now) => {
        frames.push(now);
        const elapsed = now - start;
        const container = document.querySelector(".graph-view-container");
+       if (!arrived && Number(document.querySelector(".graph-panel")?.dataset.nodeCount) > 0) arrived = elapsed;
        const finished =
          mode === "watch" ? elapsed >= forMs
          : mode === "open" ? container?.dataset.layout === "settled" && Number(document.querySelector(".graph-panel")?.dataset.nodeCount) > 0
          : document.querySelector(".graph-panel") === null;
        if (finished || elapsed > 120000) {
          const gaps = frames.slice(1).map((at, index) => at - frames[index]);
-         done({ elapsed, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
+         done({ elapsed, arrived, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
        } else requestAnimationFrame(step);
      };
      let start = performance.now();
@@ -67,7 +70,7 @@ const session = (mode, forMs) =>
   );
 
 const measure = async (label) => {
-  const map = { settled: [], longest: [] };
+  const map = { settled: [], arrived: [], longest: [] };
   const base = { longest: [] };
   let nodes = 0;
   for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
@@ -84,10 +87,11 @@ const measure = async (label) => {
     nodes = opened.nodes;
     if (round < WARM_UP) continue;
     map.settled.push(opened.elapsed);
+    map.arrived.push(opened.arrived);
     map.longest.push(opened.longest);
     base.longest.push(watched.longest);
     console.log(
-      `  ${label} round ${round - WARM_UP + 1}: settled ${ms(opened.elapsed)}, longest gap ${ms(opened.longest)} (${opened.frames} frames); baseline longest gap ${ms(watched.longest)}`,
+      `  ${label} round ${round - WARM_UP + 1}: map shown ${ms(opened.arrived)}, settled ${ms(opened.elapsed)}, longest gap ${ms(opened.longest)} (${opened.frames} frames); baseline longest gap ${ms(watched.longest)}`,
     );
   }
   return { label, nodes, map, base };
@@ -119,10 +123,10 @@ console.log(
   `\nFlow Map on ${rows[0]?.nodes} nodes, median of ${ROUNDS} rounds after ${WARM_UP} warm-up round, each alternated with a baseline round of the same length`,
 );
 console.log(
-  "| machine | settled | longest frame gap (worst round) | baseline longest gap (worst round) |",
+  "| machine | map shown | settled | longest frame gap (worst round) | baseline longest gap (worst round) |",
 );
-console.log("| --- | --- | --- | --- |");
+console.log("| --- | --- | --- | --- | --- |");
 for (const row of rows)
   console.log(
-    `| ${row.label} | ${ms(median(row.map.settled))} | ${ms(median(row.map.longest))} (${ms(Math.max(...row.map.longest))}) | ${ms(median(row.base.longest))} (${ms(Math.max(...row.base.longest))}) |`,
+    `| ${row.label} | ${ms(median(row.map.arrived))} | ${ms(median(row.map.settled))} | ${ms(median(row.map.longest))} (${ms(Math.max(...row.map.longest))}) | ${ms(median(row.base.longest))} (${ms(Math.max(...row.base.longest))}) |`,
   );

@@ -47,6 +47,7 @@ export interface GraphViewProps {
   onNodeHover?(node: FlowNode | null): void;
 }
 
+const movingFramePauseMs = 4000;
 const clampZoom = (k: number) => Math.min(4, Math.max(0.18, k));
 
 export function GraphView({
@@ -248,7 +249,7 @@ export function GraphView({
     windowLinks.current = undefined;
     if (layout) {
       // A large map is laid out by its worker: the view takes its positions as they come. Its full frames
-      // are costly: while it moves, one every two seconds, and none while the view is being moved.
+      // are costly: while it moves, one every four seconds, and none while the view is being moved.
       simulation.current = null;
       tree.current = null;
       const drawn: SimNode[] = nodes.map((node, at) => ({
@@ -282,9 +283,11 @@ export function GraphView({
         tree.current = null;
         if (done) settled();
         else if (
-          // Two seconds after the last frame was done: drawing takes the worker from its layout a little only.
+          // Four seconds after the last frame was done: a frame costs the worker as much as several ticks,
+          // so a layout that settles in a few seconds goes from its first frame to its settled one.
           !frameBusy.current &&
-          performance.now() - Math.max(lastFrame, frameDone.current) > 2000 &&
+          performance.now() - Math.max(lastFrame, frameDone.current) >
+            movingFramePauseMs &&
           !gesture.current &&
           performance.now() - lastViewMove.current > 1000
         ) {

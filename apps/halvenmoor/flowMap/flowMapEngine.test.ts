@@ -14,6 +14,7 @@ import { buildFlowMap, isMapNote } from "./flowMapModel";
 import {
   packTexts,
   unpackLinks,
+  unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
 } from "./flowMapWire";
@@ -21,7 +22,7 @@ import {
 const note = (front: string, body: string) => `---\n${front}\n---\n${body}`;
 const files = {
   "a.md": note(
-    "id: a\nname: Alda\ntype: character\ntags: [lore/old, sea]",
+    "id: a\nname: Alda\ntype: character\ntags: [lore/old, sea]\naliases: [Old Alda, Al]",
     "Knows [[Bren]] and [[Ghost]].",
   ),
   "b.md": note(
@@ -89,7 +90,8 @@ const graphOf = (replies: readonly FlowMapReply[], build: number) => {
     (candidate) => candidate.kind === "graph" && candidate.build === build,
   );
   if (reply?.kind !== "graph") throw new Error(`no map for build ${build}`);
-  return { nodes: reply.nodes, links: unpackLinks(reply.nodes, reply.links) };
+  const nodes = unpackNodes(reply.nodes);
+  return { nodes, links: unpackLinks(nodes, reply.links) };
 };
 
 describe("the Flow Map's worker", () => {

@@ -18,6 +18,7 @@ import {
 } from "./flowMapModel";
 import {
   packLinks,
+  packNodes,
   unpackTexts,
   type FlowMapReply,
   type FlowMapRequest,
@@ -167,7 +168,7 @@ export function createFlowMapEngine(
       host.post({
         kind: "graph",
         build: request.build,
-        nodes: map.nodes,
+        nodes: packNodes(map.nodes),
         links,
       });
       return;
@@ -188,7 +189,7 @@ export function createFlowMapEngine(
     host.post({
       kind: "graph",
       build: request.build,
-      nodes: map.nodes,
+      nodes: packNodes(map.nodes),
       links,
       positions: positions.slice(),
     });

@@ -8,6 +8,7 @@ import type {
   FlowEntity,
   FlowLink,
   FlowLinkType,
+  FlowNodeKind,
   FlowMap,
   FlowNode,
 } from "./flowMapModel";
@@ -105,12 +106,34 @@ export interface PackedLinks {
   readonly labels: readonly (readonly [at: number, label: string])[];
 }
 
+/**
+ * A map's nodes as columns: cloned into the window, 10,000 node records with their tag and alias lists cost
+ * its thread a long task; a few arrays of plain values a fraction of it.
+ */
+export interface PackedNodes {
+  readonly ids: readonly string[];
+  readonly labels: readonly string[];
+  readonly types: readonly string[];
+  readonly paths: readonly (string | undefined)[];
+  readonly degrees: Uint32Array;
+  readonly groups: readonly string[];
+  /** Index into `nodeKinds`. */
+  readonly kinds: Uint8Array;
+  readonly unresolvedTargets: readonly (string | undefined)[];
+  readonly colors: readonly string[];
+  /** Every node's tags one after another; `tagEnds[at]` is where node `at`'s end. */
+  readonly tags: readonly string[];
+  readonly tagEnds: Uint32Array;
+  readonly aliases: readonly string[];
+  readonly aliasEnds: Uint32Array;
+}
+
 /** Worker to window. */
 export type FlowMapReply =
   | {
       readonly kind: "graph";
       readonly build: number;
-      readonly nodes: readonly FlowNode[];
+      readonly nodes: PackedNodes;
       readonly links: PackedLinks;
       /** Where a large map's layout starts (x0, y0, x1, y1 ...); a small one is laid out by the view. */
       readonly positions?: Float64Array;
@@ -135,6 +158,68 @@ export const linkTypes: readonly FlowLinkType[] = [
   "hierarchy",
   "tag",
 ];
+
+export const nodeKinds: readonly FlowNodeKind[] = ["note", "tag", "unresolved"];
+
+export function packNodes(nodes: readonly FlowNode[]): PackedNodes {
+  const count = nodes.length;
+  const packed = {
+    ids: new Array<string>(count),
+    labels: new Array<string>(count),
+    types: new Array<string>(count),
+    paths: new Array<string | undefined>(count),
+    degrees: new Uint32Array(count),
+    groups: new Array<string>(count),
+    kinds: new Uint8Array(count),
+    unresolvedTargets: new Array<string | undefined>(count),
+    colors: new Array<string>(count),
+    tags: [] as string[],
+    tagEnds: new Uint32Array(count),
+    aliases: [] as string[],
+    aliasEnds: new Uint32Array(count),
+  };
+  nodes.forEach((node, at) => {
+    packed.ids[at] = node.id;
+    packed.labels[at] = node.label;
+    packed.types[at] = node.type;
+    packed.paths[at] = node.path;
+    packed.degrees[at] = node.degree;
+    packed.groups[at] = node.group;
+    packed.kinds[at] = nodeKinds.indexOf(node.kind);
+    packed.unresolvedTargets[at] = node.unresolvedTarget;
+    packed.colors[at] = node.color;
+    packed.tagEnds[at] = packed.tags.push(...node.tags);
+    packed.aliasEnds[at] = packed.aliases.push(...node.aliases);
+  });
+  return packed;
+}
+
+/** The nodes as the map gave them. */
+export function unpackNodes(packed: PackedNodes): FlowNode[] {
+  return packed.ids.map((id, at) => {
+    const path = packed.paths[at];
+    const unresolvedTarget = packed.unresolvedTargets[at];
+    return {
+      id,
+      label: packed.labels[at]!,
+      type: packed.types[at]!,
+      ...(path === undefined ? {} : { path }),
+      degree: packed.degrees[at]!,
+      group: packed.groups[at]!,
+      tags: packed.tags.slice(
+        at === 0 ? 0 : packed.tagEnds[at - 1],
+        packed.tagEnds[at],
+      ),
+      aliases: packed.aliases.slice(
+        at === 0 ? 0 : packed.aliasEnds[at - 1],
+        packed.aliasEnds[at],
+      ),
+      kind: nodeKinds[packed.kinds[at]!]!,
+      ...(unresolvedTarget === undefined ? {} : { unresolvedTarget }),
+      color: packed.colors[at]!,
+    };
+  });
+}
 
 export function packLinks(map: FlowMap): PackedLinks {
   const position = new Map(map.nodes.map((node, at) => [node.id, at]));
@@ -189,7 +274,12 @@ export function transferables(reply: FlowMapReply): Transferable[] {
   if (reply.kind === "positions") return [reply.positions.buffer];
   if (reply.kind === "frame") return reply.bitmap ? [reply.bitmap] : [];
   const { sources, targets, types, strengths, directed } = reply.links;
+  const { degrees, kinds, tagEnds, aliasEnds } = reply.nodes;
   return [
+    degrees.buffer,
+    kinds.buffer,
+    tagEnds.buffer,
+    aliasEnds.buffer,
     sources.buffer,
     targets.buffer,
     types.buffer,

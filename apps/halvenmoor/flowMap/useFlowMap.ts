@@ -15,6 +15,7 @@ import {
 import {
   packTexts,
   requestTransferables,
+  unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
   type PackedLinks,
@@ -179,24 +180,35 @@ export function useFlowMap(
           ...createFeed(reply.build, reply.positions, opened),
         };
         setGraph({
-          nodes: reply.nodes,
+          nodes: unpackNodes(reply.nodes),
           links: reply.links,
           layout: feed.feed,
         });
       } else {
         feed = undefined;
-        setGraph({ nodes: reply.nodes, links: reply.links });
+        setGraph({ nodes: unpackNodes(reply.nodes), links: reply.links });
       }
     };
-    opened =
-      (inWindow
-        ? undefined
-        : workerChannel(onReply, () => setInWindow(true))) ??
-      windowChannel(onReply);
     setGraph(null);
     setReady(-1);
-    setChannel({ send: opened.send, sent: new Map() });
-    return () => opened?.close();
+    setChannel(null);
+    // The worker starts after the panel's first frame: started in the opening click's task, it holds that frame.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => {
+        opened =
+          (inWindow
+            ? undefined
+            : workerChannel(onReply, () => setInWindow(true))) ??
+          windowChannel(onReply);
+        setChannel({ send: opened.send, sent: new Map() });
+      }, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+      opened?.close();
+    };
   }, [index.rootPath, inWindow]);
 
   useEffect(() => {

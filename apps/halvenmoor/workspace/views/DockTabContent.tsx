@@ -5,6 +5,7 @@ import type { ExplorerOperations } from "../../explorer/hooks/useExplorerOperati
 import { ExplorerPanel as ExplorerPanelView } from "../../explorer/views/ExplorerPanel";
 import { InspectorPanel as InspectorPanelView } from "../../inspector/InspectorPanel";
 import type { useInspector } from "../../inspector/useInspector";
+import { loadFlowMapPanel } from "../../flowMap/loadFlowMapPanel";
 import { normalizeAiAdvisorSettings } from "../../model/aiAdvisorSettings";
 import type { GraphSettings } from "../../model/notesSettings";
 import type { VaultIndex } from "../../model/vaultIndex";
@@ -38,7 +39,7 @@ const AiAdvisorPanel = lazy(() =>
   })),
 );
 const FlowMapPanel = lazy(() =>
-  import("../../flowMap/FlowMapPanel").then((module) => ({
+  loadFlowMapPanel().then((module) => ({
     default: module.FlowMapPanel,
   })),
 );

@@ -3,6 +3,7 @@
 import { FolderOpen, House, PanelsTopLeft, Settings } from "lucide-react";
 import { getPlatformFileLabels } from "../../../suite/web/ui/platform";
 import { UniverseIcon } from "../../../suite/web/ui/UniverseIcon";
+import { loadFlowMapPanel } from "../../flowMap/loadFlowMapPanel";
 import { FeedbackButton } from "../../chrome/FeedbackButton";
 import type { UniverseSummaryRecord } from "../model/workspaceSettings";
 import { useContextMenu } from "../../../suite/web/ui/menus/useContextMenu";
@@ -131,7 +132,10 @@ export function WorkspaceTopBar(props: WorkspaceTopBarProps) {
           className="vorne-button"
           title="Show workspace panels"
           aria-expanded={viewOpen === true}
-          onClick={() => setViewOpen(viewOpen ? null : true)}
+          onClick={() => {
+            if (!viewOpen) void loadFlowMapPanel().catch(() => undefined);
+            setViewOpen(viewOpen ? null : true);
+          }}
         >
           <PanelsTopLeft size={14} /> View {openCount}
         </button>

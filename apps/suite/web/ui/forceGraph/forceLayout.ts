@@ -31,11 +31,9 @@ export const smallGraphNodes = 1500;
  * Ticks a large graph takes: its alpha decay is set so that it cools to the minimum alpha at the last one, so a
  * large layout always ends settled, however slow the machine (a time limit would stop it while still warm).
  */
-export const largeGraphTicks = 40;
+export const largeGraphTicks = 20;
 
 const startAlpha = 0.85;
-/** Node pairs further apart than this do not repel each other. */
-const manyBodyReach = 500;
 const smallAlphaDecay = 0.05;
 const alphaMin = 0.001;
 
@@ -104,6 +102,8 @@ export function initialPositions(
 export interface LayoutPlan {
   readonly alphaDecay: number;
   readonly theta: number;
+  /** Node pairs further apart than this do not repel each other. */
+  readonly reach: number;
   readonly collideIterations: number;
   /** Ticks after which the layout has cooled (a large graph only). */
   readonly maxTicks: number;
@@ -114,14 +114,17 @@ export function layoutPlan(nodeCount: number): LayoutPlan {
     return {
       alphaDecay: smallAlphaDecay,
       theta: 0.9,
+      reach: 500,
       collideIterations: 2,
       maxTicks: Infinity,
     };
   return {
     // Cooled (to within rounding) at the last tick of the budget.
     alphaDecay: 1 - Math.pow(alphaMin / startAlpha, 1 / largeGraphTicks),
-    // The many-body force is most of a tick's time: a coarser approximation than a small graph's.
-    theta: 1.6,
+    // The many-body force is most of a tick's time: a coarse approximation over a shorter reach, which
+    // a map of thousands of nodes does not show at the zoom it is seen at, costs a third of the finer one.
+    theta: 2.5,
+    reach: 300,
     collideIterations: 0,
     maxTicks: largeGraphTicks,
   };
@@ -145,7 +148,7 @@ export function createLayout<
       "charge",
       forceManyBody<Node>()
         .strength(-forces.repelForce)
-        .distanceMax(manyBodyReach)
+        .distanceMax(plan.reach)
         .theta(plan.theta),
     )
     .force("x", forceX<Node>(0).strength(forces.centerForce))
