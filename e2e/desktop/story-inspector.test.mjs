@@ -216,6 +216,15 @@ describe("the story inspector in the desktop window", () => {
       "Which way?",
     );
 
+    // The editor shows the applied text once the committed event comes back to it: edit only after that.
+    await waitFor(() =>
+      run(
+        `const card = document.querySelector(arguments[0]);
+         return card.querySelector("textarea[aria-label='Path script']")?.value.includes("Which way?") &&
+           card.querySelector(".vesket-status.dirty") === null;`,
+        expandedCard,
+      ),
+    );
     const applied = await run(
       `return document.querySelector(arguments[0] + " textarea[aria-label='Path script']").value`,
       expandedCard,
