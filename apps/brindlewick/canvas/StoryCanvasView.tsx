@@ -1033,7 +1033,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
 
   // React Flow hands its handlers to every drawn node: handlers that changed identity on each render (a
   // drag renders every frame) re-rendered all visible nodes. They call the latest closures through a ref.
-  const live = useRef({
+  const latest = {
     onConnect,
     onConnectStart,
     onConnectEnd,
@@ -1058,25 +1058,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     },
     onMoveEnd: (_event: unknown, viewport: FlowViewport) =>
       props.onViewportChange?.(viewport),
-  });
-  live.current = {
-    ...live.current,
-    onConnect,
-    onConnectStart,
-    onConnectEnd,
-    onNodeClick,
-    onEdgeClick,
-    onEdgeDoubleClick,
-    onPaneContextMenu,
-    onNodeContextMenu,
-    onNodeDragStop: (_event, node) => {
-      setDraggingEvent(false);
-      justDragged.current = true;
-      window.setTimeout(() => (justDragged.current = false), 0);
-      props.onNodeDragStop?.(node);
-    },
-    onMoveEnd: (_event, viewport) => props.onViewportChange?.(viewport),
   };
+  const live = useRef(latest);
+  live.current = latest;
   const flowHandlers = useMemo(() => {
     type Live = typeof live.current;
     const call =
