@@ -476,80 +476,72 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
     return props.selection?.type === "node" ? [props.selection.id] : [];
   }, [nodes, props.selection]);
 
-  // Delete, copy, cut and paste: window listeners in the capture phase, never while typing.
+  // Delete, copy, cut and paste: a window listener in the capture phase, never while typing. The listener
+  // calls this render's handler: one registered by an effect could still hold the project and selection
+  // from before a paste while the canvas already shows the pasted node selected.
   const keyboardActive = props.keyboardActive ?? true;
+  const keyHandler = useRef<(event: KeyboardEvent) => void>(() => undefined);
+  keyHandler.current = (event: KeyboardEvent) => {
+    if (isTextTarget(event.target)) return;
+    const mod = event.ctrlKey || event.metaKey;
+    if (event.key === "Delete" || event.key === "Backspace") {
+      const selection = props.selection;
+      const flagged = nodes
+        .filter((node) => node.selected)
+        .map((node) => node.id);
+      if (flagged.length > 1)
+        apply(deleteCanvasNodes(project, context, flagged));
+      else if (flagged.length === 1 || selection?.type === "node")
+        apply(deleteCanvasNode(project, context, flagged[0] ?? selection!.id));
+      else if (
+        selection?.type === "edge" &&
+        SELECTABLE_EDGES.some((prefix) => selection.id.startsWith(prefix))
+      ) {
+        apply(deleteCanvasEdge(project, context, selection.id));
+      } else return;
+      event.preventDefault();
+      return;
+    }
+    if (!mod) return;
+    const key = event.key.toLowerCase();
+    if (key === "c" || key === "x") {
+      const ids = selectedIds();
+      const copied = copyCanvasNodes(context, ids);
+      onMessage(copied.message);
+      if (!copied.buffer) return;
+      clipboard.current = { buffer: copied.buffer, pasteCount: 0 };
+      if (key === "x")
+        apply(
+          ids.length > 1
+            ? deleteCanvasNodes(project, context, ids)
+            : deleteCanvasNode(project, context, ids[0]),
+        );
+      event.preventDefault();
+    } else if (key === "v") {
+      const pasted = pasteCanvasNodes(
+        project,
+        context,
+        clipboard.current.buffer,
+        {
+          pasteCount: clipboard.current.pasteCount,
+          snapToGrid: settings.snapToGrid,
+          gridSize: settings.gridSize,
+        },
+      );
+      clipboard.current = {
+        ...clipboard.current,
+        pasteCount: pasted.pasteCount,
+      };
+      apply(pasted);
+      event.preventDefault();
+    }
+  };
   useEffect(() => {
     if (!keyboardActive) return undefined;
-    const onKey = (event: KeyboardEvent) => {
-      if (isTextTarget(event.target)) return;
-      const mod = event.ctrlKey || event.metaKey;
-      if (event.key === "Delete" || event.key === "Backspace") {
-        const selection = props.selection;
-        const flagged = nodes
-          .filter((node) => node.selected)
-          .map((node) => node.id);
-        if (flagged.length > 1)
-          apply(deleteCanvasNodes(project, context, flagged));
-        else if (flagged.length === 1 || selection?.type === "node")
-          apply(
-            deleteCanvasNode(project, context, flagged[0] ?? selection!.id),
-          );
-        else if (
-          selection?.type === "edge" &&
-          SELECTABLE_EDGES.some((prefix) => selection.id.startsWith(prefix))
-        ) {
-          apply(deleteCanvasEdge(project, context, selection.id));
-        } else return;
-        event.preventDefault();
-        return;
-      }
-      if (!mod) return;
-      const key = event.key.toLowerCase();
-      if (key === "c" || key === "x") {
-        const ids = selectedIds();
-        const copied = copyCanvasNodes(context, ids);
-        onMessage(copied.message);
-        if (!copied.buffer) return;
-        clipboard.current = { buffer: copied.buffer, pasteCount: 0 };
-        if (key === "x")
-          apply(
-            ids.length > 1
-              ? deleteCanvasNodes(project, context, ids)
-              : deleteCanvasNode(project, context, ids[0]),
-          );
-        event.preventDefault();
-      } else if (key === "v") {
-        const pasted = pasteCanvasNodes(
-          project,
-          context,
-          clipboard.current.buffer,
-          {
-            pasteCount: clipboard.current.pasteCount,
-            snapToGrid: settings.snapToGrid,
-            gridSize: settings.gridSize,
-          },
-        );
-        clipboard.current = {
-          ...clipboard.current,
-          pasteCount: pasted.pasteCount,
-        };
-        apply(pasted);
-        event.preventDefault();
-      }
-    };
+    const onKey = (event: KeyboardEvent) => keyHandler.current(event);
     window.addEventListener("keydown", onKey, true);
     return () => window.removeEventListener("keydown", onKey, true);
-  }, [
-    apply,
-    context,
-    nodes,
-    onMessage,
-    project,
-    props.selection,
-    selectedIds,
-    settings.gridSize,
-    settings.snapToGrid,
-  ]);
+  }, [keyboardActive]);
 
   const onConnect = useCallback(
     (connection: Connection) =>
