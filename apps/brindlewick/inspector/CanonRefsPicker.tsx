@@ -1,6 +1,7 @@
 import { useState, type DragEvent } from "react";
 import { searchCanonRefs } from "../model/canonSearch";
 import type { CanonRef } from "../model/project";
+import { RemovableChips } from "./formParts";
 
 export const CANON_REF_DRAG_TYPE = "application/x-brindlewick-canon-ref";
 
@@ -81,21 +82,12 @@ export function CanonRefsPicker({
           Drop canon refs here or search to add them.
         </p>
       ) : (
-        <div className="inspector-chips">
-          {chosen.map((id) => (
-            <span key={id} className="inspector-chip">
-              {labelOf(id)}
-              <button
-                type="button"
-                aria-label="Remove canon ref"
-                title="Remove canon ref"
-                onClick={() => store(chosen.filter((entry) => entry !== id))}
-              >
-                ×
-              </button>
-            </span>
-          ))}
-        </div>
+        <RemovableChips
+          ids={chosen}
+          labelOf={labelOf}
+          removeLabel={() => "Remove canon ref"}
+          onRemove={(id) => store(chosen.filter((entry) => entry !== id))}
+        />
       )}
     </section>
   );

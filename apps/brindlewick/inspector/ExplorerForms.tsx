@@ -22,7 +22,13 @@ import {
   readPropertyDefinitions,
 } from "../model/propertiesSchema";
 import type { StorySelection } from "../model/storySelection";
-import { Field, ReadOnly, TextAreaField, TextField } from "./formParts";
+import {
+  Field,
+  ReadOnly,
+  RemovableChips,
+  TextAreaField,
+  TextField,
+} from "./formParts";
 import {
   CapabilityCard,
   LocationCard,
@@ -190,22 +196,12 @@ function PropertyValueField({
       return (
         <fieldset className="inspector-multiselect">
           <legend>{label}</legend>
-          <div className="inspector-chips">
-            {chosen.map((id) => (
-              <span key={id} className="inspector-chip">
-                {labelOf(id)}
-                <button
-                  type="button"
-                  aria-label={`Remove ${labelOf(id)}`}
-                  onClick={() =>
-                    onChange(chosen.filter((entry) => entry !== id))
-                  }
-                >
-                  ×
-                </button>
-              </span>
-            ))}
-          </div>
+          <RemovableChips
+            ids={chosen}
+            labelOf={labelOf}
+            removeLabel={(id) => `Remove ${labelOf(id)}`}
+            onRemove={(id) => onChange(chosen.filter((entry) => entry !== id))}
+          />
           <select
             aria-label={`Add entity to ${label}`}
             value=""

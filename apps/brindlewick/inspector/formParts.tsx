@@ -146,6 +146,37 @@ export function InspectorSubtabs<T extends string>({
   );
 }
 
+/** Chosen ids as chips, each with a button that removes it. */
+export function RemovableChips({
+  ids,
+  labelOf,
+  removeLabel,
+  onRemove,
+}: {
+  ids: readonly string[];
+  labelOf: (id: string) => string;
+  removeLabel: (id: string) => string;
+  onRemove: (id: string) => void;
+}) {
+  return (
+    <div className="inspector-chips">
+      {ids.map((id) => (
+        <span key={id} className="inspector-chip">
+          {labelOf(id)}
+          <button
+            type="button"
+            aria-label={removeLabel(id)}
+            title={removeLabel(id)}
+            onClick={() => onRemove(id)}
+          >
+            ×
+          </button>
+        </span>
+      ))}
+    </div>
+  );
+}
+
 export function InDevelopmentPlaceholder({ title }: { title: string }) {
   return (
     <section className="in-development-placeholder">
