@@ -11,7 +11,6 @@ import {
   MiniMap,
   ReactFlow,
   SelectionMode,
-  applyNodeChanges,
   type Connection,
   type EdgeMouseHandler,
   type FinalConnectionState,
@@ -75,6 +74,11 @@ import type { RecentSpeaker } from "../model/canvas/recentSpeakers";
 import { decorateNodes, type NodeEditHandlers } from "./decorateNodes";
 import { EdgeLabelEditor, type EdgeLabelDraft } from "./EdgeLabelEditor";
 import { FindingsControl } from "./FindingsControl";
+import {
+  applyMeasuredChanges,
+  RemeasureDrawnNodes,
+  withKnownGeometry,
+} from "./nodeGeometry";
 import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
 import { StoryNode } from "./StoryNode";
@@ -295,7 +299,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       settings.gridSize,
     ],
   );
-  const [nodes, setNodes] = useState<StoryCanvasNode[]>(() => decorated);
+  const [nodes, setNodes] = useState<StoryCanvasNode[]>(() =>
+    withKnownGeometry(decorated, props.edges, []),
+  );
   const [menu, setMenu] = useState<OpenMenu>();
   const [directedOpening, setDirectedOpening] = useState(true);
   const [moreTools, setMoreTools] = useState(false);
@@ -310,7 +316,22 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   const [draggingEvent, setDraggingEvent] = useState(false);
 
   // The root's graph wins whenever it rebuilds; local changes only carry drags and selection between rebuilds.
-  useEffect(() => setNodes(decorated), [decorated]);
+  // Nodes drawn before keep their measured size, so a rebuild draws only the nodes in view again.
+  const shown = useRef(decorated);
+  const rebuilt = useRef(false);
+  const takeRebuild = useCallback(() => {
+    const pending = rebuilt.current;
+    rebuilt.current = false;
+    return pending;
+  }, []);
+  useEffect(() => {
+    if (shown.current === decorated) return;
+    shown.current = decorated;
+    rebuilt.current = true;
+    setNodes((current) => withKnownGeometry(decorated, props.edges, current));
+    // The edges belong to the same rebuild as the decorated nodes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [decorated]);
   // A selection made elsewhere (a located finding, the inspector) shows on the canvas; only nodes whose
   // flag changes are replaced, so the others keep their memoised rendering.
   const selectedNodeId =
@@ -464,7 +485,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
 
   const onNodesChange = useCallback(
     (changes: NodeChange<StoryCanvasNode>[]) =>
-      setNodes((current) => applyNodeChanges(changes, current)),
+      setNodes((current) => applyMeasuredChanges(changes, current)),
     [],
   );
 
@@ -1175,6 +1196,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         minZoom={0.05}
         proOptions={PRO_OPTIONS}
       >
+        <RemeasureDrawnNodes nodes={nodes} takeRebuild={takeRebuild} />
         {(settings.showGrid || settings.showDots) && (
           <CanvasGrid
             gap={settings.gridSize}

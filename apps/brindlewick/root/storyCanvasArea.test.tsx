@@ -25,6 +25,11 @@ beforeAll(() => {
   globalThis.DOMMatrixReadOnly ??= class {
     m22 = 1;
   } as unknown as typeof DOMMatrixReadOnly;
+  // The canvas draws only the nodes in its pane: give the pane a window's size.
+  Object.defineProperties(HTMLElement.prototype, {
+    offsetWidth: { configurable: true, get: () => 1200 },
+    offsetHeight: { configurable: true, get: () => 800 },
+  });
 });
 afterEach(cleanup);
 
@@ -66,6 +71,15 @@ function renderArea(overrides: Partial<StoryCanvasAreaProps> = {}) {
   return props;
 }
 
+// The canvas fits its scope after the first frame: a node out of the first view is drawn once fitted.
+const drawnNode = (nodeId: string) =>
+  waitFor(() => {
+    const node = document.querySelector(
+      `.react-flow__node[data-id="${nodeId}"]`,
+    );
+    expect(node).not.toBeNull();
+    return node!;
+  });
 const rightClick = (nodeId: string) =>
   fireEvent.contextMenu(
     document.querySelector(`.react-flow__node[data-id="${nodeId}"]`)!,
@@ -94,11 +108,9 @@ describe("the canvas slot's node creation", () => {
     expect(quarrel?.beats.map((beat) => beat.id)).toEqual(["b3"]);
   });
 
-  it("adds no connected node to the placeholder story and says why", () => {
+  it("adds no connected node to the placeholder story and says why", async () => {
     const props = renderArea({ placeholderStory: true });
-    const beat = document.querySelector(
-      '.react-flow__node[data-id="beat:event:docks:b4"]',
-    )!;
+    const beat = await drawnNode("beat:event:docks:b4");
     fireEvent.click(
       beat.querySelector("button[aria-label='Add connected node']")!,
     );
@@ -112,11 +124,9 @@ describe("the canvas slot's node creation", () => {
     expect(props.commitProjectChange).not.toHaveBeenCalled();
   });
 
-  it("commits a decision connected from the beat's + menu", () => {
+  it("commits a decision connected from the beat's + menu", async () => {
     const props = renderArea();
-    const beat = document.querySelector(
-      '.react-flow__node[data-id="beat:event:docks:b4"]',
-    )!;
+    const beat = await drawnNode("beat:event:docks:b4");
     fireEvent.click(
       beat.querySelector("button[aria-label='Add connected node']")!,
     );

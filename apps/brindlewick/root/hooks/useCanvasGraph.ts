@@ -1,6 +1,7 @@
 // The canvas graph and the findings are derived from the project; they are rebuilt only when it or the
-// display settings change.
-import { useMemo } from "react";
+// display settings change. The findings follow in a render of their own: checking a large story takes
+// longer than drawing its canvas, and the canvas's first frame does not wait for them.
+import { useDeferredValue, useMemo } from "react";
 import {
   buildCanvasGraph,
   findBrokenCanvasEdges,
@@ -12,6 +13,12 @@ import type { StoryFinding } from "../../model/storyFinding";
 import type { StorySettings } from "../../settings/storySettings";
 
 const emptyGraph: CanvasGraph = { nodes: [], edges: [], files: [] };
+
+interface Checked {
+  readonly project: StoryProject | undefined;
+  readonly graph: CanvasGraph;
+}
+const unchecked: Checked = { project: undefined, graph: emptyGraph };
 
 export function useCanvasGraph(
   project: StoryProject | undefined,
@@ -35,15 +42,21 @@ export function useCanvasGraph(
         : emptyGraph,
     [project, nodeColors, gridSize, authoringDisplay, layerMode],
   );
+  const current = useMemo<Checked>(
+    () => ({ project, graph }),
+    [project, graph],
+  );
+  // The project and the graph the findings describe belong to the same render.
+  const checked = useDeferredValue(current, unchecked);
   const findings = useMemo(
     () =>
-      project
+      checked.project
         ? [
-            ...validateStoryProject(project),
-            ...findBrokenCanvasEdges(graph.nodes, graph.edges),
+            ...validateStoryProject(checked.project),
+            ...findBrokenCanvasEdges(checked.graph.nodes, checked.graph.edges),
           ]
         : [],
-    [project, graph],
+    [checked],
   );
   return { graph, findings };
 }
