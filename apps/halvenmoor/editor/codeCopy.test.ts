@@ -69,6 +69,74 @@ describe("the copy button of a code block", () => {
     view.dispatch({ changes: { from: 7, insert: "```\nx\n```\n" } });
     expect(view.contentDOM.querySelectorAll(".cm-code-copy")).toHaveLength(1);
   });
+
+  // Typed one character at a time, as a writer types: each edit stays inside one block.
+  it.each([
+    [
+      "typed in the paragraph above",
+      note,
+      (text: string) => text.indexOf("Before") + 3,
+      "xyz",
+      ["let a = 1;\nlet b = 2;"],
+    ],
+    [
+      "typed in the paragraph below",
+      note,
+      (text: string) => text.indexOf("After") + 2,
+      "xyz",
+      ["let a = 1;\nlet b = 2;"],
+    ],
+    [
+      "typed inside the code",
+      note,
+      (text: string) => text.indexOf("= 1") + 3,
+      "23",
+      ["let a = 123;\nlet b = 2;"],
+    ],
+    [
+      "the third backtick of a fence",
+      "Text.\n\n``\ncode\n```\n\nEnd.\n",
+      (text: string) => text.indexOf("``") + 2,
+      "`",
+      ["code"],
+    ],
+    [
+      "typed into a list that holds a block",
+      "- item\n\n  ```\n  one\n  ```\n",
+      (text: string) => text.indexOf("one") + 3,
+      "s",
+      ["  ones"],
+    ],
+  ])(
+    "stays right when a character is %s",
+    async (_what, text, at, typed, copies) => {
+      const writeText = vi.fn((_text: string) => Promise.resolve());
+      vi.stubGlobal("navigator", { clipboard: { writeText } });
+      const view = viewOf(text);
+      let pos = at(text);
+      for (const character of typed) {
+        view.dispatch({ changes: { from: pos, insert: character } });
+        pos += 1;
+      }
+      const buttons = [
+        ...view.contentDOM.querySelectorAll<HTMLButtonElement>(
+          "button.cm-code-copy",
+        ),
+      ];
+      for (const button of buttons) {
+        expect(button.closest(".cm-line")?.textContent).toMatch(/^\s*```/);
+        button.click();
+      }
+      expect(writeText.mock.calls.map(([copied]) => copied)).toEqual(copies);
+    },
+  );
+
+  it("loses the button when the block is cut out", () => {
+    const view = viewOf(note);
+    const from = note.indexOf("```js");
+    view.dispatch({ changes: { from, to: note.lastIndexOf("```") + 4 } });
+    expect(view.contentDOM.querySelector(".cm-code-copy")).toBeNull();
+  });
 });
 
 describe("the link under the pointer", () => {

@@ -8,7 +8,8 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
-import { fencedCodeBlocks } from "./elementIndex";
+import { fencedCodeBlocks, mayHoldFencedCode } from "./elementIndex";
+import { editedBlock } from "./livePreview";
 
 const copiedFor = 1200;
 
@@ -65,8 +66,16 @@ export function codeCopyButtons(): Extension {
         this.decorations = build(view);
       }
       update(update: ViewUpdate) {
-        if (update.docChanged || update.viewportChanged)
-          this.decorations = build(update.view);
+        if (update.viewportMoved) this.decorations = build(update.view);
+        else if (update.docChanged) {
+          // An edit inside one block that neither is nor may hold a code block changes no
+          // button: they move with the text instead of being looked for again over the screen.
+          const block = editedBlock(update);
+          this.decorations =
+            block && !mayHoldFencedCode(block.name)
+              ? this.decorations.map(update.changes)
+              : build(update.view);
+        }
       }
     },
     { decorations: (value) => value.decorations },

@@ -148,7 +148,11 @@ export function splitTableRow(line: string): string[] {
 }
 
 /** The lines between a fenced code block's fences; null when there are none. */
-export function fencedCodeInner(doc: Text, from: number, to: number): Range | null {
+export function fencedCodeInner(
+  doc: Text,
+  from: number,
+  to: number,
+): Range | null {
   const open = doc.lineAt(from);
   const close = doc.lineAt(to);
   if (close.number <= open.number + 1) return null;
@@ -156,7 +160,17 @@ export function fencedCodeInner(doc: Text, from: number, to: number): Range | nu
 }
 
 // Blocks that may hold a fenced code block; every other node is passed over whole.
-const codeContainers = new Set(["Document", "BulletList", "OrderedList", "ListItem", "Blockquote"]);
+const codeContainers = new Set([
+  "Document",
+  "BulletList",
+  "OrderedList",
+  "ListItem",
+  "Blockquote",
+]);
+
+/** Is a block of this kind a fenced code block, or one that may hold one? */
+export const mayHoldFencedCode = (name: string): boolean =>
+  name === "FencedCode" || codeContainers.has(name);
 
 /**
  * The fenced code blocks that meet a window, with their inner text, found without building the
@@ -609,7 +623,9 @@ const shifted = (range: Range, by: number): Range => ({
 export function elementIndex(state: EditorState, window?: Range): ElementIndex {
   const doc = state.doc;
   const from = window ? doc.lineAt(Math.max(0, window.from)).from : 0;
-  const to = window ? doc.lineAt(Math.min(doc.length, window.to)).to : doc.length;
+  const to = window
+    ? doc.lineAt(Math.min(doc.length, window.to)).to
+    : doc.length;
   const key = from === 0 && to === doc.length ? "all" : `${from}:${to}`;
   let perState = cache.get(state);
   const cached = perState?.get(key);
@@ -629,7 +645,9 @@ export function elementIndex(state: EditorState, window?: Range): ElementIndex {
           ...entry,
           from: entry.from + from,
           to: entry.to + from,
-          visibleRanges: entry.visibleRanges.map((range) => shifted(range, from)),
+          visibleRanges: entry.visibleRanges.map((range) =>
+            shifted(range, from),
+          ),
           syntaxRanges: entry.syntaxRanges.map((range) => shifted(range, from)),
         },
   );

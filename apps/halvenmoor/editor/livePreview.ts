@@ -474,7 +474,9 @@ function blockAround(
  * The block an edit stayed inside: one change, within one top-level block that keeps its kind and
  * its bounds across the edit. Nothing outside such a block reads differently after the edit.
  */
-function editedBlock(update: ViewUpdate): { from: number; to: number } | null {
+export function editedBlock(
+  update: ViewUpdate,
+): { from: number; to: number; name: string } | null {
   const ranges: [number, number, number, number][] = [];
   update.changes.iterChangedRanges((fromA, toA, fromB, toB) =>
     ranges.push([fromA, toA, fromB, toB]),
@@ -501,7 +503,7 @@ function editedBlock(update: ViewUpdate): { from: number; to: number } | null {
     update.changes.mapPos(before.to, 1) !== after.to
   )
     return null;
-  return { from: after.from, to: after.to };
+  return { from: after.from, to: after.to, name: after.name };
 }
 
 /** Font families from a font span are set as a property value, never spliced into CSS text. */

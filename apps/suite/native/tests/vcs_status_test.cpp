@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -327,6 +328,38 @@ TEST_F(VcsStatus, AgreesWithTheCommandLineWhenTheWorkTreeIsComparedInShares) {
     }
     Json status = call_ok("vcs_status", path_args(universe));
     ASSERT_EQ(testing::file_rows(status), witness_rows(universe)) << "after step " << step << " on " << name;
+  }
+}
+
+// The shares of the work tree compare against one index, read once per call. A universe that grows
+// into more shares between calls, then files rewritten (same size), staged, unstaged and deleted in
+// every share between calls, is listed as the command line lists it after each step.
+TEST_F(VcsStatus, EveryShareSeesTheIndexAndTheFilesAsTheyAreAtEachCall) {
+  init_universe(universe);
+  for (int i = 0; i < 50; ++i) write_text(universe / "start" / ("s" + std::to_string(i) + ".md"), "two\n");
+  commit(universe, "small");
+  write_text(universe / "start/s1.md", "owt\n");
+  ASSERT_EQ(testing::file_rows(call_ok("vcs_status", path_args(universe))), witness_rows(universe));
+
+  const int folders = 8;
+  auto note = [](int folder, int i) { return "f" + std::to_string(folder) + "/p" + std::to_string(i) + ".md"; };
+  for (int folder = 0; folder < folders; ++folder) {
+    for (int i = 0; i < 500; ++i) write_text(universe / note(folder, i), "two\n");
+  }
+  commit(universe, "grown");
+  ASSERT_EQ(testing::file_rows(call_ok("vcs_status", path_args(universe))), witness_rows(universe));
+
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> steps = {
+      {"rewritten, same size", [&](const std::string& name) { write_text(universe / name, "owt\n"); }},
+      {"staged", [&](const std::string& name) { git(universe, "add -- " + name); }},
+      {"rewritten after staging", [&](const std::string& name) { write_text(universe / name, "wto\n"); }},
+      {"unstaged", [&](const std::string& name) { git(universe, "reset -q -- " + name); }},
+      {"deleted", [&](const std::string& name) { std::filesystem::remove(universe / name); }},
+      {"removed from the index", [&](const std::string& name) { git(universe, "rm -q --cached -- " + name); }},
+  };
+  for (const auto& [what, step] : steps) {
+    for (int folder = 0; folder < folders; ++folder) step(note(folder, 7));
+    ASSERT_EQ(testing::file_rows(call_ok("vcs_status", path_args(universe))), witness_rows(universe)) << what;
   }
 }
 

@@ -97,13 +97,15 @@ Result<std::pair<size_t, size_t>> ahead_behind(git_repository* repository, git_r
 
 // One side of the status list (index against HEAD, or work tree against index), as path and
 // flags in the list's order. Untracked files are listed one by one; ignored ones never. With
-// `paths`, only those files and folders (a folder written with its "/") are compared.
+// `paths`, only those files and folders (a folder written with its "/") are compared. The caller
+// reads the index from disk first: the sides run at once over one shared index, which must not be
+// read again under them.
 Result<std::vector<StatusRow>> status_side(git_repository* repository, git_status_show_t show,
                                            const std::vector<std::string>& paths = {}) {
   git_status_options options;
   git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
   options.show = show;
-  options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS;
+  options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS | GIT_STATUS_OPT_NO_REFRESH;
   std::vector<char*> path_list;
   if (!paths.empty()) {
     for (const auto& path : paths) path_list.push_back(const_cast<char*>(path.c_str()));
@@ -216,6 +218,7 @@ Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
   // The handles kept for this repository: one for the index side, one per share of the work tree.
   // The work-tree side is a stat of every tracked file, so it is cut into disjoint sets of paths
   // compared at once on separate handles; comparing HEAD's trees with the index runs beside them.
+  // Every handle uses the first handle's index, read here once per call.
   auto kept = status_handles(git_repository_path(repository));
   if (!kept) return fail(kept.error());
   StatusHandles& handles = **kept;
@@ -243,7 +246,9 @@ Result<std::vector<StatusRow>> status_rows(git_repository* repository) {
   const size_t groups = std::clamp<size_t>(tracked / 1000, 1, threads);
   std::vector<std::vector<std::string>> sets;
   if (groups > 1) sets = work_tree_groups(index, work_tree, groups);
-  if (auto opened = handles.reserve(1 + std::max<size_t>(1, sets.size())); !opened) return fail(opened.error());
+  if (auto opened = handles.reserve(1 + std::max<size_t>(1, sets.size()), index); !opened) {
+    return fail(opened.error());
+  }
 
   auto staged = start([&] { return status_side(handles.handles[0].get(), GIT_STATUS_SHOW_INDEX_ONLY); });
   std::vector<std::future<Result<std::vector<StatusRow>>>> shares;

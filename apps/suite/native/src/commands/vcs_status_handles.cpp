@@ -1,5 +1,6 @@
 #include "commands/vcs_status_handles.hpp"
 
+#include <git2/sys/repository.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,11 +25,14 @@ Kept& kept() {
 
 }  // namespace
 
-Result<void> StatusHandles::reserve(size_t count) {
+Result<void> StatusHandles::reserve(size_t count, git_index* shared) {
   while (handles.size() < count) {
     git::Repository opened;
     git::clear_error();
     if (int code = git::make(opened, git_repository_open, git_dir.c_str()); code != 0) return git::failure(code);
+    if (shared && !handles.empty()) {
+      if (int code = git_repository_set_index(opened.get(), shared); code != 0) return git::failure(code);
+    }
     handles.push_back(std::move(opened));
   }
   return {};

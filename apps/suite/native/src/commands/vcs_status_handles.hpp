@@ -15,7 +15,9 @@
 namespace vorne::vcs {
 
 // The handles of one repository. A libgit2 repository serves one thread at a time, so a status
-// holds `busy` while it uses them and gives each of its threads a handle of its own.
+// holds `busy` while it uses them and gives each of its threads a handle of its own. All handles
+// share the first one's index: it is parsed once, on the status's own thread, and the other
+// threads only read it (each reader works on its own copy of the entry list).
 struct StatusHandles {
   std::mutex busy;
   std::string git_dir;
@@ -23,8 +25,9 @@ struct StatusHandles {
   ino_t inode = 0;
   std::vector<git::Repository> handles;
 
-  // At least `count` open handles, opened on first need.
-  Result<void> reserve(size_t count);
+  // At least `count` open handles, opened on first need; each one opened after the first is given
+  // `shared` as its index instead of reading its own.
+  Result<void> reserve(size_t count, git_index* shared = nullptr);
 };
 
 // The kept handles of the repository at `git_dir`, made anew when the git folder is no longer the
