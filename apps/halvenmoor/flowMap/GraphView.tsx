@@ -30,8 +30,7 @@ import {
   type GraphSnapshot,
   type Transform,
 } from "../../suite/web/ui/forceGraph/canvasFrames";
-import type { FlowNode } from "./flowMapModel";
-import { linkTypes, unpackLinks } from "./flowMapWire";
+import { flowLinks, linkTypes, type FlowNode } from "./flowMapModel";
 import type { FlowGraph, LayoutFeed } from "./useFlowMap";
 
 type SimNode = DrawNode;
@@ -297,7 +296,7 @@ export function GraphView({
         }
       });
     }
-    const links = unpackLinks(nodes, graphData.links);
+    const links = flowLinks(nodes, graphData.links);
     const starts = initialPositions(
       nodes.map((node) => node.id),
       links,

@@ -10,10 +10,9 @@ import {
   smallGraphNodes,
 } from "../../suite/web/ui/forceGraph/forceLayout";
 import { createFlowMapEngine } from "./flowMapEngine";
-import { buildFlowMap, isMapNote } from "./flowMapModel";
+import { buildFlowMap, flowLinks, isMapNote } from "./flowMapModel";
 import {
   packTexts,
-  unpackLinks,
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -91,7 +90,7 @@ const graphOf = (replies: readonly FlowMapReply[], build: number) => {
   );
   if (reply?.kind !== "graph") throw new Error(`no map for build ${build}`);
   const nodes = unpackNodes(reply.nodes);
-  return { nodes, links: unpackLinks(nodes, reply.links) };
+  return { nodes, links: flowLinks(nodes, reply.links) };
 };
 
 describe("the Flow Map's worker", () => {

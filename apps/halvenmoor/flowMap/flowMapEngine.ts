@@ -1,23 +1,25 @@
-// The Flow Map's work away from the view: it keeps the universe's note texts and entities as they arrive,
+// The Flow Map's work away from the view: it keeps the universe's note links and entities as they arrive,
 // builds the map, lays out a large one tick slice by tick slice (giving way between slices, so that a newer
 // request stops an older layout) and draws its full frames. The worker runs it; where no worker starts, the
 // window runs the same code and draws the frames itself.
 import {
   createLayout,
-  initialPositions,
   smallGraphNodes,
+  spiralPositions,
   tickLayoutSlice,
   type LayoutForces,
 } from "../../suite/web/ui/forceGraph/forceLayout";
 import type { Context2D } from "../../suite/web/ui/forceGraph/canvasFrames";
 import {
-  buildFlowMap,
+  buildFlowColumns,
   flowMapInputs,
+  linkTypes,
+  noteLinkTargets,
   type FlowEntity,
-  type FlowMap,
+  type FlowLinkColumns,
+  type FlowMapColumns,
 } from "./flowMapModel";
 import {
-  packLinks,
   packNodes,
   unpackTexts,
   type FlowMapReply,
@@ -52,11 +54,13 @@ export interface FlowMapEngineHost {
 export function createFlowMapEngine(
   host: FlowMapEngineHost,
 ): (request: FlowMapRequest) => void {
-  const texts = new Map<string, string>();
+  /** The wikilink targets of each note's text, taken as the text arrives; the text itself is not kept. */
+  const linkTargets = new Map<string, readonly string[]>();
   let source = -1;
   let paths: readonly string[] = [];
   let entities: FlowEntity[] = [];
-  let built: { readonly inputs: string; readonly map: FlowMap } | undefined;
+  let built:
+    { readonly inputs: string; readonly map: FlowMapColumns } | undefined;
   /** Where each node of a large map last was: a new layout starts them there. */
   const known = new Map<string, { x: number; y: number }>();
   /** The build whose layout may run; an older one stops at its next slice. */
@@ -71,9 +75,15 @@ export function createFlowMapEngine(
       }
     | undefined;
 
+  /** Keeps where the nodes of the map laid out last are: the next layout starts them there. */
+  const remember = () => {
+    for (const node of drawn?.nodes ?? [])
+      known.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
+  };
+
   const layOut = (
     build: number,
-    map: FlowMap,
+    map: FlowMapColumns,
     start: Float64Array,
     forces: LayoutForces,
     nodeSize: number,
@@ -85,11 +95,13 @@ export function createFlowMapEngine(
       x: start[2 * at]!,
       y: start[2 * at + 1]!,
     }));
-    const links: DrawLink[] = map.links.map((link) => ({
-      source: link.source,
-      target: link.target,
-      type: link.type,
-      directed: link.directed,
+    const { sources, targets, types, directed } = map.links;
+    // The links' ends as the nodes themselves: the layout need not look them up by id.
+    const links: DrawLink[] = Array.from(sources, (from, at) => ({
+      source: nodes[from]!,
+      target: nodes[targets[at]!]!,
+      type: linkTypes[types[at]!]!,
+      directed: directed[at] === 1,
     }));
     const simulation = createLayout(nodes, links, forces);
     drawn = { build, nodes, links, nodeSize };
@@ -101,7 +113,6 @@ export function createFlowMapEngine(
       nodes.forEach((node, at) => {
         positions[2 * at] = node.x ?? 0;
         positions[2 * at + 1] = node.y ?? 0;
-        known.set(node.id, { x: node.x ?? 0, y: node.y ?? 0 });
       });
       host.post({ kind: "positions", build, positions, done });
       if (!done) host.later(step);
@@ -145,16 +156,17 @@ export function createFlowMapEngine(
 
   const build = (request: Extract<FlowMapRequest, { kind: "build" }>) => {
     current = request.build;
+    remember();
     drawn = undefined;
     const inputs = flowMapInputs(request.settings, request.activePath);
     if (built?.inputs !== inputs)
       built = {
         inputs,
-        map: buildFlowMap(
+        map: buildFlowColumns(
           {
             markdownFiles: paths.map((relativePath) => ({
               relativePath,
-              content: texts.get(relativePath) ?? "",
+              linkTargets: linkTargets.get(relativePath) ?? [],
             })),
             entities,
           },
@@ -163,7 +175,15 @@ export function createFlowMapEngine(
         ),
       };
     const { map } = built;
-    const links = packLinks(map);
+    // The columns sent are handed over: the map kept here for the next build keeps its own.
+    const links: FlowLinkColumns = {
+      ...map.links,
+      sources: map.links.sources.slice(),
+      targets: map.links.targets.slice(),
+      types: map.links.types.slice(),
+      strengths: map.links.strengths.slice(),
+      directed: map.links.directed.slice(),
+    };
     if (map.nodes.length <= smallGraphNodes) {
       host.post({
         kind: "graph",
@@ -173,19 +193,13 @@ export function createFlowMapEngine(
       });
       return;
     }
-    const starts = initialPositions(
+    const positions = spiralPositions(
       map.nodes.map((node) => node.id),
-      map.links,
+      map.links.sources,
+      map.links.targets,
       known,
-      0,
-      0,
       request.forces.linkDistance,
     );
-    const positions = new Float64Array(starts.length * 2);
-    starts.forEach((point, at) => {
-      positions[2 * at] = point.x;
-      positions[2 * at + 1] = point.y;
-    });
     host.post({
       kind: "graph",
       build: request.build,
@@ -211,16 +225,18 @@ export function createFlowMapEngine(
         entities = [];
         built = undefined;
         current = -1;
+        remember();
         drawn = undefined;
         const kept = new Set(paths);
-        for (const path of texts.keys())
-          if (!kept.has(path)) texts.delete(path);
+        for (const path of linkTargets.keys())
+          if (!kept.has(path)) linkTargets.delete(path);
         return;
       }
       case "texts":
         // Texts stand for their paths whatever state they came with: the window sends only what changed.
+        // Each is scanned as it comes, while the window is still sending the rest.
         for (const [path, content] of unpackTexts(request))
-          texts.set(path, content);
+          linkTargets.set(path, noteLinkTargets(content));
         return;
       case "entities":
         if (request.source !== source) return;

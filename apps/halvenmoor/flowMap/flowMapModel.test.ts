@@ -156,4 +156,38 @@ describe("buildFlowMap", () => {
       "#222222",
     ]);
   });
+
+  it("links a note to a node once, however often and however spelt it names it", () => {
+    const repeated = buildVaultIndex(
+      snapshotFromFiles({
+        files: {
+          "a.md": note(
+            "id: a\nname: Alda\ntags: [Sea, sea, SEA]",
+            "[[Bren]] [[b]] [[ bren|again ]] [[b.md#top]] [[Nowhere]] [[nowhere]]",
+          ),
+          "b.md": note("id: b\nname: Bren\nparentId: a", "[[a]]"),
+          "c.md": note("id: c\nname: Cove\nparentId: a", "[[a]] [[Alda]]"),
+        },
+      }),
+    );
+    const map = buildFlowMap(
+      repeated,
+      settings({
+        existingFilesOnly: false,
+        showTags: true,
+        showHierarchy: true,
+      }),
+      null,
+    );
+    expect(edges(map)).toEqual([
+      "a.md>b.md:wikilink",
+      "a.md>unresolved:nowhere:wikilink",
+      "b.md>a.md:wikilink",
+      "c.md>a.md:wikilink",
+      "a.md>b.md:hierarchy",
+      "a.md>c.md:hierarchy",
+      "a.md>tag:sea:tag",
+    ]);
+    expect(map.nodes.map((node) => node.degree)).toEqual([7, 3, 2, 1, 1]);
+  });
 });

@@ -77,13 +77,30 @@ export type FlowEntity = Pick<
   "id" | "name" | "type" | "tags" | "aliases" | "parentId" | "path"
 >;
 
+/**
+ * A note file as the map reads it: its text, or the wikilink targets already taken from it (by
+ * `noteLinkTargets`), so that a text can be scanned once, when it arrives, and dropped.
+ */
+export type FlowNoteFile = Pick<VaultFile, "relativePath"> &
+  (Pick<VaultFile, "content"> | { readonly linkTargets: readonly string[] });
+
 /** What the map is built from: the universe's note files (in snapshot order) and their entities. */
 export interface FlowMapSource {
-  readonly markdownFiles: readonly Pick<
-    VaultFile,
-    "relativePath" | "content"
-  >[];
+  readonly markdownFiles: readonly FlowNoteFile[];
   readonly entities: readonly FlowEntity[];
+}
+
+/** The wikilink targets a note's text names, each once by its link key, in the order they first appear. */
+export function noteLinkTargets(content: string): string[] {
+  const seen = new Set<string>();
+  const targets: string[] = [];
+  for (const link of scanWikilinks(content)) {
+    const key = linkKey(link.target);
+    if (key === "" || seen.has(key)) continue;
+    seen.add(key);
+    targets.push(link.target);
+  }
+  return targets;
 }
 
 type NodeDraft = Omit<FlowNode, "degree" | "color">;
@@ -149,97 +166,176 @@ export function flowMapInputs(
   ]);
 }
 
+/** Link types in the order `FlowLinkColumns.types` numbers them. */
+export const linkTypes: readonly FlowLinkType[] = [
+  "wikilink",
+  "hierarchy",
+  "tag",
+];
+const wikilinkType = 0;
+const hierarchyType = 1;
+const tagType = 2;
+
+/**
+ * A map's links as columns, each end a position in the node list: a hundred thousand link records with
+ * text keys cost a build most of its time, and the worker sends these arrays as they are.
+ */
+export interface FlowLinkColumns {
+  readonly sources: Uint32Array;
+  readonly targets: Uint32Array;
+  /** Index into `linkTypes`. */
+  readonly types: Uint8Array;
+  readonly strengths: Float64Array;
+  readonly directed: Uint8Array;
+  /** The labels of the links that carry one, by link position. */
+  readonly labels: readonly (readonly [at: number, label: string])[];
+}
+
+export interface FlowMapColumns {
+  readonly nodes: readonly FlowNode[];
+  readonly links: FlowLinkColumns;
+}
+
+/** The links of `columns` as records, their ends named by node id. */
+export function flowLinks(
+  nodes: readonly FlowNode[],
+  columns: FlowLinkColumns,
+): FlowLink[] {
+  const labels = new Map(columns.labels);
+  return Array.from(columns.sources, (source, at) => {
+    const label = labels.get(at);
+    return {
+      source: nodes[source]!.id,
+      target: nodes[columns.targets[at]!]!.id,
+      type: linkTypes[columns.types[at]!]!,
+      strength: columns.strengths[at]!,
+      directed: columns.directed[at] === 1,
+      ...(label === undefined ? {} : { label }),
+    };
+  });
+}
+
 export function buildFlowMap(
   index: FlowMapSource,
   settings: GraphSettings,
   activePath: string | null,
 ): FlowMap {
+  const { nodes, links } = buildFlowColumns(index, settings, activePath);
+  return { nodes, links: flowLinks(nodes, links) };
+}
+
+/** The map of `buildFlowMap` with its links as columns. */
+export function buildFlowColumns(
+  index: FlowMapSource,
+  settings: GraphSettings,
+  activePath: string | null,
+): FlowMapColumns {
   const entityByPath = new Map(
     index.entities.map((entity) => [entity.path, entity]),
   );
   let nodes: NodeDraft[] = [];
-  const nodeIds = new Set<string>();
   const resolve = wikilinkTargets(index);
 
+  // The note nodes come first, in snapshot order: a note's node is its position among the map's notes.
   const noteFiles = index.markdownFiles.filter((file) =>
     isMapNote(file.relativePath),
   );
+  const noteAt = new Map<string, number>();
   for (const file of noteFiles) {
     const path = file.relativePath;
     const entity = entityByPath.get(path);
-    const stem = noteBaseName(path);
     const type = entity?.type ?? "note";
-    nodes.push({
-      id: path,
-      label: entity?.name ?? stem,
-      type,
+    noteAt.set(
       path,
-      group: type,
-      tags: entity?.tags ?? [],
-      aliases: entity?.aliases ?? [],
-      kind: "note",
-    });
-    nodeIds.add(path);
+      nodes.push({
+        id: path,
+        label: entity?.name ?? noteBaseName(path),
+        type,
+        path,
+        group: type,
+        tags: entity?.tags ?? [],
+        aliases: entity?.aliases ?? [],
+        kind: "note",
+      }) - 1,
+    );
   }
+  const noteCount = nodes.length;
 
-  let links: FlowLink[] = [];
-  const linkSeen = new Set<string>();
-  const addLink = (link: FlowLink) => {
-    const key = `${link.source}\u0000${link.target}\u0000${link.type}`;
-    if (linkSeen.has(key)) return;
-    linkSeen.add(key);
-    links.push(link);
+  let sources: number[] = [];
+  let targets: number[] = [];
+  let types: number[] = [];
+  let strengths: number[] = [];
+  let labels = new Map<number, string>();
+  // Each kind of link below is added once per pair by its own loop: no set of every link is needed.
+  const addLink = (
+    source: number,
+    target: number,
+    type: number,
+    strength: number,
+    label?: string,
+  ) => {
+    if (label !== undefined) labels.set(sources.length, label);
+    sources.push(source);
+    targets.push(target);
+    types.push(type);
+    strengths.push(strength);
   };
 
   if (settings.showWikilinks) {
-    const unresolved = new Set<string>();
-    for (const file of noteFiles) {
-      for (const link of scanWikilinks(file.content)) {
-        const key = linkKey(link.target);
-        if (key === "") continue;
-        const found = resolve(link.target);
-        // A note of the data folder is no node of the map: its links stay unresolved here.
-        const target =
-          found !== undefined && nodeIds.has(found) ? found : undefined;
-        if (target !== undefined) {
-          if (target !== file.relativePath)
-            addLink({
-              source: file.relativePath,
-              target,
-              type: "wikilink",
-              strength: 1,
-              directed: true,
-            });
+    const unresolvedAt = new Map<string, number>();
+    // Many notes name the same targets: each written target is resolved once (-1: to no node).
+    const resolved = new Map<string, number>();
+    // Two targets of one note may name the same note: a note's link to a node is added once.
+    const linked = new Set<number>();
+    noteFiles.forEach((file, source) => {
+      linked.clear();
+      const written =
+        "linkTargets" in file
+          ? file.linkTargets
+          : noteLinkTargets(file.content);
+      for (const name of written) {
+        let target = resolved.get(name);
+        if (target === undefined) {
+          const found = resolve(name);
+          // A note of the data folder is no node of the map: its links stay unresolved here.
+          target = (found === undefined ? undefined : noteAt.get(found)) ?? -1;
+          resolved.set(name, target);
+        }
+        if (target >= 0) {
+          if (target !== source && !linked.has(target)) {
+            linked.add(target);
+            addLink(source, target, wikilinkType, 1);
+          }
           continue;
         }
         if (settings.existingFilesOnly) continue;
-        const id = `unresolved:${key}`;
-        if (!unresolved.has(id)) {
-          unresolved.add(id);
-          nodes.push({
-            id,
-            label: link.target,
-            type: "unresolved",
-            group: "unresolved",
-            tags: [],
-            aliases: [],
-            kind: "unresolved",
-            unresolvedTarget: link.target,
-          });
+        const id = `unresolved:${linkKey(name)}`;
+        let at = unresolvedAt.get(id);
+        if (at === undefined) {
+          at =
+            nodes.push({
+              id,
+              label: name,
+              type: "unresolved",
+              group: "unresolved",
+              tags: [],
+              aliases: [],
+              kind: "unresolved",
+              unresolvedTarget: name,
+            }) - 1;
+          unresolvedAt.set(id, at);
         }
-        addLink({
-          source: file.relativePath,
-          target: id,
-          type: "wikilink",
-          strength: 1,
-          directed: true,
-        });
+        if (!linked.has(at)) {
+          linked.add(at);
+          addLink(source, at, wikilinkType, 1);
+        }
       }
-    }
+    });
   }
 
   if (settings.showHierarchy) {
     const entityById = new Map<string, FlowEntity>();
+    const linked = new Set<number>();
     for (const entity of index.entities)
       if (!entityById.has(entity.id)) entityById.set(entity.id, entity);
     for (const entity of index.entities) {
@@ -247,136 +343,157 @@ export function buildFlowMap(
         entity.parentId === undefined
           ? undefined
           : entityById.get(entity.parentId);
-      if (
-        parent &&
-        nodeIds.has(parent.path) &&
-        nodeIds.has(entity.path) &&
-        parent.path !== entity.path
-      )
-        addLink({
-          source: parent.path,
-          target: entity.path,
-          type: "hierarchy",
-          strength: 0.75,
-          directed: true,
-        });
+      if (!parent) continue;
+      const from = noteAt.get(parent.path);
+      const to = noteAt.get(entity.path);
+      if (from === undefined || to === undefined || from === to) continue;
+      const pair = from * noteCount + to;
+      if (linked.has(pair)) continue;
+      linked.add(pair);
+      addLink(from, to, hierarchyType, 0.75);
     }
   }
 
-  const noteNodes = nodes.filter((node) => node.kind === "note");
   if (settings.showTags) {
-    const tagNodes = new Set<string>();
-    for (const note of noteNodes) {
-      for (const tag of note.tags) {
+    const tagAt = new Map<string, number>();
+    // Tags that differ in case only are one tag node, linked once.
+    const linked = new Set<number>();
+    for (let note = 0; note < noteCount; note++) {
+      linked.clear();
+      for (const tag of nodes[note]!.tags) {
         const id = `tag:${tag.toLowerCase()}`;
-        if (!tagNodes.has(id)) {
-          tagNodes.add(id);
-          nodes.push({
-            id,
-            label: `#${tag}`,
-            type: "tag",
-            group: "tag",
-            tags: [],
-            aliases: [],
-            kind: "tag",
-          });
+        let at = tagAt.get(id);
+        if (at === undefined) {
+          at =
+            nodes.push({
+              id,
+              label: `#${tag}`,
+              type: "tag",
+              group: "tag",
+              tags: [],
+              aliases: [],
+              kind: "tag",
+            }) - 1;
+          tagAt.set(id, at);
         }
-        addLink({
-          source: note.id,
-          target: id,
-          type: "tag",
-          strength: 0.5,
-          directed: false,
-        });
+        if (linked.has(at)) continue;
+        linked.add(at);
+        addLink(note, at, tagType, 0.5);
       }
     }
   }
 
   if (settings.showTagRelations) {
     const holders = new Map<string, number[]>();
-    noteNodes.forEach((note, position) => {
-      for (const tag of new Set(note.tags)) {
+    for (let note = 0; note < noteCount; note++)
+      for (const tag of new Set(nodes[note]!.tags)) {
         const list = holders.get(tag);
-        if (list) list.push(position);
-        else holders.set(tag, [position]);
+        if (list) list.push(note);
+        else holders.set(tag, [note]);
       }
-    });
-    noteNodes.forEach((note, position) => {
+    for (let note = 0; note < noteCount; note++) {
       const shared = new Map<number, string[]>();
-      for (const tag of new Set(note.tags))
+      for (const tag of new Set(nodes[note]!.tags))
         for (const other of holders.get(tag) ?? [])
-          if (other > position) {
+          if (other > note) {
             const list = shared.get(other);
             if (list) list.push(tag);
             else shared.set(other, [tag]);
           }
       for (const [other, tags] of [...shared].sort((a, b) => a[0] - b[0]))
-        addLink({
-          source: note.id,
-          target: noteNodes[other]!.id,
-          type: "tag",
-          strength: tags.length,
-          directed: false,
-          label: tags.join(", "),
-        });
-    });
+        addLink(note, other, tagType, tags.length, tags.join(", "));
+    }
   }
 
-  const keepNodes = (keep: (node: NodeDraft) => boolean) => {
-    nodes = nodes.filter(keep);
-    const kept = new Set(nodes.map((node) => node.id));
-    links = links.filter(
-      (link) => kept.has(link.source) && kept.has(link.target),
-    );
+  const keepNodes = (keep: (node: NodeDraft, at: number) => boolean) => {
+    const movedTo = new Int32Array(nodes.length).fill(-1);
+    const kept: NodeDraft[] = [];
+    nodes.forEach((node, at) => {
+      if (keep(node, at)) movedTo[at] = kept.push(node) - 1;
+    });
+    nodes = kept;
+    const next = {
+      sources: [] as number[],
+      targets: [] as number[],
+      types: [] as number[],
+      strengths: [] as number[],
+      labels: new Map<number, string>(),
+    };
+    sources.forEach((source, at) => {
+      const from = movedTo[source]!;
+      const to = movedTo[targets[at]!]!;
+      if (from < 0 || to < 0) return;
+      const label = labels.get(at);
+      if (label !== undefined) next.labels.set(next.sources.length, label);
+      next.sources.push(from);
+      next.targets.push(to);
+      next.types.push(types[at]!);
+      next.strengths.push(strengths[at]!);
+    });
+    ({ sources, targets, types, strengths, labels } = next);
   };
 
   const query = settings.searchQuery.trim().toLowerCase();
   if (query !== "") keepNodes((node) => searchText(node).includes(query));
 
-  if (
-    settings.mode === "local" &&
-    activePath !== null &&
-    nodes.some((node) => node.id === activePath)
-  ) {
-    const neighbours = new Map<string, string[]>();
-    const connect = (from: string, to: string) => {
-      const list = neighbours.get(from);
-      if (list) list.push(to);
-      else neighbours.set(from, [to]);
-    };
-    for (const link of links) {
-      connect(link.source, link.target);
-      connect(link.target, link.source);
-    }
-    const reached = new Set([activePath]);
-    let frontier = [activePath];
+  const active =
+    settings.mode === "local" && activePath !== null
+      ? nodes.findIndex((node) => node.id === activePath)
+      : -1;
+  if (active >= 0) {
+    const neighbours: number[][] = nodes.map(() => []);
+    sources.forEach((source, at) => {
+      neighbours[source]!.push(targets[at]!);
+      neighbours[targets[at]!]!.push(source);
+    });
+    const reached = new Uint8Array(nodes.length);
+    reached[active] = 1;
+    let frontier = [active];
     for (let step = 0; step < settings.depth && frontier.length > 0; step++) {
-      const next: string[] = [];
-      for (const id of frontier)
-        for (const neighbour of neighbours.get(id) ?? [])
-          if (!reached.has(neighbour)) {
-            reached.add(neighbour);
+      const next: number[] = [];
+      for (const at of frontier)
+        for (const neighbour of neighbours[at]!)
+          if (!reached[neighbour]) {
+            reached[neighbour] = 1;
             next.push(neighbour);
           }
       frontier = next;
     }
-    keepNodes((node) => reached.has(node.id));
+    keepNodes((_, at) => reached[at] === 1);
   }
 
-  const degree = new Map<string, number>();
-  for (const link of links) {
-    degree.set(link.source, (degree.get(link.source) ?? 0) + 1);
-    degree.set(link.target, (degree.get(link.target) ?? 0) + 1);
+  const degrees = () => {
+    const degree = new Uint32Array(nodes.length);
+    sources.forEach((source, at) => {
+      degree[source]! += 1;
+      degree[targets[at]!]! += 1;
+    });
+    return degree;
+  };
+  let degree = degrees();
+  if (!settings.showOrphans) {
+    keepNodes((_, at) => degree[at]! > 0);
+    degree = degrees();
   }
-  if (!settings.showOrphans) keepNodes((node) => degree.has(node.id));
 
+  const directed = new Uint8Array(types.length);
+  types.forEach((type, at) => {
+    directed[at] = type === tagType ? 0 : 1;
+  });
   const groups = readGraphGroups(settings.groups);
   return {
-    nodes: nodes.map((node) => ({
+    nodes: nodes.map((node, at) => ({
       ...node,
-      degree: degree.get(node.id) ?? 0,
+      degree: degree[at]!,
       color: nodeColor(node, groups),
     })),
-    links,
+    links: {
+      sources: Uint32Array.from(sources),
+      targets: Uint32Array.from(targets),
+      types: Uint8Array.from(types),
+      strengths: Float64Array.from(strengths),
+      directed,
+      labels: [...labels],
+    },
   };
 }

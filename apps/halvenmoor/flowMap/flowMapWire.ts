@@ -1,15 +1,13 @@
 // What the window and the Flow Map's worker say to each other. A universe crosses once, in chunks, and after that
-// only the notes whose text changed; a map comes back with its links as flat arrays, so that neither side
-// copies a hundred thousand small objects through the message channel.
+// only the notes whose text changed; a map comes back with its nodes and links as columns, so that neither
+// side copies a hundred thousand small objects through the message channel.
 import type { GraphSettings } from "../model/notesSettings";
 import type { LayoutForces } from "../../suite/web/ui/forceGraph/forceLayout";
 import type { FrameView } from "./graphDrawing";
 import type {
   FlowEntity,
-  FlowLink,
-  FlowLinkType,
+  FlowLinkColumns,
   FlowNodeKind,
-  FlowMap,
   FlowNode,
 } from "./flowMapModel";
 
@@ -94,18 +92,6 @@ export function unpackTexts(packed: PackedTexts): [string, string][] {
   ]);
 }
 
-export interface PackedLinks {
-  /** Positions of the links' ends in the map's node list. */
-  readonly sources: Uint32Array;
-  readonly targets: Uint32Array;
-  /** Index into `linkTypes`. */
-  readonly types: Uint8Array;
-  readonly strengths: Float64Array;
-  readonly directed: Uint8Array;
-  /** The labels of the links that carry one, by link position. */
-  readonly labels: readonly (readonly [at: number, label: string])[];
-}
-
 /**
  * A map's nodes as columns: cloned into the window, 10,000 node records with their tag and alias lists cost
  * its thread a long task; a few arrays of plain values a fraction of it.
@@ -134,7 +120,7 @@ export type FlowMapReply =
       readonly kind: "graph";
       readonly build: number;
       readonly nodes: PackedNodes;
-      readonly links: PackedLinks;
+      readonly links: FlowLinkColumns;
       /** Where a large map's layout starts (x0, y0, x1, y1 ...); a small one is laid out by the view. */
       readonly positions?: Float64Array;
     }
@@ -152,12 +138,6 @@ export type FlowMapReply =
       readonly bitmap?: ImageBitmap;
       readonly unable?: true;
     };
-
-export const linkTypes: readonly FlowLinkType[] = [
-  "wikilink",
-  "hierarchy",
-  "tag",
-];
 
 export const nodeKinds: readonly FlowNodeKind[] = ["note", "tag", "unresolved"];
 
@@ -217,47 +197,6 @@ export function unpackNodes(packed: PackedNodes): FlowNode[] {
       kind: nodeKinds[packed.kinds[at]!]!,
       ...(unresolvedTarget === undefined ? {} : { unresolvedTarget }),
       color: packed.colors[at]!,
-    };
-  });
-}
-
-export function packLinks(map: FlowMap): PackedLinks {
-  const position = new Map(map.nodes.map((node, at) => [node.id, at]));
-  const count = map.links.length;
-  const packed = {
-    sources: new Uint32Array(count),
-    targets: new Uint32Array(count),
-    types: new Uint8Array(count),
-    strengths: new Float64Array(count),
-    directed: new Uint8Array(count),
-    labels: [] as [number, string][],
-  };
-  map.links.forEach((link, at) => {
-    packed.sources[at] = position.get(link.source)!;
-    packed.targets[at] = position.get(link.target)!;
-    packed.types[at] = linkTypes.indexOf(link.type);
-    packed.strengths[at] = link.strength;
-    packed.directed[at] = link.directed ? 1 : 0;
-    if (link.label !== undefined) packed.labels.push([at, link.label]);
-  });
-  return packed;
-}
-
-/** The links as the map gave them. */
-export function unpackLinks(
-  nodes: readonly FlowNode[],
-  packed: PackedLinks,
-): FlowLink[] {
-  const labels = new Map(packed.labels);
-  return Array.from(packed.sources, (source, at) => {
-    const label = labels.get(at);
-    return {
-      source: nodes[source]!.id,
-      target: nodes[packed.targets[at]!]!.id,
-      type: linkTypes[packed.types[at]!]!,
-      strength: packed.strengths[at]!,
-      directed: packed.directed[at] === 1,
-      ...(label === undefined ? {} : { label }),
     };
   });
 }

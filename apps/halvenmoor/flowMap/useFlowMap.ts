@@ -10,6 +10,7 @@ import {
   flowMapInputs,
   isMapNote,
   type FlowEntity,
+  type FlowLinkColumns,
   type FlowNode,
 } from "./flowMapModel";
 import {
@@ -18,7 +19,6 @@ import {
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
-  type PackedLinks,
 } from "./flowMapWire";
 import type { FrameView } from "./graphDrawing";
 
@@ -41,7 +41,7 @@ export interface LayoutFeed {
 
 export interface FlowGraph {
   readonly nodes: readonly FlowNode[];
-  readonly links: PackedLinks;
+  readonly links: FlowLinkColumns;
   /** Present for a map too large to lay out in the window. */
   readonly layout?: LayoutFeed;
 }

@@ -61,40 +61,79 @@ export function initialPositions(
     });
 
   const position = new Map(ids.map((id, at) => [id, at]));
-  const neighbours: number[][] = ids.map(() => []);
+  const sources: number[] = [];
+  const targets: number[] = [];
   for (const link of links) {
     const source = position.get(link.source);
     const target = position.get(link.target);
     if (source === undefined || target === undefined) continue;
-    neighbours[source]!.push(target);
-    neighbours[target]!.push(source);
+    sources.push(source);
+    targets.push(target);
+  }
+  const start = spiralPositions(ids, sources, targets, known, linkDistance);
+  return ids.map((_, at) => ({ x: start[2 * at]!, y: start[2 * at + 1]! }));
+}
+
+/**
+ * The start of a large graph (see `initialPositions`) with its links given by node positions, as x0, y0,
+ * x1, y1 ...
+ */
+export function spiralPositions(
+  ids: readonly string[],
+  sources: ArrayLike<number>,
+  targets: ArrayLike<number>,
+  known: ReadonlyMap<string, { x: number; y: number }>,
+  linkDistance: number,
+): Float64Array {
+  const n = ids.length;
+  const degree = new Uint32Array(n);
+  for (let at = 0; at < sources.length; at++) {
+    degree[sources[at]!]! += 1;
+    degree[targets[at]!]! += 1;
+  }
+  // Every node's neighbours in one list: `neighbours[first[node] ... first[node + 1]]`.
+  const first = new Uint32Array(n + 1);
+  for (let node = 0; node < n; node++)
+    first[node + 1] = first[node]! + degree[node]!;
+  const filled = first.slice(0, n);
+  const neighbours = new Uint32Array(first[n]!);
+  for (let at = 0; at < sources.length; at++) {
+    const source = sources[at]!;
+    const target = targets[at]!;
+    neighbours[filled[source]!++] = target;
+    neighbours[filled[target]!++] = source;
   }
   // Breadth-first from the best connected node of each component, best connected components first.
-  const byDegree = ids
-    .map((_, at) => at)
-    .sort((a, b) => neighbours[b]!.length - neighbours[a]!.length || a - b);
-  const order: number[] = [];
+  const byDegree = Array.from(ids, (_, at) => at).sort(
+    (a, b) => degree[b]! - degree[a]! || a - b,
+  );
+  const order = new Uint32Array(n);
+  let placed = 0;
   const seen = new Uint8Array(n);
   for (const start of byDegree) {
     if (seen[start]) continue;
     seen[start] = 1;
-    for (let head = order.push(start) - 1; head < order.length; head++)
-      for (const next of neighbours[order[head]!]!)
+    order[placed++] = start;
+    for (let head = placed - 1; head < placed; head++) {
+      const node = order[head]!;
+      for (let at = first[node]!; at < first[node + 1]!; at++) {
+        const next = neighbours[at]!;
         if (!seen[next]) {
           seen[next] = 1;
-          order.push(next);
+          order[placed++] = next;
         }
+      }
+    }
   }
   // An Archimedean spiral walked at even steps: consecutive nodes and consecutive turns lie `spacing` apart.
   const spacing = Math.max(20, linkDistance * 0.5);
-  const result = new Array<{ x: number; y: number }>(n);
+  const result = new Float64Array(2 * n);
   order.forEach((node, rank) => {
+    const kept = known.get(ids[node]!);
     const angle = Math.sqrt(4 * Math.PI * (rank + 1));
     const radius = (spacing * angle) / (2 * Math.PI);
-    result[node] = known.get(ids[node]!) ?? {
-      x: radius * Math.cos(angle),
-      y: radius * Math.sin(angle),
-    };
+    result[2 * node] = kept ? kept.x : radius * Math.cos(angle);
+    result[2 * node + 1] = kept ? kept.y : radius * Math.sin(angle);
   });
   return result;
 }
