@@ -67,20 +67,23 @@ const callScript = `const [path, done] = arguments;
     ping();
     ipc.invoke("index_vault", { path }).then((snapshot) => {
       const end = performance.now();
-      running = false;
-      // The bridge marks when a large reply's bytes are in the page, before it reads them.
-      const received = performance.getEntriesByName("vorne-reply-received").at(-1)?.startTime ?? null;
-      done({
-        ms: end - start,
-        files: snapshot.files.length,
-        maxGap,
-        gapEnd,
-        slowest,
-        answered,
-        // Where the time goes: until the reply's bytes are in the page (the command, its reply
-        // text, the transfer), and reading them (in a worker, where the page has one).
-        untilReceived: received !== null && received >= start ? received - start : null,
-        afterReceived: received !== null && received >= start ? end - received : null,
+      // Up to the next frame: a gap that the call's last task held ends only there.
+      requestAnimationFrame(() => {
+        running = false;
+        // The bridge marks when a large reply's bytes are in the page, before it reads them.
+        const received = performance.getEntriesByName("vorne-reply-received").at(-1)?.startTime ?? null;
+        done({
+          ms: end - start,
+          files: snapshot.files.length,
+          maxGap,
+          gapEnd,
+          slowest,
+          answered,
+          // Where the time goes: until the reply's bytes are in the page (the command, its reply
+          // text, the transfer), and reading them (in a worker, where the page has one).
+          untilReceived: received !== null && received >= start ? received - start : null,
+          afterReceived: received !== null && received >= start ? end - received : null,
+        });
       });
     }, (error) => done({ failed: String(error) }));
   }));`;

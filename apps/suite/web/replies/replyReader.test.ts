@@ -14,7 +14,12 @@ import {
 import { decodeUtf16 } from "./lazyTexts";
 import { replyBytes } from "./fixtures/replyBytes";
 import { readWithWorker } from "./replyReader";
-import { answerReplyRequest } from "./replyWorker";
+import {
+  answerReplyRequest,
+  recordsPerAnswer,
+  type RecordsRead,
+  type ReplyRequest,
+} from "./replyWorker";
 
 // A worker in this process: the page's end of a message channel, the worker's handler on the other.
 function channelWorker<Message>(
@@ -89,22 +94,47 @@ describe("large replies read by a worker", () => {
     expect(envelope).toEqual({ ok: true, value: snapshot });
   });
 
-  it("answers a reply that is no snapshot at once, with nothing to wait for", async () => {
-    const { link, ports } = channelWorker(answerReplyRequest);
-    opened.push(ports);
-    const value = { rows: [{ text: "Ωmega" }, { text: "b" }] };
-    const envelope = (await readWithWorker(
-      link,
-      replyBytes(value, {
-        large: ["rows"],
-        apart: ["text"],
-        perLine: 1,
-        wide: "utf-16",
-      }),
-      decodeUtf16,
-    )) as { value: typeof value };
-    expect(envelope.value).toEqual(value);
-  });
+  // Rows around a part's size; long texts that make the bytes cross several of the copies' buffers.
+  it.each([
+    [2, 1],
+    [recordsPerAnswer + 1, 1],
+    [2 * recordsPerAnswer + 500, 1],
+    [1200, 300],
+  ])(
+    "answers a reply of %i rows (texts x%i) that is no snapshot, each text on its row, no answer over a part's rows",
+    async (count, repeat) => {
+      const sizes: number[] = [];
+      const { link, ports } = channelWorker<ReplyRequest>((message, answer) =>
+        answerReplyRequest(message, (value, last, transfer) => {
+          // Rows in the answer, as parts or inside the envelope.
+          const read = value as RecordsRead;
+          const held = (read.envelope as { value?: object } | undefined)?.value;
+          for (const rows of [read.elements, ...Object.values(held ?? {})])
+            if (Array.isArray(rows)) sizes.push(rows.length);
+          answer(value, last, transfer);
+        }),
+      );
+      opened.push(ports);
+      const value = {
+        title: "Ωmega",
+        rows: Array.from({ length: count }, (_, at) => ({
+          text: at % 3 ? `row ${at} 😀`.repeat(3 * repeat) : `plain ${at}`,
+        })),
+      };
+      const envelope = (await readWithWorker(
+        link,
+        replyBytes(value, {
+          large: ["rows"],
+          apart: ["text"],
+          perLine: 7,
+          wide: "utf-16",
+        }),
+        decodeUtf16,
+      )) as { value: typeof value };
+      expect(envelope.value).toEqual(value);
+      expect(Math.max(0, ...sizes)).toBeLessThanOrEqual(recordsPerAnswer);
+    },
+  );
 
   it.each([
     [

@@ -10,7 +10,7 @@ import type {
 } from "../../../universe/vaultSnapshot";
 import { startWorker, type WorkerLink } from "../workers/workerLink";
 import { attachLazyTexts, type Utf16Decoder } from "./lazyTexts";
-import type { ReadingsRead, RepliesRead, ReplyRequest } from "./replyWorker";
+import type { ReadingsRead, RecordsRead, ReplyRequest } from "./replyWorker";
 
 /** What the bridge calls with a large reply's bytes; undefined leaves the reply to the bridge. */
 export type LargeReplyReader = (
@@ -22,8 +22,13 @@ interface BridgeWithReader {
   _readLargeRepliesWith?: (reader: LargeReplyReader) => void;
 }
 
-/** Bytes copied a task: the window paints between two. */
+/** Bytes a buffer for the worker holds. */
 const copyChunkBytes = 4 * 1024 * 1024;
+/**
+ * Bytes copied between two looks at the clock, and the work a task may do: the window paints between
+ * two. A buffer's first fill touches fresh memory, which on a busy machine took 30-90 ms for 4 MiB.
+ */
+const copyStepBytes = 1024 * 1024;
 const copyBudgetMs = 8;
 
 /** Lets the window paint and answer before the caller goes on. */
@@ -63,11 +68,14 @@ async function copiesOf(bytes: Uint8Array): Promise<Uint8Array[]> {
       0,
       size,
     );
-    chunk.set(bytes.subarray(at, at + size));
     chunks.push(chunk);
-    if (performance.now() - since > copyBudgetMs) {
-      await yielded();
-      since = performance.now();
+    for (let step = 0; step < size; step += copyStepBytes) {
+      const end = Math.min(size, step + copyStepBytes);
+      chunk.set(bytes.subarray(at + step, at + end), step);
+      if (performance.now() - since > copyBudgetMs) {
+        await yielded();
+        since = performance.now();
+      }
     }
   }
   return chunks;
@@ -83,6 +91,7 @@ export async function readWithWorker(
   // On the page's timeline for the benchmarks: the copy for the worker is made.
   performance.mark("vorne-reply-copied");
   return new Promise((resolve, reject) => {
+    let envelope: unknown;
     let files: readonly VaultFile[] = [];
     let readingsDone: (() => void) | undefined;
     let readingsFailed: ((error: Error) => void) | undefined;
@@ -92,14 +101,20 @@ export async function readWithWorker(
       {
         onAnswer(value, last) {
           if (readingsDone === undefined && readingsFailed === undefined) {
-            const read = value as RepliesRead;
+            const read = value as RecordsRead;
+            envelope ??= read.envelope;
+            if (read.member !== undefined && read.elements) {
+              const into = (envelope as { value: Record<string, unknown[]> })
+                .value[read.member];
+              for (const element of read.elements) into.push(element);
+            }
+            // The texts are read from the page's own bytes, which stay with the records.
+            attachLazyTexts(envelope, read.texts, bytes, utf16);
+            if (!read.recordsDone) return;
             performance.mark("vorne-reply-records");
             giveBack(read.chunks);
-            // The texts are read from the page's own bytes, which stay with the records.
-            attachLazyTexts(read.envelope, read.texts, bytes, utf16);
             if (read.readingsFollow) {
-              const snapshot = (read.envelope as { value: VaultReadResult })
-                .value;
+              const snapshot = (envelope as { value: VaultReadResult }).value;
               files = snapshot.files;
               prepareFrontmatterLater(
                 snapshot,
@@ -111,7 +126,7 @@ export async function readWithWorker(
             } else {
               readingsDone = () => undefined;
             }
-            resolve(read.envelope);
+            resolve(envelope);
             return;
           }
           const { positions, readings, chunks: back } = value as ReadingsRead;

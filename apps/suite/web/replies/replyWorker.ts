@@ -1,6 +1,7 @@
 // Reads large replies off the window's thread: the lines are parsed here from a copy of the bytes,
-// the texts left as spans of the bytes the page keeps. When the reply is a universe snapshot, each
-// note's front matter is read here too, and follows in a few answers.
+// the texts left as spans of the bytes the page keeps. The records go back in parts, each a short
+// task for the window to take in. When the reply is a universe snapshot, each note's front matter is
+// read here too, and follows in a few answers.
 import {
   frontmatterHeadBytes,
   readFrontmatterOnly,
@@ -20,12 +21,19 @@ import {
 export type ReplyRequest =
   { readonly ping: true } | { readonly chunks: readonly Uint8Array[] };
 
-/** The records, their texts left as spans of the bytes the page keeps; the pieces handed back. */
-export interface RepliesRead {
-  readonly envelope: unknown;
+/**
+ * Part of the records, their texts left as spans of the bytes the page keeps. The first part carries
+ * the envelope, its long arrays still empty; each part then adds elements to one of them in order.
+ * The last part says so and hands the pieces back unless the readings follow.
+ */
+export interface RecordsRead {
+  readonly envelope?: unknown;
+  readonly member?: string;
+  readonly elements?: readonly unknown[];
   readonly texts: ReplyTexts;
-  readonly chunks: readonly Uint8Array[];
+  readonly recordsDone: boolean;
   readonly readingsFollow: boolean;
+  readonly chunks: readonly Uint8Array[];
 }
 
 /** Prepared front matter of the snapshot's notes, by position in its files; the pieces handed back. */
@@ -37,6 +45,12 @@ export interface ReadingsRead {
 
 /** Notes a readings answer carries: each answer is a short task for the window. */
 const readingsPerAnswer = 1500;
+
+/**
+ * Elements a records answer carries: the window takes an answer in one task, and 10,000 records in
+ * one held its frames for 70-150 ms on a busy machine.
+ */
+export const recordsPerAnswer = 1000;
 
 interface SnapshotShape {
   readonly rootPath: string;
@@ -121,6 +135,94 @@ function sendReadings(
   }
 }
 
+/** The spans of `texts` that `keep` takes, by member name and element index. */
+function spansWhere(
+  texts: ReplyTexts,
+  keep: (member: string, element: number) => boolean,
+): ReplyTexts {
+  const { names, spans } = texts;
+  const kept: number[] = [];
+  for (let at = 0; at < spans.length; at += spanFields)
+    if (keep(names[spans[at]], spans[at + 1]))
+      for (let field = 0; field < spanFields; field += 1)
+        kept.push(spans[at + field]);
+  return { names, spans: Uint32Array.from(kept) };
+}
+
+/** The records in parts of `recordsPerAnswer` elements of each long array; the last part ends them. */
+function sendRecords(
+  envelope: unknown,
+  texts: ReplyTexts,
+  readingsFollow: boolean,
+  chunks: readonly Uint8Array[],
+  answer: Answer,
+): void {
+  const value = (envelope as { value?: unknown }).value;
+  const members =
+    typeof value === "object" && value !== null && !Array.isArray(value)
+      ? (value as Record<string, unknown>)
+      : {};
+  const long = Object.keys(members).filter(
+    (name) =>
+      Array.isArray(members[name]) &&
+      (members[name] as unknown[]).length > recordsPerAnswer,
+  );
+  const parts: { member: string; from: number }[] = [];
+  for (const member of long)
+    for (
+      let from = 0;
+      from < (members[member] as unknown[]).length;
+      from += recordsPerAnswer
+    )
+      parts.push({ member, from });
+  const send = (
+    part: Omit<RecordsRead, "recordsDone" | "readingsFollow" | "chunks">,
+    done: boolean,
+  ) =>
+    answer(
+      {
+        ...part,
+        recordsDone: done,
+        readingsFollow,
+        chunks: done && !readingsFollow ? chunks : [],
+      } satisfies RecordsRead,
+      done && !readingsFollow,
+      // The spans are copied, not moved, when the front matter is found by them next.
+      done && !readingsFollow ? chunks.map((chunk) => chunk.buffer) : [],
+    );
+  const head =
+    long.length === 0
+      ? envelope
+      : {
+          ...(envelope as object),
+          value: {
+            ...members,
+            ...Object.fromEntries(long.map((name) => [name, []])),
+          },
+        };
+  send(
+    {
+      envelope: head,
+      texts: spansWhere(texts, (member) => !long.includes(member)),
+    },
+    parts.length === 0,
+  );
+  parts.forEach(({ member, from }, at) => {
+    const to = from + recordsPerAnswer;
+    send(
+      {
+        member,
+        elements: (members[member] as unknown[]).slice(from, to),
+        texts: spansWhere(
+          texts,
+          (name, element) => name === member && element >= from && element < to,
+        ),
+      },
+      at === parts.length - 1,
+    );
+  });
+}
+
 export function answerReplyRequest(
   request: ReplyRequest,
   answer: Answer,
@@ -134,17 +236,7 @@ export function answerReplyRequest(
   const { envelope, texts } = parseReplyLines(bytes);
   const snapshot = snapshotOf(envelope);
   // The records go first: the page can use them while the front matter is read.
-  answer(
-    {
-      envelope,
-      texts,
-      readingsFollow: snapshot !== undefined,
-      chunks: snapshot ? [] : chunks,
-    } satisfies RepliesRead,
-    snapshot === undefined,
-    // The spans are copied, not moved: the front matter is found by them next.
-    snapshot ? [] : chunks.map((chunk) => chunk.buffer),
-  );
+  sendRecords(envelope, texts, snapshot !== undefined, chunks, answer);
   if (snapshot) sendReadings(noteHeads(snapshot, texts, bytes), chunks, answer);
 }
 

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gio/gunixfdlist.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "web_process/collection_choice.hpp"
@@ -62,8 +64,18 @@ bool read_whole(int fd, char* into, size_t size) {
   return true;
 }
 
+// The array's memory in huge pages where the system allows: its first touch is then a few dozen
+// faults instead of one per 4 KiB (tens of thousands, costly on a virtual machine).
+void advise_huge_pages(char* from, size_t size) {
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + size) & ~(kHuge - 1);
+  if (end > begin) static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
+}
+
 // Off the page's thread: touches the memory found for the array, never the engine.
 void fill(ReplyRead& read) {
+  advise_huge_pages(read.into, read.length);
   std::vector<char> done(read.fds.size(), 0);
   {
     std::vector<std::jthread> readers;
@@ -119,6 +131,47 @@ void collect_let_go(JSContextRef context) {
   }
 }
 
+// Holds a reference the GLib way.
+struct Held {
+  JSCValue* value = nullptr;
+  explicit Held(JSCValue* held) : value(held) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (value) g_object_unref(value);
+  }
+  JSCValue* release() { return std::exchange(value, nullptr); }
+};
+
+// A Uint8Array of `size` zero bytes whose memory the page's thread never touches; nothing where the
+// page cannot make one. A plain `new Uint8Array(size)` may be carved from memory the engine freed and
+// gave back to the system, and the engine then clears it right there, on the page's thread: tens of
+// MiB faulted in page by page, which froze the page for up to a second on a busy machine. A
+// WebAssembly memory is a mapping of its own that the system fills with zeros as it is first
+// written, here by the threads that read the reply into it; and its buffer is an ordinary one that
+// the page's decoders take (a resizable buffer, also lazily mapped, is refused by them).
+JSCValue* untouched_array(JSCContext* context, size_t size) {
+  constexpr size_t kWasmPage = 64 * 1024;
+  // Only this function's own exceptions are read below.
+  jsc_context_clear_exception(context);
+  const Held wasm(jsc_context_get_value(context, "WebAssembly"));
+  if (!jsc_value_is_object(wasm.value)) return nullptr;
+  const Held memory_type(jsc_value_object_get_property(wasm.value, "Memory"));
+  if (!jsc_value_is_constructor(memory_type.value)) return nullptr;
+  // Never to grow (growing would take the buffer from the page): as large as it starts.
+  const Held limits(jsc_value_new_object(context, nullptr, nullptr));
+  const Held pages(jsc_value_new_number(context, static_cast<double>((size + kWasmPage - 1) / kWasmPage)));
+  jsc_value_object_set_property(limits.value, "initial", pages.value);
+  jsc_value_object_set_property(limits.value, "maximum", pages.value);
+  const Held memory(jsc_value_constructor_call(memory_type.value, JSC_TYPE_VALUE, limits.value, G_TYPE_NONE));
+  if (jsc_context_get_exception(context) || !jsc_value_is_object(memory.value)) return nullptr;
+  const Held buffer(jsc_value_object_get_property(memory.value, "buffer"));
+  if (!jsc_value_is_array_buffer(buffer.value) || jsc_value_array_buffer_get_size(buffer.value) < size) return nullptr;
+  Held array(jsc_value_new_typed_array_with_buffer(buffer.value, JSC_TYPED_ARRAY_UINT8, 0, static_cast<gssize>(size)));
+  if (jsc_context_get_exception(context) || !jsc_value_is_typed_array(array.value)) return nullptr;
+  return array.release();
+}
+
 // The memory files' sizes, each file sealed and all within the limit; nothing when one is not.
 std::optional<std::vector<size_t>> sealed_sizes(const std::vector<int>& fds) {
   std::vector<size_t> sizes;
@@ -167,7 +220,10 @@ void receive(WebKitWebPage* page, WebKitUserMessage* message) {
     size_t size = 0;
     for (size_t one : read->sizes) size += one;
     collect_let_go(script_context);
-    read->array = jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, size);
+    read->array = untouched_array(read->context, size);
+    // Whatever failed there stays here; the plain array is the fallback.
+    jsc_context_clear_exception(read->context);
+    if (!read->array) read->array = jsc_value_new_typed_array(read->context, JSC_TYPED_ARRAY_UINT8, size);
     // The array's memory is found here, on the page's thread: the engine is never touched from another.
     gsize length = 0;
     read->into = read->array ? static_cast<char*>(jsc_value_typed_array_get_data(read->array, &length)) : nullptr;
@@ -205,13 +261,14 @@ JSValueRef utf16_string(JSContextRef context, JSObjectRef, JSObjectRef, size_t c
   const auto* bytes = static_cast<const unsigned char*>(JSObjectGetTypedArrayBytesPtr(context, array, exception));
   // Whole, even, inside the array; the units must sit at an even address to be read as such.
   if (!bytes || !(from >= 0 && size >= 0 && from + size <= static_cast<double>(length)) ||
-      from != static_cast<double>(static_cast<size_t>(from)) || size != static_cast<double>(static_cast<size_t>(size)) ||
-      static_cast<size_t>(size) % 2 != 0) {
+      from != static_cast<double>(static_cast<size_t>(from)) ||
+      size != static_cast<double>(static_cast<size_t>(size)) || static_cast<size_t>(size) % 2 != 0) {
     return nothing;
   }
   const auto* units = bytes + static_cast<size_t>(from);
   if (reinterpret_cast<uintptr_t>(units) % alignof(JSChar) != 0) return nothing;
-  JSStringRef text = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(units), static_cast<size_t>(size) / 2);
+  JSStringRef text =
+      JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(units), static_cast<size_t>(size) / 2);
   JSValueRef value = JSValueMakeString(context, text);
   JSStringRelease(text);
   return value;
