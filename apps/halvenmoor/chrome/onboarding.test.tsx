@@ -67,6 +67,16 @@ describe("onboarding steps", () => {
       },
       ["open-universe", "root-folder"],
     ],
+    [
+      "paths are read past hidden and shallow ones, in any order",
+      {
+        universeOpen: true,
+        directories: [".git/x/y", "a/b", "c"],
+        markdownPaths: ["top.md", ".x/a/b.md", "a/b.md", "x/.d/e/f.md"],
+        activePath: null,
+      },
+      ["open-universe", "root-folder", "folder-note", "nested-folder"],
+    ],
   ])("%s", (_case, input, expected) => {
     expect(complete(input)).toEqual(expected);
   });

@@ -23,9 +23,13 @@ export interface OnboardingInput {
   readonly activePath: string | null;
 }
 
-const isHidden = (path: string) =>
-  path.split("/").some((segment) => segment.startsWith("."));
-const depth = (path: string) => path.split("/").length;
+const isHidden = (path: string) => path.startsWith(".") || path.includes("/.");
+const depth = (path: string) => {
+  let count = 1;
+  for (let at = path.indexOf("/"); at >= 0; at = path.indexOf("/", at + 1))
+    count += 1;
+  return count;
+};
 
 /** What the steps need of the universe's folders and notes: a scan of every path, done once per index. */
 export interface UniverseShape {
@@ -36,17 +40,29 @@ export interface UniverseShape {
 }
 
 export function universeShape(
-  directories: readonly string[],
-  markdownPaths: readonly string[],
+  directories: Iterable<string>,
+  markdownPaths: Iterable<string>,
 ): UniverseShape {
-  const folders = directories.filter((path) => !isHidden(path));
-  const notes = markdownPaths.filter((path) => !isHidden(path));
-  return {
-    rootFolder: folders.some((path) => depth(path) === 1),
-    noteInFolder: notes.some((path) => depth(path) >= 2),
-    nestedFolder: folders.some((path) => depth(path) >= 2),
-    nestedNote: notes.some((path) => depth(path) >= 3),
-  };
+  // Each list is read until both of its questions are answered: in most universes, a few paths.
+  let rootFolder = false;
+  let nestedFolder = false;
+  for (const path of directories) {
+    if (isHidden(path)) continue;
+    const at = depth(path);
+    rootFolder ||= at === 1;
+    nestedFolder ||= at >= 2;
+    if (rootFolder && nestedFolder) break;
+  }
+  let noteInFolder = false;
+  let nestedNote = false;
+  for (const path of markdownPaths) {
+    if (isHidden(path)) continue;
+    const at = depth(path);
+    noteInFolder ||= at >= 2;
+    nestedNote ||= at >= 3;
+    if (nestedNote) break;
+  }
+  return { rootFolder, noteInFolder, nestedFolder, nestedNote };
 }
 
 export function onboardingSteps(input: OnboardingInput): OnboardingStep[] {

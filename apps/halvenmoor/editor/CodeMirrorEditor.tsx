@@ -517,7 +517,7 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
       />
       {suggestion && mode === "write" && (
         <NotePicker
-          suggestions={props.noteSuggestions ?? []}
+          suggestions={props.noteSuggestions?.() ?? []}
           query={suggestion.query}
           visual={suggestion.visual}
           x={suggestion.x}

@@ -51,7 +51,8 @@ export interface CodeMirrorEditorProps {
   readonly keybindings?: readonly Keybinding[];
   readonly className?: string;
   readonly documentPath?: string;
-  readonly noteSuggestions?: readonly NoteSuggestion[];
+  /** The notes the wikilink picker offers, asked for when a picker opens. */
+  noteSuggestions?(): readonly NoteSuggestion[];
   readonly ariaLabel?: string;
 }
 

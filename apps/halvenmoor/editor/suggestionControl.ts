@@ -55,7 +55,7 @@ export function inlineSuggestionKeys(live: Live) {
   const matches = () =>
     live.suggestion && !live.suggestion.visual
       ? matchSuggestions(
-          live.props.noteSuggestions ?? [],
+          live.props.noteSuggestions?.() ?? [],
           live.suggestion.query,
         )
       : [];

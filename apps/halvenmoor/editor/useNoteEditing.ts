@@ -4,7 +4,10 @@ import type { EditorView } from "@codemirror/view";
 import { useCallback, useEffect, useMemo, useRef } from "react";
 import { openExternalUrl } from "../../suite/web/hostServices";
 import type { Keybinding } from "../model/editorCommands";
-import { wikilinkTargets } from "../model/wikilinkTargets";
+import {
+  wikilinkTargets,
+  type WikilinkTargets,
+} from "../model/wikilinkTargets";
 import { noteBaseName } from "../../universe/notePath";
 import {
   normalizePluginSettings,
@@ -59,7 +62,8 @@ export interface NoteEditingOptions {
 export interface NoteEditing {
   readonly pluginSettings: PluginSettings;
   readonly keybindings: readonly Keybinding[];
-  readonly noteSuggestions: readonly NoteSuggestion[];
+  /** Every note for the wikilink picker, listed the first time a picker asks. */
+  noteSuggestions(): readonly NoteSuggestion[];
   resolveWikilink(target: string): WikilinkResolution;
   openWikilink(path: string): void;
   missingWikilink(target: string): void;
@@ -120,12 +124,16 @@ export function noteSuggestionsOf(index: VaultIndex | null): NoteSuggestion[] {
     });
 }
 
-/** The workspace's one wikilink rule (`wikilinkTargets`), in the editor's terms. */
+/**
+ * The workspace's one wikilink rule (`wikilinkTargets`), in the editor's terms. Its maps cover every
+ * note, so they are built when the first link is resolved, not when a universe opens.
+ */
 export function wikilinkResolver(
   index: VaultIndex | null,
 ): (target: string) => WikilinkResolution {
-  const targets = wikilinkTargets(index);
+  let targets: WikilinkTargets | undefined;
   return (target) => {
+    targets ??= wikilinkTargets(index);
     const path = targets(target);
     return path === undefined
       ? { label: target, status: "missing" }
@@ -150,10 +158,12 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
     () => wikilinkResolver(options.index),
     [options.index],
   );
-  const noteSuggestions = useMemo(
-    () => noteSuggestionsOf(options.index),
-    [options.index],
-  );
+  // Listed when a picker first opens: a universe opens without a list of all its notes.
+  const noteSuggestions = useMemo(() => {
+    const index = options.index;
+    let listed: readonly NoteSuggestion[] | undefined;
+    return () => (listed ??= noteSuggestionsOf(index));
+  }, [options.index]);
 
   const runCommand = useCallback(
     (commandId: string) => {

@@ -22,6 +22,10 @@ import {
 } from "../../universe/entity";
 import type { VaultFile } from "../../universe/vaultSnapshot";
 import { extractWikilinks, linkKey } from "../../universe/wikilinks";
+import { finishSteps, type Steps } from "./steps";
+
+/** Notes read or made entities between two places where a stepped build may pause. */
+const notesPerStep = 400;
 
 export interface EntitiesResult {
   /** Sorted by name. */
@@ -223,7 +227,7 @@ function byName(reads: readonly NoteRead[]) {
     left - right;
 }
 
-function assembleEntities(source: EntitySource): EntitiesResult {
+function* assembleEntities(source: EntitySource): Steps<EntitiesResult> {
   const { reads, order } = source;
   const resolution = lazily(() => resolveLinks(notes, sharedIds));
   const links: PropertyDescriptorMap = {
@@ -237,9 +241,11 @@ function assembleEntities(source: EntitySource): EntitiesResult {
   };
   // Each set has entities of its own (their backlinks are the set's); the fields stay untouched, so a
   // later set can copy them.
-  const byPosition: (VaultEntity | undefined)[] = reads.map((read) =>
-    read.fields ? entityOf(read.fields, links) : undefined,
-  );
+  const byPosition: (VaultEntity | undefined)[] = [];
+  for (const read of reads) {
+    byPosition.push(read.fields ? entityOf(read.fields, links) : undefined);
+    if (byPosition.length % notesPerStep === 0) yield;
+  }
   const notes = byPosition.filter(
     (entity): entity is VaultEntity => entity !== undefined,
   );
@@ -280,18 +286,36 @@ function assembleEntities(source: EntitySource): EntitiesResult {
   };
 }
 
-export function buildEntities(
+/** The entities of `markdownFiles`, built in steps (see `steps.ts`). */
+export function* entitySteps(
   markdownFiles: readonly VaultFile[],
   config?: PropertiesConfig,
-): EntitiesResult {
+): Steps<EntitiesResult> {
   const taxonomy = config ? prepareTaxonomyCheck(config) : undefined;
-  const reads = markdownFiles.map((file) => readNote(file, taxonomy));
+  const reads: NoteRead[] = [];
+  for (const file of markdownFiles) {
+    reads.push(readNote(file, taxonomy));
+    if (reads.length % notesPerStep === 0) yield;
+  }
   const order: number[] = [];
   reads.forEach((read, position) => {
     if (read.fields) order.push(position);
   });
   order.sort(byName(reads));
-  return assembleEntities({ files: markdownFiles, reads, order, config });
+  yield;
+  return yield* assembleEntities({
+    files: markdownFiles,
+    reads,
+    order,
+    config,
+  });
+}
+
+export function buildEntities(
+  markdownFiles: readonly VaultFile[],
+  config?: PropertiesConfig,
+): EntitiesResult {
+  return finishSteps(entitySteps(markdownFiles, config));
 }
 
 /**
@@ -334,10 +358,12 @@ export function patchEntities(
     }
     order = rest;
   }
-  return assembleEntities({
-    files: markdownFiles,
-    reads,
-    order,
-    config: source.config,
-  });
+  return finishSteps(
+    assembleEntities({
+      files: markdownFiles,
+      reads,
+      order,
+      config: source.config,
+    }),
+  );
 }

@@ -1,9 +1,10 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { buildFileTree } from "./fileTree";
 import { fixtureUniverseSnapshot } from "./fixtures/fixtureUniverse";
 import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
 import {
   buildVaultIndex,
+  buildVaultIndexInTasks,
   patchVaultIndex,
   type VaultIndex,
 } from "./vaultIndex";
@@ -756,8 +757,9 @@ describe("vault index patched for a saved note", () => {
 
 describe("the index over front matter read ahead", () => {
   // The records as a reply read off the window's thread gives them: each note's text made when read.
-  const readAhead = (snapshot: VaultReadResult) => {
+  const readAhead = (snapshot: VaultReadResult, rememberNow = true) => {
     const read = new Set<string>();
+    const remember: (() => void)[] = [];
     const files = snapshot.files.map((file) => {
       const { content, ...rest } = file;
       const lazy = Object.defineProperty({ ...rest }, "content", {
@@ -768,10 +770,17 @@ describe("the index over front matter read ahead", () => {
         enumerable: true,
       }) as VaultFile;
       if (isNotePath(file.relativePath))
-        rememberFrontmatter(lazy, readFrontmatterOnly(content));
+        remember.push(() =>
+          rememberFrontmatter(lazy, readFrontmatterOnly(content)),
+        );
       return lazy;
     });
-    return { snapshot: { ...snapshot, files }, read };
+    if (rememberNow) for (const run of remember) run();
+    return {
+      snapshot: { ...snapshot, files },
+      read,
+      rememberAll: () => remember.forEach((run) => run()),
+    };
   };
   const whole = (index: VaultIndex) =>
     JSON.stringify(index, (_key, value: unknown) =>
@@ -798,5 +807,28 @@ describe("the index over front matter read ahead", () => {
     expect(ahead.entities.map((entity) => entity.backlinks)).toEqual(
       plain.entities.map((entity) => entity.backlinks),
     );
+  });
+
+  it("built in tasks, reads the notes only once their front matter has come, and is the same index", async () => {
+    const plain = buildVaultIndex(fixtureUniverseSnapshot);
+    const { snapshot, read, rememberAll } = readAhead(
+      fixtureUniverseSnapshot,
+      false,
+    );
+    let arrive!: () => void;
+    const frontmatter = new Promise<void>((resolve) => (arrive = resolve));
+    const building = buildVaultIndexInTasks(snapshot, {}, frontmatter);
+    // The tree is built meanwhile: it reads the folder's own note to draw it as a description.
+    await vi.waitFor(() => expect(read.has("Places.md")).toBe(true));
+    rememberAll();
+    arrive();
+    const stepped = await building;
+    expect([...read].filter(isNotePath).sort()).toEqual([
+      ".orvanel/templates/character.md",
+      ".orvanel/templates/location.md",
+      "Places.md",
+    ]);
+    expect(whole(stepped)).toBe(whole(plain));
+    expect(stepped.findings).toEqual(plain.findings);
   });
 });

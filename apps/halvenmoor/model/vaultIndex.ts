@@ -3,7 +3,7 @@ import {
   readAppearanceSettings,
   type VaultAppearanceSettings,
 } from "./appearanceSettings";
-import { buildEntities, patchEntities, type EntitiesResult } from "./entities";
+import { entitySteps, patchEntities, type EntitiesResult } from "./entities";
 import { buildFileTree, isFolderNote, type FileTreeNode } from "./fileTree";
 import { findingFor, propertiesConfigPath, type Finding } from "./findings";
 import { getBaseName, isNotePath, rootNotePath } from "../../universe/notePath";
@@ -13,6 +13,7 @@ import { normalizePropertiesConfig } from "./propertiesNormalization";
 import { loadTemplates, type TemplateRecord } from "./templates";
 import { loadUniverseProfile, type UniverseProfile } from "./universeProfile";
 import { listTopLevelUniverses, type UniverseSummary } from "./universes";
+import { finishSteps, finishStepsInTasks, type Steps } from "./steps";
 import type { VaultEntity } from "../../universe/entity";
 import type {
   VaultFile,
@@ -142,10 +143,15 @@ function assembleIndex(
   return index;
 }
 
-export function buildVaultIndex(
+/**
+ * The index in steps. What needs only the paths and the data files comes first; the notes' own
+ * reading waits for `frontmatter` (their front matter, read ahead off the window's thread) when given.
+ */
+function* vaultIndexSteps(
   snapshot: VaultReadResult,
-  options: VaultIndexOptions = {},
-): VaultIndex {
+  options: VaultIndexOptions,
+  frontmatter?: Promise<unknown>,
+): Steps<VaultIndex> {
   const files = snapshot.files;
   const directories = snapshot.directories ?? [];
   const markdownFiles = files.filter((file) => isNotePath(file.relativePath));
@@ -155,7 +161,17 @@ export function buildVaultIndex(
   const universeProfile = loadUniverseProfile(files, loaderFindings);
   const propertiesConfig = loadPropertiesConfig(files, loaderFindings);
   const vaultAppearanceSettings = readAppearanceSettings(files, loaderFindings);
-
+  yield;
+  const tree = buildFileTree(
+    files,
+    directories,
+    false,
+    rootNotePath(snapshot.rootPath),
+    options.folderNotesEnabled ?? true,
+  );
+  yield frontmatter;
+  const notes = yield* entitySteps(markdownFiles, propertiesConfig);
+  yield;
   return assembleIndex(
     {
       rootPath: snapshot.rootPath,
@@ -166,18 +182,31 @@ export function buildVaultIndex(
       templates,
       universeProfile,
       vaultAppearanceSettings,
-      tree: buildFileTree(
-        files,
-        directories,
-        false,
-        rootNotePath(snapshot.rootPath),
-        options.folderNotesEnabled ?? true,
-      ),
+      tree,
       readErrors: snapshot.errors,
     },
-    buildEntities(markdownFiles, propertiesConfig),
+    notes,
     { loaderFindings, errors: snapshot.errors },
   );
+}
+
+export function buildVaultIndex(
+  snapshot: VaultReadResult,
+  options: VaultIndexOptions = {},
+): VaultIndex {
+  return finishSteps(vaultIndexSteps(snapshot, options));
+}
+
+/**
+ * The same index, built in short tasks so that the window keeps drawing; the notes are read once
+ * `frontmatter` settles, the rest meanwhile.
+ */
+export function buildVaultIndexInTasks(
+  snapshot: VaultReadResult,
+  options: VaultIndexOptions = {},
+  frontmatter?: Promise<unknown>,
+): Promise<VaultIndex> {
+  return finishStepsInTasks(vaultIndexSteps(snapshot, options, frontmatter));
 }
 
 /**

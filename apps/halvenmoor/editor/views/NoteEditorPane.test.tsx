@@ -19,7 +19,7 @@ function mount() {
   const editing = {
     pluginSettings: defaultPluginSettings(),
     keybindings: [],
-    noteSuggestions: [],
+    noteSuggestions: () => [],
     resolveWikilink: () => ({ kind: "missing" }),
     openWikilink: () => {},
     missingWikilink: () => {},

@@ -128,6 +128,24 @@ describe("reads of the open universe, in the notes application", () => {
     expect(names()).toEqual(["B", "Saved"]);
   });
 
+  it("keeps a save made while the same universe was being opened again", async () => {
+    const { hook, names } = await opened();
+    let open: Promise<void> | undefined;
+    act(() => {
+      open = hook().openRecentUniverse("/u/One");
+    });
+    await act(() =>
+      hook().applySavedNote(
+        "a.md",
+        "---\nid: a\ntype: concept\nname: Saved\nstatus: draft\n---\n",
+        2000,
+      ),
+    );
+    await answer(1, universe("/u/One", "Before the save"));
+    await act(() => open!);
+    expect(names()).toEqual(["B", "Saved"]);
+  });
+
   it("drops a refresh of the previous universe that lands after another was opened", async () => {
     const { hook, names } = await opened();
     let open: Promise<void> | undefined;

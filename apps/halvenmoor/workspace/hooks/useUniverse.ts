@@ -11,8 +11,10 @@ import {
 } from "react";
 import {
   buildVaultIndex,
+  buildVaultIndexInTasks,
   patchVaultIndex,
   type VaultIndex,
+  type VaultIndexOptions,
 } from "../../model/vaultIndex";
 import type { VaultReadResult } from "../../../universe/vaultSnapshot";
 import { frontmatterPrepared } from "../../../universe/preparedFrontmatter";
@@ -145,19 +147,31 @@ export function useUniverse(options: UniverseOptions) {
     setErrorMessage(message);
   }, []);
 
-  /** A numbered read: undefined when a newer read has been applied meanwhile (this answer is dropped). */
+  /**
+   * A numbered read: undefined when a newer read has been applied meanwhile (this answer is dropped).
+   * With `indexing`, the index is built in short tasks as the snapshot comes in, and comes with it.
+   */
   const readInOrder = useCallback(
     async (
       readTarget: VaultTarget,
       opening = false,
-    ): Promise<VaultReadResult | undefined> => {
+      indexing?: VaultIndexOptions,
+    ): Promise<
+      { snapshot: VaultReadResult; index?: VaultIndex } | undefined
+    > => {
       const started = startIndexRead(reads.current, opening);
       reads.current = started.reads;
       let snapshot: VaultReadResult;
+      let index: VaultIndex | undefined;
       try {
         snapshot = await readUniverse(readTarget);
         // The notes' front matter, read off the window's thread as the snapshot came in.
-        await frontmatterPrepared(snapshot);
+        const frontmatter = frontmatterPrepared(snapshot);
+        const building =
+          indexing && buildVaultIndexInTasks(snapshot, indexing, frontmatter);
+        await frontmatter;
+        if (opening) performance.mark("hm:open:read");
+        index = await building;
       } catch (error) {
         reads.current = failIndexRead(reads.current, started.number);
         throw error;
@@ -165,7 +179,10 @@ export function useUniverse(options: UniverseOptions) {
       const answer = answerIndexRead(reads.current, started.number, snapshot);
       if (!answer) return undefined;
       reads.current = answer.reads;
-      return answer.snapshot;
+      // A save laid over the snapshot: the index is built again from the files as saved.
+      return answer.snapshot === snapshot
+        ? { snapshot, index }
+        : { snapshot: answer.snapshot };
     },
     [],
   );
@@ -181,6 +198,7 @@ export function useUniverse(options: UniverseOptions) {
       nextTarget: VaultTarget,
       preferredPath?: string | null,
       pathChange?: PathChange | readonly PathChange[],
+      built?: VaultIndex,
     ) => {
       const {
         settings,
@@ -190,9 +208,11 @@ export function useUniverse(options: UniverseOptions) {
         setPreset,
         showToast,
       } = optionsRef.current;
-      const nextIndex = buildVaultIndex(snapshot, {
-        folderNotesEnabled: settings.explorer.folderNotesEnabled,
-      });
+      const nextIndex =
+        built ??
+        buildVaultIndex(snapshot, {
+          folderNotesEnabled: settings.explorer.folderNotesEnabled,
+        });
       performance.mark("hm:open:indexed");
       const previousRoot = indexRef.current?.rootPath ?? null;
       const rootChanged = previousRoot !== nextIndex.rootPath;
@@ -279,11 +299,19 @@ export function useUniverse(options: UniverseOptions) {
       setErrorMessage(null);
       // Marks for the opening benchmark: read, index, workspace usable.
       performance.mark("hm:open:start");
-      const snapshot = await readInOrder(nextTarget, true);
-      performance.mark("hm:open:read");
+      const read = await readInOrder(nextTarget, true, {
+        folderNotesEnabled:
+          optionsRef.current.settings.explorer.folderNotesEnabled,
+      });
       // Superseded by a later open: that one reports.
-      if (!alive.current || !snapshot) return false;
-      applyVaultSnapshot(snapshot, nextTarget, preferredPath);
+      if (!alive.current || !read) return false;
+      applyVaultSnapshot(
+        read.snapshot,
+        nextTarget,
+        preferredPath,
+        undefined,
+        read.index,
+      );
       return true;
     },
     [applyVaultSnapshot, statusBack, readInOrder],
@@ -415,9 +443,9 @@ export function useUniverse(options: UniverseOptions) {
       if (!current) return null;
       if (current.kind === "desktop" && !isDesktopApp())
         throw new Error(FOLDER_ACCESS_EXPIRED);
-      const snapshot = await readInOrder(current);
+      const read = await readInOrder(current);
       // A newer read has been applied, or another universe opened meanwhile.
-      return snapshot && targetRef.current === current ? snapshot : null;
+      return read && targetRef.current === current ? read.snapshot : null;
     }, [readInOrder]);
 
   const reloadVault = useCallback(

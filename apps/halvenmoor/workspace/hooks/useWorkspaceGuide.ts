@@ -4,6 +4,10 @@ import { stepsForShape, universeShape } from "../../chrome/onboarding";
 import { useOnboarding } from "../../chrome/useOnboarding";
 import type { VaultIndex } from "../../model/vaultIndex";
 
+function* notePaths(files: VaultIndex["markdownFiles"]) {
+  for (const file of files) yield file.relativePath;
+}
+
 export function useWorkspaceGuide(
   index: VaultIndex | null,
   activePath: string | null,
@@ -13,10 +17,7 @@ export function useWorkspaceGuide(
   const guideShape = useMemo(
     () =>
       index && !onboarding.dismissed
-        ? universeShape(
-            index.directories,
-            index.markdownFiles.map((file) => file.relativePath),
-          )
+        ? universeShape(index.directories, notePaths(index.markdownFiles))
         : null,
     [index, onboarding.dismissed],
   );
