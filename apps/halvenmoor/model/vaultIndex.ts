@@ -10,7 +10,11 @@ import { getBaseName, isNotePath, rootNotePath } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { parsePropertiesConfig } from "./propertiesConfigFile";
 import { normalizePropertiesConfig } from "./propertiesNormalization";
-import { loadTemplates, type TemplateRecord } from "./templates";
+import {
+  loadTemplates,
+  templatesFolderPrefix,
+  type TemplateRecord,
+} from "./templates";
 import { loadUniverseProfile, type UniverseProfile } from "./universeProfile";
 import { listTopLevelUniverses, type UniverseSummary } from "./universes";
 import type { VaultEntity } from "../../universe/entity";
@@ -232,7 +236,9 @@ export function patchVaultIndex(
       directories: index.directories,
       markdownFiles,
       propertiesConfig: index.propertiesConfig,
-      templates: loadTemplates(files),
+      templates: path.startsWith(templatesFolderPrefix)
+        ? loadTemplates(files)
+        : index.templates,
       universeProfile: index.universeProfile,
       vaultAppearanceSettings: index.vaultAppearanceSettings,
       tree,
