@@ -304,6 +304,17 @@ export function buildEntities(
   });
 }
 
+/** A set of entities made again around one changed note, and what the change left as it was. */
+export interface PatchedEntities extends EntitiesResult {
+  /** The note is an entity in both sets, or in neither. */
+  readonly sameEntities: boolean;
+  /** Besides, its id, name and aliases are the ones it had: every name a link or a search reads is kept. */
+  readonly sameNames: boolean;
+}
+
+const sameItems = (left: readonly string[], right: readonly string[]) =>
+  left.length === right.length && left.every((item, at) => item === right[at]);
+
 /**
  * The entities of `markdownFiles`, which differ from those `previous` was built from only in the note at
  * `position` (same path, new text): that note alone is read again, the others keep their reading, their
@@ -314,7 +325,7 @@ export function patchEntities(
   previous: readonly VaultEntity[],
   markdownFiles: readonly VaultFile[],
   position: number,
-): EntitiesResult | undefined {
+): PatchedEntities | undefined {
   const source = sources.get(previous);
   if (
     !source ||
@@ -359,14 +370,26 @@ export function patchEntities(
     const fields = reads[at].fields;
     records[at] = fields ? entityOf(fields, graph, at) : undefined;
   }
-  return assembleEntities({
-    files: markdownFiles,
-    reads,
-    records,
-    order,
-    config: source.config,
-    graph,
-    typeCounts:
-      before?.type === after?.type ? source.typeCounts : countTypes(records),
-  });
+  const sameEntities = (before === undefined) === (after === undefined);
+  // Not a spread: that would read the findings, which are worked out on first read.
+  return Object.assign(
+    assembleEntities({
+      files: markdownFiles,
+      reads,
+      records,
+      order,
+      config: source.config,
+      graph,
+      typeCounts:
+        before?.type === after?.type ? source.typeCounts : countTypes(records),
+    }),
+    {
+      sameEntities,
+      sameNames:
+        sameEntities &&
+        before?.id === after?.id &&
+        before?.name === after?.name &&
+        sameItems(before?.aliases ?? [], after?.aliases ?? []),
+    },
+  );
 }

@@ -4,6 +4,7 @@ import { fixtureUniverseSnapshot } from "./fixtures/fixtureUniverse";
 import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
 import {
   buildVaultIndex,
+  namesKey,
   patchVaultIndex,
   type VaultIndex,
 } from "./vaultIndex";
@@ -844,6 +845,7 @@ describe("vault index patched for a saved note", () => {
     expect(edited.universes).toBe(before.universes);
     expect(edited.typeCounts).toBe(before.typeCounts);
     expect(edited.templates).toBe(before.templates);
+    expect(namesKey(edited)).toBe(namesKey(before));
 
     // The new link's target and the one it stopped linking to get new backlinks, no one else.
     const relinked = save("b.md", note("id: b\ntype: t\nname: B", "[[S1]]"));
@@ -851,6 +853,25 @@ describe("vault index patched for a saved note", () => {
     expect(record(relinked, "s1.md")?.backlinks).toEqual(["b"]);
     expect(record(relinked, "t.md")?.backlinks).toEqual(["twin"]);
     expect(record(before, "t.md")?.backlinks).toEqual(["twin", "b"]);
+    expect(namesKey(relinked)).toBe(namesKey(before));
+  });
+
+  it.each([
+    ["a new name", note("id: b\ntype: t\nname: Bee", "[[t]] [[Gone]]")],
+    ["a new id", note("id: bee\ntype: t\nname: B", "[[t]] [[Gone]]")],
+    ["a new alias", note("id: b\ntype: t\nname: B\naliases: [Bee]")],
+    ["no front matter", "[[t]] [[Gone]]"],
+  ])("gives a new names key for %s", (_case, content) => {
+    const before = buildVaultIndex(linkedUniverse);
+    const after = patchVaultIndex(before, {
+      ...fileAt(linkedUniverse, "b.md"),
+      content,
+      modifiedMs: 1,
+    })!;
+    expect(namesKey(after)).not.toBe(namesKey(before));
+    expect(namesKey(buildVaultIndex(linkedUniverse))).not.toBe(
+      namesKey(before),
+    );
   });
 
   it("leaves the index it was given as it was", () => {

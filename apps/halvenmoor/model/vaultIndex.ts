@@ -101,6 +101,18 @@ interface IndexSource {
 
 const indexSources = new WeakMap<VaultIndex, IndexSource>();
 
+// See `namesKey`.
+const namesKeys = new WeakMap<VaultIndex, object>();
+
+/**
+ * An object that stays the same from an index to the one patched from it while no note's path, entity-ness,
+ * id, name or aliases change: the key of whatever is worked out from the notes' paths and names alone (the
+ * wikilink targets, the note picker), so that a save of a note's text does not work them out again.
+ */
+export function namesKey(index: VaultIndex): object {
+  return namesKeys.get(index) ?? index;
+}
+
 function assembleIndex(
   parts: Omit<VaultIndex, "findings" | "entities" | "typeCounts" | "universes">,
   notes: EntitiesResult,
@@ -160,7 +172,7 @@ export function buildVaultIndex(
   const propertiesConfig = loadPropertiesConfig(files, loaderFindings);
   const vaultAppearanceSettings = readAppearanceSettings(files, loaderFindings);
 
-  return assembleIndex(
+  const built = assembleIndex(
     {
       rootPath: snapshot.rootPath,
       files,
@@ -182,6 +194,8 @@ export function buildVaultIndex(
     buildEntities(markdownFiles, propertiesConfig),
     { loaderFindings, errors: snapshot.errors },
   );
+  namesKeys.set(built, {});
+  return built;
 }
 
 /**
@@ -209,6 +223,7 @@ export function patchVaultIndex(
   const markdownFiles = index.markdownFiles.with(notePosition, saved);
   const notes = patchEntities(index.entities, markdownFiles, notePosition);
   if (!notes) return undefined;
+  const names = notes.sameNames ? namesKeys.get(index) : undefined;
   // The tree shows paths only, except that a folder's own note is drawn as its description.
   const folderName = getBaseName(path.slice(0, -".md".length));
   const tree =
@@ -222,13 +237,8 @@ export function patchVaultIndex(
           options.folderNotesEnabled ?? true,
         );
   // The universes count entities by folder: they change only when the note becomes or stops being one.
-  const isEntity = (entities: readonly VaultEntity[]) =>
-    entities.some((entity) => entity.path === path);
-  const universes =
-    isEntity(index.entities) === isEntity(notes.entities)
-      ? index.universes
-      : undefined;
-  return assembleIndex(
+  const universes = notes.sameEntities ? index.universes : undefined;
+  const patched = assembleIndex(
     {
       // Not a spread: that would read the findings, which are worked out on first read.
       rootPath: index.rootPath,
@@ -248,4 +258,6 @@ export function patchVaultIndex(
     source,
     universes,
   );
+  if (names) namesKeys.set(patched, names);
+  return patched;
 }
