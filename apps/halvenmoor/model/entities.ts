@@ -125,6 +125,7 @@ function entityOf(
   fields: Omit<EntityFields, "body">,
   graph: LinkGraph,
   position: number,
+  backlinksNow = false,
 ): VaultEntity {
   const entity: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(fields)) {
@@ -135,7 +136,8 @@ function entityOf(
     entity,
     linkDescriptors,
   ) as unknown as VaultEntity;
-  homes.set(made, { graph, position });
+  if (backlinksNow) readBacklinks.set(made, backlinksAt(graph, position));
+  else homes.set(made, { graph, position });
   return made;
 }
 
@@ -365,10 +367,15 @@ export function patchEntities(
     wikilinksBefore: before ? wikilinksOf(source.files[position]) : [],
     wikilinksAfter: after ? wikilinksOf(markdownFiles[position]) : [],
   });
+  // Once the links have been followed, the new records' backlinks cost little and are taken at once:
+  // a record kept from set to set then holds on to no graph of an earlier set.
+  const backlinksNow = source.graph.linkers.ready();
   const records = [...source.records];
   for (const at of [position, ...touched]) {
     const fields = reads[at].fields;
-    records[at] = fields ? entityOf(fields, graph, at) : undefined;
+    records[at] = fields
+      ? entityOf(fields, graph, at, backlinksNow)
+      : undefined;
   }
   const sameEntities = (before === undefined) === (after === undefined);
   // Not a spread: that would read the findings, which are worked out on first read.

@@ -124,16 +124,23 @@ interface Keys {
 }
 
 /** `compute` run at most once, on first call; what it needed is let go afterwards. */
-export function lazily<T>(compute: () => T): () => T {
+export interface Lazy<T> {
+  (): T;
+  /** Whether it has been worked out. */
+  readonly ready: () => boolean;
+}
+
+export function lazily<T>(compute: () => T): Lazy<T> {
   let pending: (() => T) | undefined = compute;
   let value: T;
-  return () => {
+  const read = () => {
     if (pending) {
       value = pending();
       pending = undefined;
     }
     return value;
   };
+  return Object.assign(read, { ready: () => pending === undefined });
 }
 
 export interface LinkGraph {
@@ -141,7 +148,7 @@ export interface LinkGraph {
   /** Built from the entities' fields alone, on first need. */
   readonly keys: () => Keys;
   /** Link key -> the entities linking by it, from every entity's text, on first need. */
-  readonly linkers: () => LayeredMap<Positions>;
+  readonly linkers: Lazy<LayeredMap<Positions>>;
 }
 
 export function linkGraph(notes: LinkNotes): LinkGraph {
@@ -153,8 +160,13 @@ export function linkGraph(notes: LinkNotes): LinkGraph {
       for (let position = 0; position < notes.count; position += 1) {
         const fields = notes.fieldsAt(position);
         if (!fields) continue;
-        for (const key of linkKeysOf(fields))
+        // Key by key, without a set per entity: a position is added once however many keys repeat.
+        const hold = (key: string) =>
           holders.set(key, withPosition(holders.get(key), position));
+        hold(linkKey(fields.id));
+        hold(linkKey(fields.name));
+        hold(linkKey(noteBaseName(fields.path)));
+        for (const alias of fields.aliases) hold(linkKey(alias));
         idHolders.set(
           fields.id,
           withPosition(idHolders.get(fields.id), position),
