@@ -7,6 +7,7 @@ import { parse as parseYaml } from "yaml";
 import {
   buildVaultIndex,
   patchVaultIndex,
+  type VaultIndex,
 } from "../../apps/halvenmoor/model/vaultIndex";
 import type { VaultReadResult } from "../../apps/universe/vaultSnapshot";
 import { generateUniverse } from "./generateUniverse";
@@ -56,47 +57,68 @@ function withLinks(snapshot: VaultReadResult): number {
   return backlinks + index.findings.length;
 }
 
+interface SaveFigures {
+  readonly rebuild: number;
+  readonly patch: number;
+}
+
 interface Result {
   readonly index: { first: number; median: number };
   readonly linked: { first: number; median: number };
   readonly floor: number;
   readonly entities: number;
   readonly findings: number;
-  readonly save: { readonly rebuild: number; readonly patch: number };
+  readonly save: { readonly renamed: SaveFigures; readonly text: SaveFigures };
 }
 
 /**
  * A save: the index rebuilt from the snapshot with one note's text changed (what every save cost before,
  * besides reading the universe again) against the index patched for that note, alternating, median of
- * `timedRuns` each. The saved note changes its name, so that it also moves in the name order.
+ * `timedRuns` each; both then read the backlinks of the saved note and of the notes it links to (what the
+ * inspector and the link panels read). Two kinds of save: the note renamed each time (so that it also
+ * moves in the name order and its link keys change), and its text edited with its links kept.
  */
-function saveFigures(snapshot: VaultReadResult): {
-  rebuild: number;
-  patch: number;
-} {
+function saveFigures(
+  snapshot: VaultReadResult,
+  edit: (content: string, round: number) => string,
+): SaveFigures {
   const notes = snapshot.files.filter((file) =>
     file.relativePath.endsWith(".md"),
   );
   const target = notes[Math.floor(notes.length / 2)];
   let index = buildVaultIndex(snapshot);
+  // The links are followed once before the first save, as the first look at a note's backlinks does.
+  for (const entity of index.entities) void entity.backlinks;
+  const readLinks = (built: VaultIndex): number => {
+    const saved = built.entities.find(
+      (entity) => entity.path === target.relativePath,
+    );
+    let count = saved?.backlinks.length ?? 0;
+    const linked = new Set(saved?.wikilinks.map((link) => link.toLowerCase()));
+    for (const entity of built.entities)
+      if (linked.has(entity.name.toLowerCase()) || linked.has(entity.id))
+        count += entity.backlinks.length;
+    return count;
+  };
   const rebuild: number[] = [];
   const patch: number[] = [];
   for (let round = 0; round < warmUpRuns + timedRuns; round += 1) {
-    const content = target.content.replace(
-      /^name: .*$/m,
-      `name: Saved ${round}`,
-    );
-    const saved = { ...target, content, modifiedMs: round };
+    const saved = {
+      ...target,
+      content: edit(target.content, round),
+      modifiedMs: round,
+    };
     const files = snapshot.files.map((file) =>
       file === target ? saved : file,
     );
     let start = performance.now();
-    buildVaultIndex({ ...snapshot, files });
+    readLinks(buildVaultIndex({ ...snapshot, files }));
     const full = performance.now() - start;
     start = performance.now();
     const patched = patchVaultIndex(index, saved);
-    const quick = performance.now() - start;
     if (!patched) throw new Error("the saved note was not patched");
+    readLinks(patched);
+    const quick = performance.now() - start;
     index = patched;
     if (round >= warmUpRuns) {
       rebuild.push(full);
@@ -115,7 +137,14 @@ function measure(snapshot: VaultReadResult): Result {
     linked,
     floor: time(() => yamlFloor(snapshot)).median,
     entities: built.entities.length,
-    save: saveFigures(snapshot),
+    save: {
+      renamed: saveFigures(snapshot, (content, round) =>
+        content.replace(/^name: .*$/m, `name: Saved ${round}`),
+      ),
+      text: saveFigures(snapshot, (content, round) =>
+        content.replace(/\n\n/, `\n\nEdited ${round}.\n\n`),
+      ),
+    },
     findings: built.findings.length,
   };
 }
@@ -145,12 +174,13 @@ function report(condition: string, results: [string, Result][]): void {
       `${label.padStart(6)}   ${`${ms(result.index.first)} / ${ms(result.index.median)}`.padStart(22)}   ${`${ms(result.linked.first)} / ${ms(result.linked.median)}`.padStart(27)}   ${ms(result.floor).padStart(15)}   ${(result.index.median / result.floor).toFixed(2).padStart(11)}   ${String(result.entities).padStart(8)}   ${String(result.findings).padStart(8)}`,
     );
   console.log(
-    `a save: index rebuilt (median) / patched for the saved note (median) / ratio`,
+    `a save, then the backlinks it can change read: index rebuilt (median) / patched for the saved note (median) / ratio`,
   );
   for (const [label, result] of results)
-    console.log(
-      `${label.padStart(9)}   ${ms(result.save.rebuild).padStart(8)} / ${result.save.patch.toFixed(2).padStart(6)} ms / ${(result.save.rebuild / result.save.patch).toFixed(0)}x`,
-    );
+    for (const [kind, figures] of Object.entries(result.save))
+      console.log(
+        `${label.padStart(9)} ${kind.padStart(8)}   ${ms(figures.rebuild).padStart(8)} / ${figures.patch.toFixed(2).padStart(6)} ms / ${(figures.rebuild / figures.patch).toFixed(0)}x`,
+      );
   const ten = results.find(([label]) => label === "10000")?.[1];
   const twenty = results.find(([label]) => label === "20000")?.[1];
   if (ten && twenty) {

@@ -172,8 +172,8 @@ async function saveRounds() {
     const elapsed = await run(
       `return performance.getEntriesByName("hm:save:done")[0].startTime - performance.getEntriesByName("hm:save:start")[0].startTime`,
     );
-    // Wait for the re-read of the universe that follows every save before the next round: its
-    // 40 MiB reply would otherwise hold up the next save's reply.
+    // Wait for the index to take the saved note (a save that cannot patch it reads the universe
+    // again: its 40 MiB reply would otherwise hold up the next save's reply).
     await waitFor(
       async () =>
         (await run(

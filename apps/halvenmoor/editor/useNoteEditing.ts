@@ -14,7 +14,7 @@ import {
   isPluginEnabled,
   type PluginSettings,
 } from "../model/plugins";
-import type { VaultIndex } from "../model/vaultIndex";
+import { namesKey, type VaultIndex } from "../model/vaultIndex";
 import { mergeStoredKeybindings } from "../settings/notesSettingsStore";
 import { commandAction, type EditorAction } from "./commandMap";
 import {
@@ -154,16 +154,21 @@ export function useNoteEditing(options: NoteEditingOptions): NoteEditing {
     () => mergeStoredKeybindings(options.storedSettings.keybindings),
     [options.storedSettings.keybindings],
   );
+  // Both read the notes' paths and names only: a save of a note's text keeps them (and the editors'
+  // link decorations) as they were.
+  const names = options.index && namesKey(options.index);
   const resolveWikilink = useMemo(
     () => wikilinkResolver(options.index),
-    [options.index],
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [names],
   );
   // Listed when a picker first opens: a universe opens without a list of all its notes.
   const noteSuggestions = useMemo(() => {
     const index = options.index;
     let listed: readonly NoteSuggestion[] | undefined;
     return () => (listed ??= noteSuggestionsOf(index));
-  }, [options.index]);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [names]);
 
   const runCommand = useCallback(
     (commandId: string) => {

@@ -1,9 +1,9 @@
 // Notes -> entities, with their findings, resolved wikilinks, backlinks and type counts.
 //
 // Opening a universe needs every entity's front matter (names, types, the explorer), not its links. So an
-// entity's wikilinks are read from its body the first time they are asked for, and the backlinks of all the
-// entities of one index, with the findings that depend on them, are worked out together the first time any of
-// them is asked for. Each is computed once and never changes: a reader cannot tell them from stored fields.
+// entity's wikilinks are read from its body the first time they are asked for, its backlinks from the set's
+// link graph the first time they are asked for, and the findings of a set when first asked for. Each is
+// computed once and never changes: a reader cannot tell them from stored fields.
 import { compareText } from "../../universe/collation";
 import { findingFor, type Finding } from "./findings";
 import {
@@ -22,6 +22,15 @@ import {
 } from "../../universe/entity";
 import type { VaultFile } from "../../universe/vaultSnapshot";
 import { extractWikilinks, linkKey } from "../../universe/wikilinks";
+import {
+  backlinksAt,
+  lazily,
+  linkGraph,
+  resolves,
+  touchedByChange,
+  type LinkGraph,
+  type LinkNotes,
+} from "./linkGraph";
 import { finishSteps, type Steps } from "./steps";
 
 /** Notes read or made entities between two places where a stepped build may pause. */
@@ -52,19 +61,6 @@ export function addLinkKeys<T>(
   for (const alias of entity.aliases) linkMap.set(linkKey(alias), value);
 }
 
-/** `compute` run at most once, on first call. */
-function lazily<T>(compute: () => T): () => T {
-  let done = false;
-  let value: T;
-  return () => {
-    if (!done) {
-      value = compute();
-      done = true;
-    }
-    return value;
-  };
-}
-
 // By note, not by entity: an index patched for a saved note has new entities over the same notes.
 const extractedWikilinks = new WeakMap<VaultFile, readonly string[]>();
 const bodies = new WeakMap<VaultFile, string>();
@@ -79,78 +75,74 @@ function noteBody(file: VaultFile): string {
   return body;
 }
 
+/** The wikilink targets of a note's body, read once per note. */
+function wikilinksOf(file: VaultFile): readonly string[] {
+  let links = extractedWikilinks.get(file);
+  if (!links) {
+    links = extractWikilinks(noteBody(file));
+    extractedWikilinks.set(file, links);
+  }
+  return links;
+}
+
+/**
+ * Where an entity's backlinks are read from until they are first read: the graph of the set that made the
+ * record, at the record's note. A later set keeps a record only where its backlinks are the same.
+ */
+const homes = new WeakMap<
+  VaultEntity,
+  { readonly graph: LinkGraph; readonly position: number }
+>();
+const readBacklinks = new WeakMap<VaultEntity, readonly string[]>();
+
+// One descriptor each for every entity: an entity carries no closures of its own.
 const bodyDescriptor: PropertyDescriptor = {
   get(this: VaultEntity): string {
     return noteBody(this.file);
   },
   enumerable: true,
 };
+const linkDescriptors: PropertyDescriptorMap = {
+  wikilinks: {
+    get(this: VaultEntity): readonly string[] {
+      return wikilinksOf(this.file);
+    },
+    enumerable: true,
+  },
+  backlinks: {
+    get(this: VaultEntity): readonly string[] {
+      let links = readBacklinks.get(this);
+      if (!links) {
+        const home = homes.get(this);
+        links = home ? backlinksAt(home.graph, home.position) : [];
+        readBacklinks.set(this, links);
+        homes.delete(this);
+      }
+      return links;
+    },
+    enumerable: true,
+  },
+};
 
 /** The entity of `fields`, its body read when asked, in the place the record has always had it. */
 function entityOf(
   fields: Omit<EntityFields, "body">,
-  links: PropertyDescriptorMap,
+  graph: LinkGraph,
+  position: number,
+  backlinksNow = false,
 ): VaultEntity {
   const entity: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(fields)) {
     if (key === "path") Object.defineProperty(entity, "body", bodyDescriptor);
     entity[key] = value;
   }
-  return Object.defineProperties(entity, links) as unknown as VaultEntity;
-}
-
-// One getter for every entity: an entity carries no closures of its own.
-function wikilinksGetter(this: VaultEntity): readonly string[] {
-  let links = extractedWikilinks.get(this.file);
-  if (!links) {
-    links = extractWikilinks(noteBody(this.file));
-    extractedWikilinks.set(this.file, links);
-  }
-  return links;
-}
-
-interface LinkResolution {
-  /** Each entity's backlinks, a list of its own. */
-  readonly backlinks: ReadonlyMap<VaultEntity, readonly string[]>;
-  readonly findings: readonly Finding[];
-}
-
-/** Links followed in snapshot order: broken ones become findings, the others one backlink per linking note. */
-function resolveLinks(
-  notes: readonly VaultEntity[],
-  sharedIds: ReadonlySet<string>,
-): LinkResolution {
-  const linkMap = new Map<string, number>();
-  notes.forEach((entity, position) => addLinkKeys(linkMap, entity, position));
-  const lists = notes.map((): string[] => []);
-  // The last note that linked to each one, so that a note's several links to one target give one backlink.
-  const lastLinker = new Int32Array(notes.length).fill(-1);
-  const findings: Finding[] = [];
-  const linkFrom = (entity: VaultEntity, position: number): void => {
-    // Notes sharing an id are one linking id: told apart by id, not by note.
-    const shared = sharedIds.has(entity.id);
-    for (const target of entity.wikilinks) {
-      const resolved = linkMap.get(linkKey(target));
-      if (resolved === undefined) {
-        findings.push(findingFor.brokenWikilink(entity.path, target));
-        continue;
-      }
-      const linking = lists[resolved];
-      if (shared) {
-        if (!linking.includes(entity.id)) linking.push(entity.id);
-      } else if (lastLinker[resolved] !== position) {
-        lastLinker[resolved] = position;
-        linking.push(entity.id);
-      }
-    }
-  };
-  notes.forEach(linkFrom);
-  return {
-    backlinks: new Map(
-      notes.map((entity, position) => [entity, lists[position]]),
-    ),
-    findings,
-  };
+  const made = Object.defineProperties(
+    entity,
+    linkDescriptors,
+  ) as unknown as VaultEntity;
+  if (backlinksNow) readBacklinks.set(made, backlinksAt(graph, position));
+  else homes.set(made, { graph, position });
+  return made;
 }
 
 /**
@@ -208,14 +200,18 @@ function checkReferences(
   }
 }
 
-/** What an entity set was built from, kept so that a set can be rebuilt around one changed note. */
+/** What an entity set was built from, kept so that a set can be made again around one changed note. */
 interface EntitySource {
   readonly files: readonly VaultFile[];
   /** Aligned with `files`. */
   readonly reads: readonly NoteRead[];
+  /** Aligned with `files`: the entity of each note that is one. */
+  readonly records: readonly (VaultEntity | undefined)[];
   /** Positions in `files` of the entities, in the entities' (name) order. */
   readonly order: readonly number[];
   readonly config: PropertiesConfig | undefined;
+  readonly graph: LinkGraph;
+  readonly typeCounts: Record<string, number>;
 }
 
 const sources = new WeakMap<readonly VaultEntity[], EntitySource>();
@@ -227,62 +223,64 @@ function byName(reads: readonly NoteRead[]) {
     left - right;
 }
 
-function* assembleEntities(source: EntitySource): Steps<EntitiesResult> {
-  const { reads, order } = source;
-  const resolution = lazily(() => resolveLinks(notes, sharedIds));
-  const links: PropertyDescriptorMap = {
-    wikilinks: { get: wikilinksGetter, enumerable: true },
-    backlinks: {
-      get(this: VaultEntity) {
-        return resolution().backlinks.get(this) ?? [];
-      },
-      enumerable: true,
-    },
+function linkNotes(
+  files: readonly VaultFile[],
+  reads: readonly NoteRead[],
+): LinkNotes {
+  return {
+    count: files.length,
+    fieldsAt: (position) => reads[position].fields,
+    wikilinksAt: (position) => wikilinksOf(files[position]),
   };
-  // Each set has entities of its own (their backlinks are the set's); the fields stay untouched, so a
-  // later set can copy them.
-  const byPosition: (VaultEntity | undefined)[] = [];
-  for (const read of reads) {
-    byPosition.push(read.fields ? entityOf(read.fields, links) : undefined);
-    if (byPosition.length % notesPerStep === 0) yield;
-  }
-  const notes = byPosition.filter(
+}
+
+function countTypes(
+  records: readonly (VaultEntity | undefined)[],
+): Record<string, number> {
+  const typeCounts = new Map<string, number>();
+  for (const entity of records)
+    if (entity)
+      typeCounts.set(entity.type, (typeCounts.get(entity.type) ?? 0) + 1);
+  return Object.fromEntries(typeCounts);
+}
+
+/** Everything a set of entities raised, worked out when first asked for. */
+function findingsOf(source: EntitySource): readonly Finding[] {
+  const { reads, records, graph } = source;
+  const all: Finding[] = [];
+  for (const read of reads)
+    for (const finding of read.findings) all.push(finding);
+  const notes = records.filter(
     (entity): entity is VaultEntity => entity !== undefined,
   );
-
   const byId = new Map<string, VaultEntity[]>();
   for (const entity of notes) {
     const holders = byId.get(entity.id);
     if (holders) holders.push(entity);
     else byId.set(entity.id, [entity]);
   }
-  const sharedIds = new Set<string>();
-  for (const [id, holders] of byId) if (holders.length > 1) sharedIds.add(id);
-
-  const findings = lazily(() => {
-    const all: Finding[] = [];
-    for (const read of reads)
-      for (const finding of read.findings) all.push(finding);
-    for (const id of sharedIds)
-      for (const holder of byId.get(id) ?? [])
+  for (const [id, holders] of byId)
+    if (holders.length > 1)
+      for (const holder of holders)
         all.push(findingFor.duplicateId(holder.path, id));
-    for (const finding of resolution().findings) all.push(finding);
-    for (const entity of notes) checkReferences(entity, byId, all);
-    return all;
-  });
-
-  const typeCounts = new Map<string, number>();
   for (const entity of notes)
-    typeCounts.set(entity.type, (typeCounts.get(entity.type) ?? 0) + 1);
+    for (const target of entity.wikilinks)
+      if (!resolves(graph, target))
+        all.push(findingFor.brokenWikilink(entity.path, target));
+  for (const entity of notes) checkReferences(entity, byId, all);
+  return all;
+}
 
-  const entities = order.map((position) => byPosition[position]!);
+function assembleEntities(source: EntitySource): EntitiesResult {
+  const entities = source.order.map((position) => source.records[position]!);
   sources.set(entities, source);
+  const findings = lazily(() => findingsOf(source));
   return {
     entities,
     get findings() {
       return findings();
     },
-    typeCounts: Object.fromEntries(typeCounts),
+    typeCounts: source.typeCounts,
   };
 }
 
@@ -303,11 +301,23 @@ export function* entitySteps(
   });
   order.sort(byName(reads));
   yield;
-  return yield* assembleEntities({
+  const graph = linkGraph(linkNotes(markdownFiles, reads));
+  const records: (VaultEntity | undefined)[] = [];
+  for (const [position, read] of reads.entries()) {
+    records.push(
+      read.fields ? entityOf(read.fields, graph, position) : undefined,
+    );
+    if (records.length % notesPerStep === 0) yield;
+  }
+  yield;
+  return assembleEntities({
     files: markdownFiles,
     reads,
+    records,
     order,
     config,
+    graph,
+    typeCounts: countTypes(records),
   });
 }
 
@@ -318,16 +328,28 @@ export function buildEntities(
   return finishSteps(entitySteps(markdownFiles, config));
 }
 
+/** A set of entities made again around one changed note, and what the change left as it was. */
+export interface PatchedEntities extends EntitiesResult {
+  /** The note is an entity in both sets, or in neither. */
+  readonly sameEntities: boolean;
+  /** Besides, its id, name and aliases are the ones it had: every name a link or a search reads is kept. */
+  readonly sameNames: boolean;
+}
+
+const sameItems = (left: readonly string[], right: readonly string[]) =>
+  left.length === right.length && left.every((item, at) => item === right[at]);
+
 /**
  * The entities of `markdownFiles`, which differ from those `previous` was built from only in the note at
- * `position` (same path, new text): that note alone is read again, the others keep their reading and
- * their place in the name order. Undefined when `previous` was not built here from such a list.
+ * `position` (same path, new text): that note alone is read again, the others keep their reading, their
+ * place in the name order and their records, but for the few whose backlinks the change can alter.
+ * Undefined when `previous` was not built here from such a list.
  */
 export function patchEntities(
   previous: readonly VaultEntity[],
   markdownFiles: readonly VaultFile[],
   position: number,
-): EntitiesResult | undefined {
+): PatchedEntities | undefined {
   const source = sources.get(previous);
   if (
     !source ||
@@ -339,13 +361,16 @@ export function patchEntities(
   const taxonomy = source.config
     ? prepareTaxonomyCheck(source.config)
     : undefined;
-  const reads = [...source.reads];
-  const before = reads[position];
-  reads[position] = readNote(markdownFiles[position], taxonomy);
+  const reads = source.reads.with(
+    position,
+    readNote(markdownFiles[position], taxonomy),
+  );
+  const before = source.reads[position].fields;
+  const after = reads[position].fields;
   let order = source.order;
-  if (before.fields?.name !== reads[position].fields?.name) {
+  if (before?.name !== after?.name) {
     const rest = order.filter((at) => at !== position);
-    if (reads[position].fields) {
+    if (after) {
       const compare = byName(reads);
       let low = 0;
       let high = rest.length;
@@ -358,12 +383,42 @@ export function patchEntities(
     }
     order = rest;
   }
-  return finishSteps(
+  const { graph, touched } = touchedByChange(source.graph, {
+    position,
+    notes: linkNotes(markdownFiles, reads),
+    wikilinksBefore: before ? wikilinksOf(source.files[position]) : [],
+    wikilinksAfter: after ? wikilinksOf(markdownFiles[position]) : [],
+  });
+  // Once the links have been followed, the new records' backlinks cost little and are taken at once:
+  // a record kept from set to set then holds on to no graph of an earlier set.
+  const backlinksNow = source.graph.linkers.ready();
+  const records = [...source.records];
+  for (const at of [position, ...touched]) {
+    const fields = reads[at].fields;
+    records[at] = fields
+      ? entityOf(fields, graph, at, backlinksNow)
+      : undefined;
+  }
+  const sameEntities = (before === undefined) === (after === undefined);
+  // Not a spread: that would read the findings, which are worked out on first read.
+  return Object.assign(
     assembleEntities({
       files: markdownFiles,
       reads,
+      records,
       order,
       config: source.config,
+      graph,
+      typeCounts:
+        before?.type === after?.type ? source.typeCounts : countTypes(records),
     }),
+    {
+      sameEntities,
+      sameNames:
+        sameEntities &&
+        before?.id === after?.id &&
+        before?.name === after?.name &&
+        sameItems(before?.aliases ?? [], after?.aliases ?? []),
+    },
   );
 }

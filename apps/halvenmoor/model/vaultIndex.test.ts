@@ -5,6 +5,7 @@ import { snapshotFromFiles } from "./fixtures/snapshotBuilder";
 import {
   buildVaultIndex,
   buildVaultIndexInTasks,
+  namesKey,
   patchVaultIndex,
   type VaultIndex,
 } from "./vaultIndex";
@@ -594,6 +595,39 @@ describe("vault index patched for a saved note", () => {
   const fileAt = (snapshot: VaultReadResult, path: string) =>
     snapshot.files.find((file) => file.relativePath === path)!;
 
+  /** Each save patched into the index, which must read as the index built from the saved files. */
+  function expectPatchesToRebuild(
+    start: VaultReadResult,
+    saves: readonly (readonly [string, string])[],
+  ) {
+    for (const folderNotesEnabled of [true, false])
+      // Read after every save, or only at the end: backlinks not read yet are worked out differently.
+      for (const readEach of [true, false]) {
+        let snapshot = start;
+        const first = buildVaultIndex(snapshot, { folderNotesEnabled });
+        const shownFirst = visible(
+          buildVaultIndex(snapshot, { folderNotesEnabled }),
+        );
+        let patched: VaultIndex | undefined = first;
+        for (const [path, content] of saves) {
+          snapshot = saved(snapshot, path, content);
+          patched = patchVaultIndex(patched!, fileAt(snapshot, path), {
+            folderNotesEnabled,
+          });
+          expect(patched).toBeDefined();
+          if (readEach)
+            expect(visible(patched!)).toEqual(
+              visible(buildVaultIndex(snapshot, { folderNotesEnabled })),
+            );
+        }
+        expect(visible(patched!)).toEqual(
+          visible(buildVaultIndex(snapshot, { folderNotesEnabled })),
+        );
+        // The first index still reads as it did, its records shared with the later ones or not.
+        expect(visible(first)).toEqual(shownFirst);
+      }
+  }
+
   it.each<[string, readonly (readonly [string, string])[]]>([
     [
       "a new link gives its target a backlink",
@@ -700,27 +734,146 @@ describe("vault index patched for a saved note", () => {
         ],
       ],
     ],
-  ])(
-    "%s: the same as the index built from the new snapshot",
-    (_case, saves) => {
-      for (const folderNotesEnabled of [true, false]) {
-        let snapshot: VaultReadResult = fixtureUniverseSnapshot;
-        let patched: VaultIndex | undefined = buildVaultIndex(snapshot, {
-          folderNotesEnabled,
-        });
-        for (const [path, content] of saves) {
-          snapshot = saved(snapshot, path, content);
-          patched = patchVaultIndex(patched!, fileAt(snapshot, path), {
-            folderNotesEnabled,
-          });
-          expect(patched).toBeDefined();
-          expect(visible(patched!)).toEqual(
-            visible(buildVaultIndex(snapshot, { folderNotesEnabled })),
-          );
-        }
-      }
-    },
+  ])("%s: the same as the index built from the new snapshot", (_case, saves) =>
+    expectPatchesToRebuild(fixtureUniverseSnapshot, saves),
   );
+
+  // Links that retarget, break, resolve and share ids, in a universe small enough to read.
+  const linkedUniverse = snapshotFromFiles({
+    files: {
+      "a.md": note(
+        "id: twin\ntype: t\nname: A",
+        "[[Target]] [[target-alias]] [[T]]",
+      ),
+      "b.md": note("id: b\ntype: t\nname: B", "[[t]] [[Gone]]\nA line."),
+      "c.md": note(
+        "id: twin\ntype: t\nname: C",
+        "[[Target#x|y]] [[Gone]] [[C]] [[Shared]]",
+      ),
+      "g.md": "No front matter yet.",
+      "s1.md": note("id: s1\ntype: t\nname: S1\naliases: [Shared]"),
+      "s2.md": note("id: s2\ntype: u\nname: S2\naliases: [Shared]"),
+      "t.md": note("id: t\ntype: t\nname: Target\naliases: [target-alias]"),
+    },
+  });
+  it.each<[string, readonly (readonly [string, string])[]]>([
+    [
+      "a body edited around unchanged links",
+      [["b.md", note("id: b\ntype: t\nname: B", "Now [[Gone]] and [[t]].")]],
+    ],
+    [
+      "a link added",
+      [
+        [
+          "b.md",
+          note("id: b\ntype: t\nname: B", "[[t]] [[Gone]] [[A]] [[S1]]"),
+        ],
+      ],
+    ],
+    ["a link removed", [["a.md", note("id: twin\ntype: t\nname: A", "[[T]]")]]],
+    [
+      "an alias lost hands its links to the other note answering to it",
+      [["s2.md", note("id: s2\ntype: u\nname: S2")]],
+    ],
+    [
+      "an alias gained takes links from an earlier note",
+      [["g.md", note("id: g\ntype: t\nname: G\naliases: [Shared]")]],
+    ],
+    [
+      "a note named as a broken link becomes an entity",
+      [["g.md", note("id: g\ntype: u\nname: Gone", "[[Target]]")]],
+    ],
+    [
+      "a linked note stops being an entity",
+      [["t.md", "Plain text now: [[A]]."]],
+    ],
+    [
+      "a note takes a shared id",
+      [["b.md", note("id: twin\ntype: t\nname: B", "[[t]] [[Gone]]")]],
+    ],
+    [
+      "a note gives up a shared id",
+      [
+        [
+          "c.md",
+          note("id: c\ntype: t\nname: C", "[[Target#x|y]] [[Gone]] [[C]]"),
+        ],
+      ],
+    ],
+    [
+      "a type changed",
+      [["s1.md", note("id: s1\ntype: u\nname: S1\naliases: [Shared]")]],
+    ],
+    [
+      "saves one after another",
+      [
+        ["g.md", note("id: g\ntype: t\nname: Gone", "[[B]]")],
+        ["b.md", note("id: twin\ntype: t\nname: B", "[[G]]")],
+        [
+          "t.md",
+          note("id: t2\ntype: t\nname: Target2\naliases: [Shared]", "[[C]]"),
+        ],
+        ["g.md", "Plain again."],
+        ["c.md", note("id: c\ntype: t\nname: C", "[[Target]] [[B]]")],
+        ["t.md", note("id: t\ntype: t\nname: Target\naliases: [target-alias]")],
+      ],
+    ],
+  ])("%s: the same as the index built from the new snapshot", (_case, saves) =>
+    expectPatchesToRebuild(linkedUniverse, saves),
+  );
+
+  it("keeps every record and table a save cannot change", () => {
+    const before = buildVaultIndex(linkedUniverse);
+    const record = (built: VaultIndex, path: string) =>
+      built.entities.find((candidate) => candidate.path === path);
+    const changed = (built: VaultIndex) =>
+      linkedUniverse.files
+        .map((file) => file.relativePath)
+        .filter((path) => record(built, path) !== record(before, path));
+    const save = (path: string, content: string) =>
+      patchVaultIndex(before, {
+        ...fileAt(linkedUniverse, path),
+        content,
+        modifiedMs: 1,
+      })!;
+
+    const edited = save(
+      "b.md",
+      note("id: b\ntype: t\nname: B", "[[t]] [[Gone]]\nAnother line."),
+    );
+    expect(changed(edited)).toEqual(["b.md"]);
+    expect(edited.tree).toBe(before.tree);
+    expect(edited.universes).toBe(before.universes);
+    expect(edited.typeCounts).toBe(before.typeCounts);
+    expect(edited.templates).toBe(before.templates);
+    expect(namesKey(edited)).toBe(namesKey(before));
+
+    // The new link's target and the one it stopped linking to get new backlinks, no one else.
+    const relinked = save("b.md", note("id: b\ntype: t\nname: B", "[[S1]]"));
+    expect(changed(relinked)).toEqual(["b.md", "s1.md", "t.md"]);
+    expect(record(relinked, "s1.md")?.backlinks).toEqual(["b"]);
+    expect(record(relinked, "t.md")?.backlinks).toEqual(["twin"]);
+    expect(record(before, "t.md")?.backlinks).toEqual(["twin", "b"]);
+    expect(namesKey(relinked)).toBe(namesKey(before));
+  });
+
+  it.each([
+    ["a new name", note("id: b\ntype: t\nname: Bee", "[[t]] [[Gone]]")],
+    ["a new id", note("id: bee\ntype: t\nname: B", "[[t]] [[Gone]]")],
+    ["a new alias", note("id: b\ntype: t\nname: B\naliases: [Bee]")],
+    ["no front matter", "[[t]] [[Gone]]"],
+  ])("gives a new names key for %s", (_case, content) => {
+    const before = buildVaultIndex(linkedUniverse);
+    const after = patchVaultIndex(before, {
+      ...fileAt(linkedUniverse, "b.md"),
+      content,
+      modifiedMs: 1,
+    })!;
+    expect(namesKey(after)).not.toBe(namesKey(before));
+    expect(namesKey(buildVaultIndex(linkedUniverse))).not.toBe(
+      namesKey(before),
+    );
+  });
 
   it("leaves the index it was given as it was", () => {
     const before = buildVaultIndex(fixtureUniverseSnapshot);

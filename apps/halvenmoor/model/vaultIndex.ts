@@ -10,7 +10,11 @@ import { getBaseName, isNotePath, rootNotePath } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { parsePropertiesConfig } from "./propertiesConfigFile";
 import { normalizePropertiesConfig } from "./propertiesNormalization";
-import { loadTemplates, type TemplateRecord } from "./templates";
+import {
+  loadTemplates,
+  templatesFolderPrefix,
+  type TemplateRecord,
+} from "./templates";
 import { loadUniverseProfile, type UniverseProfile } from "./universeProfile";
 import { listTopLevelUniverses, type UniverseSummary } from "./universes";
 import { finishSteps, finishStepsInTasks, type Steps } from "./steps";
@@ -98,6 +102,18 @@ interface IndexSource {
 
 const indexSources = new WeakMap<VaultIndex, IndexSource>();
 
+// See `namesKey`.
+const namesKeys = new WeakMap<VaultIndex, object>();
+
+/**
+ * An object that stays the same from an index to the one patched from it while no note's path, entity-ness,
+ * id, name or aliases change: the key of whatever is worked out from the notes' paths and names alone (the
+ * wikilink targets, the note picker), so that a save of a note's text does not work them out again.
+ */
+export function namesKey(index: VaultIndex): object {
+  return namesKeys.get(index) ?? index;
+}
+
 function assembleIndex(
   parts: Omit<VaultIndex, "findings" | "entities" | "typeCounts" | "universes">,
   notes: EntitiesResult,
@@ -172,7 +188,7 @@ function* vaultIndexSteps(
   yield frontmatter;
   const notes = yield* entitySteps(markdownFiles, propertiesConfig);
   yield;
-  return assembleIndex(
+  const built = assembleIndex(
     {
       rootPath: snapshot.rootPath,
       files,
@@ -188,6 +204,8 @@ function* vaultIndexSteps(
     notes,
     { loaderFindings, errors: snapshot.errors },
   );
+  namesKeys.set(built, {});
+  return built;
 }
 
 export function buildVaultIndex(
@@ -234,6 +252,7 @@ export function patchVaultIndex(
   const markdownFiles = index.markdownFiles.with(notePosition, saved);
   const notes = patchEntities(index.entities, markdownFiles, notePosition);
   if (!notes) return undefined;
+  const names = notes.sameNames ? namesKeys.get(index) : undefined;
   // The tree shows paths only, except that a folder's own note is drawn as its description.
   const folderName = getBaseName(path.slice(0, -".md".length));
   const tree =
@@ -247,13 +266,8 @@ export function patchVaultIndex(
           options.folderNotesEnabled ?? true,
         );
   // The universes count entities by folder: they change only when the note becomes or stops being one.
-  const isEntity = (entities: readonly VaultEntity[]) =>
-    entities.some((entity) => entity.path === path);
-  const universes =
-    isEntity(index.entities) === isEntity(notes.entities)
-      ? index.universes
-      : undefined;
-  return assembleIndex(
+  const universes = notes.sameEntities ? index.universes : undefined;
+  const patched = assembleIndex(
     {
       // Not a spread: that would read the findings, which are worked out on first read.
       rootPath: index.rootPath,
@@ -261,7 +275,9 @@ export function patchVaultIndex(
       directories: index.directories,
       markdownFiles,
       propertiesConfig: index.propertiesConfig,
-      templates: loadTemplates(files),
+      templates: path.startsWith(templatesFolderPrefix)
+        ? loadTemplates(files)
+        : index.templates,
       universeProfile: index.universeProfile,
       vaultAppearanceSettings: index.vaultAppearanceSettings,
       tree,
@@ -271,4 +287,6 @@ export function patchVaultIndex(
     source,
     universes,
   );
+  if (names) namesKeys.set(patched, names);
+  return patched;
 }

@@ -39,8 +39,10 @@ export function useExplorerTree({
             folderNotesEnabled: explorer.folderNotesEnabled,
             showImages: explorer.showImagesInAllFiles,
           }),
+    // Not the index: a saved note's text leaves its tree, and so its paths, as they were.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
     [
-      index,
+      index.tree,
       section,
       search,
       focusedFolder,

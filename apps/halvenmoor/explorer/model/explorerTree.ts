@@ -338,12 +338,15 @@ export function dropFolderFor(
 }
 
 /** The colour of each note's first tag, for the notes whose first tag has one in the taxonomy. */
+const noDots: ReadonlyMap<string, string> = new Map();
+
 export function tagDotColors(
   index: Pick<VaultIndex, "entities" | "propertiesConfig">,
 ): ReadonlyMap<string, string> {
   const colors = tagColors(index.propertiesConfig);
+  // The same empty map every time: rows compare it by identity.
+  if (colors.size === 0) return noDots;
   const dots = new Map<string, string>();
-  if (colors.size === 0) return dots;
   for (const entity of index.entities) {
     const color =
       entity.tags.length > 0 ? colors.get(entity.tags[0]) : undefined;
