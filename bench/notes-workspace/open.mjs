@@ -131,11 +131,14 @@ try {
     }
   };
   await phase("idle");
-  const stopLoad = startBusyLoad(6);
-  try {
-    await phase("loaded by 6 busy processes");
-  } finally {
-    stopLoad();
+  // `IDLE_ONLY=1`: quick tries of a change, without the loaded phase.
+  if (!process.env.IDLE_ONLY) {
+    const stopLoad = startBusyLoad(6);
+    try {
+      await phase("loaded by 6 busy processes");
+    } finally {
+      stopLoad();
+    }
   }
 } finally {
   await app.stop();

@@ -20,10 +20,13 @@ export const nextTask = () =>
     channel.port2.postMessage(null);
   });
 
-/** The result, computed in tasks of about `budgetMs` each. */
+/**
+ * The result, computed in tasks of about `budgetMs` each: short enough for a frame gap under 50 ms,
+ * long enough that the frames drawn between tasks do not add up on a busy machine.
+ */
 export async function finishStepsInTasks<T>(
   steps: Steps<T>,
-  budgetMs = 12,
+  budgetMs = 30,
 ): Promise<T> {
   let since = performance.now();
   for (;;) {
