@@ -21,6 +21,8 @@ console.log(`load average at start: ${load()}`);
 const bench = await openBenchNote();
 const { run, runAsync } = bench;
 try {
+  // 200 keys a tenth of a second apart outlast the driver's default 30 s for a script on a busy machine.
+  await bench.app.client.setTimeouts(undefined, undefined, 300000);
   await placeCursorInParagraph(bench);
   // Every part records its time into the keystroke under way; the state's field and facet slots
   // are named by the kind of value they hold.
