@@ -198,11 +198,6 @@ export function linkGraph(notes: LinkNotes): LinkGraph {
   };
 }
 
-/** The entity a wikilink target names, by the last entity answering to its key. */
-export function targetOf(graph: LinkGraph, target: string): number | undefined {
-  return lastOf(graph.keys().holders.get(linkKey(target)));
-}
-
 /**
  * The ids of the entities linking to the entity at `position`, one per linking note in snapshot order,
  * notes sharing an id counting once.
