@@ -12,7 +12,6 @@ import {
   readNoteFrontmatter,
 } from "../../universe/frontMatter";
 import { preparedFrontmatter } from "../../universe/preparedFrontmatter";
-import { noteBaseName } from "../../universe/notePath";
 import type { PropertiesConfig } from "./propertiesConfig";
 import { prepareTaxonomyCheck, type TaxonomyLookup } from "./taxonomyFindings";
 import {
@@ -21,9 +20,10 @@ import {
   type VaultEntity,
 } from "../../universe/entity";
 import type { VaultFile } from "../../universe/vaultSnapshot";
-import { extractWikilinks, linkKey } from "../../universe/wikilinks";
+import { extractWikilinks } from "../../universe/wikilinks";
 import {
   backlinksAt,
+  forEachLinkKey,
   lazily,
   linkGraph,
   resolves,
@@ -49,16 +49,13 @@ const requiredKeys = ["id", "type", "name"] as const;
 /** The fields of an entity a wikilink can name it by. */
 export type LinkKeyed = Pick<VaultEntity, "id" | "name" | "path" | "aliases">;
 
-/** The keys a wikilink can name a note by: its id, name, file name and aliases. */
+/** Each key a wikilink can name `entity` by (`forEachLinkKey`), set to `value` in `linkMap`. */
 export function addLinkKeys<T>(
   linkMap: Map<string, T>,
   entity: LinkKeyed,
   value: T,
 ): void {
-  linkMap.set(linkKey(entity.id), value);
-  linkMap.set(linkKey(entity.name), value);
-  linkMap.set(linkKey(noteBaseName(entity.path)), value);
-  for (const alias of entity.aliases) linkMap.set(linkKey(alias), value);
+  forEachLinkKey(entity, (key) => linkMap.set(key, value));
 }
 
 // By note, not by entity: an index patched for a saved note has new entities over the same notes.

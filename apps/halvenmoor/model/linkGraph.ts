@@ -97,13 +97,20 @@ class LayeredMap<V> {
   }
 }
 
-/** The keys a wikilink can name a note by: its id, name, file name and aliases. */
-export function linkKeysOf(entity: LinkFields): Set<string> {
+/** The keys a wikilink can name a note by: its id, name, file name and aliases (a key may come twice). */
+export function forEachLinkKey(
+  entity: LinkFields,
+  visit: (key: string) => void,
+): void {
+  visit(linkKey(entity.id));
+  visit(linkKey(entity.name));
+  visit(linkKey(noteBaseName(entity.path)));
+  for (const alias of entity.aliases) visit(linkKey(alias));
+}
+
+function linkKeysOf(entity: LinkFields): Set<string> {
   const keys = new Set<string>();
-  keys.add(linkKey(entity.id));
-  keys.add(linkKey(entity.name));
-  keys.add(linkKey(noteBaseName(entity.path)));
-  for (const alias of entity.aliases) keys.add(linkKey(alias));
+  forEachLinkKey(entity, (key) => keys.add(key));
   return keys;
 }
 
@@ -160,13 +167,10 @@ export function linkGraph(notes: LinkNotes): LinkGraph {
       for (let position = 0; position < notes.count; position += 1) {
         const fields = notes.fieldsAt(position);
         if (!fields) continue;
-        // Key by key, without a set per entity: a position is added once however many keys repeat.
-        const hold = (key: string) =>
-          holders.set(key, withPosition(holders.get(key), position));
-        hold(linkKey(fields.id));
-        hold(linkKey(fields.name));
-        hold(linkKey(noteBaseName(fields.path)));
-        for (const alias of fields.aliases) hold(linkKey(alias));
+        // Without a set per entity: a position is added once however many of its keys repeat.
+        forEachLinkKey(fields, (key) =>
+          holders.set(key, withPosition(holders.get(key), position)),
+        );
         idHolders.set(
           fields.id,
           withPosition(idHolders.get(fields.id), position),
@@ -192,11 +196,6 @@ export function linkGraph(notes: LinkNotes): LinkGraph {
       return LayeredMap.of(linkers);
     }),
   };
-}
-
-/** The entity a wikilink target names, by the last entity answering to its key. */
-export function targetOf(graph: LinkGraph, target: string): number | undefined {
-  return lastOf(graph.keys().holders.get(linkKey(target)));
 }
 
 /**

@@ -818,6 +818,17 @@ describe("vault index patched for a saved note", () => {
         ["t.md", note("id: t\ntype: t\nname: Target\naliases: [target-alias]")],
       ],
     ],
+    [
+      // Enough saves for the link tables' layers to be merged on the way.
+      "forty saves of one note, its names and links changing each time",
+      Array.from({ length: 40 }, (_, round): [string, string] => [
+        "b.md",
+        note(
+          `id: b\ntype: t\nname: B${round % 3}\naliases: [x${round % 5}]`,
+          `[[${["S1", "A", "Target"][round % 3]}]] [[x${(round + 1) % 5}]]`,
+        ),
+      ]),
+    ],
   ])("%s: the same as the index built from the new snapshot", (_case, saves) =>
     expectPatchesToRebuild(linkedUniverse, saves),
   );
