@@ -114,14 +114,18 @@ describe("a large story on the canvas", () => {
     Object.defineProperties(HTMLElement.prototype, {
       offsetWidth: { configurable: true, get: () => 1200 },
       offsetHeight: { configurable: true, get: () => 800 },
+      clientWidth: { configurable: true, get: () => 1200 },
+      clientHeight: { configurable: true, get: () => 800 },
     });
   });
   afterEach(cleanup);
 
-  it("draws the nodes in view, not every node of the scope", async () => {
-    const project = normalizeProject(generateProject(200, 2));
+  const story = (events: number) => {
+    const project = normalizeProject(generateProject(events, 2));
     const scope = { kind: "sequence" as const, id: project.sequences[0].id };
-    const graph = buildCanvasGraph(project, { scope });
+    return { project, scope, graph: buildCanvasGraph(project, { scope }) };
+  };
+  const renderStory = ({ project, scope, graph }: ReturnType<typeof story>) =>
     render(
       <StoryCanvasView
         project={project}
@@ -145,12 +149,39 @@ describe("a large story on the canvas", () => {
         onNavigateScope={vi.fn()}
       />,
     );
+
+  it("draws the nodes in view, not every node of the scope", async () => {
+    const large = story(200);
+    renderStory(large);
     await waitFor(() =>
       expect(
         document.querySelectorAll(".react-flow__node").length,
       ).toBeGreaterThan(0),
     );
     const drawn = document.querySelectorAll(".react-flow__node").length;
-    expect(drawn).toBeLessThan(graph.nodes.length / 2);
+    expect(drawn).toBeLessThan(large.graph.nodes.length / 2);
+  });
+
+  it("opens on the whole scope in view at its first frame", () => {
+    // Small enough to fit above the smallest zoom.
+    const small = story(12);
+    renderStory(small);
+    // No waiting: the first frame React Flow draws is already the fitted one.
+    const transform = document.querySelector<HTMLElement>(
+      ".react-flow__viewport",
+    )!.style.transform;
+    const [x, y, zoom] = (transform.match(/-?[\d.]+/g) ?? []).map(Number);
+    expect(zoom).toBeLessThan(1);
+    for (const node of small.graph.nodes) {
+      const left = node.position.x * zoom + x;
+      const top = node.position.y * zoom + y;
+      expect(left).toBeGreaterThanOrEqual(0);
+      expect(top).toBeGreaterThanOrEqual(0);
+      expect(left).toBeLessThan(1200);
+      expect(top).toBeLessThan(800);
+    }
+    expect(
+      document.querySelectorAll(".react-flow__node").length,
+    ).toBeGreaterThan(0);
   });
 });
