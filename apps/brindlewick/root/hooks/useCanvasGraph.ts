@@ -1,7 +1,7 @@
 // The canvas graph and the findings are derived from the project; they are rebuilt only when it or the
-// display settings change. The findings follow in a render of their own: checking a large story takes
-// longer than drawing its canvas, and the canvas's first frame does not wait for them.
-import { useDeferredValue, useMemo } from "react";
+// display settings change. The findings follow once the frame showing the project is painted: checking a
+// large story takes longer than drawing its canvas, and the canvas's first frame does not wait for them.
+import { startTransition, useEffect, useMemo, useState } from "react";
 import {
   buildCanvasGraph,
   findBrokenCanvasEdges,
@@ -46,8 +46,21 @@ export function useCanvasGraph(
     () => ({ project, graph }),
     [project, graph],
   );
-  // The project and the graph the findings describe belong to the same render.
-  const checked = useDeferredValue(current, unchecked);
+  // The project and the graph the findings describe belong to the same render. A timer started in an
+  // animation frame runs after that frame is painted.
+  const [checked, setChecked] = useState(unchecked);
+  useEffect(() => {
+    let timer: number | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() =>
+        startTransition(() => setChecked(current)),
+      );
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, [current]);
   const findings = useMemo(
     () =>
       checked.project
