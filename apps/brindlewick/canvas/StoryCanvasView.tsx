@@ -22,6 +22,7 @@ import {
   type Viewport as FlowViewport,
 } from "@xyflow/react";
 import { Timer } from "lucide-react";
+import { afterNextPaint } from "../../suite/web/ui/afterNextPaint";
 import {
   useCallback,
   useEffect,
@@ -468,6 +469,9 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   // known or estimated sizes, instead of drawing the stored viewport and fitting it some frames later. A
   // node selected at opening is centred instead, as above; a pane without a size leaves it to the fit.
   const [opening, setOpening] = useState<{ viewport?: FlowViewport }>();
+  // The minimap draws every node of the scope: it joins once the canvas's first frame is on screen.
+  const [painted, setPainted] = useState(false);
+  useEffect(() => afterNextPaint(() => setPainted(true)), []);
   useLayoutEffect(() => {
     if (opening) return;
     const width = shell.current?.clientWidth ?? 0;
@@ -1252,7 +1256,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
             color={lineColor}
           />
         )}
-        {props.minimapOpen && (
+        {props.minimapOpen && painted && (
           <MiniMap<StoryCanvasNode>
             position="bottom-left"
             pannable

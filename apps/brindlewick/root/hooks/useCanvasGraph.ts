@@ -2,6 +2,7 @@
 // display settings change. The findings follow once the frame showing the project is painted: checking a
 // large story takes longer than drawing its canvas, and the canvas's first frame does not wait for them.
 import { startTransition, useEffect, useMemo, useState } from "react";
+import { afterNextPaint } from "../../../suite/web/ui/afterNextPaint";
 import {
   buildCanvasGraph,
   findBrokenCanvasEdges,
@@ -46,21 +47,12 @@ export function useCanvasGraph(
     () => ({ project, graph }),
     [project, graph],
   );
-  // The project and the graph the findings describe belong to the same render. A timer started in an
-  // animation frame runs after that frame is painted.
+  // The project and the graph the findings describe belong to the same render.
   const [checked, setChecked] = useState(unchecked);
-  useEffect(() => {
-    let timer: number | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = window.setTimeout(() =>
-        startTransition(() => setChecked(current)),
-      );
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      window.clearTimeout(timer);
-    };
-  }, [current]);
+  useEffect(
+    () => afterNextPaint(() => startTransition(() => setChecked(current))),
+    [current],
+  );
   const findings = useMemo(
     () =>
       checked.project
