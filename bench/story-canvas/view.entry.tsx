@@ -140,13 +140,18 @@ async function mount(
   );
   // Both variants fit the whole sequence (zoom well under 1) once their nodes are known: the first frame
   // that counts is the fitted one, not a frame of the stored viewport just before it.
+  let now = start;
   while (
     !element.querySelector(".react-flow__node") ||
     flow?.getViewport().zoom === viewport.zoom
   )
-    await frame();
+    now = await frame();
+  // The frame drawn right after this check is the first to show the fitted nodes; what runs after it
+  // (measuring the drawn nodes, the findings) delays the frames after, which the first paint includes.
+  lastShown = now - start;
   return (await frame()) - start;
 }
+let lastShown = 0;
 
 /** Frame intervals while `run` drives the page from outside; started and stopped around it. */
 const frames = { last: 0, deltas: [] as number[], on: false };
@@ -189,6 +194,7 @@ async function focusNode(id: string, height = 60): Promise<DOMRect> {
 Object.assign(window, {
   canvasBench: {
     mount,
+    shown: () => lastShown,
     focusNode,
     flow: () => flow,
     startFrames,

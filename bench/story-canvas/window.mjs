@@ -120,9 +120,9 @@ async function drag() {
 
 async function measure() {
   const results = {
-    story: { paint: [], pan: [], zoom: [], drag: [] },
-    plain: { paint: [], pan: [], zoom: [], drag: [] },
-    opened: { paint: [] },
+    story: { paint: [], shown: [], pan: [], zoom: [], drag: [] },
+    plain: { paint: [], shown: [], pan: [], zoom: [], drag: [] },
+    opened: { paint: [], shown: [] },
   };
   const order = ["story", "plain", "opened"];
   for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
@@ -134,7 +134,10 @@ async function measure() {
            window.canvasBench.mount(variant, window.canvasBenchHost).then(done);`,
           variant,
         );
-      const figures = { paint: await mount() };
+      const figures = {
+        paint: await mount(),
+        shown: await run(`return window.canvasBench.shown()`),
+      };
       if (GESTURES && variant !== "opened") {
         // Each gesture starts from the freshly fitted view.
         figures.pan = await pan();
@@ -145,6 +148,7 @@ async function measure() {
       }
       if (round < WARM_UP) continue;
       results[variant].paint.push(figures.paint);
+      results[variant].shown.push(figures.shown);
       if (GESTURES && variant !== "opened")
         for (const kind of ["pan", "zoom", "drag"])
           results[variant][kind].push(...figures[kind]);
@@ -157,17 +161,25 @@ function report(title, results) {
   console.log(`\n${title}`);
   console.log("| measure | story canvas | default nodes | ratio |");
   console.log("| --- | --- | --- | --- |");
-  for (const kind of GESTURES ? ["paint", "pan", "zoom", "drag"] : ["paint"]) {
+  const kinds = [
+    "paint",
+    "shown",
+    ...(GESTURES ? ["pan", "zoom", "drag"] : []),
+  ];
+  const names = { paint: "first paint", shown: "first frame with nodes" };
+  for (const kind of kinds) {
     const story = results.story[kind];
     const plain = results.plain[kind];
     console.log(
-      `| ${kind === "paint" ? "first paint" : `${kind} frame`} | ${ms(median(story))} (${ms(p95(story))}) | ${ms(median(plain))} (${ms(p95(plain))}) | ${(median(story) / median(plain)).toFixed(2)} |`,
+      `| ${names[kind] ?? `${kind} frame`} | ${ms(median(story))} (${ms(p95(story))}) | ${ms(median(plain))} (${ms(p95(plain))}) | ${(median(story) / median(plain)).toFixed(2)} |`,
     );
   }
-  const opened = results.opened.paint;
-  console.log(
-    `| first paint, story just read (graph and findings included) | ${ms(median(opened))} (${ms(p95(opened))}) | | |`,
-  );
+  for (const kind of ["paint", "shown"]) {
+    const opened = results.opened[kind];
+    console.log(
+      `| ${names[kind]}, story just read (graph, findings, minimap) | ${ms(median(opened))} (${ms(p95(opened))}) | | |`,
+    );
+  }
 }
 
 try {
