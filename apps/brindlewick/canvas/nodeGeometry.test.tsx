@@ -38,7 +38,7 @@ const edge = (
 describe("the geometry React Flow is given", () => {
   const edges = [edge("a", "b"), edge("a", "c", "outcome:yes"), edge("c", "a")];
 
-  it("estimates a node never drawn, with a handle for every handle its edges use", () => {
+  it("estimates a node never drawn: its size, and its handles at its sides", () => {
     const [a, lone] = withKnownGeometry(
       [node("a"), node("lone", { width: 400, height: 90 })],
       edges,
@@ -60,9 +60,57 @@ describe("the geometry React Flow is given", () => {
       ]),
     ).toEqual([
       [null, "source", Position.Right, w, h / 2],
-      ["outcome:yes", "source", Position.Right, w, h / 2],
       [null, "target", Position.Left, 0, h / 2],
     ]);
+  });
+
+  // An edge to a handle the node does not draw is not drawn once the node is measured: nor before.
+  it.each([
+    ["an event in the visual layer (no outcome ports)", {}, [null], [null]],
+    [
+      "an event with outcome ports in the logic layer",
+      {
+        canvasLayerMode: "logic",
+        details: { logicOutcomePorts: [{ id: "outcome:yes" }] },
+      },
+      ["outcome:yes"],
+      [null],
+    ],
+    [
+      "a decision, one handle per option",
+      { kind: "decision", details: { options: [{ handleId: "outcome:yes" }] } },
+      ["outcome:yes"],
+      [null],
+    ],
+    [
+      "a route gate with routes",
+      { kind: "routeGate", details: { routeOptions: [{ id: "r1" }] } },
+      ["route:output"],
+      [null],
+    ],
+  ])("gives %s only the handles it draws", (_name, data, sources, targets) => {
+    const gate = edge("a", "b", "route:output");
+    const [a] = withKnownGeometry(
+      [
+        node("a", {
+          data: {
+            kind: "event",
+            title: "a",
+            badges: [],
+            details: {},
+            ...data,
+          } as unknown as StoryCanvasNode["data"],
+        }),
+      ],
+      [...edges, gate],
+      [],
+    );
+    const of = (type: string) =>
+      a
+        .handles!.filter((handle) => handle.type === type)
+        .map((handle) => handle.id);
+    expect(of("source")).toEqual(sources);
+    expect(of("target")).toEqual(targets);
   });
 
   it.each([
