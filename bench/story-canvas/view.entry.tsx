@@ -3,6 +3,9 @@
 // The default nodes are uncontrolled, so React Flow applies their drag itself: with controlled nodes and no
 // change handler a dragged node would not move, and its drag frames would measure nothing. Both fit the whole
 // sequence in view, as the story canvas does on opening, so both draw the same visible nodes.
+// The "opened" variant is the story canvas as the story root shows a story just read: its graph and
+// findings are derived inside the measure, from a copy of the project none of the builders has seen, and
+// the minimap is open as the default settings have it.
 import {
   ReactFlow,
   ReactFlowProvider,
@@ -13,10 +16,15 @@ import {
 } from "@xyflow/react";
 import { createRoot, type Root } from "react-dom/client";
 import { StoryCanvasView } from "../../apps/brindlewick/canvas/StoryCanvasView";
+import { useCanvasGraph } from "../../apps/brindlewick/root/hooks/useCanvasGraph";
+import type { StoryProject } from "../../apps/brindlewick/model/project";
 import { buildCanvasGraph } from "../../apps/brindlewick/model/canvas/buildCanvasGraph";
 import { generateProject } from "../../apps/brindlewick/model/fixtures/generatedProject";
 import { normalizeProject } from "../../apps/brindlewick/model/normalizeProject";
-import { defaultCanvasBackground } from "../../apps/brindlewick/settings/storySettings";
+import {
+  defaultCanvasBackground,
+  defaultStorySettings,
+} from "../../apps/brindlewick/settings/storySettings";
 
 const project = normalizeProject(generateProject(1000, 10));
 const scope = { kind: "sequence" as const, id: project.sequences[0].id };
@@ -43,6 +51,31 @@ function ExposeFlow() {
   return null;
 }
 
+function OpenedStory(props: { readonly project: StoryProject }) {
+  const { graph, findings } = useCanvasGraph(
+    props.project,
+    defaultStorySettings,
+    "visual",
+  );
+  return (
+    <StoryCanvasView
+      project={props.project}
+      nodes={graph.nodes}
+      edges={graph.edges}
+      findings={findings}
+      activeScope={scope}
+      viewport={viewport}
+      canvasBackground={defaultCanvasBackground}
+      minimapOpen={defaultStorySettings.minimapOpen}
+      canvasLayerMode="visual"
+      commitProjectChange={() => undefined}
+      onMessage={() => undefined}
+      onCanvasSelect={() => undefined}
+      onNavigateScope={() => undefined}
+    />
+  );
+}
+
 function frame(): Promise<number> {
   return new Promise((done) =>
     requestAnimationFrame(() =>
@@ -51,9 +84,9 @@ function frame(): Promise<number> {
   );
 }
 
-/** Mounts one variant and resolves with the time to the first frame that shows its nodes. */
+/** Mounts one variant and resolves with the time to the first frame that shows its nodes in the fitted view. */
 async function mount(
-  variant: "story" | "plain",
+  variant: "story" | "plain" | "opened",
   host: HTMLElement = document.body,
 ): Promise<number> {
   root?.unmount();
@@ -62,12 +95,16 @@ async function mount(
   const element = document.createElement("div");
   element.style.cssText = "width: 1200px; height: 800px";
   host.append(element);
+  const opened =
+    variant === "opened" ? (structuredClone(project) as StoryProject) : project;
   const start = performance.now();
   root = createRoot(element);
   root.render(
     <ReactFlowProvider>
       <ExposeFlow />
-      {variant === "story" ? (
+      {variant === "opened" ? (
+        <OpenedStory project={opened} />
+      ) : variant === "story" ? (
         <StoryCanvasView
           project={project}
           nodes={graph.nodes}
@@ -101,9 +138,20 @@ async function mount(
       )}
     </ReactFlowProvider>,
   );
-  while (!element.querySelector(".react-flow__node")) await frame();
+  // Both variants fit the whole sequence (zoom well under 1) once their nodes are known: the first frame
+  // that counts is the fitted one, not a frame of the stored viewport just before it.
+  let now = start;
+  while (
+    !element.querySelector(".react-flow__node") ||
+    flow?.getViewport().zoom === viewport.zoom
+  )
+    now = await frame();
+  // The frame drawn right after this check is the first to show the fitted nodes; what runs after it
+  // (measuring the drawn nodes, the findings) delays the frames after, which the first paint includes.
+  lastShown = now - start;
   return (await frame()) - start;
 }
+let lastShown = 0;
 
 /** Frame intervals while `run` drives the page from outside; started and stopped around it. */
 const frames = { last: 0, deltas: [] as number[], on: false };
@@ -146,6 +194,7 @@ async function focusNode(id: string, height = 60): Promise<DOMRect> {
 Object.assign(window, {
   canvasBench: {
     mount,
+    shown: () => lastShown,
     focusNode,
     flow: () => flow,
     startFrames,

@@ -2,9 +2,11 @@
 // 1,000-event / 10,000-beat story's sequence scope mounted by the bench entry inside the running story
 // application, with its own stylesheet, against React Flow drawing the same nodes with its default node
 // component, in alternated rounds of one run; first idle, then with six busy processes the bench starts.
-// Measures the first paint (mount to the second frame after the first node is in the page) and frame
+// Measures the first paint (mount to the second frame after the fitted view shows its nodes) and frame
 // intervals while panning (a middle-button drag of the pane), zooming (15 Ctrl+wheel steps, one per frame)
-// and dragging a node (zoomed in on it first, then pressed in its middle and moved 30 times).
+// and dragging a node (zoomed in on it first, then pressed in its middle and moved 30 times). The first
+// paint is also taken for the story canvas as the root shows a story just read (graph and findings derived
+// inside the measure). GESTURES=0 takes the first paints only; LOAD=0 skips the loaded rounds.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/story-canvas/window.mjs
 import { startBusyLoad } from "../common/busyLoad.mjs";
@@ -12,6 +14,8 @@ import { openBenchPage } from "./windowPage.mjs";
 
 const WARM_UP = Number(process.env.WARM_UP ?? 2);
 const ROUNDS = Number(process.env.ROUNDS ?? 7);
+const GESTURES = process.env.GESTURES !== "0";
+const LOAD = process.env.LOAD !== "0";
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const p95 = (values) => sorted(values)[Math.floor(values.length * 0.95)];
@@ -116,29 +120,38 @@ async function drag() {
 
 async function measure() {
   const results = {
-    story: { paint: [], pan: [], zoom: [], drag: [] },
-    plain: { paint: [], pan: [], zoom: [], drag: [] },
+    story: { paint: [], shown: [], pan: [], zoom: [], drag: [] },
+    plain: { paint: [], shown: [], pan: [], zoom: [], drag: [] },
+    opened: { paint: [], shown: [] },
   };
+  const order = ["story", "plain", "opened"];
   for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
-    for (const variant of round % 2 === 0
-      ? ["story", "plain"]
-      : ["plain", "story"]) {
+    const turn = round % order.length;
+    for (const variant of [...order.slice(turn), ...order.slice(0, turn)]) {
       const mount = () =>
         runAsync(
           `const [variant, done] = arguments;
            window.canvasBench.mount(variant, window.canvasBenchHost).then(done);`,
           variant,
         );
-      // Each gesture starts from the freshly fitted view.
-      const figures = { paint: await mount(), pan: await pan() };
-      await mount();
-      figures.zoom = await zoom();
-      await mount();
-      figures.drag = await drag();
+      const figures = {
+        paint: await mount(),
+        shown: await run(`return window.canvasBench.shown()`),
+      };
+      if (GESTURES && variant !== "opened") {
+        // Each gesture starts from the freshly fitted view.
+        figures.pan = await pan();
+        await mount();
+        figures.zoom = await zoom();
+        await mount();
+        figures.drag = await drag();
+      }
       if (round < WARM_UP) continue;
       results[variant].paint.push(figures.paint);
-      for (const kind of ["pan", "zoom", "drag"])
-        results[variant][kind].push(...figures[kind]);
+      results[variant].shown.push(figures.shown);
+      if (GESTURES && variant !== "opened")
+        for (const kind of ["pan", "zoom", "drag"])
+          results[variant][kind].push(...figures[kind]);
     }
   }
   return results;
@@ -148,11 +161,23 @@ function report(title, results) {
   console.log(`\n${title}`);
   console.log("| measure | story canvas | default nodes | ratio |");
   console.log("| --- | --- | --- | --- |");
-  for (const kind of ["paint", "pan", "zoom", "drag"]) {
+  const kinds = [
+    "paint",
+    "shown",
+    ...(GESTURES ? ["pan", "zoom", "drag"] : []),
+  ];
+  const names = { paint: "first paint", shown: "first frame with nodes" };
+  for (const kind of kinds) {
     const story = results.story[kind];
     const plain = results.plain[kind];
     console.log(
-      `| ${kind === "paint" ? "first paint" : `${kind} frame`} | ${ms(median(story))} (${ms(p95(story))}) | ${ms(median(plain))} (${ms(p95(plain))}) | ${(median(story) / median(plain)).toFixed(2)} |`,
+      `| ${names[kind] ?? `${kind} frame`} | ${ms(median(story))} (${ms(p95(story))}) | ${ms(median(plain))} (${ms(p95(plain))}) | ${(median(story) / median(plain)).toFixed(2)} |`,
+    );
+  }
+  for (const kind of ["paint", "shown"]) {
+    const opened = results.opened[kind];
+    console.log(
+      `| ${names[kind]}, story just read (graph, findings, minimap) | ${ms(median(opened))} (${ms(p95(opened))}) | | |`,
     );
   }
 }
@@ -168,11 +193,13 @@ try {
     `nodes: ${await run("return window.canvasBench.nodeCount")}; ${ROUNDS} measured rounds after ${WARM_UP} warm-up rounds; medians, 95th percentiles in brackets`,
   );
   report("idle", await measure());
-  const stopLoad = startBusyLoad(6);
-  try {
-    report("loaded by six busy processes", await measure());
-  } finally {
-    stopLoad();
+  if (LOAD) {
+    const stopLoad = startBusyLoad(6);
+    try {
+      report("loaded by six busy processes", await measure());
+    } finally {
+      stopLoad();
+    }
   }
 } finally {
   await stop();

@@ -11,11 +11,10 @@ import {
   waitFor,
 } from "../../e2e/desktop/session.mjs";
 
-export async function openBenchPage() {
-  const bundle = await bundleForPage(
-    "bench/story-canvas/view.entry.tsx",
-    "canvasBenchEntry",
-  );
+export async function openBenchPage(
+  entry = "bench/story-canvas/view.entry.tsx",
+) {
+  const bundle = await bundleForPage(entry, "canvasBenchEntry");
   const outside = mkdtempSync(join(tmpdir(), "vorne-canvas-bench-"));
   const universe = join(outside, "Bench");
   mkdirSync(join(universe, ".orvanel"), { recursive: true });

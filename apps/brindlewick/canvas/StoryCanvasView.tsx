@@ -11,6 +11,8 @@ import {
   MiniMap,
   ReactFlow,
   SelectionMode,
+  getNodesBounds,
+  getViewportForBounds,
   type Connection,
   type EdgeMouseHandler,
   type FinalConnectionState,
@@ -20,9 +22,11 @@ import {
   type Viewport as FlowViewport,
 } from "@xyflow/react";
 import { Timer } from "lucide-react";
+import { afterNextPaint } from "../../suite/web/ui/afterNextPaint";
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -243,6 +247,14 @@ function minimapStroke(node: StoryCanvasNode): string {
 }
 
 const ATTACHMENTS = new Set(["workspace", "boundary", "endAdder"]);
+const MIN_ZOOM = 0.05;
+const MAX_ZOOM = 2;
+
+// A nested scope is fitted to its content, not to the working area and ports around it.
+const fitContent = (nodes: readonly StoryCanvasNode[], nested: boolean) =>
+  nested ? nodes.filter((node) => !ATTACHMENTS.has(node.data.kind)) : nodes;
+const fitPadding = (scope: CanvasScope | undefined) =>
+  scope?.kind === "event" ? 0.3 : 0.24;
 
 export function StoryCanvasView(props: StoryCanvasViewProps) {
   const {
@@ -447,15 +459,42 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   useEffect(() => {
     if (!flow || props.nodes.length === 0 || fitted.current === fitKey) return;
     fitted.current = fitKey;
-    const content = nested
-      ? props.nodes.filter((node) => !ATTACHMENTS.has(node.data.kind))
-      : props.nodes;
     void flow.fitView({
-      nodes: content.map((node) => ({ id: node.id })),
-      padding: activeScope?.kind === "event" ? 0.3 : 0.24,
+      nodes: fitContent(props.nodes, nested).map((node) => ({ id: node.id })),
+      padding: fitPadding(activeScope),
       duration: 0,
     });
   }, [flow, fitKey, props.nodes, nested, activeScope]);
+  // The first view starts fitted: the pane is measured before React Flow's first frame, from the nodes'
+  // known or estimated sizes, instead of drawing the stored viewport and fitting it some frames later. A
+  // node selected at opening is centred instead, as above; a pane without a size leaves it to the fit.
+  const [opening, setOpening] = useState<{ viewport?: FlowViewport }>();
+  // The minimap draws every node of the scope: it joins once the canvas's first frame is on screen.
+  const [painted, setPainted] = useState(false);
+  useEffect(() => afterNextPaint(() => setPainted(true)), []);
+  useLayoutEffect(() => {
+    if (opening) return;
+    const width = shell.current?.clientWidth ?? 0;
+    const height = shell.current?.clientHeight ?? 0;
+    const content = fitContent(nodes, nested);
+    if (width === 0 || height === 0 || content.length === 0 || selectedNodeId) {
+      setOpening({});
+      return;
+    }
+    fitted.current = fitKey;
+    setOpening({
+      viewport: getViewportForBounds(
+        getNodesBounds([...content]),
+        width,
+        height,
+        MIN_ZOOM,
+        MAX_ZOOM,
+        fitPadding(activeScope),
+      ),
+    });
+    // Measured once, when the view opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [opening]);
 
   // A located node is centred two frames after it is drawn, so a scope just entered has been fitted first.
   // A request made before this view was drawn is old news: a view shown again must not jump back to it.
@@ -1039,8 +1078,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   );
   const lineColor = `color-mix(in srgb, var(--hm-border) ${Math.round(settings.opacity * 100)}%, transparent)`;
   const defaultViewport = useMemo<FlowViewport>(
-    () => props.viewport ?? { x: 0, y: 0, zoom: 1 },
-    [props.viewport],
+    () => opening?.viewport ?? props.viewport ?? { x: 0, y: 0, zoom: 1 },
+    [opening, props.viewport],
   );
   const closeMenu = useCallback(() => setMenu(undefined), []);
 
@@ -1108,6 +1147,16 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   ]
     .filter(Boolean)
     .join(" ");
+
+  // The pane is measured first (see `opening`): React Flow starts in the fitted view.
+  if (!opening)
+    return (
+      <section
+        className={classes}
+        ref={shell}
+        style={{ position: "relative", width: "100%", height: "100%" }}
+      />
+    );
 
   // No landmark of its own: the canvas area around it is the named region, inside the workspace's main.
   return (
@@ -1193,7 +1242,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         snapGrid={snapGrid}
         onlyRenderVisibleElements
         deleteKeyCode={null}
-        minZoom={0.05}
+        minZoom={MIN_ZOOM}
+        maxZoom={MAX_ZOOM}
         proOptions={PRO_OPTIONS}
       >
         <RemeasureDrawnNodes nodes={nodes} takeRebuild={takeRebuild} />
@@ -1206,7 +1256,7 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
             color={lineColor}
           />
         )}
-        {props.minimapOpen && (
+        {props.minimapOpen && painted && (
           <MiniMap<StoryCanvasNode>
             position="bottom-left"
             pannable

@@ -38,7 +38,7 @@ const edge = (
 describe("the geometry React Flow is given", () => {
   const edges = [edge("a", "b"), edge("a", "c", "outcome:yes"), edge("c", "a")];
 
-  it("estimates a node never drawn, with a handle for every handle its edges use", () => {
+  it("estimates a node never drawn: its size, and its handles at its sides", () => {
     const [a, lone] = withKnownGeometry(
       [node("a"), node("lone", { width: 400, height: 90 })],
       edges,
@@ -60,9 +60,57 @@ describe("the geometry React Flow is given", () => {
       ]),
     ).toEqual([
       [null, "source", Position.Right, w, h / 2],
-      ["outcome:yes", "source", Position.Right, w, h / 2],
       [null, "target", Position.Left, 0, h / 2],
     ]);
+  });
+
+  // An edge to a handle the node does not draw is not drawn once the node is measured: nor before.
+  it.each([
+    ["an event in the visual layer (no outcome ports)", {}, [null], [null]],
+    [
+      "an event with outcome ports in the logic layer",
+      {
+        canvasLayerMode: "logic",
+        details: { logicOutcomePorts: [{ id: "outcome:yes" }] },
+      },
+      ["outcome:yes"],
+      [null],
+    ],
+    [
+      "a decision, one handle per option",
+      { kind: "decision", details: { options: [{ handleId: "outcome:yes" }] } },
+      ["outcome:yes"],
+      [null],
+    ],
+    [
+      "a route gate with routes",
+      { kind: "routeGate", details: { routeOptions: [{ id: "r1" }] } },
+      ["route:output"],
+      [null],
+    ],
+  ])("gives %s only the handles it draws", (_name, data, sources, targets) => {
+    const gate = edge("a", "b", "route:output");
+    const [a] = withKnownGeometry(
+      [
+        node("a", {
+          data: {
+            kind: "event",
+            title: "a",
+            badges: [],
+            details: {},
+            ...data,
+          } as unknown as StoryCanvasNode["data"],
+        }),
+      ],
+      [...edges, gate],
+      [],
+    );
+    const of = (type: string) =>
+      a
+        .handles!.filter((handle) => handle.type === type)
+        .map((handle) => handle.id);
+    expect(of("source")).toEqual(sources);
+    expect(of("target")).toEqual(targets);
   });
 
   it.each([
@@ -114,14 +162,18 @@ describe("a large story on the canvas", () => {
     Object.defineProperties(HTMLElement.prototype, {
       offsetWidth: { configurable: true, get: () => 1200 },
       offsetHeight: { configurable: true, get: () => 800 },
+      clientWidth: { configurable: true, get: () => 1200 },
+      clientHeight: { configurable: true, get: () => 800 },
     });
   });
   afterEach(cleanup);
 
-  it("draws the nodes in view, not every node of the scope", async () => {
-    const project = normalizeProject(generateProject(200, 2));
+  const story = (events: number) => {
+    const project = normalizeProject(generateProject(events, 2));
     const scope = { kind: "sequence" as const, id: project.sequences[0].id };
-    const graph = buildCanvasGraph(project, { scope });
+    return { project, scope, graph: buildCanvasGraph(project, { scope }) };
+  };
+  const renderStory = ({ project, scope, graph }: ReturnType<typeof story>) =>
     render(
       <StoryCanvasView
         project={project}
@@ -145,12 +197,39 @@ describe("a large story on the canvas", () => {
         onNavigateScope={vi.fn()}
       />,
     );
+
+  it("draws the nodes in view, not every node of the scope", async () => {
+    const large = story(200);
+    renderStory(large);
     await waitFor(() =>
       expect(
         document.querySelectorAll(".react-flow__node").length,
       ).toBeGreaterThan(0),
     );
     const drawn = document.querySelectorAll(".react-flow__node").length;
-    expect(drawn).toBeLessThan(graph.nodes.length / 2);
+    expect(drawn).toBeLessThan(large.graph.nodes.length / 2);
+  });
+
+  it("opens on the whole scope in view at its first frame", () => {
+    // Small enough to fit above the smallest zoom.
+    const small = story(12);
+    renderStory(small);
+    // No waiting: the first frame React Flow draws is already the fitted one.
+    const transform = document.querySelector<HTMLElement>(
+      ".react-flow__viewport",
+    )!.style.transform;
+    const [x, y, zoom] = (transform.match(/-?[\d.]+/g) ?? []).map(Number);
+    expect(zoom).toBeLessThan(1);
+    for (const node of small.graph.nodes) {
+      const left = node.position.x * zoom + x;
+      const top = node.position.y * zoom + y;
+      expect(left).toBeGreaterThanOrEqual(0);
+      expect(top).toBeGreaterThanOrEqual(0);
+      expect(left).toBeLessThan(1200);
+      expect(top).toBeLessThan(800);
+    }
+    expect(
+      document.querySelectorAll(".react-flow__node").length,
+    ).toBeGreaterThan(0);
   });
 });

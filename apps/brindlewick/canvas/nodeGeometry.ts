@@ -18,6 +18,7 @@ import type {
   StoryCanvasNode,
 } from "../model/canvas/canvasGraphTypes";
 import { defaultNodeSize, nodeSize } from "../model/canvas/canvasNodes";
+import { hasOutcomePorts, nodeHandles } from "./nodeHandles";
 
 // Measured sizes are whole pixels: an estimate off by half a pixel always differs from the node as drawn,
 // so React Flow measures it, and its real handles replace the estimated ones, the first time it is drawn.
@@ -42,11 +43,47 @@ function handleUses(edges: readonly StoryCanvasEdge[]): Map<string, HandleUse> {
   return uses;
 }
 
-// Sources on the right edge, targets on the left, at mid height: where the node components put them.
+const listed = (value: unknown): Record<string, unknown>[] =>
+  Array.isArray(value) ? (value as Record<string, unknown>[]) : [];
+const idsOf = (value: unknown, key: "id" | "handleId") =>
+  listed(value).flatMap((entry) =>
+    typeof entry[key] === "string" ? [entry[key] as string] : [],
+  );
+
+/**
+ * The handles the node component draws for this node. An edge to a handle the node does not draw is not
+ * drawn once the node is measured, so an estimate must not draw it either.
+ */
+function drawnHandles(node: StoryCanvasNode): HandleUse {
+  const { data } = node;
+  const source = new Set<string | null>();
+  const target = new Set<string | null>();
+  if (data.kind === "routeGate") {
+    target.add(null);
+    source.add(
+      listed(data.details.routeOptions).length > 0 ? "route:output" : null,
+    );
+  } else if (data.kind === "decision") {
+    target.add(null);
+    for (const id of idsOf(data.details.options, "handleId")) source.add(id);
+  } else {
+    const handles = nodeHandles(data);
+    if (handles.target) target.add(null);
+    if (handles.source) source.add(null);
+  }
+  if (hasOutcomePorts(data))
+    for (const id of idsOf(data.details.logicOutcomePorts, "id"))
+      source.add(id);
+  return { source, target };
+}
+
+// Sources on the right edge, targets on the left, at mid height: where the node components put them. Only
+// the handles some edge uses and the node draws.
 function estimatedHandles(
   width: number,
   height: number,
-  use: HandleUse | undefined,
+  used: HandleUse | undefined,
+  drawn: HandleUse,
 ): NodeHandle[] {
   const handle = (
     type: "source" | "target",
@@ -60,10 +97,11 @@ function estimatedHandles(
     width: 1,
     height: 1,
   });
-  return [
-    ...[...(use?.source ?? [])].map((handleId) => handle("source", handleId)),
-    ...[...(use?.target ?? [])].map((handleId) => handle("target", handleId)),
-  ];
+  const of = (type: "source" | "target") =>
+    [...(used?.[type] ?? [])]
+      .filter((handleId) => drawn[type].has(handleId))
+      .map((handleId) => handle(type, handleId));
+  return [...of("source"), ...of("target")];
 }
 
 const wasDrawn = (node: StoryCanvasNode | undefined) =>
@@ -91,7 +129,12 @@ export function withKnownGeometry(
     return {
       ...node,
       measured: { width, height },
-      handles: estimatedHandles(width, height, uses.get(node.id)),
+      handles: estimatedHandles(
+        width,
+        height,
+        uses.get(node.id),
+        drawnHandles(node),
+      ),
     };
   });
 }

@@ -1,7 +1,8 @@
 // The canvas graph and the findings are derived from the project; they are rebuilt only when it or the
-// display settings change. The findings follow in a render of their own: checking a large story takes
-// longer than drawing its canvas, and the canvas's first frame does not wait for them.
-import { useDeferredValue, useMemo } from "react";
+// display settings change. The findings follow once the frame showing the project is painted: checking a
+// large story takes longer than drawing its canvas, and the canvas's first frame does not wait for them.
+import { startTransition, useEffect, useMemo, useState } from "react";
+import { afterNextPaint } from "../../../suite/web/ui/afterNextPaint";
 import {
   buildCanvasGraph,
   findBrokenCanvasEdges,
@@ -47,7 +48,11 @@ export function useCanvasGraph(
     [project, graph],
   );
   // The project and the graph the findings describe belong to the same render.
-  const checked = useDeferredValue(current, unchecked);
+  const [checked, setChecked] = useState(unchecked);
+  useEffect(
+    () => afterNextPaint(() => startTransition(() => setChecked(current))),
+    [current],
+  );
   const findings = useMemo(
     () =>
       checked.project

@@ -13,6 +13,7 @@ import {
   syncLayoutWithTabs,
   type DockLayout,
 } from "../model/dockLayout";
+import { afterNextPaint } from "../../../suite/web/ui/afterNextPaint";
 import type { DocumentTab } from "../model/documentTabs";
 import { pruneTabGroups, type DocumentTabGroup } from "../model/tabGroups";
 import { buildSessionSnapshot, storeSession } from "../model/workspaceSession";
@@ -94,18 +95,6 @@ export function useWorkspaceSession(): WorkspaceSessionState {
 /** `current` when `next` holds the same plain data, else `next`. */
 function sameValue<T>(current: T, next: T): T {
   return JSON.stringify(current) === JSON.stringify(next) ? current : next;
-}
-
-/** Runs `run` once the next frame has been drawn; answers a cancel. */
-function afterNextPaint(run: () => void): () => void {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(run, 0);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
 }
 
 /**
