@@ -155,7 +155,8 @@ describe("the story canvas in the desktop window", () => {
     const edges = await run(
       `return [...document.querySelectorAll("section.active .react-flow__edge")].map((edge) => edge.dataset.id ?? edge.getAttribute("data-testid"))`,
     );
-    assert.ok(edges.length > 0, "edges drawn");
+    // The route from the docks' decision outcome to the lighthouse, drawn in the visual layer too.
+    assert.ok(edges.includes("edge:transition:tr4"), `route drawn in ${edges}`);
     assert.equal(
       await run(
         `return document.querySelector('.react-flow__node[data-id="event:lighthouse"] .story-node').className`,

@@ -40,8 +40,10 @@ const node = (graph: CanvasGraph, id: string) =>
 
 describe("buildCanvasGraph: the sample story", () => {
   it("draws the sequence with its start, events, entry edge and the route from an outcome handle", () => {
+    // The logic layer, where an event draws its outcome ports.
     const graph = buildCanvasGraph(sample, {
       scope: { kind: "sequence", id: "sequence:act-1" },
+      canvasLayerMode: "logic",
     });
     expect(ids(graph)).toEqual([
       "event event:docks",
@@ -311,7 +313,7 @@ describe("buildCanvasGraph: the demo and a generated story", () => {
 
   it("draws every event of a generated story once and every route between them from its outcome handle", () => {
     const project = normalizeProject(generateProject(6, 4));
-    const graph = buildCanvasGraph(project);
+    const graph = buildCanvasGraph(project, { canvasLayerMode: "logic" });
     expect(graph.nodes.filter((n) => n.data.kind === "event")).toHaveLength(6);
     expect(
       edgeLines(graph).filter((line) => line.startsWith("transition")),
@@ -416,6 +418,35 @@ describe("buildCanvasGraph: edge cases", () => {
       gates,
     );
   });
+
+  it.each([
+    ["visual", undefined],
+    ["logic", "outcome:a:d:o"],
+  ] as const)(
+    "draws an outcome's transition in the %s layer from a handle the event node has",
+    (layer, sourceHandle) => {
+      const input = {
+        ...base,
+        events: [
+          {
+            id: "a",
+            name: "A",
+            decisions: [
+              { id: "d", name: "D", outcomes: [{ id: "o", name: "O" }] },
+            ],
+            transitions: [{ id: "t1", from: "outcome:a:d:o", to: "b" }],
+          },
+          base.events[1],
+          base.events[2],
+        ],
+      };
+      const graph = build(input, { canvasLayerMode: layer });
+      const edge = graph.edges.find(
+        (candidate) => candidate.source === "a" && candidate.target === "b",
+      );
+      expect(edge?.sourceHandle).toBe(sourceHandle);
+    },
+  );
 
   it("routes a gate's edges through it with the fallback last, whatever its order", () => {
     const input = {

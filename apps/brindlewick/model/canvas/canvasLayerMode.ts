@@ -100,11 +100,26 @@ export function applyCanvasLayerMode(
       };
     });
   }
+  // An event node draws its outcome ports in the logic layer only: elsewhere an edge naming one of them
+  // would name a handle the node lacks and not be drawn at all, so it leaves from the event itself.
+  const hiddenPorts = new Map<string, Set<unknown>>();
+  if (layer !== "logic")
+    for (const node of context.nodes) {
+      const ports = node.data.details.logicOutcomePorts;
+      if (node.data.kind === "event" && Array.isArray(ports))
+        hiddenPorts.set(
+          node.id,
+          new Set(ports.map((port: { id?: unknown }) => port.id)),
+        );
+    }
   context.edges.forEach((edge, index) => {
     if (!edge.data) return;
     const animated = layer === "logic" && edge.data.routeRole === "route";
+    const portless =
+      hiddenPorts.get(edge.source)?.has(edge.sourceHandle) ?? false;
+    const { sourceHandle, ...rest } = edge;
     context.edges[index] = {
-      ...edge,
+      ...(portless ? rest : { ...rest, sourceHandle }),
       animated,
       data: { ...edge.data, canvasLayerMode: layer },
     } as StoryCanvasEdge;
