@@ -136,6 +136,16 @@ try {
       `const style = document.createElement("style"); style.textContent = arguments[0]; document.head.append(style);`,
       process.env.PALETTE_STYLE,
     );
+  // PALETTE_VARIANTS: a JSON file of {label: style rules}; every round types into the palette once per
+  // variant (its rules in force) and into the plain input, so that variants compare within one run.
+  const variants = process.env.PALETTE_VARIANTS
+    ? Object.entries(
+        JSON.parse(readFileSync(process.env.PALETTE_VARIANTS, "utf8")),
+      )
+    : [["palette", ""]];
+  await run(
+    `const style = document.createElement("style"); style.id = "bench-variant"; document.head.append(style);`,
+  );
 
   // Types the query into whatever has the focus, one key at a time, waiting for each key's frame.
   async function typeQuery() {
@@ -151,7 +161,11 @@ try {
     return run(`window.__timing = false; return window.__keyTimes;`);
   }
 
-  async function palette() {
+  async function palette(rules) {
+    await run(
+      `document.getElementById("bench-variant").textContent = arguments[0];`,
+      rules,
+    );
     await focusWindow();
     xdotool("key", "--clearmodifiers", "ctrl+p");
     await waitFor(
@@ -190,17 +204,21 @@ try {
   }
 
   async function measure(label) {
-    const samples = { palette: [], plain: [] };
+    const loadAverage = () =>
+      readFileSync("/proc/loadavg", "utf8").split(" ")[0];
+    const loadBefore = loadAverage();
+    const inputs = ["plain", ...variants.map(([name]) => name)];
+    const rulesOf = new Map(variants);
+    const samples = Object.fromEntries(inputs.map((which) => [which, []]));
+    const type = (which) =>
+      which === "plain" ? plain() : palette(rulesOf.get(which));
     // One untimed round of each first: the palette's code loads and its search index is built.
-    await palette();
-    await plain();
+    for (const which of inputs) await type(which);
     for (let round = 0; round < rounds; round += 1) {
-      const order =
-        round % 2 === 0 ? ["palette", "plain"] : ["plain", "palette"];
+      // The input that starts a round changes every round.
+      const order = inputs.map((_, at) => inputs[(at + round) % inputs.length]);
       for (const which of order) {
-        const { times, shown } = await (which === "palette"
-          ? palette()
-          : plain());
+        const { times, shown } = await type(which);
         samples[which].push(...times);
         if (round === 0)
           console.log(`  ${which}: ${shown} rows shown for "${query}"`);
@@ -217,9 +235,28 @@ try {
       median(samples[which].map((time) => time.frameStart ?? 0));
     const worst = (which) =>
       Math.max(...samples[which].map((time) => time.frame));
-    console.log(
-      `${label}: keystroke to frame, median over ${samples.palette.length} keys: palette ${ms(frame("palette"))} (script ${ms(script("palette"))}, of it before the input event ${ms(beforeInput("palette"))}; style and layout ${ms(layout("palette"))}; frame begins ${ms(frameStart("palette"))}; worst ${ms(worst("palette"))}), plain input ${ms(frame("plain"))} (script ${ms(script("plain"))}, before the input event ${ms(beforeInput("plain"))}; style and layout ${ms(layout("plain"))}; frame begins ${ms(frameStart("plain"))}; worst ${ms(worst("plain"))}); ratio ${(frame("palette") / frame("plain")).toFixed(2)}`,
-    );
+    // From the frame's start to the painted frame: mostly painting.
+    const painting = (which) =>
+      median(samples[which].map((time) => time.frame - (time.frameStart ?? 0)));
+    // Per key of the query (PALETTE_PROBE): which keys change what the input shows.
+    const perKey = (which) =>
+      [...query]
+        .map((char, at) =>
+          median(
+            samples[which]
+              .filter((_, sample) => sample % query.length === at)
+              .map((time) => time.frame),
+          ),
+        )
+        .join(" ");
+    const load = `${loadBefore}-${loadAverage()}`;
+    if (process.env.PALETTE_PROBE)
+      for (const which of inputs)
+        console.log(`  ${which}: per key of "${query}": ${perKey(which)} ms`);
+    for (const [name] of variants)
+      console.log(
+        `${label}${variants.length > 1 ? ` [${name}]` : ""}: keystroke to frame, median over ${samples[name].length} keys: palette ${ms(frame(name))} (script ${ms(script(name))}, of it before the input event ${ms(beforeInput(name))}; style and layout ${ms(layout(name))}; frame begins ${ms(frameStart(name))}; painting ${ms(painting(name))}; worst ${ms(worst(name))}), plain input ${ms(frame("plain"))} (script ${ms(script("plain"))}, before the input event ${ms(beforeInput("plain"))}; style and layout ${ms(layout("plain"))}; frame begins ${ms(frameStart("plain"))}; painting ${ms(painting("plain"))}; worst ${ms(worst("plain"))}); ratio ${(frame(name) / frame("plain")).toFixed(2)}; load average ${load}`,
+      );
   }
 
   if (process.env.PALETTE_POINTER)
