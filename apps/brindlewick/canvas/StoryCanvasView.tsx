@@ -78,6 +78,7 @@ import { FindingsControl } from "./FindingsControl";
 import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
 import { StoryNode } from "./StoryNode";
+import { ViewportMotion } from "./ViewportMotion";
 
 // Module-level tables: React Flow re-creates every node when these objects change identity.
 const NODE_TYPES = { story: StoryNode };
@@ -1175,15 +1176,20 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         minZoom={0.05}
         proOptions={PRO_OPTIONS}
       >
-        {(settings.showGrid || settings.showDots) && (
-          <CanvasGrid
-            gap={settings.gridSize}
-            lines={settings.showGrid}
-            dots={settings.showDots}
-            dotSize={1.2}
-            color={lineColor}
-          />
-        )}
+        <ViewportMotion>
+          {(moving) =>
+            (settings.showGrid || settings.showDots) && (
+              <CanvasGrid
+                moving={moving}
+                gap={settings.gridSize}
+                lines={settings.showGrid}
+                dots={settings.showDots}
+                dotSize={1.2}
+                color={lineColor}
+              />
+            )
+          }
+        </ViewportMotion>
         {props.minimapOpen && (
           <MiniMap<StoryCanvasNode>
             position="bottom-left"

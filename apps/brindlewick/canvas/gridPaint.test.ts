@@ -3,6 +3,7 @@ import {
   gridBackground,
   MERGED_LINES,
   SPARSE_DOTS,
+  TINTED_LINES,
   type GridSettings,
   type GridView,
 } from "./gridPaint";
@@ -73,21 +74,55 @@ describe("grid lines", () => {
   it.each([
     {
       name: "closer than a pixel and a half",
-      zoom: (MERGED_LINES - 0.1) / 24,
+      step: MERGED_LINES - 0.1,
       fill: "red",
       count: 0,
     },
     {
       name: "a pixel and a half apart",
-      zoom: MERGED_LINES / 24,
+      step: MERGED_LINES,
+      fill: "color-mix(in srgb, red 75%, transparent)",
+      count: 0,
+    },
+    {
+      name: "three pixels apart",
+      step: 3,
+      fill: "color-mix(in srgb, red 25%, transparent)",
+      count: 0,
+    },
+    {
+      name: "far enough apart",
+      step: TINTED_LINES,
       fill: "transparent",
       count: 2,
     },
-    { name: "at a zero zoom", zoom: 0, fill: "transparent", count: 0 },
-  ])("$name: fill $fill, $count layers", ({ zoom, fill, count }) => {
-    const { style, images } = layers({ x: 0, y: 0, zoom }, settings());
+    { name: "at a zero zoom", step: 0, fill: "transparent", count: 0 },
+  ])("$name: fill $fill, $count layers", ({ step, fill, count }) => {
+    const { style, images } = layers(
+      { x: 0, y: 0, zoom: step / 24 },
+      settings(),
+    );
     expect(style.backgroundColor).toBe(fill);
+    expect(style.boxShadow).toBe(
+      fill === "transparent" ? "none" : `inset 0 0 0 100000px ${fill}`,
+    );
     expect(images).toHaveLength(count);
+  });
+
+  it("tint the pane as much as the lines do, in a few levels", () => {
+    const fills = new Set<string>();
+    for (let step = MERGED_LINES; step < TINTED_LINES; step += 0.01) {
+      const { backgroundColor } = gridBackground(
+        { x: step * 7, y: -step, zoom: step / 24 },
+        settings(),
+      );
+      const share = Number(backgroundColor.match(/red ([\d.]+)%/)![1]) / 100;
+      // One pixel in `step` lies on a line, in each direction.
+      expect(Math.abs(share - 1 / step)).toBeLessThanOrEqual(1 / 8);
+      fills.add(backgroundColor);
+    }
+    // A zoom across the whole range repaints the pane only a handful of times.
+    expect(fills.size).toBeLessThanOrEqual(3);
   });
 });
 

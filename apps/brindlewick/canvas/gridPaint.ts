@@ -32,6 +32,14 @@ export interface GridBackground {
 /** Line spacing, in pixels, below which the lines run together into an even fill. */
 export const MERGED_LINES = 1.5;
 
+/** Line spacing, in pixels, below which moving lines are drawn as the even tint they make. Lines that
+ *  move repaint the whole pane on every step, which costs a window drawn without a GPU more than the
+ *  nodes do; a tint stays put, so only the nodes are repainted, and lines this close read as a tint. */
+export const TINTED_LINES = 4;
+
+/** Tint levels per full coat: the tint changes, and the pane is repainted, only a few times a zoom. */
+const TINT_LEVELS = 4;
+
 /** Dot spacing, in pixels, below which the dots are left out: the page draws every tile of a layer, and
  *  hundreds of thousands of tiles cost a frame, while dots this close are fractions of a pixel that tint the
  *  pane by a few thousandths. */
@@ -78,10 +86,14 @@ export function gridBackground(
     });
   }
   if (step > 0 && grid.lines) {
-    if (step < MERGED_LINES) {
-      // Every pixel lies on a vertical and on a horizontal line: the colour laid twice.
-      fill = grid.color;
-      coat = `inset 0 0 0 100000px ${grid.color}`;
+    if (step < TINTED_LINES) {
+      // Lines run together: every pixel lies on a vertical and on a horizontal line, and the colour is
+      // laid twice. A little further apart, one pixel in `step` lies on each: the colour at that share,
+      // laid twice, in a few levels.
+      const share =
+        step < MERGED_LINES ? 1 : Math.round(TINT_LEVELS / step) / TINT_LEVELS;
+      fill = faded(grid.color, share);
+      coat = `inset 0 0 0 100000px ${fill}`;
     } else {
       // A one-pixel line centred on the grid position, sampled as a box-filtered line is: full colour on
       // the line, nothing a pixel away. Tiles start a pixel before the line.
