@@ -3,8 +3,9 @@
 // application, with its own stylesheet, against React Flow drawing the same nodes with its default node
 // component, in alternated rounds of one run; first idle, then with six busy processes the bench starts.
 // Measures the first paint (mount to the second frame after the first node is in the page) and frame
-// intervals while panning (a middle-button drag of the pane), zooming (15 Ctrl+wheel steps, one per frame)
-// and dragging a node (zoomed in on it first, then pressed in its middle and moved 30 times).
+// intervals while panning (a middle-button drag of the pane), zooming (15 Ctrl+wheel steps, one per frame),
+// moving the view from code as "locate" does (half a second's glide to a node at zoom 0.4) and dragging a
+// node (zoomed in on it first, then pressed in its middle and moved 30 times).
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/story-canvas/window.mjs
 import { startBusyLoad } from "../common/busyLoad.mjs";
@@ -89,6 +90,26 @@ async function zoom() {
   return deltas;
 }
 
+// A programmatic move, as "locate" and the minimap make: the view glides from the fitted sequence to a
+// node in its middle, through React Flow's instance, over half a second.
+async function locate() {
+  const before = await viewport();
+  const deltas = await runAsync(
+    `const done = arguments[0];
+     const flow = window.canvasBench.flow();
+     const nodes = flow.getNodes();
+     const node = nodes[Math.floor(nodes.length / 2)];
+     window.canvasBench.startFrames();
+     flow
+       .setCenter(node.position.x, node.position.y, { zoom: 0.4, duration: 500 })
+       .then(() => done(window.canvasBench.stopFrames()));`,
+  );
+  const after = await viewport();
+  if (after.zoom === before.zoom)
+    throw new Error("the locate did not move the view");
+  return deltas;
+}
+
 async function drag() {
   const id = await run(
     `return document.querySelectorAll("#canvas-bench .react-flow__node")[2].dataset.id`,
@@ -116,8 +137,8 @@ async function drag() {
 
 async function measure() {
   const results = {
-    story: { paint: [], pan: [], zoom: [], drag: [] },
-    plain: { paint: [], pan: [], zoom: [], drag: [] },
+    story: { paint: [], pan: [], zoom: [], locate: [], drag: [] },
+    plain: { paint: [], pan: [], zoom: [], locate: [], drag: [] },
   };
   for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
     for (const variant of round % 2 === 0
@@ -134,10 +155,12 @@ async function measure() {
       await mount();
       figures.zoom = await zoom();
       await mount();
+      figures.locate = await locate();
+      await mount();
       figures.drag = await drag();
       if (round < WARM_UP) continue;
       results[variant].paint.push(figures.paint);
-      for (const kind of ["pan", "zoom", "drag"])
+      for (const kind of ["pan", "zoom", "locate", "drag"])
         results[variant][kind].push(...figures[kind]);
     }
   }
@@ -148,7 +171,7 @@ function report(title, results) {
   console.log(`\n${title}`);
   console.log("| measure | story canvas | default nodes | ratio |");
   console.log("| --- | --- | --- | --- |");
-  for (const kind of ["paint", "pan", "zoom", "drag"]) {
+  for (const kind of ["paint", "pan", "zoom", "locate", "drag"]) {
     const story = results.story[kind];
     const plain = results.plain[kind];
     console.log(
