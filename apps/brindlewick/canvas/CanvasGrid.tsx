@@ -5,16 +5,21 @@
  *  step); gradients cost less, a tint that stays put nothing, and the pattern comes back once the view is
  *  at rest, so the canvas at rest looks as it always has. */
 import { Background, BackgroundVariant, useStore } from "@xyflow/react";
-import { gridBackground, type GridSettings } from "./gridPaint";
+import { useRef } from "react";
+import { gridBackground, linesTint, type GridSettings } from "./gridPaint";
 
 function MovingGrid(props: GridSettings) {
   const x = useStore((state) => state.transform[0]);
   const y = useStore((state) => state.transform[1]);
   const zoom = useStore((state) => state.transform[2]);
+  // The tint of dense lines drawn so far in this gesture: a change repaints the whole pane. Rendering
+  // again with the same view gives the same tint, so keeping it across renders is safe.
+  const tint = useRef<number | undefined>(undefined);
+  tint.current = linesTint(props.gap * zoom, tint.current);
   return (
     <div
       className="react-flow__background canvas-grid"
-      style={gridBackground({ x, y, zoom }, props)}
+      style={gridBackground({ x, y, zoom }, props, tint.current)}
       aria-hidden="true"
     />
   );

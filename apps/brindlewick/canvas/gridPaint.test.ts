@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   gridBackground,
+  linesTint,
   MERGED_LINES,
   SPARSE_DOTS,
   TINTED_LINES,
@@ -123,6 +124,38 @@ describe("grid lines", () => {
     }
     // A zoom across the whole range repaints the pane only a handful of times.
     expect(fills.size).toBeLessThanOrEqual(3);
+  });
+});
+
+describe("the tint of dense lines through a gesture", () => {
+  it("changes only a couple of times over a zoom in and out, never far from the lines' share", () => {
+    // Ctrl+wheel steps of one zoom gesture, from the fitted view of a large story (lines 1.2 px apart).
+    const steps: number[] = [];
+    for (let i = 0; i <= 8; i += 1) steps.push(1.2 * 1.087 ** i);
+    for (let i = 7; i >= 0; i -= 1) steps.push(1.2 * 1.087 ** i);
+    let kept: number | undefined;
+    let changes = 0;
+    for (const step of steps) {
+      const tint = linesTint(step, kept);
+      if (kept !== undefined && tint !== kept) changes += 1;
+      kept = tint;
+      const share = step < MERGED_LINES ? 1 : 1 / step;
+      expect(Math.abs(tint - share)).toBeLessThanOrEqual(0.35);
+      // Drawing it again for the same view keeps it.
+      expect(linesTint(step, tint)).toBe(tint);
+    }
+    expect(changes).toBeGreaterThan(0);
+    expect(changes).toBeLessThanOrEqual(2);
+  });
+
+  it("is drawn at the kept share", () => {
+    const { backgroundColor, boxShadow } = gridBackground(
+      { x: 0, y: 0, zoom: 2 / 24 },
+      settings(),
+      0.75,
+    );
+    expect(backgroundColor).toBe("color-mix(in srgb, red 75%, transparent)");
+    expect(boxShadow).toBe(`inset 0 0 0 100000px ${backgroundColor}`);
   });
 });
 
