@@ -9,6 +9,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/story-canvas/window.mjs
 import { startBusyLoad } from "../common/busyLoad.mjs";
+import { waitFor } from "../../e2e/desktop/session.mjs";
 import { openBenchPage } from "./windowPage.mjs";
 
 const WARM_UP = Number(process.env.WARM_UP ?? 2);
@@ -93,6 +94,8 @@ async function zoom() {
 // A programmatic move, as "locate" and the minimap make: the view glides from the fitted sequence to a
 // node in its middle, through React Flow's instance, over half a second.
 async function locate() {
+  // The story canvas fits its nodes once they are measured, which would cut a glide started before it.
+  await waitFor(async () => (await viewport()).zoom < 1, { timeout: 10000 });
   const before = await viewport();
   const deltas = await runAsync(
     `const done = arguments[0];
@@ -100,9 +103,11 @@ async function locate() {
      const nodes = flow.getNodes();
      const node = nodes[Math.floor(nodes.length / 2)];
      window.canvasBench.startFrames();
-     flow
-       .setCenter(node.position.x, node.position.y, { zoom: 0.4, duration: 500 })
-       .then(() => done(window.canvasBench.stopFrames()));`,
+     // A glide cut short by another move never settles: stop at the latest a while after its end.
+     Promise.race([
+       flow.setCenter(node.position.x, node.position.y, { zoom: 0.4, duration: 500 }),
+       new Promise((settle) => setTimeout(settle, 3000)),
+     ]).then(() => done(window.canvasBench.stopFrames()));`,
   );
   const after = await viewport();
   if (after.zoom === before.zoom)
