@@ -3,13 +3,15 @@
 // application, with its own stylesheet, against React Flow drawing the same nodes with its default node
 // component, in alternated rounds of one run; first idle, then with six busy processes the bench starts.
 // Measures the first paint (mount to the second frame after the fitted view shows its nodes) and frame
-// intervals while panning (a middle-button drag of the pane), zooming (15 Ctrl+wheel steps, one per frame)
-// and dragging a node (zoomed in on it first, then pressed in its middle and moved 30 times). The first
-// paint is also taken for the story canvas as the root shows a story just read (graph and findings derived
-// inside the measure). GESTURES=0 takes the first paints only; LOAD=0 skips the loaded rounds.
+// intervals while panning (a middle-button drag of the pane), zooming (15 Ctrl+wheel steps, one per frame),
+// moving the view from code as "locate" does (half a second's glide to a node at zoom 0.4) and dragging a
+// node (zoomed in on it first, then pressed in its middle and moved 30 times). The first paint is also
+// taken for the story canvas as the root shows a story just read (graph and findings derived inside the
+// measure). GESTURES=0 takes the first paints only; LOAD=0 skips the loaded rounds.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/story-canvas/window.mjs
 import { startBusyLoad } from "../common/busyLoad.mjs";
+import { waitFor } from "../../e2e/desktop/session.mjs";
 import { openBenchPage } from "./windowPage.mjs";
 
 const WARM_UP = Number(process.env.WARM_UP ?? 2);
@@ -93,6 +95,30 @@ async function zoom() {
   return deltas;
 }
 
+// A programmatic move, as "locate" and the minimap make: the view glides from the fitted sequence to a
+// node in its middle, through React Flow's instance, over half a second.
+async function locate() {
+  // The story canvas fits its nodes once they are measured, which would cut a glide started before it.
+  await waitFor(async () => (await viewport()).zoom < 1, { timeout: 10000 });
+  const before = await viewport();
+  const deltas = await runAsync(
+    `const done = arguments[0];
+     const flow = window.canvasBench.flow();
+     const nodes = flow.getNodes();
+     const node = nodes[Math.floor(nodes.length / 2)];
+     window.canvasBench.startFrames();
+     // A glide cut short by another move never settles: stop at the latest a while after its end.
+     Promise.race([
+       flow.setCenter(node.position.x, node.position.y, { zoom: 0.4, duration: 500 }),
+       new Promise((settle) => setTimeout(settle, 3000)),
+     ]).then(() => done(window.canvasBench.stopFrames()));`,
+  );
+  const after = await viewport();
+  if (after.zoom === before.zoom)
+    throw new Error("the locate did not move the view");
+  return deltas;
+}
+
 async function drag() {
   const id = await run(
     `return document.querySelectorAll("#canvas-bench .react-flow__node")[2].dataset.id`,
@@ -120,8 +146,8 @@ async function drag() {
 
 async function measure() {
   const results = {
-    story: { paint: [], shown: [], pan: [], zoom: [], drag: [] },
-    plain: { paint: [], shown: [], pan: [], zoom: [], drag: [] },
+    story: { paint: [], shown: [], pan: [], zoom: [], locate: [], drag: [] },
+    plain: { paint: [], shown: [], pan: [], zoom: [], locate: [], drag: [] },
     opened: { paint: [], shown: [] },
   };
   const order = ["story", "plain", "opened"];
@@ -144,13 +170,15 @@ async function measure() {
         await mount();
         figures.zoom = await zoom();
         await mount();
+        figures.locate = await locate();
+        await mount();
         figures.drag = await drag();
       }
       if (round < WARM_UP) continue;
       results[variant].paint.push(figures.paint);
       results[variant].shown.push(figures.shown);
       if (GESTURES && variant !== "opened")
-        for (const kind of ["pan", "zoom", "drag"])
+        for (const kind of ["pan", "zoom", "locate", "drag"])
           results[variant][kind].push(...figures[kind]);
     }
   }
@@ -164,7 +192,7 @@ function report(title, results) {
   const kinds = [
     "paint",
     "shown",
-    ...(GESTURES ? ["pan", "zoom", "drag"] : []),
+    ...(GESTURES ? ["pan", "zoom", "locate", "drag"] : []),
   ];
   const names = { paint: "first paint", shown: "first frame with nodes" };
   for (const kind of kinds) {

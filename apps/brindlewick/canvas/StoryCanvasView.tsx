@@ -86,6 +86,7 @@ import {
 import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
 import { StoryNode } from "./StoryNode";
+import { ViewportMotion } from "./ViewportMotion";
 
 // Module-level tables: React Flow re-creates every node when these objects change identity.
 const NODE_TYPES = { story: StoryNode };
@@ -1247,15 +1248,20 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
         proOptions={PRO_OPTIONS}
       >
         <RemeasureDrawnNodes nodes={nodes} takeRebuild={takeRebuild} />
-        {(settings.showGrid || settings.showDots) && (
-          <CanvasGrid
-            gap={settings.gridSize}
-            lines={settings.showGrid}
-            dots={settings.showDots}
-            dotSize={1.2}
-            color={lineColor}
-          />
-        )}
+        <ViewportMotion>
+          {(moving) =>
+            (settings.showGrid || settings.showDots) && (
+              <CanvasGrid
+                moving={moving}
+                gap={settings.gridSize}
+                lines={settings.showGrid}
+                dots={settings.showDots}
+                dotSize={1.2}
+                color={lineColor}
+              />
+            )
+          }
+        </ViewportMotion>
         {props.minimapOpen && painted && (
           <MiniMap<StoryCanvasNode>
             position="bottom-left"

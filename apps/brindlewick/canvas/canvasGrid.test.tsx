@@ -2,7 +2,8 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { ReactFlowProvider, useStoreApi } from "@xyflow/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { CanvasGrid, REST_MS } from "./CanvasGrid";
+import { CanvasGrid } from "./CanvasGrid";
+import { REST_MS, ViewportMotion } from "./ViewportMotion";
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
@@ -21,13 +22,18 @@ function renderGrid(lines: boolean, dots: boolean) {
   const view = render(
     <ReactFlowProvider>
       <Grab />
-      <CanvasGrid
-        gap={24}
-        lines={lines}
-        dots={dots}
-        dotSize={1.2}
-        color="rgb(1, 2, 3)"
-      />
+      <ViewportMotion>
+        {(moving) => (
+          <CanvasGrid
+            moving={moving}
+            gap={24}
+            lines={lines}
+            dots={dots}
+            dotSize={1.2}
+            color="rgb(1, 2, 3)"
+          />
+        )}
+      </ViewportMotion>
     </ReactFlowProvider>,
   );
   const viewport = { x: 30, y: 40, zoom: 0.5 };
@@ -39,6 +45,8 @@ function renderGrid(lines: boolean, dots: boolean) {
         store.current!.setState({ transform: [30, 40, 0.5] });
         store.current!.getState().onViewportChangeStart?.(viewport);
       }),
+    step: (transform: [number, number, number]) =>
+      act(() => store.current!.setState({ transform })),
     end: () =>
       act(() => store.current!.getState().onViewportChangeEnd?.(viewport)),
   };
@@ -64,7 +72,30 @@ describe("the canvas grid", () => {
       const image = moving()!.style.backgroundImage;
       expect(image.match(/gradient\(/g)).toHaveLength(layers);
       expect(image).toContain("rgb(1, 2, 3)");
-      expect(moving()!.style.backgroundSize).toContain("12px");
+      expect(image.includes("linear-gradient(")).toBe(lines);
+      expect(image.includes("radial-gradient(")).toBe(dots);
+
+      // Lines a few pixels apart are an even tint that stays put while the view zooms on, so the
+      // pane is not repainted for them; further apart they follow the view.
+      const look = () => {
+        const style = moving()!.style;
+        return [
+          style.backgroundImage,
+          style.backgroundPosition,
+          style.boxShadow,
+        ];
+      };
+      grid.step([30, 40, 0.1]);
+      const tint = look();
+      grid.step([36, 47, 0.106]);
+      expect(look()).toEqual(tint);
+      if (lines) {
+        expect(moving()!.style.boxShadow).toContain("inset");
+        grid.step([30, 40, 0.5]);
+        const wide = look();
+        grid.step([36, 47, 0.53]);
+        expect(look()).not.toEqual(wide);
+      }
 
       // A pause between two steps of one gesture keeps the gradients.
       grid.end();

@@ -1,8 +1,10 @@
 import { describe, expect, it } from "vitest";
 import {
   gridBackground,
+  linesTint,
   MERGED_LINES,
   SPARSE_DOTS,
+  TINTED_LINES,
   type GridSettings,
   type GridView,
 } from "./gridPaint";
@@ -73,21 +75,87 @@ describe("grid lines", () => {
   it.each([
     {
       name: "closer than a pixel and a half",
-      zoom: (MERGED_LINES - 0.1) / 24,
+      step: MERGED_LINES - 0.1,
       fill: "red",
       count: 0,
     },
     {
       name: "a pixel and a half apart",
-      zoom: MERGED_LINES / 24,
+      step: MERGED_LINES,
+      fill: "color-mix(in srgb, red 75%, transparent)",
+      count: 0,
+    },
+    {
+      name: "three pixels apart",
+      step: 3,
+      fill: "color-mix(in srgb, red 25%, transparent)",
+      count: 0,
+    },
+    {
+      name: "far enough apart",
+      step: TINTED_LINES,
       fill: "transparent",
       count: 2,
     },
-    { name: "at a zero zoom", zoom: 0, fill: "transparent", count: 0 },
-  ])("$name: fill $fill, $count layers", ({ zoom, fill, count }) => {
-    const { style, images } = layers({ x: 0, y: 0, zoom }, settings());
+    { name: "at a zero zoom", step: 0, fill: "transparent", count: 0 },
+  ])("$name: fill $fill, $count layers", ({ step, fill, count }) => {
+    const { style, images } = layers(
+      { x: 0, y: 0, zoom: step / 24 },
+      settings(),
+    );
     expect(style.backgroundColor).toBe(fill);
+    expect(style.boxShadow).toBe(
+      fill === "transparent" ? "none" : `inset 0 0 0 100000px ${fill}`,
+    );
     expect(images).toHaveLength(count);
+  });
+
+  it("tint the pane as much as the lines do, in a few levels", () => {
+    const fills = new Set<string>();
+    for (let step = MERGED_LINES; step < TINTED_LINES; step += 0.01) {
+      const { backgroundColor } = gridBackground(
+        { x: step * 7, y: -step, zoom: step / 24 },
+        settings(),
+      );
+      const share = Number(backgroundColor.match(/red ([\d.]+)%/)![1]) / 100;
+      // One pixel in `step` lies on a line, in each direction.
+      expect(Math.abs(share - 1 / step)).toBeLessThanOrEqual(1 / 8);
+      fills.add(backgroundColor);
+    }
+    // A zoom across the whole range repaints the pane only a handful of times.
+    expect(fills.size).toBeLessThanOrEqual(3);
+  });
+});
+
+describe("the tint of dense lines through a gesture", () => {
+  it("changes only a couple of times over a zoom in and out, never far from the lines' share", () => {
+    // Ctrl+wheel steps of one zoom gesture, from the fitted view of a large story (lines 1.2 px apart).
+    const steps: number[] = [];
+    for (let i = 0; i <= 8; i += 1) steps.push(1.2 * 1.087 ** i);
+    for (let i = 7; i >= 0; i -= 1) steps.push(1.2 * 1.087 ** i);
+    let kept: number | undefined;
+    let changes = 0;
+    for (const step of steps) {
+      const tint = linesTint(step, kept);
+      if (kept !== undefined && tint !== kept) changes += 1;
+      kept = tint;
+      const share = step < MERGED_LINES ? 1 : 1 / step;
+      expect(Math.abs(tint - share)).toBeLessThanOrEqual(0.35);
+      // Drawing it again for the same view keeps it.
+      expect(linesTint(step, tint)).toBe(tint);
+    }
+    expect(changes).toBeGreaterThan(0);
+    expect(changes).toBeLessThanOrEqual(2);
+  });
+
+  it("is drawn at the kept share", () => {
+    const { backgroundColor, boxShadow } = gridBackground(
+      { x: 0, y: 0, zoom: 2 / 24 },
+      settings(),
+      0.75,
+    );
+    expect(backgroundColor).toBe("color-mix(in srgb, red 75%, transparent)");
+    expect(boxShadow).toBe(`inset 0 0 0 100000px ${backgroundColor}`);
   });
 });
 

@@ -32,6 +32,25 @@ export interface GridBackground {
 /** Line spacing, in pixels, below which the lines run together into an even fill. */
 export const MERGED_LINES = 1.5;
 
+/** Line spacing, in pixels, below which moving lines are drawn as the even tint they make. Lines that
+ *  move repaint the whole pane on every step, which costs a window drawn without a GPU more than the
+ *  nodes do; a tint stays put, so only the nodes are repainted, and lines this close read as a tint. */
+export const TINTED_LINES = 4;
+
+/** Tint levels per full coat, and how far off the lines' own share a tint may stay: each change of tint
+ *  repaints the whole pane, so within one gesture it changes only a couple of times. */
+const TINT_LEVELS = 4;
+const TINT_DRIFT = 0.35;
+
+/** The share of the line colour that lines `step` pixels apart tint the pane with, in each direction:
+ *  one pixel in `step` lies on a line, and every pixel once they run together. `kept`, the share drawn
+ *  so far in this gesture, stays while it is close enough. */
+export function linesTint(step: number, kept?: number): number {
+  const share = step < MERGED_LINES ? 1 : 1 / step;
+  if (kept !== undefined && Math.abs(kept - share) <= TINT_DRIFT) return kept;
+  return Math.round(share * TINT_LEVELS) / TINT_LEVELS;
+}
+
 /** Dot spacing, in pixels, below which the dots are left out: the page draws every tile of a layer, and
  *  hundreds of thousands of tiles cost a frame, while dots this close are fractions of a pixel that tint the
  *  pane by a few thousandths. */
@@ -53,9 +72,11 @@ interface Layer {
   readonly y: number;
 }
 
+/** `tint`, when given, is the share dense lines are drawn at (see `linesTint`). */
 export function gridBackground(
   view: GridView,
   grid: GridSettings,
+  tint?: number,
 ): GridBackground {
   const step = grid.gap * view.zoom;
   const layers: Layer[] = [];
@@ -78,10 +99,10 @@ export function gridBackground(
     });
   }
   if (step > 0 && grid.lines) {
-    if (step < MERGED_LINES) {
-      // Every pixel lies on a vertical and on a horizontal line: the colour laid twice.
-      fill = grid.color;
-      coat = `inset 0 0 0 100000px ${grid.color}`;
+    if (step < TINTED_LINES) {
+      // The colour at the lines' share, laid once for each direction.
+      fill = faded(grid.color, tint ?? linesTint(step));
+      coat = `inset 0 0 0 100000px ${fill}`;
     } else {
       // A one-pixel line centred on the grid position, sampled as a box-filtered line is: full colour on
       // the line, nothing a pixel away. Tiles start a pixel before the line.

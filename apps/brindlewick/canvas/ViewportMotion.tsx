@@ -1,0 +1,79 @@
+/** Whether the canvas view is moving: from the start of a pan or zoom, by hand, through the minimap or by a
+ *  fit or locate (all go through the same pan and zoom handler), until the view has been still a while.
+ *  While it moves, the flow's root element carries `data-viewport-motion`: "moving", or "far" when the
+ *  view is also zoomed out past reading, so the stylesheet can draw the nodes more cheaply for the
+ *  gesture's frames and the canvas at rest is drawn exactly as always. */
+import { useOnViewportChange, useStore, type Viewport } from "@xyflow/react";
+import {
+  useCallback,
+  useEffect,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
+
+/** How long the view must stay still before the canvas is drawn at rest again. */
+export const REST_MS = 400;
+
+/** The zoom below which a node's text is too small to read, so a moving view draws titles only. */
+export const READABLE_ZOOM = 0.5;
+
+export type ViewportMotionState = "moving" | "far";
+
+export const motionState = (zoom: number): ViewportMotionState =>
+  zoom < READABLE_ZOOM ? "far" : "moving";
+
+export function ViewportMotion({
+  children,
+}: {
+  children: (moving: boolean) => ReactNode;
+}) {
+  const root = useStore((state) => state.domNode);
+  const [moving, setMoving] = useState(false);
+  // A wheel gesture ends whenever its events pause briefly (and a slow frame is such a pause): the
+  // view is at rest only once it has been still a while, not between two steps of one zoom.
+  const rest = useRef<number | undefined>(undefined);
+  // Set by the handlers, outside React's rendering: a class or style React owns would be overwritten.
+  const mark = useCallback(
+    (state: ViewportMotionState | undefined) => {
+      if (!root) return;
+      if (state === undefined) delete root.dataset.viewportMotion;
+      else if (root.dataset.viewportMotion !== state)
+        root.dataset.viewportMotion = state;
+    },
+    [root],
+  );
+  useEffect(
+    () => () => {
+      window.clearTimeout(rest.current);
+      mark(undefined);
+    },
+    [mark],
+  );
+  useOnViewportChange({
+    onStart: useCallback(
+      (viewport: Viewport) => {
+        window.clearTimeout(rest.current);
+        mark(motionState(viewport.zoom));
+        setMoving(true);
+      },
+      [mark],
+    ),
+    onChange: useCallback(
+      (viewport: Viewport) => mark(motionState(viewport.zoom)),
+      [mark],
+    ),
+    onEnd: useCallback(
+      (viewport: Viewport) => {
+        window.clearTimeout(rest.current);
+        mark(motionState(viewport.zoom));
+        rest.current = window.setTimeout(() => {
+          mark(undefined);
+          setMoving(false);
+        }, REST_MS);
+      },
+      [mark],
+    ),
+  });
+  return <>{children(moving)}</>;
+}
