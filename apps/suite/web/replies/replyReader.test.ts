@@ -115,6 +115,44 @@ describe("large replies read by a worker", () => {
     },
   );
 
+  it("keeps a helper's readings that come before the records are in", async () => {
+    // The reply's worker holds its answers after handing the share out, until the helper's are in.
+    const held: (() => void)[] = [];
+    const { link, ports } = channelWorker<ReplyRequest>((message, answer) =>
+      answerReplyRequest(message, (value, last, transfer) => {
+        if ("heads" in (value as object)) answer(value, last, transfer);
+        else held.push(() => answer(value, last, transfer));
+      }),
+    );
+    const helper = channelWorker(answerReplyRequest);
+    opened.push(ports, helper.ports);
+    // Released once the page has taken the helper's last answer.
+    const releasing: WorkerLink = {
+      send: (message, transfer, answering) =>
+        helper.link.send(message, transfer, {
+          onAnswer(value, last) {
+            answering.onAnswer(value, last);
+            if (last) for (const release of held.splice(0)) release();
+          },
+          onError: answering.onError,
+        }),
+      close: () => helper.link.close(),
+    };
+    const envelope = (await readWithWorker(
+      link,
+      bytesOf(snapshot),
+      decodeUtf16,
+      [releasing],
+    )) as { value: VaultReadResult };
+    await frontmatterPrepared(envelope.value);
+    envelope.value.files.forEach((file, at) => {
+      const expected = file.relativePath.endsWith(".md")
+        ? readFrontmatterOnly(snapshot.files[at].content)
+        : undefined;
+      expect(preparedFrontmatter(file), file.relativePath).toEqual(expected);
+    });
+  });
+
   it("gives the snapshot and settles the readings when a helper has stopped, keeping the other shares", async () => {
     const { link, ports } = channelWorker(answerReplyRequest);
     const helper = channelWorker(answerReplyRequest);

@@ -108,7 +108,14 @@ export async function readWithWorker(
     let readingsOpen = 1;
     let shares = 0;
     let arrived = () => undefined as void;
-    const keep = ({ positions, readings }: ReadingsRead) => {
+    // Helpers may answer before the records are in: their readings wait for the files.
+    let early: ReadingsRead[] | undefined = [];
+    const keep = (read: ReadingsRead) => {
+      if (early) {
+        early.push(read);
+        return;
+      }
+      const { positions, readings } = read;
       positions.forEach((position, at) => {
         const file = files[position];
         if (file) rememberFrontmatter(file, readings[at]);
@@ -147,6 +154,10 @@ export async function readWithWorker(
       chunks.map((chunk) => chunk.buffer),
       {
         onAnswer(value, last) {
+          if ("heads" in (value as object)) {
+            handOn(value as HeadsToRead);
+            return;
+          }
           if (readingsDone === undefined && readingsFailed === undefined) {
             const read = value as RecordsRead;
             envelope ??= read.envelope;
@@ -173,11 +184,10 @@ export async function readWithWorker(
             } else {
               readingsDone = () => undefined;
             }
+            const waiting = early ?? [];
+            early = undefined;
+            waiting.forEach(keep);
             resolve(envelope);
-            return;
-          }
-          if ("heads" in (value as object)) {
-            handOn(value as HeadsToRead);
             return;
           }
           const read = value as ReadingsRead;

@@ -232,18 +232,15 @@ function answerReadings(
 }
 
 /**
- * The notes' front matter: the heads of all but the first share go out for other workers to read
- * (`helpers` of them); this one reads the first share and the texts that came as strings.
+ * Hands the heads of all but the first share of the notes out for other workers to read (`helpers` of
+ * them); gives the first share, for this worker to read.
  */
-function sendReadings(
-  snapshot: SnapshotShape,
-  texts: ReplyTexts,
+function handOutShares(
+  spans: readonly HeadSpan[],
   bytes: PiecedBytes,
   helpers: number,
-  chunks: readonly Uint8Array[],
   answer: Answer,
-): void {
-  const { spans, strings } = noteHeadSpans(snapshot, texts, bytes);
+): readonly HeadSpan[] {
   const share = Math.ceil(spans.length / (helpers + 1));
   for (let helper = 1; helper <= helpers; helper += 1) {
     const part = spans.slice(helper * share, (helper + 1) * share);
@@ -256,13 +253,7 @@ function sendReadings(
       heads.bytes.buffer,
     ]);
   }
-  // Copied out before the first answer hands the reply's pieces back.
-  answerReadings(
-    packHeads(spans.slice(0, share), bytes),
-    strings,
-    chunks,
-    answer,
-  );
+  return spans.slice(0, share);
 }
 
 /** The spans of `texts` that `keep` takes, by member name and element index. */
@@ -369,9 +360,15 @@ export function answerReplyRequest(
   const bytes = new PiecedBytes(chunks);
   const { envelope, texts } = parseReplyLines(bytes);
   const snapshot = snapshotOf(envelope);
-  // The records go first: the page can use them while the front matter is read.
+  // The other workers' shares go first, so that they read while the records are sent and taken in.
+  const heads = snapshot && noteHeadSpans(snapshot, texts, bytes);
+  const own = heads && handOutShares(heads.spans, bytes, helpers, answer);
+  // Copied out before the last records answer may hand the reply's pieces back.
+  const ownHeads = own && packHeads(own, bytes);
+  // The records next: the page can use them while the front matter is read.
   sendRecords(envelope, texts, snapshot !== undefined, chunks, answer);
-  if (snapshot) sendReadings(snapshot, texts, bytes, helpers, chunks, answer);
+  if (heads && ownHeads)
+    answerReadings(ownHeads, heads.strings, chunks, answer);
 }
 
 // Only where this runs as a worker (tests import the functions above).
