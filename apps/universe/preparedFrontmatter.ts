@@ -57,7 +57,14 @@ export function frontmatterHeadBytes(
 }
 
 const prepared = new WeakMap<VaultFile, FrontmatterReading>();
-const pending = new WeakMap<VaultReadResult, Promise<void>>();
+
+interface Coming {
+  readonly all: Promise<void>;
+  /** Settles when more readings are kept; undefined once none are coming. */
+  readonly more: () => Promise<void> | undefined;
+}
+
+const pending = new WeakMap<VaultReadResult, Coming>();
 
 export function rememberFrontmatter(
   file: VaultFile,
@@ -73,18 +80,50 @@ export function preparedFrontmatter(
   return prepared.get(file);
 }
 
-/** `readings` settles once the snapshot's prepared readings are kept (or will never be). */
+/**
+ * `readings` settles once the snapshot's prepared readings are kept (or will never be). The function
+ * returned is called each time some are kept.
+ */
 export function prepareFrontmatterLater(
   snapshot: VaultReadResult,
   readings: Promise<void>,
-): void {
-  pending.set(
-    snapshot,
-    readings.catch(() => undefined),
-  );
+): () => void {
+  let open = true;
+  let next: Promise<void> | undefined;
+  let wake = () => undefined as void;
+  const arrived = () => {
+    next = undefined;
+    wake();
+  };
+  const all = readings
+    .catch(() => undefined)
+    .then(() => {
+      open = false;
+      arrived();
+    });
+  pending.set(snapshot, {
+    all,
+    more: () =>
+      open
+        ? (next ??= new Promise<void>((resolve) => (wake = resolve)))
+        : undefined,
+  });
+  return arrived;
 }
 
 /** Settles when the readings prepared for `snapshot` are kept; at once when none are coming. */
 export function frontmatterPrepared(snapshot: VaultReadResult): Promise<void> {
-  return pending.get(snapshot) ?? Promise.resolve();
+  return pending.get(snapshot)?.all ?? Promise.resolve();
+}
+
+/**
+ * For a note of `snapshot`: a promise while its prepared reading may still come (it settles when more
+ * readings are kept, not necessarily this one's), undefined once it is kept or none will come.
+ */
+export function frontmatterComing(
+  snapshot: VaultReadResult,
+): (file: VaultFile) => Promise<void> | undefined {
+  const coming = pending.get(snapshot);
+  return (file) =>
+    coming === undefined || prepared.has(file) ? undefined : coming.more();
 }

@@ -281,14 +281,19 @@ function assembleEntities(source: EntitySource): EntitiesResult {
   };
 }
 
-/** The entities of `markdownFiles`, built in steps (see `steps.ts`). */
+/**
+ * The entities of `markdownFiles`, built in steps (see `steps.ts`); a note is read once `coming` gives
+ * no promise for it (run in tasks only: run at once, a promise is not waited for).
+ */
 export function* entitySteps(
   markdownFiles: readonly VaultFile[],
   config?: PropertiesConfig,
+  coming?: (file: VaultFile) => Promise<unknown> | undefined,
 ): Steps<EntitiesResult> {
   const taxonomy = config ? prepareTaxonomyCheck(config) : undefined;
   const reads: NoteRead[] = [];
   for (const file of markdownFiles) {
+    for (let wait = coming?.(file); wait; wait = coming?.(file)) yield wait;
     reads.push(readNote(file, taxonomy));
     if (reads.length % notesPerStep === 0) yield;
   }

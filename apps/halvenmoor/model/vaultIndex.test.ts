@@ -13,6 +13,8 @@ import type { VaultFile, VaultReadResult } from "../../universe/vaultSnapshot";
 import { isNotePath } from "../../universe/notePath";
 import {
   readFrontmatterOnly,
+  frontmatterComing,
+  prepareFrontmatterLater,
   rememberFrontmatter,
 } from "../../universe/preparedFrontmatter";
 
@@ -943,7 +945,7 @@ describe("the index over front matter read ahead", () => {
     return {
       snapshot: { ...snapshot, files },
       read,
-      rememberAll: () => remember.forEach((run) => run()),
+      remember,
     };
   };
   const whole = (index: VaultIndex) =>
@@ -973,26 +975,69 @@ describe("the index over front matter read ahead", () => {
     );
   });
 
-  it("built in tasks, reads the notes only once their front matter has come, and is the same index", async () => {
-    const plain = buildVaultIndex(fixtureUniverseSnapshot);
-    const { snapshot, read, rememberAll } = readAhead(
-      fixtureUniverseSnapshot,
-      false,
-    );
-    let arrive!: () => void;
-    const frontmatter = new Promise<void>((resolve) => (arrive = resolve));
-    const building = buildVaultIndexInTasks(snapshot, {}, frontmatter);
-    // The tree is built meanwhile: it reads the folder's own note to draw it as a description.
-    await vi.waitFor(() => expect(read.has("Places.md")).toBe(true));
-    rememberAll();
-    arrive();
-    const stepped = await building;
-    expect([...read].filter(isNotePath).sort()).toEqual([
-      ".orvanel/templates/character.md",
-      ".orvanel/templates/location.md",
-      "Places.md",
-    ]);
-    expect(whole(stepped)).toBe(whole(plain));
-    expect(stepped.findings).toEqual(plain.findings);
-  });
+  // The readings come in parts, in any order of notes, as the reply's workers answer; a note is read
+  // only once its own has come, and all of it may never come (a worker that stopped).
+  it.each([
+    ["at once", [[0, 1]]],
+    [
+      "in halves, the second first",
+      [
+        [0.5, 1],
+        [0, 0.5],
+      ],
+    ],
+    ["half, then none more", [[0.5, 1], "stop"]],
+  ] as const)(
+    "built in tasks over readings that come %s, reads no note before its reading and is the same index",
+    async (_case, parts) => {
+      const plain = buildVaultIndex(fixtureUniverseSnapshot);
+      const { snapshot, read, remember } = readAhead(
+        fixtureUniverseSnapshot,
+        false,
+      );
+      let finish!: () => void;
+      const arrived = prepareFrontmatterLater(
+        snapshot,
+        new Promise<void>((resolve) => (finish = resolve)),
+      );
+      const building = buildVaultIndexInTasks(
+        snapshot,
+        {},
+        frontmatterComing(snapshot),
+      );
+      // The tree is built meanwhile: it reads the folder's own note to draw it as a description.
+      await vi.waitFor(() => expect(read.has("Places.md")).toBe(true));
+      const kept = new Set<number>();
+      for (const part of parts) {
+        const readBefore = new Set(read);
+        if (part === "stop") {
+          finish();
+          break;
+        }
+        const [from, to] = part.map((share) =>
+          Math.floor(share * remember.length),
+        );
+        for (let at = from; at < to; at += 1) {
+          remember[at]();
+          kept.add(at);
+        }
+        arrived();
+        // Only notes never read ahead are read whole while readings are still out.
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        expect([...read].filter((path) => !readBefore.has(path))).toEqual([]);
+      }
+      if (kept.size === remember.length) finish();
+      const stepped = await building;
+      const notes = [...read].filter(isNotePath).sort();
+      if (kept.size === remember.length)
+        expect(notes).toEqual([
+          ".orvanel/templates/character.md",
+          ".orvanel/templates/location.md",
+          "Places.md",
+        ]);
+      else expect(notes.length).toBeGreaterThan(3);
+      expect(whole(stepped)).toBe(whole(plain));
+      expect(stepped.findings).toEqual(plain.findings);
+    },
+  );
 });

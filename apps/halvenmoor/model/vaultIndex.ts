@@ -160,13 +160,19 @@ function assembleIndex(
 }
 
 /**
- * The index in steps. What needs only the paths and the data files comes first; the notes' own
- * reading waits for `frontmatter` (their front matter, read ahead off the window's thread) when given.
+ * A promise while a note's front matter, read ahead off the window's thread, may still come (it settles
+ * when more has come); undefined once the note can be read.
+ */
+export type ReadingComing = (file: VaultFile) => Promise<unknown> | undefined;
+
+/**
+ * The index in steps. What needs only the paths and the data files comes first; each note's own
+ * reading waits until `coming` says its front matter is in, when given.
  */
 function* vaultIndexSteps(
   snapshot: VaultReadResult,
   options: VaultIndexOptions,
-  frontmatter?: Promise<unknown>,
+  coming?: ReadingComing,
 ): Steps<VaultIndex> {
   const files = snapshot.files;
   const directories = snapshot.directories ?? [];
@@ -185,8 +191,8 @@ function* vaultIndexSteps(
     rootNotePath(snapshot.rootPath),
     options.folderNotesEnabled ?? true,
   );
-  yield frontmatter;
-  const notes = yield* entitySteps(markdownFiles, propertiesConfig);
+  yield;
+  const notes = yield* entitySteps(markdownFiles, propertiesConfig, coming);
   yield;
   const built = assembleIndex(
     {
@@ -216,15 +222,15 @@ export function buildVaultIndex(
 }
 
 /**
- * The same index, built in short tasks so that the window keeps drawing; the notes are read once
- * `frontmatter` settles, the rest meanwhile.
+ * The same index, built in short tasks so that the window keeps drawing; each note is read once
+ * `coming` lets it, the rest meanwhile.
  */
 export function buildVaultIndexInTasks(
   snapshot: VaultReadResult,
   options: VaultIndexOptions = {},
-  frontmatter?: Promise<unknown>,
+  coming?: ReadingComing,
 ): Promise<VaultIndex> {
-  return finishStepsInTasks(vaultIndexSteps(snapshot, options, frontmatter));
+  return finishStepsInTasks(vaultIndexSteps(snapshot, options, coming));
 }
 
 /**

@@ -17,7 +17,10 @@ import {
   type VaultIndexOptions,
 } from "../../model/vaultIndex";
 import type { VaultReadResult } from "../../../universe/vaultSnapshot";
-import { frontmatterPrepared } from "../../../universe/preparedFrontmatter";
+import {
+  frontmatterComing,
+  frontmatterPrepared,
+} from "../../../universe/preparedFrontmatter";
 import {
   answerIndexRead,
   failIndexRead,
@@ -168,7 +171,12 @@ export function useUniverse(options: UniverseOptions) {
         // The notes' front matter, read off the window's thread as the snapshot came in.
         const frontmatter = frontmatterPrepared(snapshot);
         const building =
-          indexing && buildVaultIndexInTasks(snapshot, indexing, frontmatter);
+          indexing &&
+          buildVaultIndexInTasks(
+            snapshot,
+            indexing,
+            frontmatterComing(snapshot),
+          );
         await frontmatter;
         if (opening) performance.mark("hm:open:read");
         index = await building;

@@ -75,23 +75,102 @@ const bytesOf = (value: VaultReadResult) =>
   });
 
 describe("large replies read by a worker", () => {
-  it("gives the snapshot, then each note's front matter as a full read gives it", async () => {
-    const { link, ports } = channelWorker(answerReplyRequest);
-    opened.push(ports);
+  // Texts as spans (UTF-16) or as strings already (UTF-8 lines beyond ASCII); read by this worker
+  // alone or with others reading shares of the notes.
+  it.each([
+    ["utf-16", 0],
+    ["utf-16", 2],
+    ["utf-8", 1],
+    ["utf-8", 3],
+  ] as const)(
+    "gives the snapshot, then each note's front matter as a full read gives it (%s, %i helpers)",
+    async (wide, helperCount) => {
+      const { link, ports } = channelWorker(answerReplyRequest);
+      opened.push(ports);
+      const helpers = Array.from({ length: helperCount }, () => {
+        const helper = channelWorker(answerReplyRequest);
+        opened.push(helper.ports);
+        return helper.link;
+      });
+      const envelope = (await readWithWorker(
+        link,
+        replyBytes(snapshot as never, {
+          large: ["files"],
+          apart: ["content"],
+          perLine: 50,
+          wide,
+        }),
+        decodeUtf16,
+        helpers,
+      )) as { value: VaultReadResult };
+      const received = envelope.value;
+      await frontmatterPrepared(received);
+      received.files.forEach((file, at) => {
+        const expected = file.relativePath.endsWith(".md")
+          ? readFrontmatterOnly(snapshot.files[at].content)
+          : undefined;
+        expect(preparedFrontmatter(file), file.relativePath).toEqual(expected);
+      });
+      expect(envelope).toEqual({ ok: true, value: snapshot });
+    },
+  );
+
+  it("keeps a helper's readings that come before the records are in", async () => {
+    // The reply's worker holds its answers after handing the share out, until the helper's are in.
+    const held: (() => void)[] = [];
+    const { link, ports } = channelWorker<ReplyRequest>((message, answer) =>
+      answerReplyRequest(message, (value, last, transfer) => {
+        if ("heads" in (value as object)) answer(value, last, transfer);
+        else held.push(() => answer(value, last, transfer));
+      }),
+    );
+    const helper = channelWorker(answerReplyRequest);
+    opened.push(ports, helper.ports);
+    // Released once the page has taken the helper's last answer.
+    const releasing: WorkerLink = {
+      send: (message, transfer, answering) =>
+        helper.link.send(message, transfer, {
+          onAnswer(value, last) {
+            answering.onAnswer(value, last);
+            if (last) for (const release of held.splice(0)) release();
+          },
+          onError: answering.onError,
+        }),
+      close: () => helper.link.close(),
+    };
     const envelope = (await readWithWorker(
       link,
       bytesOf(snapshot),
       decodeUtf16,
+      [releasing],
     )) as { value: VaultReadResult };
-    const received = envelope.value;
-    await frontmatterPrepared(received);
-    received.files.forEach((file, at) => {
+    await frontmatterPrepared(envelope.value);
+    envelope.value.files.forEach((file, at) => {
       const expected = file.relativePath.endsWith(".md")
         ? readFrontmatterOnly(snapshot.files[at].content)
         : undefined;
       expect(preparedFrontmatter(file), file.relativePath).toEqual(expected);
     });
+  });
+
+  it("gives the snapshot and settles the readings when a helper has stopped, keeping the other shares", async () => {
+    const { link, ports } = channelWorker(answerReplyRequest);
+    const helper = channelWorker(answerReplyRequest);
+    opened.push(ports, helper.ports);
+    helper.link.close();
+    const envelope = (await readWithWorker(
+      link,
+      bytesOf(snapshot),
+      decodeUtf16,
+      [helper.link],
+    )) as { value: VaultReadResult };
+    await frontmatterPrepared(envelope.value);
     expect(envelope).toEqual({ ok: true, value: snapshot });
+    // The first note is in this worker's share; the stopped helper's notes are read when indexed.
+    expect(preparedFrontmatter(envelope.value.files[0])).toEqual(
+      readFrontmatterOnly(snapshot.files[0].content),
+    );
+    expect(preparedFrontmatter(envelope.value.files.at(-1)!)).toBeUndefined();
   });
 
   // Rows around a part's size; long texts that make the bytes cross several of the copies' buffers.

@@ -10,7 +10,12 @@ import type {
 } from "../../../universe/vaultSnapshot";
 import { startWorker, type WorkerLink } from "../workers/workerLink";
 import { attachLazyTexts, type Utf16Decoder } from "./lazyTexts";
-import type { ReadingsRead, RecordsRead, ReplyRequest } from "./replyWorker";
+import type {
+  HeadsToRead,
+  ReadingsRead,
+  RecordsRead,
+  ReplyRequest,
+} from "./replyWorker";
 
 /** What the bridge calls with a large reply's bytes; undefined leaves the reply to the bridge. */
 export type LargeReplyReader = (
@@ -81,11 +86,15 @@ async function copiesOf(bytes: Uint8Array): Promise<Uint8Array[]> {
   return chunks;
 }
 
-/** Reads with `link`: the envelope once the records are in, the front matter kept as it follows. */
+/**
+ * Reads with `link`: the envelope once the records are in, the front matter kept as it follows. The
+ * front matter is read in `helpers` too, each a share of the notes, when given.
+ */
 export async function readWithWorker(
   link: WorkerLink,
   bytes: Uint8Array,
   utf16: Utf16Decoder,
+  helpers: readonly WorkerLink[] = [],
 ): Promise<unknown> {
   const chunks = await copiesOf(bytes);
   // On the page's timeline for the benchmarks: the copy for the worker is made.
@@ -95,11 +104,60 @@ export async function readWithWorker(
     let files: readonly VaultFile[] = [];
     let readingsDone: (() => void) | undefined;
     let readingsFailed: ((error: Error) => void) | undefined;
+    // Readings still to come: this worker's, then one more for each share handed to a helper.
+    let readingsOpen = 1;
+    let shares = 0;
+    let arrived = () => undefined as void;
+    // Helpers may answer before the records are in: their readings wait for the files.
+    let early: ReadingsRead[] | undefined = [];
+    const keep = (read: ReadingsRead) => {
+      if (early) {
+        early.push(read);
+        return;
+      }
+      const { positions, readings } = read;
+      positions.forEach((position, at) => {
+        const file = files[position];
+        if (file) rememberFrontmatter(file, readings[at]);
+      });
+      arrived();
+    };
+    const closeOne = () => {
+      readingsOpen -= 1;
+      if (readingsOpen === 0) readingsDone?.();
+    };
+    const handOn = (request: HeadsToRead) => {
+      const helper = helpers[shares % helpers.length];
+      shares += 1;
+      readingsOpen += 1;
+      const { heads } = request;
+      helper.send(
+        request satisfies ReplyRequest,
+        [
+          heads.positions.buffer,
+          heads.ends.buffer,
+          heads.wide.buffer,
+          heads.bytes.buffer,
+        ],
+        {
+          onAnswer(value, last) {
+            keep(value as ReadingsRead);
+            if (last) closeOne();
+          },
+          // Its notes are read where they are indexed; the other shares still come.
+          onError: closeOne,
+        },
+      );
+    };
     link.send(
-      { chunks } satisfies ReplyRequest,
+      { chunks, helpers: helpers.length } satisfies ReplyRequest,
       chunks.map((chunk) => chunk.buffer),
       {
         onAnswer(value, last) {
+          if ("heads" in (value as object)) {
+            handOn(value as HeadsToRead);
+            return;
+          }
           if (readingsDone === undefined && readingsFailed === undefined) {
             const read = value as RecordsRead;
             envelope ??= read.envelope;
@@ -116,7 +174,7 @@ export async function readWithWorker(
             if (read.readingsFollow) {
               const snapshot = (envelope as { value: VaultReadResult }).value;
               files = snapshot.files;
-              prepareFrontmatterLater(
+              arrived = prepareFrontmatterLater(
                 snapshot,
                 new Promise<void>((done, failed) => {
                   readingsDone = done;
@@ -126,16 +184,16 @@ export async function readWithWorker(
             } else {
               readingsDone = () => undefined;
             }
+            const waiting = early ?? [];
+            early = undefined;
+            waiting.forEach(keep);
             resolve(envelope);
             return;
           }
-          const { positions, readings, chunks: back } = value as ReadingsRead;
-          giveBack(back);
-          positions.forEach((position, at) => {
-            const file = files[position];
-            if (file) rememberFrontmatter(file, readings[at]);
-          });
-          if (last) readingsDone?.();
+          const read = value as ReadingsRead;
+          giveBack(read.chunks);
+          keep(read);
+          if (last) closeOne();
         },
         onError(error) {
           if (readingsFailed) readingsFailed(error);
@@ -145,6 +203,12 @@ export async function readWithWorker(
     );
   });
 }
+
+/**
+ * Workers besides the reply's own that read a universe's front matter: reading it took the reply's
+ * worker 100-680 ms after the records on 10,000 notes, alone.
+ */
+const frontmatterHelpers = 2;
 
 /**
  * Offers the host's bridge a worker for its large replies. Until the worker has answered once (it
@@ -168,9 +232,20 @@ export function installReplyReader(): void {
     },
     onError: () => link.close(),
   });
+  // Workers that read a share of a universe's front matter each, once they have answered.
+  const helpers: WorkerLink[] = [];
+  for (let count = 0; count < frontmatterHelpers; count += 1) {
+    const helper = startWorker(
+      () => new Worker(new URL("./replyWorker.ts", import.meta.url)),
+    );
+    helper?.send({ ping: true } satisfies ReplyRequest, [], {
+      onAnswer: () => helpers.push(helper),
+      onError: () => helper.close(),
+    });
+  }
   bridge._readLargeRepliesWith((bytes, utf16) => {
     if (!ready) return undefined;
-    const reading = readWithWorker(link, bytes, utf16);
+    const reading = readWithWorker(link, bytes, utf16, [...helpers]);
     // After a failure (a worker that stopped, a reply it could not read) the bridge reads them again.
     reading.catch(() => {
       ready = false;

@@ -1,7 +1,8 @@
 // Reads large replies off the window's thread: the lines are parsed here from a copy of the bytes,
 // the texts left as spans of the bytes the page keeps. The records go back in parts, each a short
 // task for the window to take in. When the reply is a universe snapshot, each note's front matter is
-// read here too, and follows in a few answers.
+// read here too, and follows in a few answers; shares of the notes go to other workers through the
+// page when it has some (the same script, asked to read heads).
 import {
   frontmatterHeadBytes,
   readFrontmatterOnly,
@@ -17,9 +18,14 @@ import {
   type ReplyTexts,
 } from "./replyLines";
 
-/** A reply's bytes, in order, in pieces. */
+/**
+ * A reply's bytes, in order, in pieces (`helpers`: how many other workers can read front matter for
+ * it), or heads another worker packed (answered with their readings).
+ */
 export type ReplyRequest =
-  { readonly ping: true } | { readonly chunks: readonly Uint8Array[] };
+  | { readonly ping: true }
+  | { readonly chunks: readonly Uint8Array[]; readonly helpers?: number }
+  | HeadsToRead;
 
 /**
  * Part of the records, their texts left as spans of the bytes the page keeps. The first part carries
@@ -67,22 +73,39 @@ function snapshotOf(envelope: unknown): SnapshotShape | undefined {
     : undefined;
 }
 
-/** The notes' texts up to their front matter's end, by position in the files. */
-function noteHeads(
+/**
+ * Notes' texts up to their front matter's end, packed: what a worker reads the front matter from.
+ * Head `n` is `bytes[ends[n - 1] .. ends[n]]`, UTF-16 little-endian when `wide[n]`, else UTF-8.
+ */
+export interface NoteHeads {
+  readonly positions: Uint32Array;
+  readonly ends: Uint32Array;
+  readonly wide: Uint8Array;
+  readonly bytes: Uint8Array;
+}
+
+interface HeadSpan {
+  readonly position: number;
+  readonly from: number;
+  readonly size: number;
+  readonly wide: boolean;
+}
+
+/** Where each note's head sits in the bytes, in the order of the files. */
+function noteHeadSpans(
   snapshot: SnapshotShape,
   texts: ReplyTexts,
   bytes: PiecedBytes,
-): Map<number, string> {
-  const heads = new Map<number, string>();
+): { spans: HeadSpan[]; strings: Map<number, string> } {
   const isNote = (position: number) => {
     const path = snapshot.files[position]?.relativePath;
     return typeof path === "string" && isNotePath(path);
   };
   const filesMember = texts.names.indexOf("files");
   const contentKey = texts.names.indexOf("content");
-  const ascii = new TextDecoder();
-  const wide = new TextDecoder("utf-16le");
   const { spans } = texts;
+  const heads: HeadSpan[] = [];
+  const covered = new Set<number>();
   for (let at = 0; at < spans.length; at += spanFields) {
     const position = spans[at + 1];
     if (
@@ -92,47 +115,145 @@ function noteHeads(
     )
       continue;
     const from = spans[at + 3];
-    const isWide = spans[at + 5] === utf16Form;
+    const wide = spans[at + 5] === utf16Form;
     const text = bytes.range(from, from + spans[at + 4]);
-    const size = frontmatterHeadBytes(text, 0, text.length, isWide);
-    heads.set(position, (isWide ? wide : ascii).decode(text.subarray(0, size)));
+    heads.push({
+      position,
+      from,
+      size: frontmatterHeadBytes(text, 0, text.length, wide),
+      wide,
+    });
+    covered.add(position);
   }
   // Texts that came as strings already.
+  const strings = new Map<number, string>();
   snapshot.files.forEach((file, position) => {
     if (
-      !heads.has(position) &&
+      !covered.has(position) &&
       isNote(position) &&
       typeof file.content === "string"
     )
-      heads.set(position, file.content);
+      strings.set(position, file.content);
   });
-  return heads;
+  return { spans: heads, strings };
 }
 
-/** The readings in a few answers; the first hands the pieces back. */
-function sendReadings(
-  heads: Map<number, string>,
+/** The heads of `spans` copied out of the reply's bytes, to be read apart from them. */
+function packHeads(spans: readonly HeadSpan[], bytes: PiecedBytes): NoteHeads {
+  const ends = new Uint32Array(spans.length);
+  let size = 0;
+  spans.forEach((span, at) => {
+    size += span.size;
+    ends[at] = size;
+  });
+  const packed = new Uint8Array(size);
+  spans.forEach((span, at) =>
+    packed.set(
+      bytes.range(span.from, span.from + span.size),
+      ends[at] - span.size,
+    ),
+  );
+  return {
+    positions: Uint32Array.from(spans, (span) => span.position),
+    ends,
+    wide: Uint8Array.from(spans, (span) => (span.wide ? 1 : 0)),
+    bytes: packed,
+  };
+}
+
+const utf8Decoder = new TextDecoder();
+const utf16Decoder = new TextDecoder("utf-16le");
+
+/** The prepared front matter of heads `first` to `end` (not included), in order. */
+function readHeads(
+  heads: NoteHeads,
+  first: number,
+  end: number,
+): FrontmatterReading[] {
+  const readings: FrontmatterReading[] = [];
+  for (let at = first; at < end; at += 1) {
+    const from = at === 0 ? 0 : heads.ends[at - 1];
+    const head = (heads.wide[at] ? utf16Decoder : utf8Decoder).decode(
+      heads.bytes.subarray(from, heads.ends[at]),
+    );
+    readings.push(readFrontmatterOnly(head));
+  }
+  return readings;
+}
+
+/** Heads for another worker to read: the page hands them on and keeps what that worker answers. */
+export interface HeadsToRead {
+  readonly heads: NoteHeads;
+}
+
+/**
+ * The readings of `heads`, then of `strings` (texts that came as strings), `readingsPerAnswer` an
+ * answer; the first hands `chunks` back.
+ */
+function answerReadings(
+  heads: NoteHeads,
+  strings: ReadonlyMap<number, string>,
   chunks: readonly Uint8Array[],
   answer: Answer,
 ): void {
-  const entries = [...heads];
+  const count = heads.ends.length;
+  const total = count + strings.size;
+  const texts = [...strings];
   for (
     let start = 0;
-    start === 0 || start < entries.length;
+    start === 0 || start < total;
     start += readingsPerAnswer
   ) {
-    const part = entries.slice(start, start + readingsPerAnswer);
+    const end = Math.min(total, start + readingsPerAnswer);
+    const fromStrings = texts.slice(
+      Math.max(0, start - count),
+      Math.max(0, end - count),
+    );
     const first = start === 0;
     answer(
       {
-        positions: part.map(([position]) => position),
-        readings: part.map(([, head]) => readFrontmatterOnly(head)),
+        positions: [
+          ...heads.positions.subarray(
+            Math.min(start, count),
+            Math.min(end, count),
+          ),
+          ...fromStrings.map(([position]) => position),
+        ],
+        readings: [
+          ...readHeads(heads, Math.min(start, count), Math.min(end, count)),
+          ...fromStrings.map(([, text]) => readFrontmatterOnly(text)),
+        ],
         chunks: first ? chunks : [],
       } satisfies ReadingsRead,
-      start + readingsPerAnswer >= entries.length,
+      end >= total,
       first ? chunks.map((chunk) => chunk.buffer) : [],
     );
   }
+}
+
+/**
+ * Hands the heads of all but the first share of the notes out for other workers to read (`helpers` of
+ * them); gives the first share, for this worker to read.
+ */
+function handOutShares(
+  spans: readonly HeadSpan[],
+  bytes: PiecedBytes,
+  helpers: number,
+  answer: Answer,
+): readonly HeadSpan[] {
+  const share = Math.ceil(spans.length / (helpers + 1));
+  for (let helper = 1; helper <= helpers; helper += 1) {
+    const part = spans.slice(helper * share, (helper + 1) * share);
+    if (part.length === 0) continue;
+    const heads = packHeads(part, bytes);
+    answer({ heads } satisfies HeadsToRead, false, [
+      heads.positions.buffer,
+      heads.ends.buffer,
+      heads.wide.buffer,
+      heads.bytes.buffer,
+    ]);
+  }
+  return spans.slice(0, share);
 }
 
 /** The spans of `texts` that `keep` takes, by member name and element index. */
@@ -231,13 +352,23 @@ export function answerReplyRequest(
     answer(true, true);
     return;
   }
-  const { chunks } = request;
+  if ("heads" in request) {
+    answerReadings(request.heads, new Map(), [], answer);
+    return;
+  }
+  const { chunks, helpers = 0 } = request;
   const bytes = new PiecedBytes(chunks);
   const { envelope, texts } = parseReplyLines(bytes);
   const snapshot = snapshotOf(envelope);
-  // The records go first: the page can use them while the front matter is read.
+  // The other workers' shares go first, so that they read while the records are sent and taken in.
+  const heads = snapshot && noteHeadSpans(snapshot, texts, bytes);
+  const own = heads && handOutShares(heads.spans, bytes, helpers, answer);
+  // Copied out before the last records answer may hand the reply's pieces back.
+  const ownHeads = own && packHeads(own, bytes);
+  // The records next: the page can use them while the front matter is read.
   sendRecords(envelope, texts, snapshot !== undefined, chunks, answer);
-  if (snapshot) sendReadings(noteHeads(snapshot, texts, bytes), chunks, answer);
+  if (heads && ownHeads)
+    answerReadings(ownHeads, heads.strings, chunks, answer);
 }
 
 // Only where this runs as a worker (tests import the functions above).
