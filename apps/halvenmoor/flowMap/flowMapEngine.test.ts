@@ -12,7 +12,6 @@ import {
 import { createFlowMapEngine } from "./flowMapEngine";
 import { buildFlowMap, flowLinks, isMapNote } from "./flowMapModel";
 import {
-  packTexts,
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -76,9 +75,8 @@ function sourceOf(
     {
       kind: "texts",
       source,
-      ...packTexts(
-        texts.map((file) => [file.relativePath, file.content] as const),
-      ),
+      paths: texts.map((file) => file.relativePath),
+      contents: texts.map((file) => file.content),
     },
     { kind: "entities", source, entities: index.entities },
   ];
@@ -213,5 +211,76 @@ describe("the Flow Map's worker on a large map", () => {
     expect(newer?.kind === "graph" && newer.positions?.[2 * at]).toBe(12345);
     expect(newer?.kind === "graph" && newer.positions?.[2 * at + 1]).toBe(-678);
     expect(replies.at(-1)).toMatchObject({ build: 2, done: true });
+  });
+
+  it("draws the nodes alone while the layout moves, and the links too once it has settled", () => {
+    // A surface that counts what a frame strokes and fills.
+    const painted = { strokes: 0, fills: 0 };
+    class CountedPath {
+      moveTo() {}
+      lineTo() {}
+      arc() {}
+      closePath() {}
+    }
+    const context = new Proxy(
+      {
+        stroke: (path?: unknown) => {
+          if (path) painted.strokes += 1;
+        },
+        fill: () => {
+          painted.fills += 1;
+        },
+      } as Record<string | symbol, unknown>,
+      { get: (target, key) => target[key] ?? (() => {}) },
+    );
+    const originalPath = globalThis.Path2D;
+    globalThis.Path2D = CountedPath as unknown as typeof Path2D;
+    try {
+      const replies: FlowMapReply[] = [];
+      const waiting: (() => void)[] = [];
+      const receive = createFlowMapEngine({
+        post: (reply) => replies.push(reply),
+        later: (step) => waiting.push(step),
+        now: () => 0,
+        sliceMs: 0,
+        surface: {
+          width: 1,
+          height: 1,
+          getContext: () => context as unknown as CanvasRenderingContext2D,
+          transferToImageBitmap: () => ({}) as ImageBitmap,
+        },
+      });
+      const frame = (at: number): FlowMapRequest => ({
+        kind: "draw",
+        build: 1,
+        frame: at,
+        view: {
+          width: 800,
+          height: 600,
+          ratio: 1,
+          transform: { x: 400, y: 300, k: 0.05 },
+          background: "#fff",
+          accent: "#000",
+          textColor: "#000",
+          settings: settings(),
+          activeNodeId: null,
+          hoveredId: null,
+        },
+      });
+      for (const request of sourceOf(index, 1)) receive(request);
+      receive(build(1));
+      waiting.shift()!();
+      receive(frame(1));
+      expect(painted.strokes).toBe(0);
+      expect(painted.fills).toBeGreaterThan(0);
+      while (waiting.length > 0) waiting.shift()!();
+      receive(frame(2));
+      expect(painted.strokes).toBeGreaterThan(0);
+      expect(
+        replies.filter((reply) => reply.kind === "frame" && reply.bitmap),
+      ).toHaveLength(2);
+    } finally {
+      globalThis.Path2D = originalPath;
+    }
   });
 });

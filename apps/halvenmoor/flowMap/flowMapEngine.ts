@@ -21,7 +21,6 @@ import {
 } from "./flowMapModel";
 import {
   packNodes,
-  unpackTexts,
   type FlowMapReply,
   type FlowMapRequest,
 } from "./flowMapWire";
@@ -72,6 +71,7 @@ export function createFlowMapEngine(
         readonly nodes: readonly DrawNode[];
         readonly links: readonly DrawLink[];
         nodeSize: number;
+        settled: boolean;
       }
     | undefined;
 
@@ -104,7 +104,7 @@ export function createFlowMapEngine(
       directed: directed[at] === 1,
     }));
     const simulation = createLayout(nodes, links, forces);
-    drawn = { build, nodes, links, nodeSize };
+    drawn = { build, nodes, links, nodeSize, settled: false };
     const run = { ticks: 0 };
     const step = () => {
       if (current !== build) return;
@@ -114,12 +114,15 @@ export function createFlowMapEngine(
         positions[2 * at] = node.x ?? 0;
         positions[2 * at + 1] = node.y ?? 0;
       });
+      if (done && drawn) drawn.settled = true;
       host.post({ kind: "positions", build, positions, done });
       if (!done) host.later(step);
     };
     host.later(step);
   };
 
+  // While the layout moves, a frame shows the nodes alone: a hundred thousand links cost a frame most of its
+  // time (a second and more), and that time would hold the layout back; the settled frame draws them all.
   const draw = (request: Extract<FlowMapRequest, { kind: "draw" }>) => {
     const { surface } = host;
     const context = surface?.getContext("2d");
@@ -145,7 +148,7 @@ export function createFlowMapEngine(
     }
     surface.width = Math.max(1, Math.round(view.width * view.ratio));
     surface.height = Math.max(1, Math.round(view.height * view.ratio));
-    paintFrame(context, drawn.nodes, drawn.links, view);
+    paintFrame(context, drawn.nodes, drawn.settled ? drawn.links : [], view);
     host.post({
       kind: "frame",
       build: request.build,
@@ -216,7 +219,7 @@ export function createFlowMapEngine(
     );
   };
 
-  return (request) => {
+  return (request: FlowMapRequest) => {
     switch (request.kind) {
       case "source": {
         if (request.source <= source) return;
@@ -235,8 +238,9 @@ export function createFlowMapEngine(
       case "texts":
         // Texts stand for their paths whatever state they came with: the window sends only what changed.
         // Each is scanned as it comes, while the window is still sending the rest.
-        for (const [path, content] of unpackTexts(request))
-          linkTargets.set(path, noteLinkTargets(content));
+        request.paths.forEach((path, at) =>
+          linkTargets.set(path, noteLinkTargets(request.contents[at]!)),
+        );
         return;
       case "entities":
         if (request.source !== source) return;

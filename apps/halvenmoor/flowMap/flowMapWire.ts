@@ -19,8 +19,16 @@ export type FlowMapRequest =
       readonly source: number;
       readonly paths: readonly string[];
     }
-  /** Texts of notes that the worker does not hold yet, or that changed, as UTF-8 (see `packTexts`). */
-  | ({ readonly kind: "texts"; readonly source: number } & PackedTexts)
+  /**
+   * Texts of notes that the worker does not hold yet, or that changed. Copied as they are: most notes hold
+   * text beyond Latin-1, which the window's thread encodes to UTF-8 ten times slower than it copies it.
+   */
+  | {
+      readonly kind: "texts";
+      readonly source: number;
+      readonly paths: readonly string[];
+      readonly contents: readonly string[];
+    }
   /** The next entities of the universe, in the index's order. */
   | {
       readonly kind: "entities";
@@ -50,47 +58,6 @@ export type FlowMapRequest =
       readonly frame: number;
       readonly view: FrameView;
     };
-
-/**
- * Note texts as one buffer of UTF-8 handed over whole: copying many strings through the message channel costs
- * the window's thread far more than encoding them.
- */
-export interface PackedTexts {
-  readonly paths: readonly string[];
-  readonly bytes: Uint8Array;
-  /** Where each text ends in `bytes`. */
-  readonly ends: Uint32Array;
-}
-
-export function packTexts(
-  texts: readonly (readonly [path: string, content: string])[],
-): PackedTexts {
-  const encoder = new TextEncoder();
-  // A UTF-16 unit never takes more than three bytes of UTF-8.
-  let capacity = 0;
-  for (const [, content] of texts) capacity += content.length * 3;
-  const bytes = new Uint8Array(capacity);
-  const ends = new Uint32Array(texts.length);
-  let offset = 0;
-  texts.forEach(([, content], at) => {
-    offset += encoder.encodeInto(content, bytes.subarray(offset)).written;
-    ends[at] = offset;
-  });
-  return { paths: texts.map(([path]) => path), bytes, ends };
-}
-
-export function unpackTexts(packed: PackedTexts): [string, string][] {
-  const decoder = new TextDecoder();
-  return packed.paths.map((path, at) => [
-    path,
-    decoder.decode(
-      packed.bytes.subarray(
-        at === 0 ? 0 : packed.ends[at - 1],
-        packed.ends[at],
-      ),
-    ),
-  ]);
-}
 
 /**
  * A map's nodes as columns: cloned into the window, 10,000 node records with their tag and alias lists cost
@@ -199,13 +166,6 @@ export function unpackNodes(packed: PackedNodes): FlowNode[] {
       color: packed.colors[at]!,
     };
   });
-}
-
-/** The buffers a request hands over instead of copying. */
-export function requestTransferables(request: FlowMapRequest): Transferable[] {
-  return request.kind === "texts"
-    ? [request.bytes.buffer, request.ends.buffer]
-    : [];
 }
 
 /** The buffers a reply hands over instead of copying. */

@@ -14,8 +14,6 @@ import {
   type FlowNode,
 } from "./flowMapModel";
 import {
-  packTexts,
-  requestTransferables,
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -52,7 +50,7 @@ interface Channel {
 }
 
 /** Most text per message, and longest stretch of sending between two frames. */
-const chunkChars = 1 << 20;
+const chunkChars = 1 << 18;
 const chunkEntities = 300;
 const sendSliceMs = 8;
 
@@ -74,8 +72,7 @@ function workerChannel(
     onFailure();
   };
   return {
-    send: (request) =>
-      worker.postMessage(request, requestTransferables(request)),
+    send: (request) => worker.postMessage(request),
     close: () => worker.terminate(),
   };
 }
@@ -238,14 +235,16 @@ export function useFlowMap(
       const started = performance.now();
       while (performance.now() - started < sendSliceMs) {
         if (textAt < changed.length) {
-          const texts: [string, string][] = [];
+          const paths: string[] = [];
+          const contents: string[] = [];
           for (let size = 0; textAt < changed.length && size < chunkChars;) {
             const file = changed[textAt++]!;
-            texts.push([file.relativePath, file.content]);
+            paths.push(file.relativePath);
+            contents.push(file.content);
             channel.sent.set(file.relativePath, file.content);
             size += file.content.length;
           }
-          channel.send({ kind: "texts", source: id, ...packTexts(texts) });
+          channel.send({ kind: "texts", source: id, paths, contents });
         } else if (entityAt < entities.length) {
           const next = entities
             .slice(entityAt, entityAt + chunkEntities)
