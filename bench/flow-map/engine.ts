@@ -6,7 +6,10 @@ import { join, relative } from "node:path";
 import { performance } from "node:perf_hooks";
 import { createFlowMapEngine } from "../../apps/halvenmoor/flowMap/flowMapEngine";
 import { isMapNote } from "../../apps/halvenmoor/flowMap/flowMapModel";
-import type { FlowMapReply } from "../../apps/halvenmoor/flowMap/flowMapWire";
+import type {
+  FlowMapReply,
+  FlowMapRequest,
+} from "../../apps/halvenmoor/flowMap/flowMapWire";
 import { defaultGraphSettings } from "../../apps/halvenmoor/model/notesSettings";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
 import type { VaultFile } from "../../apps/universe/vaultSnapshot";
@@ -75,18 +78,20 @@ let links = 0;
 for (let round = 0; round <= rounds; round++) {
   const waiting: (() => void)[] = [];
   let lastReply: FlowMapReply | undefined;
-  const receive = createFlowMapEngine({
-    post: (reply) => {
+  const answerTo = createFlowMapEngine({
+    later: (step) => waiting.push(step),
+    now: () => performance.now(),
+    sliceMs: 100,
+  });
+  const receive = (request: FlowMapRequest) =>
+    answerTo(request, (reply) => {
+      if (!reply) return;
       lastReply = reply;
       if (reply.kind === "graph") {
         nodes = reply.nodes.ids.length;
         links = reply.links.sources.length;
       }
-    },
-    later: (step) => waiting.push(step),
-    now: () => performance.now(),
-    sliceMs: 100,
-  });
+    });
   receive({
     kind: "source",
     source: 1,

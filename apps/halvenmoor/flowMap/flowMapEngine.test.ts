@@ -9,7 +9,7 @@ import {
   largeGraphTicks,
   smallGraphNodes,
 } from "../../suite/web/ui/forceGraph/forceLayout";
-import { createFlowMapEngine } from "./flowMapEngine";
+import { createFlowMapEngine, type FlowMapEngineHost } from "./flowMapEngine";
 import { buildFlowMap, flowLinks, isMapNote } from "./flowMapModel";
 import {
   unpackNodes,
@@ -45,19 +45,26 @@ const forces = {
 };
 
 /** An engine whose deferred steps run only when the test drains them. */
-function engine() {
+function engine(host: Partial<FlowMapEngineHost> = {}) {
   const replies: FlowMapReply[] = [];
+  /** Requests answered for the last time, in order. */
+  const ended: FlowMapRequest[] = [];
   const waiting: (() => void)[] = [];
-  const receive = createFlowMapEngine({
-    post: (reply) => replies.push(reply),
+  const answerTo = createFlowMapEngine({
     later: (step) => waiting.push(step),
     now: () => 0,
     sliceMs: 0,
+    ...host,
   });
+  const receive = (request: FlowMapRequest) =>
+    answerTo(request, (reply, last) => {
+      if (reply) replies.push(reply);
+      if (last) ended.push(request);
+    });
   const drain = () => {
     while (waiting.length > 0) waiting.shift()!();
   };
-  return { receive, replies, drain, waiting };
+  return { receive, replies, ended, drain, waiting };
 }
 
 /** What the window sends for one state of the universe: every path, the texts it names, every entity. */
@@ -193,12 +200,16 @@ describe("the Flow Map's worker on a large map", () => {
   });
 
   it("stops an older layout once a newer build arrives, and starts a dragged node where it was left", () => {
-    const { receive, replies, waiting } = engine();
+    const { receive, replies, ended, waiting } = engine();
     for (const request of sourceOf(index, 1)) receive(request);
-    receive(build(1));
+    const first = build(1);
+    receive(first);
     waiting.shift()!();
     receive({ kind: "moved", id: "n5.md", x: 12345, y: -678 });
+    expect(ended).not.toContain(first);
     receive(build(2));
+    // The older layout's request ends as the newer one starts: nothing waits for it any more.
+    expect(ended).toContain(first);
     while (waiting.length > 0) waiting.shift()!();
     const older = replies.filter((reply) => reply.build === 1);
     expect(older.map((reply) => reply.kind)).toEqual(["graph", "positions"]);
@@ -236,13 +247,7 @@ describe("the Flow Map's worker on a large map", () => {
     const originalPath = globalThis.Path2D;
     globalThis.Path2D = CountedPath as unknown as typeof Path2D;
     try {
-      const replies: FlowMapReply[] = [];
-      const waiting: (() => void)[] = [];
-      const receive = createFlowMapEngine({
-        post: (reply) => replies.push(reply),
-        later: (step) => waiting.push(step),
-        now: () => 0,
-        sliceMs: 0,
+      const { receive, replies, waiting } = engine({
         surface: {
           width: 1,
           height: 1,

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import type { GraphSettings } from "../model/notesSettings";
 import type { VaultIndex } from "../model/vaultIndex";
 import type { LayoutForces } from "../../suite/web/ui/forceGraph/forceLayout";
+import { startWorker } from "../../suite/web/workers/workerLink";
 import { createFlowMapEngine } from "./flowMapEngine";
 import {
   flowMapInputs,
@@ -58,22 +59,30 @@ function workerChannel(
   onReply: (reply: FlowMapReply) => void,
   onFailure: () => void,
 ): Channel | undefined {
-  let worker: Worker;
-  try {
-    // A classic worker: the desktop web view does not start module workers from the application's scheme.
-    worker = new Worker(new URL("./flowMapWorker.ts", import.meta.url));
-  } catch {
-    return undefined;
-  }
-  worker.onmessage = (event: MessageEvent<FlowMapReply>) => onReply(event.data);
-  worker.onerror = (event) => {
-    event.preventDefault();
-    worker.terminate();
-    onFailure();
+  if (typeof Worker === "undefined") return undefined;
+  // A classic worker: the desktop web view does not start module workers from the application's scheme.
+  const link = startWorker(
+    () => new Worker(new URL("./flowMapWorker.ts", import.meta.url)),
+  );
+  if (!link) return undefined;
+  let ended = false;
+  const answering = {
+    onAnswer: (reply: unknown) => {
+      if (reply) onReply(reply as FlowMapReply);
+    },
+    // A worker that fails a request or stops hands its work to the window, once.
+    onError: () => {
+      if (ended) return;
+      ended = true;
+      onFailure();
+    },
   };
   return {
-    send: (request) => worker.postMessage(request),
-    close: () => worker.terminate(),
+    send: (request) => link.send(request, [], answering),
+    close: () => {
+      ended = true;
+      link.close();
+    },
   };
 }
 
@@ -84,13 +93,17 @@ function windowChannel(onReply: (reply: FlowMapReply) => void): Channel {
       if (!closed) run();
     }, 0);
   const receive = createFlowMapEngine({
-    post: (reply) => soon(() => onReply(reply)),
     later: soon,
     now: () => performance.now(),
     sliceMs: 12,
   });
   return {
-    send: (request) => soon(() => receive(request)),
+    send: (request) =>
+      soon(() =>
+        receive(request, (reply) => {
+          if (reply) soon(() => onReply(reply));
+        }),
+      ),
     close: () => {
       closed = true;
     },
