@@ -174,6 +174,7 @@ export function useFlowMap(
   useEffect(() => {
     let feed: (ReturnType<typeof createFeed> & { build: number }) | undefined;
     let opened: Channel | undefined;
+    let unpacking: ReturnType<typeof setTimeout> | undefined;
     const onReply = (reply: FlowMapReply) => {
       if (!opened) return;
       if (reply.kind === "frame") {
@@ -183,21 +184,27 @@ export function useFlowMap(
         return;
       }
       if (reply.build !== build.current) return;
-      if (reply.kind === "positions") feed?.push(reply.positions, reply.done);
-      else if (reply.positions) {
-        feed = {
-          build: reply.build,
-          ...createFeed(reply.build, reply.positions, opened),
-        };
+      if (reply.kind === "positions") {
+        feed?.push(reply.positions, reply.done);
+        return;
+      }
+      feed = reply.positions
+        ? {
+            build: reply.build,
+            ...createFeed(reply.build, reply.positions, opened),
+          }
+        : undefined;
+      const layout = feed?.feed;
+      // The node records are made in a task of their own: for a large map, taking the message in and
+      // making them are each about as long as a frame may take.
+      unpacking = setTimeout(() => {
+        if (reply.build !== build.current) return;
         setGraph({
           nodes: unpackNodes(reply.nodes),
           links: reply.links,
-          layout: feed.feed,
+          ...(layout ? { layout } : {}),
         });
-      } else {
-        feed = undefined;
-        setGraph({ nodes: unpackNodes(reply.nodes), links: reply.links });
-      }
+      }, 0);
     };
     setGraph(null);
     setReady(-1);
@@ -217,6 +224,7 @@ export function useFlowMap(
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
+      clearTimeout(unpacking);
       opened?.close();
     };
   }, [index.rootPath, inWindow]);
