@@ -10,8 +10,14 @@ import {
   smallGraphNodes,
 } from "../../suite/web/ui/forceGraph/forceLayout";
 import { createFlowMapEngine, type FlowMapEngineHost } from "./flowMapEngine";
-import { buildFlowMap, flowLinks, isMapNote } from "./flowMapModel";
 import {
+  buildFlowMap,
+  flowLinks,
+  isMapNote,
+  type FlowNode,
+} from "./flowMapModel";
+import {
+  packNodes,
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -287,5 +293,53 @@ describe("the Flow Map's worker on a large map", () => {
     } finally {
       globalThis.Path2D = originalPath;
     }
+  });
+});
+
+describe("the map's nodes as columns", () => {
+  it("come back as they went, shared and odd fields alike", () => {
+    const base = { degree: 1, tags: [], aliases: [], color: "#111111" };
+    const nodes: FlowNode[] = [
+      {
+        ...base,
+        id: "a.md",
+        label: "A",
+        type: "place",
+        group: "place",
+        path: "a.md",
+        kind: "note",
+        tags: ["x", "y"],
+      },
+      {
+        ...base,
+        id: "b.md",
+        label: "B",
+        type: "place",
+        group: "odd",
+        path: "elsewhere/b.md",
+        kind: "note",
+        aliases: ["Bee"],
+      },
+      {
+        ...base,
+        id: "unresolved:c",
+        label: "C",
+        type: "unresolved",
+        group: "unresolved",
+        kind: "unresolved",
+        unresolvedTarget: "C ",
+        color: "#222222",
+      },
+      {
+        ...base,
+        id: "tag:x",
+        label: "#x",
+        type: "tag",
+        group: "tag",
+        kind: "tag",
+        degree: 0,
+      },
+    ];
+    expect(unpackNodes(packNodes(nodes))).toEqual(nodes);
   });
 });
