@@ -4,7 +4,6 @@ import { quadtree } from "d3";
 import type { Quadtree, Simulation } from "d3";
 import {
   useEffect,
-  useLayoutEffect,
   useRef,
   useState,
   type KeyboardEvent,
@@ -88,26 +87,19 @@ export function GraphView({
   );
   const lastViewMove = useRef(0);
 
-  // Observed container size, at least 1 px. Measured once before the first paint as well: waiting for the
-  // observer's first report costs a large map another layout and paint of the panel.
-  useLayoutEffect(() => {
+  // Observed container size, at least 1 px.
+  useEffect(() => {
     const element = containerRef.current;
     if (!element) return;
-    const measure = (width: number, height: number) => {
-      const next = {
-        width: Math.max(1, Math.round(width)),
-        height: Math.max(1, Math.round(height)),
-      };
-      setSize((current) =>
-        current.width === next.width && current.height === next.height
-          ? current
-          : next,
-      );
-    };
-    if (element.clientWidth > 0 && element.clientHeight > 0)
-      measure(element.clientWidth, element.clientHeight);
     const observer = new ResizeObserver(([entry]) => {
-      if (entry) measure(entry.contentRect.width, entry.contentRect.height);
+      if (!entry) return;
+      const width = Math.max(1, Math.round(entry.contentRect.width));
+      const height = Math.max(1, Math.round(entry.contentRect.height));
+      setSize((current) =>
+        current.width === width && current.height === height
+          ? current
+          : { width, height },
+      );
     });
     observer.observe(element);
     return () => observer.disconnect();
