@@ -6,9 +6,9 @@ import { join, relative } from "node:path";
 import { performance } from "node:perf_hooks";
 import { createFlowMapEngine } from "../../apps/halvenmoor/flowMap/flowMapEngine";
 import { isMapNote } from "../../apps/halvenmoor/flowMap/flowMapModel";
-import {
-  packTexts,
-  type FlowMapReply,
+import type {
+  FlowMapReply,
+  FlowMapRequest,
 } from "../../apps/halvenmoor/flowMap/flowMapWire";
 import { defaultGraphSettings } from "../../apps/halvenmoor/model/notesSettings";
 import { buildVaultIndex } from "../../apps/halvenmoor/model/vaultIndex";
@@ -45,15 +45,16 @@ const notes = index.markdownFiles.filter((file) =>
   isMapNote(file.relativePath),
 );
 
-// The chunks as the window makes them (about 1 M characters each), made before the clock starts.
-const chunks: ReturnType<typeof packTexts>[] = [];
+// The chunks as the window makes them (about 256 K characters each), made before the clock starts.
+const chunks: { paths: string[]; contents: string[] }[] = [];
 for (let at = 0; at < notes.length;) {
-  const texts: [string, string][] = [];
-  for (let size = 0; at < notes.length && size < 1 << 20; at++) {
-    texts.push([notes[at]!.relativePath, notes[at]!.content]);
+  const chunk = { paths: [] as string[], contents: [] as string[] };
+  for (let size = 0; at < notes.length && size < 1 << 18; at++) {
+    chunk.paths.push(notes[at]!.relativePath);
+    chunk.contents.push(notes[at]!.content);
     size += notes[at]!.content.length;
   }
-  chunks.push(packTexts(texts));
+  chunks.push(chunk);
 }
 
 /** Processor time of this process in milliseconds. */
@@ -77,32 +78,27 @@ let links = 0;
 for (let round = 0; round <= rounds; round++) {
   const waiting: (() => void)[] = [];
   let lastReply: FlowMapReply | undefined;
-  const receive = createFlowMapEngine({
-    post: (reply) => {
+  const answerTo = createFlowMapEngine({
+    later: (step) => waiting.push(step),
+    now: () => performance.now(),
+    sliceMs: 100,
+  });
+  const receive = (request: FlowMapRequest) =>
+    answerTo(request, (reply) => {
+      if (!reply) return;
       lastReply = reply;
       if (reply.kind === "graph") {
         nodes = reply.nodes.ids.length;
         links = reply.links.sources.length;
       }
-    },
-    later: (step) => waiting.push(step),
-    now: () => performance.now(),
-    sliceMs: 100,
-  });
+    });
   receive({
     kind: "source",
     source: 1,
     paths: index.markdownFiles.map((file) => file.relativePath),
   });
   let start = cpu();
-  for (const chunk of chunks)
-    receive({
-      kind: "texts",
-      source: 1,
-      ...chunk,
-      bytes: chunk.bytes.slice(),
-      ends: chunk.ends.slice(),
-    });
+  for (const chunk of chunks) receive({ kind: "texts", source: 1, ...chunk });
   for (let at = 0; at < index.entities.length; at += 300)
     receive({
       kind: "entities",

@@ -7,7 +7,7 @@
 // run on the idle machine, then with six busy processes that the benchmark starts and stops itself.
 //
 //   node bench/index-vault/generate.mjs /tmp/vorne-bench-universe
-//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/flow-map/window.mjs /tmp/vorne-bench-universe [rounds]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- env BUILD_DIR=build node bench/flow-map/window.mjs /tmp/vorne-bench-universe [rounds] [idle|loaded]
 import { startBusyLoad } from "../common/busyLoad.mjs";
 import {
   reloadWithSharedUniverse,
@@ -18,10 +18,14 @@ import {
 
 const universe = process.argv[2];
 if (!universe) {
-  console.error("usage: window.mjs <generated universe folder> [rounds]");
+  console.error(
+    "usage: window.mjs <generated universe folder> [rounds] [idle|loaded]",
+  );
   process.exit(2);
 }
 const ROUNDS = Number(process.argv[3] ?? 7);
+// "idle" or "loaded" runs only that half (a quick look at one change); both by default.
+const ONLY = process.argv[4];
 const WARM_UP = 1;
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
@@ -52,7 +56,8 @@ const session = (mode, forMs) =>
          : document.querySelector(".graph-panel") === null;
        if (finished || elapsed > 120000) {
          const gaps = frames.slice(1).map((at, index) => at - frames[index]);
-         done({ elapsed, arrived, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
+         const slow = gaps.flatMap((gap, index) => gap > 50 ? [[Math.round(frames[index] - start), Math.round(gap)]] : []);
+         done({ slow, elapsed, arrived, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
        } else requestAnimationFrame(step);
      };
      let start = performance.now();
@@ -93,6 +98,10 @@ const measure = async (label) => {
     console.log(
       `  ${label} round ${round - WARM_UP + 1}: map shown ${ms(opened.arrived)}, settled ${ms(opened.elapsed)}, longest gap ${ms(opened.longest)} (${opened.frames} frames); baseline longest gap ${ms(watched.longest)}`,
     );
+    // Where the long gaps fell: milliseconds after the click, and their length.
+    console.log(
+      `    gaps over 50 ms: ${opened.slow.map(([at, gap]) => `${at}+${gap}`).join(" ") || "none"}`,
+    );
   }
   return { label, nodes, map, base };
 };
@@ -109,12 +118,14 @@ try {
     { timeout: 300000, interval: 500 },
   );
   await waitForNotesReady(app);
-  rows.push(await measure("idle"));
-  const stopLoad = startBusyLoad(6);
-  try {
-    rows.push(await measure("loaded"));
-  } finally {
-    stopLoad();
+  if (ONLY !== "loaded") rows.push(await measure("idle"));
+  if (ONLY !== "idle") {
+    const stopLoad = startBusyLoad(6);
+    try {
+      rows.push(await measure("loaded"));
+    } finally {
+      stopLoad();
+    }
   }
 } finally {
   await app.stop();

@@ -60,7 +60,10 @@ export function GraphView({
 }: GraphViewProps) {
   const containerRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const [size, setSize] = useState({ width: 800, height: 600 });
+  // Zero until the container is measured: a layout started or a frame drawn at a guessed size is thrown
+  // away as soon as the real size comes, and for a large map each costs a long task.
+  const [size, setSize] = useState({ width: 0, height: 0 });
+  const measured = size.width > 0;
   const positions = useRef(new Map<string, { x: number; y: number }>());
   const simNodes = useRef<SimNode[]>([]);
   const simLinks = useRef<SimLink[]>([]);
@@ -170,7 +173,7 @@ export function GraphView({
   drawRef.current = () => {
     const canvas = canvasRef.current;
     const context = canvas?.getContext("2d");
-    if (!canvas || !context) return;
+    if (!canvas || !context || !measured) return;
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = size;
     if (canvas.width !== Math.round(width * ratio))
@@ -227,6 +230,7 @@ export function GraphView({
 
   // The layout restarts when nodes, links, size or a force setting change; positions survive by id.
   useEffect(() => {
+    if (!measured) return;
     simulation.current?.stop();
     const { nodes, layout } = graphData;
     const n = nodes.length;

@@ -9,10 +9,15 @@ import {
   largeGraphTicks,
   smallGraphNodes,
 } from "../../suite/web/ui/forceGraph/forceLayout";
-import { createFlowMapEngine } from "./flowMapEngine";
-import { buildFlowMap, flowLinks, isMapNote } from "./flowMapModel";
+import { createFlowMapEngine, type FlowMapEngineHost } from "./flowMapEngine";
 import {
-  packTexts,
+  buildFlowMap,
+  flowLinks,
+  isMapNote,
+  type FlowNode,
+} from "./flowMapModel";
+import {
+  packNodes,
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -46,19 +51,26 @@ const forces = {
 };
 
 /** An engine whose deferred steps run only when the test drains them. */
-function engine() {
+function engine(host: Partial<FlowMapEngineHost> = {}) {
   const replies: FlowMapReply[] = [];
+  /** Requests answered for the last time, in order. */
+  const ended: FlowMapRequest[] = [];
   const waiting: (() => void)[] = [];
-  const receive = createFlowMapEngine({
-    post: (reply) => replies.push(reply),
+  const answerTo = createFlowMapEngine({
     later: (step) => waiting.push(step),
     now: () => 0,
     sliceMs: 0,
+    ...host,
   });
+  const receive = (request: FlowMapRequest) =>
+    answerTo(request, (reply, last) => {
+      if (reply) replies.push(reply);
+      if (last) ended.push(request);
+    });
   const drain = () => {
     while (waiting.length > 0) waiting.shift()!();
   };
-  return { receive, replies, drain, waiting };
+  return { receive, replies, ended, drain, waiting };
 }
 
 /** What the window sends for one state of the universe: every path, the texts it names, every entity. */
@@ -76,9 +88,8 @@ function sourceOf(
     {
       kind: "texts",
       source,
-      ...packTexts(
-        texts.map((file) => [file.relativePath, file.content] as const),
-      ),
+      paths: texts.map((file) => file.relativePath),
+      contents: texts.map((file) => file.content),
     },
     { kind: "entities", source, entities: index.entities },
   ];
@@ -195,12 +206,16 @@ describe("the Flow Map's worker on a large map", () => {
   });
 
   it("stops an older layout once a newer build arrives, and starts a dragged node where it was left", () => {
-    const { receive, replies, waiting } = engine();
+    const { receive, replies, ended, waiting } = engine();
     for (const request of sourceOf(index, 1)) receive(request);
-    receive(build(1));
+    const first = build(1);
+    receive(first);
     waiting.shift()!();
     receive({ kind: "moved", id: "n5.md", x: 12345, y: -678 });
+    expect(ended).not.toContain(first);
     receive(build(2));
+    // The older layout's request ends as the newer one starts: nothing waits for it any more.
+    expect(ended).toContain(first);
     while (waiting.length > 0) waiting.shift()!();
     const older = replies.filter((reply) => reply.build === 1);
     expect(older.map((reply) => reply.kind)).toEqual(["graph", "positions"]);
@@ -213,5 +228,118 @@ describe("the Flow Map's worker on a large map", () => {
     expect(newer?.kind === "graph" && newer.positions?.[2 * at]).toBe(12345);
     expect(newer?.kind === "graph" && newer.positions?.[2 * at + 1]).toBe(-678);
     expect(replies.at(-1)).toMatchObject({ build: 2, done: true });
+  });
+
+  it("draws the nodes alone while the layout moves, and the links too once it has settled", () => {
+    // A surface that counts what a frame strokes and fills.
+    const painted = { strokes: 0, fills: 0 };
+    class CountedPath {
+      moveTo() {}
+      lineTo() {}
+      arc() {}
+      closePath() {}
+    }
+    const context = new Proxy(
+      {
+        stroke: (path?: unknown) => {
+          if (path) painted.strokes += 1;
+        },
+        fill: () => {
+          painted.fills += 1;
+        },
+      } as Record<string | symbol, unknown>,
+      { get: (target, key) => target[key] ?? (() => {}) },
+    );
+    const originalPath = globalThis.Path2D;
+    globalThis.Path2D = CountedPath as unknown as typeof Path2D;
+    try {
+      const { receive, replies, waiting } = engine({
+        surface: {
+          width: 1,
+          height: 1,
+          getContext: () => context as unknown as CanvasRenderingContext2D,
+          transferToImageBitmap: () => ({}) as ImageBitmap,
+        },
+      });
+      const frame = (at: number): FlowMapRequest => ({
+        kind: "draw",
+        build: 1,
+        frame: at,
+        view: {
+          width: 800,
+          height: 600,
+          ratio: 1,
+          transform: { x: 400, y: 300, k: 0.05 },
+          background: "#fff",
+          accent: "#000",
+          textColor: "#000",
+          settings: settings(),
+          activeNodeId: null,
+          hoveredId: null,
+        },
+      });
+      for (const request of sourceOf(index, 1)) receive(request);
+      receive(build(1));
+      waiting.shift()!();
+      receive(frame(1));
+      expect(painted.strokes).toBe(0);
+      expect(painted.fills).toBeGreaterThan(0);
+      while (waiting.length > 0) waiting.shift()!();
+      receive(frame(2));
+      expect(painted.strokes).toBeGreaterThan(0);
+      expect(
+        replies.filter((reply) => reply.kind === "frame" && reply.bitmap),
+      ).toHaveLength(2);
+    } finally {
+      globalThis.Path2D = originalPath;
+    }
+  });
+});
+
+describe("the map's nodes as columns", () => {
+  it("come back as they went, shared and odd fields alike", () => {
+    const base = { degree: 1, tags: [], aliases: [], color: "#111111" };
+    const nodes: FlowNode[] = [
+      {
+        ...base,
+        id: "a.md",
+        label: "A",
+        type: "place",
+        group: "place",
+        path: "a.md",
+        kind: "note",
+        tags: ["x", "y"],
+      },
+      {
+        ...base,
+        id: "b.md",
+        label: "B",
+        type: "place",
+        group: "odd",
+        path: "elsewhere/b.md",
+        kind: "note",
+        aliases: ["Bee"],
+      },
+      {
+        ...base,
+        id: "unresolved:c",
+        label: "C",
+        type: "unresolved",
+        group: "unresolved",
+        kind: "unresolved",
+        unresolvedTarget: "C ",
+        color: "#222222",
+      },
+      {
+        ...base,
+        id: "tag:x",
+        label: "#x",
+        type: "tag",
+        group: "tag",
+        kind: "tag",
+        degree: 0,
+      },
+    ];
+    expect(unpackNodes(packNodes(nodes))).toEqual(nodes);
   });
 });

@@ -21,7 +21,6 @@ import {
 } from "./flowMapModel";
 import {
   packNodes,
-  unpackTexts,
   type FlowMapReply,
   type FlowMapRequest,
 } from "./flowMapWire";
@@ -40,8 +39,16 @@ export interface FrameSurface {
   transferToImageBitmap(): ImageBitmap;
 }
 
+/**
+ * Answers one request; the last answer says so. A build is answered by its map and, for a large one, by its
+ * layout's positions until it has settled or a newer build or state stops it (then with nothing).
+ */
+export type FlowMapAnswer = (
+  reply: FlowMapReply | undefined,
+  last: boolean,
+) => void;
+
 export interface FlowMapEngineHost {
-  post(reply: FlowMapReply): void;
   /** Runs `step` after the messages already waiting. */
   later(step: () => void): void;
   now(): number;
@@ -53,7 +60,7 @@ export interface FlowMapEngineHost {
 
 export function createFlowMapEngine(
   host: FlowMapEngineHost,
-): (request: FlowMapRequest) => void {
+): (request: FlowMapRequest, answer: FlowMapAnswer) => void {
   /** The wikilink targets of each note's text, taken as the text arrives; the text itself is not kept. */
   const linkTargets = new Map<string, readonly string[]>();
   let source = -1;
@@ -65,6 +72,13 @@ export function createFlowMapEngine(
   const known = new Map<string, { x: number; y: number }>();
   /** The build whose layout may run; an older one stops at its next slice. */
   let current = -1;
+  /** Ends the request of the layout that runs, once a newer build or state stops it. */
+  let stopLayout: (() => void) | undefined;
+  const stop = () => {
+    current = -1;
+    stopLayout?.();
+    stopLayout = undefined;
+  };
   /** The large map being laid out, as it is drawn. */
   let drawn:
     | {
@@ -72,6 +86,7 @@ export function createFlowMapEngine(
         readonly nodes: readonly DrawNode[];
         readonly links: readonly DrawLink[];
         nodeSize: number;
+        settled: boolean;
       }
     | undefined;
 
@@ -82,6 +97,7 @@ export function createFlowMapEngine(
   };
 
   const layOut = (
+    answer: FlowMapAnswer,
     build: number,
     map: FlowMapColumns,
     start: Float64Array,
@@ -104,7 +120,8 @@ export function createFlowMapEngine(
       directed: directed[at] === 1,
     }));
     const simulation = createLayout(nodes, links, forces);
-    drawn = { build, nodes, links, nodeSize };
+    drawn = { build, nodes, links, nodeSize, settled: false };
+    stopLayout = () => answer(undefined, true);
     const run = { ticks: 0 };
     const step = () => {
       if (current !== build) return;
@@ -114,27 +131,42 @@ export function createFlowMapEngine(
         positions[2 * at] = node.x ?? 0;
         positions[2 * at + 1] = node.y ?? 0;
       });
-      host.post({ kind: "positions", build, positions, done });
+      if (done) {
+        if (drawn) drawn.settled = true;
+        stopLayout = undefined;
+      }
+      answer({ kind: "positions", build, positions, done }, done);
       if (!done) host.later(step);
     };
     host.later(step);
   };
 
-  const draw = (request: Extract<FlowMapRequest, { kind: "draw" }>) => {
+  // While the layout moves, a frame shows the nodes alone: a hundred thousand links cost a frame most of its
+  // time (a second and more), and that time would hold the layout back; the settled frame draws them all.
+  const draw = (
+    request: Extract<FlowMapRequest, { kind: "draw" }>,
+    answer: FlowMapAnswer,
+  ) => {
     const { surface } = host;
     const context = surface?.getContext("2d");
     if (!surface || !context) {
-      host.post({
-        kind: "frame",
-        build: request.build,
-        frame: request.frame,
-        unable: true,
-      });
+      answer(
+        {
+          kind: "frame",
+          build: request.build,
+          frame: request.frame,
+          unable: true,
+        },
+        true,
+      );
       return;
     }
     // A frame of a map that is no longer laid out here: the window waits for the next map.
     if (drawn?.build !== request.build) {
-      host.post({ kind: "frame", build: request.build, frame: request.frame });
+      answer(
+        { kind: "frame", build: request.build, frame: request.frame },
+        true,
+      );
       return;
     }
     const { view } = request;
@@ -145,16 +177,23 @@ export function createFlowMapEngine(
     }
     surface.width = Math.max(1, Math.round(view.width * view.ratio));
     surface.height = Math.max(1, Math.round(view.height * view.ratio));
-    paintFrame(context, drawn.nodes, drawn.links, view);
-    host.post({
-      kind: "frame",
-      build: request.build,
-      frame: request.frame,
-      bitmap: surface.transferToImageBitmap(),
-    });
+    paintFrame(context, drawn.nodes, drawn.settled ? drawn.links : [], view);
+    answer(
+      {
+        kind: "frame",
+        build: request.build,
+        frame: request.frame,
+        bitmap: surface.transferToImageBitmap(),
+      },
+      true,
+    );
   };
 
-  const build = (request: Extract<FlowMapRequest, { kind: "build" }>) => {
+  const build = (
+    request: Extract<FlowMapRequest, { kind: "build" }>,
+    answer: FlowMapAnswer,
+  ) => {
+    stop();
     current = request.build;
     remember();
     drawn = undefined;
@@ -185,12 +224,15 @@ export function createFlowMapEngine(
       directed: map.links.directed.slice(),
     };
     if (map.nodes.length <= smallGraphNodes) {
-      host.post({
-        kind: "graph",
-        build: request.build,
-        nodes: packNodes(map.nodes),
-        links,
-      });
+      answer(
+        {
+          kind: "graph",
+          build: request.build,
+          nodes: packNodes(map.nodes),
+          links,
+        },
+        true,
+      );
       return;
     }
     const positions = spiralPositions(
@@ -200,14 +242,18 @@ export function createFlowMapEngine(
       known,
       request.forces.linkDistance,
     );
-    host.post({
-      kind: "graph",
-      build: request.build,
-      nodes: packNodes(map.nodes),
-      links,
-      positions: positions.slice(),
-    });
+    answer(
+      {
+        kind: "graph",
+        build: request.build,
+        nodes: packNodes(map.nodes),
+        links,
+        positions: positions.slice(),
+      },
+      false,
+    );
     layOut(
+      answer,
       request.build,
       map,
       positions,
@@ -216,7 +262,18 @@ export function createFlowMapEngine(
     );
   };
 
-  return (request) => {
+  return (request, answer) => {
+    switch (request.kind) {
+      case "draw":
+        draw(request, answer);
+        return;
+      case "build":
+        if (request.source === source) build(request, answer);
+        else answer(undefined, true);
+        return;
+    }
+    // The rest only change what the next build or frame reads.
+    answer(undefined, true);
     switch (request.kind) {
       case "source": {
         if (request.source <= source) return;
@@ -224,7 +281,7 @@ export function createFlowMapEngine(
         paths = request.paths;
         entities = [];
         built = undefined;
-        current = -1;
+        stop();
         remember();
         drawn = undefined;
         const kept = new Set(paths);
@@ -235,8 +292,9 @@ export function createFlowMapEngine(
       case "texts":
         // Texts stand for their paths whatever state they came with: the window sends only what changed.
         // Each is scanned as it comes, while the window is still sending the rest.
-        for (const [path, content] of unpackTexts(request))
-          linkTargets.set(path, noteLinkTargets(content));
+        request.paths.forEach((path, at) =>
+          linkTargets.set(path, noteLinkTargets(request.contents[at]!)),
+        );
         return;
       case "entities":
         if (request.source !== source) return;
@@ -253,11 +311,6 @@ export function createFlowMapEngine(
         }
         return;
       }
-      case "draw":
-        draw(request);
-        return;
-      case "build":
-        if (request.source === source) build(request);
     }
   };
 }

@@ -19,8 +19,16 @@ export type FlowMapRequest =
       readonly source: number;
       readonly paths: readonly string[];
     }
-  /** Texts of notes that the worker does not hold yet, or that changed, as UTF-8 (see `packTexts`). */
-  | ({ readonly kind: "texts"; readonly source: number } & PackedTexts)
+  /**
+   * Texts of notes that the worker does not hold yet, or that changed. Copied as they are: most notes hold
+   * text beyond Latin-1, which the window's thread encodes to UTF-8 ten times slower than it copies it.
+   */
+  | {
+      readonly kind: "texts";
+      readonly source: number;
+      readonly paths: readonly string[];
+      readonly contents: readonly string[];
+    }
   /** The next entities of the universe, in the index's order. */
   | {
       readonly kind: "entities";
@@ -52,61 +60,29 @@ export type FlowMapRequest =
     };
 
 /**
- * Note texts as one buffer of UTF-8 handed over whole: copying many strings through the message channel costs
- * the window's thread far more than encoding them.
- */
-export interface PackedTexts {
-  readonly paths: readonly string[];
-  readonly bytes: Uint8Array;
-  /** Where each text ends in `bytes`. */
-  readonly ends: Uint32Array;
-}
-
-export function packTexts(
-  texts: readonly (readonly [path: string, content: string])[],
-): PackedTexts {
-  const encoder = new TextEncoder();
-  // A UTF-16 unit never takes more than three bytes of UTF-8.
-  let capacity = 0;
-  for (const [, content] of texts) capacity += content.length * 3;
-  const bytes = new Uint8Array(capacity);
-  const ends = new Uint32Array(texts.length);
-  let offset = 0;
-  texts.forEach(([, content], at) => {
-    offset += encoder.encodeInto(content, bytes.subarray(offset)).written;
-    ends[at] = offset;
-  });
-  return { paths: texts.map(([path]) => path), bytes, ends };
-}
-
-export function unpackTexts(packed: PackedTexts): [string, string][] {
-  const decoder = new TextDecoder();
-  return packed.paths.map((path, at) => [
-    path,
-    decoder.decode(
-      packed.bytes.subarray(
-        at === 0 ? 0 : packed.ends[at - 1],
-        packed.ends[at],
-      ),
-    ),
-  ]);
-}
-
-/**
  * A map's nodes as columns: cloned into the window, 10,000 node records with their tag and alias lists cost
  * its thread a long task; a few arrays of plain values a fraction of it.
  */
 export interface PackedNodes {
   readonly ids: readonly string[];
   readonly labels: readonly string[];
-  readonly types: readonly string[];
-  readonly paths: readonly (string | undefined)[];
   readonly degrees: Uint32Array;
-  readonly groups: readonly string[];
   /** Index into `nodeKinds`. */
   readonly kinds: Uint8Array;
-  readonly unresolvedTargets: readonly (string | undefined)[];
-  readonly colors: readonly string[];
+  /** Types and colours repeat across thousands of nodes: each is sent once, and nodes name its position. */
+  readonly typeTable: readonly string[];
+  readonly types: Uint32Array;
+  readonly colorTable: readonly string[];
+  readonly colors: Uint32Array;
+  /** Whether a node has a path: 0 none, 1 its id (a note), 2 the one in `otherPaths`. */
+  readonly pathKinds: Uint8Array;
+  readonly otherPaths: readonly (readonly [at: number, path: string])[];
+  /** The groups that are not the node's type, and the unresolved targets, by node position. */
+  readonly otherGroups: readonly (readonly [at: number, group: string])[];
+  readonly unresolvedTargets: readonly (readonly [
+    at: number,
+    target: string,
+  ])[];
   /** Every node's tags one after another; `tagEnds[at]` is where node `at`'s end. */
   readonly tags: readonly string[];
   readonly tagEnds: Uint32Array;
@@ -141,18 +117,46 @@ export type FlowMapReply =
 
 export const nodeKinds: readonly FlowNodeKind[] = ["note", "tag", "unresolved"];
 
+/** Each distinct text once, and every value's position in that list. */
+function tabled(values: Iterable<string>, count: number) {
+  const table: string[] = [];
+  const at = new Map<string, number>();
+  const positions = new Uint32Array(count);
+  let next = 0;
+  for (const value of values) {
+    let position = at.get(value);
+    if (position === undefined) {
+      position = table.push(value) - 1;
+      at.set(value, position);
+    }
+    positions[next++] = position;
+  }
+  return { table, positions };
+}
+
 export function packNodes(nodes: readonly FlowNode[]): PackedNodes {
   const count = nodes.length;
+  const types = tabled(
+    nodes.map((node) => node.type),
+    count,
+  );
+  const colors = tabled(
+    nodes.map((node) => node.color),
+    count,
+  );
   const packed = {
     ids: new Array<string>(count),
     labels: new Array<string>(count),
-    types: new Array<string>(count),
-    paths: new Array<string | undefined>(count),
     degrees: new Uint32Array(count),
-    groups: new Array<string>(count),
     kinds: new Uint8Array(count),
-    unresolvedTargets: new Array<string | undefined>(count),
-    colors: new Array<string>(count),
+    typeTable: types.table,
+    types: types.positions,
+    colorTable: colors.table,
+    colors: colors.positions,
+    pathKinds: new Uint8Array(count),
+    otherPaths: [] as [number, string][],
+    otherGroups: [] as [number, string][],
+    unresolvedTargets: [] as [number, string][],
     tags: [] as string[],
     tagEnds: new Uint32Array(count),
     aliases: [] as string[],
@@ -161,13 +165,16 @@ export function packNodes(nodes: readonly FlowNode[]): PackedNodes {
   nodes.forEach((node, at) => {
     packed.ids[at] = node.id;
     packed.labels[at] = node.label;
-    packed.types[at] = node.type;
-    packed.paths[at] = node.path;
     packed.degrees[at] = node.degree;
-    packed.groups[at] = node.group;
     packed.kinds[at] = nodeKinds.indexOf(node.kind);
-    packed.unresolvedTargets[at] = node.unresolvedTarget;
-    packed.colors[at] = node.color;
+    if (node.path === node.id) packed.pathKinds[at] = 1;
+    else if (node.path !== undefined) {
+      packed.pathKinds[at] = 2;
+      packed.otherPaths.push([at, node.path]);
+    }
+    if (node.group !== node.type) packed.otherGroups.push([at, node.group]);
+    if (node.unresolvedTarget !== undefined)
+      packed.unresolvedTargets.push([at, node.unresolvedTarget]);
     packed.tagEnds[at] = packed.tags.push(...node.tags);
     packed.aliasEnds[at] = packed.aliases.push(...node.aliases);
   });
@@ -176,16 +183,21 @@ export function packNodes(nodes: readonly FlowNode[]): PackedNodes {
 
 /** The nodes as the map gave them. */
 export function unpackNodes(packed: PackedNodes): FlowNode[] {
+  const otherPaths = new Map(packed.otherPaths);
+  const otherGroups = new Map(packed.otherGroups);
+  const unresolvedTargets = new Map(packed.unresolvedTargets);
   return packed.ids.map((id, at) => {
-    const path = packed.paths[at];
-    const unresolvedTarget = packed.unresolvedTargets[at];
+    const pathKind = packed.pathKinds[at];
+    const path = pathKind === 1 ? id : otherPaths.get(at);
+    const type = packed.typeTable[packed.types[at]!]!;
+    const unresolvedTarget = unresolvedTargets.get(at);
     return {
       id,
       label: packed.labels[at]!,
-      type: packed.types[at]!,
+      type,
       ...(path === undefined ? {} : { path }),
       degree: packed.degrees[at]!,
-      group: packed.groups[at]!,
+      group: otherGroups.get(at) ?? type,
       tags: packed.tags.slice(
         at === 0 ? 0 : packed.tagEnds[at - 1],
         packed.tagEnds[at],
@@ -196,34 +208,29 @@ export function unpackNodes(packed: PackedNodes): FlowNode[] {
       ),
       kind: nodeKinds[packed.kinds[at]!]!,
       ...(unresolvedTarget === undefined ? {} : { unresolvedTarget }),
-      color: packed.colors[at]!,
+      color: packed.colorTable[packed.colors[at]!]!,
     };
   });
-}
-
-/** The buffers a request hands over instead of copying. */
-export function requestTransferables(request: FlowMapRequest): Transferable[] {
-  return request.kind === "texts"
-    ? [request.bytes.buffer, request.ends.buffer]
-    : [];
 }
 
 /** The buffers a reply hands over instead of copying. */
 export function transferables(reply: FlowMapReply): Transferable[] {
   if (reply.kind === "positions") return [reply.positions.buffer];
   if (reply.kind === "frame") return reply.bitmap ? [reply.bitmap] : [];
-  const { sources, targets, types, strengths, directed } = reply.links;
-  const { degrees, kinds, tagEnds, aliasEnds } = reply.nodes;
+  const { nodes, links } = reply;
   return [
-    degrees.buffer,
-    kinds.buffer,
-    tagEnds.buffer,
-    aliasEnds.buffer,
-    sources.buffer,
-    targets.buffer,
-    types.buffer,
-    strengths.buffer,
-    directed.buffer,
+    nodes.degrees.buffer,
+    nodes.kinds.buffer,
+    nodes.types.buffer,
+    nodes.colors.buffer,
+    nodes.pathKinds.buffer,
+    nodes.tagEnds.buffer,
+    nodes.aliasEnds.buffer,
+    links.sources.buffer,
+    links.targets.buffer,
+    links.types.buffer,
+    links.strengths.buffer,
+    links.directed.buffer,
     ...(reply.positions ? [reply.positions.buffer] : []),
   ];
 }

@@ -1,20 +1,12 @@
 // The Flow Map's worker: builds the map and lays it out off the window's thread.
+import { serveRequests } from "../../suite/web/workers/workerLink";
 import { createFlowMapEngine } from "./flowMapEngine";
-import {
-  transferables,
-  type FlowMapReply,
-  type FlowMapRequest,
-} from "./flowMapWire";
+import { transferables, type FlowMapRequest } from "./flowMapWire";
 
-interface WorkerScope {
-  onmessage: ((event: MessageEvent<FlowMapRequest>) => void) | null;
-  postMessage(message: FlowMapReply, transfer: Transferable[]): void;
-}
-
-const scope = globalThis as unknown as WorkerScope;
-if (typeof window === "undefined" && "postMessage" in globalThis) {
+// Only where this runs as a worker.
+declare const WorkerGlobalScope: unknown;
+if (typeof WorkerGlobalScope !== "undefined") {
   const receive = createFlowMapEngine({
-    post: (reply) => scope.postMessage(reply, transferables(reply)),
     later: (step) => setTimeout(step, 0),
     now: () => performance.now(),
     sliceMs: 100,
@@ -22,5 +14,11 @@ if (typeof window === "undefined" && "postMessage" in globalThis) {
       ? {}
       : { surface: new OffscreenCanvas(1, 1) }),
   });
-  scope.onmessage = (event) => receive(event.data);
+  serveRequests<FlowMapRequest>(
+    self as unknown as Parameters<typeof serveRequests>[0],
+    (request, answer) =>
+      receive(request, (reply, last) =>
+        answer(reply, last, reply ? transferables(reply) : []),
+      ),
+  );
 }

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import type { GraphSettings } from "../model/notesSettings";
 import type { VaultIndex } from "../model/vaultIndex";
 import type { LayoutForces } from "../../suite/web/ui/forceGraph/forceLayout";
+import { startWorker } from "../../suite/web/workers/workerLink";
 import { createFlowMapEngine } from "./flowMapEngine";
 import {
   flowMapInputs,
@@ -14,8 +15,6 @@ import {
   type FlowNode,
 } from "./flowMapModel";
 import {
-  packTexts,
-  requestTransferables,
   unpackNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -52,7 +51,7 @@ interface Channel {
 }
 
 /** Most text per message, and longest stretch of sending between two frames. */
-const chunkChars = 1 << 20;
+const chunkChars = 1 << 18;
 const chunkEntities = 300;
 const sendSliceMs = 8;
 
@@ -60,23 +59,30 @@ function workerChannel(
   onReply: (reply: FlowMapReply) => void,
   onFailure: () => void,
 ): Channel | undefined {
-  let worker: Worker;
-  try {
-    // A classic worker: the desktop web view does not start module workers from the application's scheme.
-    worker = new Worker(new URL("./flowMapWorker.ts", import.meta.url));
-  } catch {
-    return undefined;
-  }
-  worker.onmessage = (event: MessageEvent<FlowMapReply>) => onReply(event.data);
-  worker.onerror = (event) => {
-    event.preventDefault();
-    worker.terminate();
-    onFailure();
+  if (typeof Worker === "undefined") return undefined;
+  // A classic worker: the desktop web view does not start module workers from the application's scheme.
+  const link = startWorker(
+    () => new Worker(new URL("./flowMapWorker.ts", import.meta.url)),
+  );
+  if (!link) return undefined;
+  let ended = false;
+  const answering = {
+    onAnswer: (reply: unknown) => {
+      if (reply) onReply(reply as FlowMapReply);
+    },
+    // A worker that fails a request or stops hands its work to the window, once.
+    onError: () => {
+      if (ended) return;
+      ended = true;
+      onFailure();
+    },
   };
   return {
-    send: (request) =>
-      worker.postMessage(request, requestTransferables(request)),
-    close: () => worker.terminate(),
+    send: (request) => link.send(request, [], answering),
+    close: () => {
+      ended = true;
+      link.close();
+    },
   };
 }
 
@@ -87,13 +93,17 @@ function windowChannel(onReply: (reply: FlowMapReply) => void): Channel {
       if (!closed) run();
     }, 0);
   const receive = createFlowMapEngine({
-    post: (reply) => soon(() => onReply(reply)),
     later: soon,
     now: () => performance.now(),
     sliceMs: 12,
   });
   return {
-    send: (request) => soon(() => receive(request)),
+    send: (request) =>
+      soon(() =>
+        receive(request, (reply) => {
+          if (reply) soon(() => onReply(reply));
+        }),
+      ),
     close: () => {
       closed = true;
     },
@@ -164,6 +174,7 @@ export function useFlowMap(
   useEffect(() => {
     let feed: (ReturnType<typeof createFeed> & { build: number }) | undefined;
     let opened: Channel | undefined;
+    let unpacking: ReturnType<typeof setTimeout> | undefined;
     const onReply = (reply: FlowMapReply) => {
       if (!opened) return;
       if (reply.kind === "frame") {
@@ -173,21 +184,27 @@ export function useFlowMap(
         return;
       }
       if (reply.build !== build.current) return;
-      if (reply.kind === "positions") feed?.push(reply.positions, reply.done);
-      else if (reply.positions) {
-        feed = {
-          build: reply.build,
-          ...createFeed(reply.build, reply.positions, opened),
-        };
+      if (reply.kind === "positions") {
+        feed?.push(reply.positions, reply.done);
+        return;
+      }
+      feed = reply.positions
+        ? {
+            build: reply.build,
+            ...createFeed(reply.build, reply.positions, opened),
+          }
+        : undefined;
+      const layout = feed?.feed;
+      // The node records are made in a task of their own: for a large map, taking the message in and
+      // making them are each about as long as a frame may take.
+      unpacking = setTimeout(() => {
+        if (reply.build !== build.current) return;
         setGraph({
           nodes: unpackNodes(reply.nodes),
           links: reply.links,
-          layout: feed.feed,
+          ...(layout ? { layout } : {}),
         });
-      } else {
-        feed = undefined;
-        setGraph({ nodes: unpackNodes(reply.nodes), links: reply.links });
-      }
+      }, 0);
     };
     setGraph(null);
     setReady(-1);
@@ -207,6 +224,7 @@ export function useFlowMap(
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
+      clearTimeout(unpacking);
       opened?.close();
     };
   }, [index.rootPath, inWindow]);
@@ -238,14 +256,16 @@ export function useFlowMap(
       const started = performance.now();
       while (performance.now() - started < sendSliceMs) {
         if (textAt < changed.length) {
-          const texts: [string, string][] = [];
+          const paths: string[] = [];
+          const contents: string[] = [];
           for (let size = 0; textAt < changed.length && size < chunkChars;) {
             const file = changed[textAt++]!;
-            texts.push([file.relativePath, file.content]);
+            paths.push(file.relativePath);
+            contents.push(file.content);
             channel.sent.set(file.relativePath, file.content);
             size += file.content.length;
           }
-          channel.send({ kind: "texts", source: id, ...packTexts(texts) });
+          channel.send({ kind: "texts", source: id, paths, contents });
         } else if (entityAt < entities.length) {
           const next = entities
             .slice(entityAt, entityAt + chunkEntities)

@@ -31,7 +31,7 @@ export const smallGraphNodes = 1500;
  * Ticks a large graph takes: its alpha decay is set so that it cools to the minimum alpha at the last one, so a
  * large layout always ends settled, however slow the machine (a time limit would stop it while still warm).
  */
-export const largeGraphTicks = 20;
+export const largeGraphTicks = 15;
 
 const startAlpha = 0.85;
 const smallAlphaDecay = 0.05;
