@@ -11,6 +11,7 @@ import { generateProject } from "../model/fixtures/generatedProject";
 import { normalizeProject } from "../model/normalizeProject";
 import { applyMeasuredChanges, withKnownGeometry } from "./nodeGeometry";
 import { StoryCanvasView } from "./StoryCanvasView";
+import { stubResizeObserver } from "../../suite/web/testing/resizeObserverStub";
 
 const node = (
   id: string,
@@ -153,11 +154,7 @@ describe("the geometry React Flow is given", () => {
 
 describe("a large story on the canvas", () => {
   beforeAll(() => {
-    globalThis.ResizeObserver ??= class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    } as unknown as typeof ResizeObserver;
+    stubResizeObserver();
     // jsdom has no layout: the pane is a window's size, so the nodes in view are known.
     Object.defineProperties(HTMLElement.prototype, {
       offsetWidth: { configurable: true, get: () => 1200 },

@@ -9,14 +9,10 @@ import type { StoryFinding } from "../model/storyFinding";
 import { localeDisplayName } from "../model/localisation";
 import { EdgeLabelEditor } from "./EdgeLabelEditor";
 import { StoryCanvasView, type StoryCanvasViewProps } from "./StoryCanvasView";
+import { stubResizeObserver } from "../../suite/web/testing/resizeObserverStub";
 
 beforeAll(() => {
-  // jsdom has no layout; React Flow only needs these to exist.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
+  stubResizeObserver();
 });
 afterEach(cleanup);
 

@@ -11,14 +11,10 @@ import {
   vi,
 } from "vitest";
 import { READABLE_ZOOM, REST_MS, ViewportMotion } from "./ViewportMotion";
+import { stubResizeObserver } from "../../suite/web/testing/resizeObserverStub";
 
 beforeAll(() => {
-  // jsdom has no layout; React Flow only needs these to exist.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
+  stubResizeObserver();
 });
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {

@@ -13,14 +13,10 @@ import { findEvent } from "../model/lookups";
 import { normalizeProject } from "../model/normalizeProject";
 import type { CanvasScope, StoryProject } from "../model/project";
 import { StoryCanvasArea, type StoryCanvasAreaProps } from "./StoryCanvasArea";
+import { stubResizeObserver } from "../../suite/web/testing/resizeObserverStub";
 
 beforeAll(() => {
-  // jsdom has no layout; React Flow only needs these to exist.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
+  stubResizeObserver();
   // React Flow reads the viewport's scale from it when it measures handles.
   globalThis.DOMMatrixReadOnly ??= class {
     m22 = 1;

@@ -7,6 +7,7 @@ import {
 } from "../model/aiAdvisorSettings";
 import { advisorViewBox } from "./advisorPlacement";
 import { AiAdvisorPanel } from "./AiAdvisorPanel";
+import { stubResizeObserver } from "../../suite/web/testing/resizeObserverStub";
 
 const settings = (
   providers: AiAdvisorSettings["providers"],
@@ -22,11 +23,7 @@ let refuse: string | null;
 beforeEach(() => {
   calls = [];
   refuse = null;
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    disconnect() {}
-    unobserve() {}
-  } as unknown as typeof ResizeObserver;
+  stubResizeObserver();
   window.__VORNE_IPC__ = {
     invoke: async <T,>(command: string, args: Record<string, unknown> = {}) => {
       calls.push([command, args]);

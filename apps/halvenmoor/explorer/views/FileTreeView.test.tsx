@@ -3,14 +3,11 @@ import { act, fireEvent, render } from "@testing-library/react";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { ROW_HEIGHT, type ExplorerRow } from "../model/explorerTree";
 import { FileTreeView, type RowState } from "./FileTreeView";
+import { stubResizeObserver } from "../../../suite/web/testing/resizeObserverStub";
 
 const noop = () => undefined;
 beforeAll(() => {
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    disconnect() {}
-    unobserve() {}
-  } as unknown as typeof ResizeObserver;
+  stubResizeObserver();
   vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) =>
     frames.push(step),
   );
