@@ -377,6 +377,21 @@ describe("buildCanvasGraph: edge cases", () => {
     expect(node(graph, "gone").position).toEqual({ x: 360, y: 300 });
   });
 
+  // Event "a" with one decision "d" of one outcome "o", and the given transitions.
+  const withDecisionEvent = (transitions: readonly object[]) => ({
+    ...base,
+    events: [
+      {
+        id: "a",
+        name: "A",
+        decisions: [{ id: "d", name: "D", outcomes: [{ id: "o", name: "O" }] }],
+        transitions,
+      },
+      base.events[1],
+      base.events[2],
+    ],
+  });
+
   const gateOf = (graph: CanvasGraph) =>
     graph.nodes.filter((n) => n.data.kind === "routeGate");
 
@@ -396,24 +411,10 @@ describe("buildCanvasGraph: edge cases", () => {
       1,
     ],
   ] as const)("gates: %s", (_case, layer, from, gates) => {
-    const input = {
-      ...base,
-      events: [
-        {
-          id: "a",
-          name: "A",
-          decisions: [
-            { id: "d", name: "D", outcomes: [{ id: "o", name: "O" }] },
-          ],
-          transitions: [
-            { id: "t1", from, to: "b", role: "flow" },
-            { id: "t2", from, to: "c", role: "flow" },
-          ],
-        },
-        base.events[1],
-        base.events[2],
-      ],
-    };
+    const input = withDecisionEvent([
+      { id: "t1", from, to: "b", role: "flow" },
+      { id: "t2", from, to: "c", role: "flow" },
+    ]);
     expect(gateOf(build(input, { canvasLayerMode: layer }))).toHaveLength(
       gates,
     );
@@ -425,21 +426,9 @@ describe("buildCanvasGraph: edge cases", () => {
   ] as const)(
     "draws an outcome's transition in the %s layer from a handle the event node has",
     (layer, sourceHandle) => {
-      const input = {
-        ...base,
-        events: [
-          {
-            id: "a",
-            name: "A",
-            decisions: [
-              { id: "d", name: "D", outcomes: [{ id: "o", name: "O" }] },
-            ],
-            transitions: [{ id: "t1", from: "outcome:a:d:o", to: "b" }],
-          },
-          base.events[1],
-          base.events[2],
-        ],
-      };
+      const input = withDecisionEvent([
+        { id: "t1", from: "outcome:a:d:o", to: "b" },
+      ]);
       const graph = build(input, { canvasLayerMode: layer });
       const edge = graph.edges.find(
         (candidate) => candidate.source === "a" && candidate.target === "b",
