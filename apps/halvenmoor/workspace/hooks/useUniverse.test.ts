@@ -114,25 +114,18 @@ describe("reads of the open universe, in the notes application", () => {
     ).toBe(2000);
   });
 
-  it("keeps a save made while an older read was under way", async () => {
+  type Hook = Awaited<ReturnType<typeof opened>>["hook"];
+  it.each([
+    ["an older read was under way", (hook: Hook) => hook().refreshVault()],
+    [
+      "the same universe was being opened again",
+      (hook: Hook) => hook().openRecentUniverse("/u/One"),
+    ],
+  ])("keeps a save made while %s", async (_case, startRead) => {
     const { hook, names } = await opened();
-    act(() => void hook().refreshVault());
-    await act(() =>
-      hook().applySavedNote(
-        "a.md",
-        "---\nid: a\ntype: concept\nname: Saved\nstatus: draft\n---\n",
-        2000,
-      ),
-    );
-    await answer(1, universe("/u/One", "Before the save"));
-    expect(names()).toEqual(["B", "Saved"]);
-  });
-
-  it("keeps a save made while the same universe was being opened again", async () => {
-    const { hook, names } = await opened();
-    let open: Promise<void> | undefined;
+    let read: Promise<void> | undefined;
     act(() => {
-      open = hook().openRecentUniverse("/u/One");
+      read = startRead(hook);
     });
     await act(() =>
       hook().applySavedNote(
@@ -142,7 +135,7 @@ describe("reads of the open universe, in the notes application", () => {
       ),
     );
     await answer(1, universe("/u/One", "Before the save"));
-    await act(() => open!);
+    await act(() => read!);
     expect(names()).toEqual(["B", "Saved"]);
   });
 
