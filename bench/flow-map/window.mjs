@@ -12,7 +12,6 @@ import { startBusyLoad } from "../common/busyLoad.mjs";
 import {
   reloadWithSharedUniverse,
   startApp,
-  waitFor,
   waitForNotesReady,
 } from "../../e2e/desktop/session.mjs";
 
@@ -110,14 +109,7 @@ const rows = [];
 try {
   await app.client.setTimeouts(undefined, undefined, 300000);
   await reloadWithSharedUniverse(app, universe);
-  await waitFor(
-    async () =>
-      (await run(
-        `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready"`,
-      )) === true,
-    { timeout: 300000, interval: 500 },
-  );
-  await waitForNotesReady(app);
+  await waitForNotesReady(app, { timeout: 300000 });
   if (ONLY !== "loaded") rows.push(await measure("idle"));
   if (ONLY !== "idle") {
     const stopLoad = startBusyLoad(6);

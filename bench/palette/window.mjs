@@ -68,14 +68,7 @@ const run = (script, ...values) => app.client.executeScript(script, values);
 try {
   await app.client.setTimeouts(undefined, undefined, 300000);
   await reloadWithSharedUniverse(app, universe);
-  await waitFor(
-    async () =>
-      (await run(
-        `return document.querySelector(".halvenmoor-app")?.dataset.status === "ready"`,
-      )) === true,
-    { timeout: 300000, interval: 500 },
-  );
-  await waitForNotesReady(app);
+  await waitForNotesReady(app, { timeout: 300000 });
 
   // The timing hook and the plain input, installed once in the page.
   await run(

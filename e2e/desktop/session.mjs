@@ -446,16 +446,15 @@ export async function openStoryApplication(app, universe) {
   await pressKeys("ctrl+2");
 }
 
-export async function waitForNotesReady(app) {
+// A large universe (the benchmarks') may take longer than the default to be ready: `timeout` says how long.
+export async function waitForNotesReady(app, { timeout = 30000 } = {}) {
   const run = (script) => app.client.executeScript(script, []);
   await waitFor(
     async () =>
       (await run(
         `return document.querySelector(".halvenmoor-app")?.dataset.status`,
       )) === "ready",
-    {
-      timeout: 30000,
-    },
+    { timeout },
   );
   await waitFor(
     async () =>
