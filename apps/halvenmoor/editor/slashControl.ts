@@ -9,10 +9,28 @@ import {
   matchSlashItems,
   slashQueryAt,
   type SlashItem,
+  type SlashQuery,
 } from "./slashMenu";
 
 export const slashMatches = (live: Live): SlashItem[] =>
   live.slash ? matchSlashItems(live.slash.query, tableToolsOn(live.props)) : [];
+
+/**
+ * While the menu is open, the "/word" at the cursor as the text is now. The menu shown may still be of an
+ * earlier keystroke (it is redrawn after it), so a key that picks from it reads the text itself.
+ */
+export const openSlashAt = (live: Live, view: EditorView): SlashQuery | null =>
+  live.slash ? slashQueryAt(view.state) : null;
+
+/** The item Enter picks: the highlighted one while the menu shows the current query, else the first. */
+export function acceptedSlashItem(
+  live: Live,
+  query: SlashQuery,
+): SlashItem | undefined {
+  const list = matchSlashItems(query.query, tableToolsOn(live.props));
+  const highlight = live.slash?.query === query.query ? live.slashHighlight : 0;
+  return list[Math.min(highlight, list.length - 1)];
+}
 
 /** After a change, and 100 ms of quiet, a "/word" at the cursor opens the menu; a failed check closes it at once. */
 export function scheduleSlashCheck(live: Live, view: EditorView): void {
@@ -36,7 +54,7 @@ export async function applySlash(
   view: EditorView,
   item: SlashItem,
 ): Promise<void> {
-  const menu = live.slash;
+  const menu = openSlashAt(live, view);
   if (!menu) return;
   live.setSlash(null);
   let inputs = {};

@@ -8,7 +8,12 @@ import {
   openWikilinkQuery,
   pickSuggestion,
 } from "./noteSuggestions";
-import { applySlash, slashMatches } from "./slashControl";
+import {
+  acceptedSlashItem,
+  applySlash,
+  openSlashAt,
+  slashMatches,
+} from "./slashControl";
 
 export function openPicker(
   live: Live,
@@ -84,8 +89,8 @@ export function inlineSuggestionKeys(live: Live) {
     return true;
   };
   const acceptSlash = (view: EditorView) => {
-    const list = slashMatches(live);
-    const chosen = list[Math.min(live.slashHighlight, list.length - 1)];
+    const query = openSlashAt(live, view);
+    const chosen = query && acceptedSlashItem(live, query);
     if (!chosen) return false;
     void applySlash(live, view, chosen);
     return true;
