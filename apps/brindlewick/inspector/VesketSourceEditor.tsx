@@ -44,9 +44,12 @@ export function VesketSourceEditor({
 
   const apply = async () => {
     if (draft === undefined) return;
-    const answer = await onApply(eventId, draft);
+    const applied = draft;
+    const answer = await onApply(eventId, applied);
     setResult(answer);
-    if (answer.errors.length === 0) setDraft(undefined);
+    // Text typed while the answer was on its way is a new draft: keep it.
+    if (answer.errors.length === 0)
+      setDraft((current) => (current === applied ? undefined : current));
   };
 
   return (

@@ -26,8 +26,12 @@ const sample = normalizeProject(sampleProjectInput as never);
 const DOCKS = "event:docks";
 
 /** The editor over a project that changes as the root's apply would change it. */
-function renderEditor(eventId = DOCKS) {
-  const state: { project: StoryProject; applied: number } = {
+function renderEditor(eventId = DOCKS, { answerLater = false } = {}) {
+  const state: {
+    project: StoryProject;
+    applied: number;
+    answer?: () => void;
+  } = {
     project: sample,
     applied: 0,
   };
@@ -44,7 +48,12 @@ function renderEditor(eventId = DOCKS) {
             state.applied += 1;
             setProject(result.project);
           }
-          return { errors: result.errors, warnings: result.warnings };
+          const answer = { errors: result.errors, warnings: result.warnings };
+          // The root commits first and answers later, as the window's save round trip does.
+          if (!answerLater) return answer;
+          return new Promise<VesketApplyAnswer>((resolve) => {
+            state.answer = () => resolve(answer);
+          });
         }}
       />
     );
@@ -73,6 +82,21 @@ describe("vesket source editor", () => {
     ).toBe("Which way?");
     expect(screen.getByText("Sincronizado con el canvas")).toBeTruthy();
     expect(pathScript().value).toBe(eventToVesket(state.project, DOCKS));
+  });
+
+  it("keeps text typed after Apply while the answer was on its way", async () => {
+    const state = renderEditor(DOCKS, { answerLater: true });
+    fireEvent.click(screen.getByRole("tab", { name: "Source" }));
+    const edited = pathScript().value.replace("Where now?", "Which way?");
+    fireEvent.change(pathScript(), { target: { value: edited } });
+    await act(async () =>
+      fireEvent.click(screen.getByRole("button", { name: "Apply" })),
+    );
+    const next = `${pathScript().value}\n   stray`;
+    fireEvent.change(pathScript(), { target: { value: next } });
+    await act(async () => state.answer!());
+    expect(pathScript().value).toBe(next);
+    expect(screen.getByText("Cambios sin aplicar")).toBeTruthy();
   });
 
   it("keeps a refused draft with its errors, and a later edit clears them", async () => {
