@@ -28,7 +28,8 @@ export function WorkingCopyEditor({
   const [shownDraft, setShownDraft] = useState(stored);
   if (shownDraft !== stored) {
     setShownDraft(stored);
-    setText(stored);
+    // A stored copy that changes under an unsaved edit does not drop the edit.
+    if (text === shownDraft) setText(stored);
   }
   if (!copy) {
     return (

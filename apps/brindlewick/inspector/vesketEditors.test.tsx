@@ -304,6 +304,27 @@ describe("WorkingCopyEditor", () => {
     expect(created).toBe(1);
   });
 
+  it("keeps an unsaved edit when the stored copy changes under it", () => {
+    const editor = (draftContent: string) => (
+      <WorkingCopyEditor
+        copy={{ ...copy, draftContent }}
+        sourceChanged={false}
+        onCreate={noop}
+        onSave={noop}
+        onExportProposal={noop}
+        onApply={noop}
+      />
+    );
+    const { rerender } = render(editor("# Mara\nPilot"));
+    const field = screen.getByLabelText(
+      "Working copy text",
+    ) as HTMLTextAreaElement;
+    fireEvent.change(field, { target: { value: "# Mara\nPilot\nTyped." } });
+    rerender(editor("# Mara\nPilot\n"));
+    expect(field.value).toBe("# Mara\nPilot\nTyped.");
+    expect(screen.getByRole("button", { name: "Save copy" })).toBeTruthy();
+  });
+
   it("saves the edited text and shows its differences", () => {
     const saved: string[] = [];
     render(
