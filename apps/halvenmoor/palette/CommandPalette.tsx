@@ -10,6 +10,7 @@ import {
   X,
 } from "lucide-react";
 import {
+  memo,
   useEffect,
   useMemo,
   useRef,
@@ -169,6 +170,17 @@ function OpenPalette({
     else onSelectTag?.(entry.tag);
   };
 
+  // The rows are memoised, so their handlers must not change with every render: they call the latest
+  // render's through a ref.
+  const latest = useRef({ setHighlight, choose });
+  latest.current = { setHighlight, choose };
+  const [onRowHover] = useState(
+    () => (index: number) => latest.current.setHighlight(index),
+  );
+  const [onRowChoose] = useState(
+    () => (entry: PaletteEntry) => latest.current.choose(entry),
+  );
+
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "ArrowDown")
       setHighlight(Math.min(highlight + 1, Math.max(results.length - 1, 0)));
@@ -321,77 +333,22 @@ function OpenPalette({
             results.map((entry, index) => (
               // Keyed by place: a keystroke rewrites the rows' texts in place instead of building new rows,
               // whose elements the page would style and lay out anew.
-              <div
+              <PaletteRow
                 key={index}
-                id={`hm-palette-option-${index}`}
-                data-index={index}
-                data-entry-type={entry.type}
-                data-entry-id={entry.id}
-                role="option"
-                aria-selected={index === highlight}
-                className={`command-palette-result${index === highlight ? " selected" : ""}`}
-                onMouseEnter={() => setHighlight(index)}
-                onMouseDown={(event) => event.preventDefault()}
-                onClick={() => choose(entry)}
-              >
-                <span className="result-icon-container" aria-hidden="true">
-                  {entry.type === "file"
-                    ? fileIcon
-                    : entry.type === "command"
-                      ? commandIcon
-                      : hashIcon}
-                </span>
-                <span className="result-content">
-                  <span className="result-title">
-                    {entry.title}
-                    {entry.type === "file" && recent.has(entry.path) && (
-                      <Clock
-                        size={12}
-                        className="recent-indicator"
-                        aria-label="Recent"
-                      />
-                    )}
-                    {entry.type === "file" && favorite.has(entry.path) && (
-                      <Star
-                        size={12}
-                        className="favorite-indicator"
-                        aria-label="Favorite"
-                      />
-                    )}
-                  </span>
-                  {entry.type !== "header" && (
-                    <span className="result-subtitle">{entry.subtitle}</span>
-                  )}
-                  {entry.type === "file" && (
-                    <span className="result-taxonomy">
-                      <span className="taxonomy-badge type-badge">
-                        {typeLabel(entry.entityType)}
-                      </span>
-                      <span className="taxonomy-badge status-badge">
-                        {statusLabel(entry.status)}
-                      </span>
-                      {entry.tags.length > 0 && (
-                        <span className="taxonomy-badge tags-badge">
-                          {entry.tags
-                            .slice(0, 3)
-                            .map((tag) => tag.split("/").at(-1))
-                            .join(", ")}
-                          {entry.tags.length > 3
-                            ? ` +${entry.tags.length - 3}`
-                            : ""}
-                        </span>
-                      )}
-                    </span>
-                  )}
-                  {entry.type === "tag" && (
-                    <span className="result-tag-path">{entry.fullPath}</span>
-                  )}
-                </span>
-                {entry.type === "command" && entry.shortcut !== "" && (
-                  <kbd className="result-shortcut">{entry.shortcut}</kbd>
-                )}
-                {rowArrow}
-              </div>
+                entry={entry}
+                index={index}
+                selected={index === highlight}
+                recent={entry.type === "file" && recent.has(entry.path)}
+                favorite={entry.type === "file" && favorite.has(entry.path)}
+                typeText={
+                  entry.type === "file" ? typeLabel(entry.entityType) : ""
+                }
+                statusText={
+                  entry.type === "file" ? statusLabel(entry.status) : ""
+                }
+                onHover={onRowHover}
+                onChoose={onRowChoose}
+              />
             ))
           )}
         </div>
@@ -402,4 +359,97 @@ function OpenPalette({
       </div>
     </div>
   );
+}
+
+interface PaletteRowProps {
+  entry: PaletteEntry;
+  index: number;
+  selected: boolean;
+  recent: boolean;
+  favorite: boolean;
+  typeText: string;
+  statusText: string;
+  onHover(index: number): void;
+  onChoose(entry: PaletteEntry): void;
+}
+
+// Memoised: a row whose entry and highlight did not change renders nothing on a keystroke.
+const PaletteRow = memo(function PaletteRow({
+  entry,
+  index,
+  selected,
+  recent,
+  favorite,
+  typeText,
+  statusText,
+  onHover,
+  onChoose,
+}: PaletteRowProps) {
+  return (
+    <div
+      id={`hm-palette-option-${index}`}
+      data-index={index}
+      data-entry-type={entry.type}
+      data-entry-id={entry.id}
+      role="option"
+      aria-selected={selected}
+      className={`command-palette-result${selected ? " selected" : ""}`}
+      onMouseEnter={() => onHover(index)}
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={() => onChoose(entry)}
+    >
+      <span className="result-icon-container" aria-hidden="true">
+        {entry.type === "file"
+          ? fileIcon
+          : entry.type === "command"
+            ? commandIcon
+            : hashIcon}
+      </span>
+      <span className="result-content">
+        <span className="result-title">
+          {entry.title}
+          {recent && (
+            <Clock size={12} className="recent-indicator" aria-label="Recent" />
+          )}
+          {favorite && (
+            <Star
+              size={12}
+              className="favorite-indicator"
+              aria-label="Favorite"
+            />
+          )}
+        </span>
+        {entry.type !== "header" && (
+          <span className="result-subtitle">{entry.subtitle}</span>
+        )}
+        {entry.type === "file" && (
+          <span className="result-taxonomy">
+            <span className="taxonomy-badge type-badge">{typeText}</span>
+            <span className="taxonomy-badge status-badge">{statusText}</span>
+            {entry.tags.length > 0 && (
+              <span className="taxonomy-badge tags-badge">
+                {tagsText(entry.tags)}
+              </span>
+            )}
+          </span>
+        )}
+        {entry.type === "tag" && (
+          <span className="result-tag-path">{entry.fullPath}</span>
+        )}
+      </span>
+      {entry.type === "command" && entry.shortcut !== "" && (
+        <kbd className="result-shortcut">{entry.shortcut}</kbd>
+      )}
+      {rowArrow}
+    </div>
+  );
+});
+
+// The first three tags by their last segment, and how many more there are.
+function tagsText(tags: readonly string[]): string {
+  const shown = tags
+    .slice(0, 3)
+    .map((tag) => tag.split("/").at(-1))
+    .join(", ");
+  return tags.length > 3 ? `${shown} +${tags.length - 3}` : shown;
 }

@@ -126,4 +126,19 @@ describe("the highlighted row", () => {
     press("Enter");
     expect(onRunCommand).toHaveBeenCalledWith(chosen);
   });
+
+  it("highlights the hovered row and runs the clicked one, also once new results fill the same rows", () => {
+    const { type, onRunCommand } = openPalette();
+    type(">");
+    const rows = () => screen.getAllByRole("option");
+    fireEvent.mouseEnter(rows()[3]!);
+    expect(selected()).toBe(3);
+    type(">t");
+    expect(selected()).toBe(0);
+    fireEvent.mouseEnter(rows()[1]!);
+    expect(selected()).toBe(1);
+    const clicked = rows()[1]!.dataset.entryId;
+    fireEvent.click(rows()[1]!);
+    expect(onRunCommand).toHaveBeenCalledWith(clicked);
+  });
 });
