@@ -75,6 +75,8 @@ const queries = [
   "xyz",
   "iris zephyr 3",
   "harbor/harbor 120",
+  // Grams every file holds (".md" ends every path).
+  "md 12",
 ];
 
 describe("gram candidates for the fuzzy file search", () => {
@@ -200,6 +202,8 @@ describe("cutting the candidates to the limit", () => {
     ["tarn 2", 48, [2222]],
     ["7", 40, []],
     ["iris zephyr", 48, []],
+    // Grams every record holds (".md" ends every path) among the counted ones.
+    ["md 7", 30, [5]],
   ])(
     "keeps for %j with limit %i what ranking every record keeps",
     (pattern, limit, kept) => {

@@ -83,10 +83,15 @@ function countPresent(
   lists: ReadonlyMap<number, Uint32Array>,
   size: number,
 ): Uint16Array {
-  const counts = new Uint16Array(size);
+  // A gram every record holds ("note" in a universe of notes) counts once for all by a fill, not per record.
+  let everywhere = 0;
+  for (const gram of gramList)
+    if (lists.get(gram)?.length === size) everywhere++;
+  const counts = new Uint16Array(size).fill(everywhere);
   for (const gram of gramList) {
     const records = lists.get(gram);
-    if (records) for (const record of records) counts[record]!++;
+    if (records && records.length !== size)
+      for (const record of records) counts[record]!++;
   }
   return counts;
 }
@@ -120,13 +125,16 @@ export function findCandidates(
       ? countPresent(bigramList, index.bigrams, index.size)
       : undefined;
 
-  const passes = (record: number) =>
-    charCounts[record]! >= needChars &&
-    (!bigramCounts || bigramCounts[record]! >= needBigrams);
-  const passing: number[] = [];
+  // Tight loops over typed arrays, no callback per record: this runs on every keystroke over every file.
+  const passing = new Uint32Array(index.size);
+  let passed = 0;
   for (let record = 0; record < index.size; record++)
-    if (passes(record)) passing.push(record);
-  if (passing.length <= query.limit) return passing;
+    if (
+      charCounts[record]! >= needChars &&
+      (!bigramCounts || bigramCounts[record]! >= needBigrams)
+    )
+      passing[passed++] = record;
+  if (passed <= query.limit) return Array.from(passing.subarray(0, passed));
 
   // Too many: keep the best by a cheap rank (the pattern as a substring of a heavy key, then shared bigrams),
   // ties in record order. Only a record holding every bigram of the pattern can hold the pattern itself, so
@@ -137,12 +145,8 @@ export function findCandidates(
     (bigramList.length > 0
       ? countPresent(bigramList, index.bigrams, index.size)
       : undefined);
-  const bigramShare = bigramCounts
-    ? (record: number) => bigramCounts[record]! / bigramList.length
-    : () => 0;
+  const bigramTotal = bigramList.length;
   const substringRank = (record: number) => {
-    if (presentBigrams && presentBigrams[record] !== bigramList.length)
-      return 0;
     let best = 0;
     for (const { text, weight } of index.texts[record]!) {
       if (weight <= best) continue;
@@ -152,30 +156,38 @@ export function findCandidates(
     return best;
   };
   const highest = index.topWeight + (bigramCounts ? 1 : 0);
-  const rank = new Float64Array(index.size);
-  const ranked: number[] = [];
+  // The ranks of the scanned records, in scan order (`passing` order).
+  const ranks = new Float64Array(passed);
+  let scanned = 0;
   let atHighest = 0;
-  for (const record of passing) {
-    rank[record] = substringRank(record) + bigramShare(record);
-    ranked.push(record);
-    if (rank[record] === highest && ++atHighest === query.limit) break;
+  while (scanned < passed) {
+    const record = passing[scanned]!;
+    const value =
+      (presentBigrams && presentBigrams[record] !== bigramTotal
+        ? 0
+        : substringRank(record)) +
+      (bigramCounts ? bigramCounts[record]! / bigramTotal : 0);
+    ranks[scanned++] = value;
+    if (value === highest && ++atHighest === query.limit) break;
   }
   // The limit-th best rank by a numeric sort of the ranks alone; ties at that rank go in record order.
-  const rankedValues = Float64Array.from(ranked, (record) => rank[record]!);
-  const cut = rankedValues.sort()[ranked.length - query.limit]!;
+  const cut = ranks.slice(0, scanned).sort()[scanned - query.limit]!;
+  let above = 0;
+  for (let at = 0; at < scanned; at++) if (ranks[at]! > cut) above++;
+  let atCut = query.limit - above;
   const chosen: number[] = [];
-  let atCut =
-    query.limit - ranked.filter((record) => rank[record]! > cut).length;
-  for (const record of ranked)
+  for (let at = 0; at < scanned; at++) {
+    const value = ranks[at]!;
     if (
-      rank[record]! > cut ||
-      (rank[record] === cut && atCut-- > 0) ||
-      query.keep?.has(record)
+      value > cut ||
+      (value === cut && atCut-- > 0) ||
+      query.keep?.has(passing[at]!)
     )
-      chosen.push(record);
+      chosen.push(passing[at]!);
+  }
   // Kept records past the point where the scan stopped.
-  if (ranked.length < passing.length && query.keep)
-    for (const record of passing.slice(ranked.length))
-      if (query.keep.has(record)) chosen.push(record);
+  if (scanned < passed && query.keep)
+    for (let at = scanned; at < passed; at++)
+      if (query.keep.has(passing[at]!)) chosen.push(passing[at]!);
   return chosen;
 }
