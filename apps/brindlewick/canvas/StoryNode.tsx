@@ -712,7 +712,8 @@ function sketchClass(data: StoryNodeData): string {
   }
 }
 
-/** A node that enters the view while it moves zoomed out past reading: its card, title and handles at
+/** A node that enters the view while it moves zoomed out past reading: its card, title (if it shows one)
+ *  and handles at
  *  the size React Flow knows, which costs a fraction of mounting the whole node in the gesture's frames.
  *  The handles sit where the estimate puts them (sources right, targets left, at mid height). */
 function NodeSketch({
@@ -746,7 +747,9 @@ function NodeSketch({
           id={handle}
         />
       ))}
-      <strong className="node-title">{data.title}</strong>
+      {data.kind !== "workspace" && data.kind !== "endAdder" && (
+        <strong className="node-title">{data.title}</strong>
+      )}
       {[...handles.source].map((handle) => (
         <Handle
           key={handle ?? ""}

@@ -217,13 +217,22 @@ describe("a node entering the view while it moves", () => {
     return { motion, root, handles };
   }
 
+  const area = docks.find((node) => node.data.kind === "workspace")!;
   it.each([
-    // node, the card's classes, source handle ids, target handles
-    ["event:docks", sequence, "event event-overview", [null], 1],
-    ["decision:event:docks:c1", docks, "decision decision-container", null, 1],
+    // node, the card's classes, source handle ids, target handles, whether it shows its title
+    ["event:docks", sequence, "event event-overview", [null], 1, true],
+    [
+      "decision:event:docks:c1",
+      docks,
+      "decision decision-container",
+      null,
+      1,
+      true,
+    ],
+    [area.id, docks, "workspace-node", null, 0, false],
   ])(
     "%s is sketched at its known size zoomed out, with its handles, and drawn whole at rest",
-    (id, nodes, classes, sources, targets) => {
+    (id, nodes, classes, sources, targets, titled) => {
       const node = byId(nodes, id);
       const whole = renderNode(node);
       const wholeSources = whole.source;
@@ -234,7 +243,7 @@ describe("a node entering the view while it moves", () => {
       );
       expect(view.root().style.width).toBe("181px");
       expect(view.root().style.height).toBe("67px");
-      expect(view.root().textContent).toBe(node.data.title);
+      expect(view.root().textContent).toBe(titled ? node.data.title : "");
       // The handles edges attach to are the whole node's, so edges stay drawn.
       expect(view.handles("source")).toEqual(sources ?? wholeSources);
       expect(view.handles("target")).toHaveLength(targets);
