@@ -1,7 +1,7 @@
 // Screenshots of the story canvas in the window, to compare its look before and after a change: light and
 // dark theme, at the fitted view and at zoom 0.3 and 1 (or ZOOMS=fit,0.1,...). Each view is taken twice:
 // "moving" two frames after the view was set, as a gesture shows it, and at rest, once the canvas has
-// dropped its moving grid and marks. Files go to
+// dropped its motion mark. Files go to
 // test-results/desktop/story-canvas-<label>-<theme>-<zoom>.png and story-canvas-<label>-moving-<theme>-<zoom>.png.
 // Run from the repository root after building:
 //
@@ -19,7 +19,7 @@ const twoFrames = `const done = arguments[arguments.length - 1]; requestAnimatio
 const { app, run, runAsync, stop } = await openBenchPage();
 const atRest = () =>
   run(
-    `return document.querySelector("#canvas-bench .canvas-grid, #canvas-bench .react-flow[data-viewport-motion]") === null`,
+    `return document.querySelector("#canvas-bench .react-flow[data-viewport-motion]") === null`,
   );
 try {
   for (const theme of ["light", "dark"]) {

@@ -86,7 +86,11 @@ import {
 import { OrganizeTools, type ArrangeOptions } from "./OrganizeTools";
 import { StoryEdge } from "./StoryEdge";
 import { StoryNode } from "./StoryNode";
-import { ViewportMotion } from "./ViewportMotion";
+import {
+  createMotionSource,
+  MotionWatchContext,
+  ViewportMotion,
+} from "./ViewportMotion";
 
 // Module-level tables: React Flow re-creates every node when these objects change identity.
 const NODE_TYPES = { story: StoryNode };
@@ -267,6 +271,8 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
   } = props;
   const nested =
     activeScope?.kind === "event" || activeScope?.kind === "dialogue";
+  // The motion as the nodes read it when they mount (see `ViewportMotion`).
+  const [motion] = useState(createMotionSource);
   const [flow, setFlow] =
     useState<ReactFlowInstance<StoryCanvasNode, StoryCanvasEdge>>();
   const primaryLocale = props.primaryLocale ?? "en";
@@ -1227,110 +1233,112 @@ export function StoryCanvasView(props: StoryCanvasViewProps) {
       {props.showStatusMessages && props.message && (
         <span className="canvas-message">{props.message}</span>
       )}
-      <ReactFlow<StoryCanvasNode, StoryCanvasEdge>
-        nodes={nodes}
-        edges={edges}
-        nodeTypes={NODE_TYPES}
-        edgeTypes={EDGE_TYPES}
-        onInit={setFlow}
-        onNodesChange={onNodesChange}
-        {...flowHandlers}
-        defaultViewport={defaultViewport}
-        selectionOnDrag
-        selectionMode={SelectionMode.Partial}
-        panOnDrag={PAN_BUTTONS}
-        snapToGrid={settings.snapToGrid}
-        snapGrid={snapGrid}
-        onlyRenderVisibleElements
-        deleteKeyCode={null}
-        minZoom={MIN_ZOOM}
-        maxZoom={MAX_ZOOM}
-        proOptions={PRO_OPTIONS}
-      >
-        <RemeasureDrawnNodes nodes={nodes} takeRebuild={takeRebuild} />
-        <ViewportMotion>
-          {(moving) =>
-            (settings.showGrid || settings.showDots) && (
-              <CanvasGrid
-                moving={moving}
-                gap={settings.gridSize}
-                lines={settings.showGrid}
-                dots={settings.showDots}
-                dotSize={1.2}
-                color={lineColor}
-              />
-            )
-          }
-        </ViewportMotion>
-        {props.minimapOpen && painted && (
-          <MiniMap<StoryCanvasNode>
-            position="bottom-left"
-            pannable
-            zoomable
-            nodeColor={minimapFill}
-            nodeStrokeColor={minimapStroke}
-            nodeStrokeWidth={3}
-            className={nested ? "nested-scope-minimap" : undefined}
-            maskColor={nested ? "rgba(30, 41, 59, 0.22)" : undefined}
-            maskStrokeColor={nested ? "rgba(30, 41, 59, 0.48)" : undefined}
-          />
-        )}
-        <Controls position="bottom-left" showInteractive={false}>
-          <FindingsControl
-            findings={props.findings}
-            onLocateFinding={(finding) => props.onLocateFinding?.(finding)}
-            onFixFinding={(finding) => props.onFixFinding?.(finding)}
-          />
-          <button
-            type="button"
-            className="react-flow__controls-button"
-            title="More canvas tools"
-            aria-expanded={moreTools}
-            onClick={() => setMoreTools((value) => !value)}
-          >
-            …
-          </button>
-          {moreTools && (
-            <div
-              className="canvas-tools-menu canvas-advanced-tools-popover"
-              role="group"
-              aria-label="Additional canvas tools"
-            >
-              <button
-                type="button"
-                title={
-                  directedOpening
-                    ? "Directed opening enabled: hold a node for 0.75 seconds"
-                    : "Enable directed opening"
-                }
-                aria-label={
-                  directedOpening
-                    ? "Disable directed opening"
-                    : "Enable directed opening"
-                }
-                className={
-                  directedOpening
-                    ? "canvas-interaction-toggle active"
-                    : "canvas-interaction-toggle"
-                }
-                onClick={() => setDirectedOpening((value) => !value)}
-              >
-                <Timer size={16} aria-hidden="true" />
-              </button>
-              <button type="button" onClick={props.onToggleMinimap}>
-                {props.minimapOpen ? "Hide minimap" : "Show minimap"}
-              </button>
-              {props.onApplyLayout &&
-                activeScope?.kind !== "event" &&
-                activeScope?.kind !== "dialogue" && (
-                  <button type="button" onClick={props.onApplyLayout}>
-                    Apply layout
-                  </button>
-                )}
-            </div>
+      <MotionWatchContext.Provider value={motion}>
+        <ReactFlow<StoryCanvasNode, StoryCanvasEdge>
+          nodes={nodes}
+          edges={edges}
+          nodeTypes={NODE_TYPES}
+          edgeTypes={EDGE_TYPES}
+          onInit={setFlow}
+          onNodesChange={onNodesChange}
+          {...flowHandlers}
+          defaultViewport={defaultViewport}
+          selectionOnDrag
+          selectionMode={SelectionMode.Partial}
+          panOnDrag={PAN_BUTTONS}
+          snapToGrid={settings.snapToGrid}
+          snapGrid={snapGrid}
+          onlyRenderVisibleElements
+          deleteKeyCode={null}
+          minZoom={MIN_ZOOM}
+          maxZoom={MAX_ZOOM}
+          proOptions={PRO_OPTIONS}
+        >
+          <RemeasureDrawnNodes nodes={nodes} takeRebuild={takeRebuild} />
+          <ViewportMotion source={motion}>
+            {(moving) =>
+              (settings.showGrid || settings.showDots) && (
+                <CanvasGrid
+                  moving={moving}
+                  gap={settings.gridSize}
+                  lines={settings.showGrid}
+                  dots={settings.showDots}
+                  dotSize={1.2}
+                  color={lineColor}
+                />
+              )
+            }
+          </ViewportMotion>
+          {props.minimapOpen && painted && (
+            <MiniMap<StoryCanvasNode>
+              position="bottom-left"
+              pannable
+              zoomable
+              nodeColor={minimapFill}
+              nodeStrokeColor={minimapStroke}
+              nodeStrokeWidth={3}
+              className={nested ? "nested-scope-minimap" : undefined}
+              maskColor={nested ? "rgba(30, 41, 59, 0.22)" : undefined}
+              maskStrokeColor={nested ? "rgba(30, 41, 59, 0.48)" : undefined}
+            />
           )}
-        </Controls>
-      </ReactFlow>
+          <Controls position="bottom-left" showInteractive={false}>
+            <FindingsControl
+              findings={props.findings}
+              onLocateFinding={(finding) => props.onLocateFinding?.(finding)}
+              onFixFinding={(finding) => props.onFixFinding?.(finding)}
+            />
+            <button
+              type="button"
+              className="react-flow__controls-button"
+              title="More canvas tools"
+              aria-expanded={moreTools}
+              onClick={() => setMoreTools((value) => !value)}
+            >
+              …
+            </button>
+            {moreTools && (
+              <div
+                className="canvas-tools-menu canvas-advanced-tools-popover"
+                role="group"
+                aria-label="Additional canvas tools"
+              >
+                <button
+                  type="button"
+                  title={
+                    directedOpening
+                      ? "Directed opening enabled: hold a node for 0.75 seconds"
+                      : "Enable directed opening"
+                  }
+                  aria-label={
+                    directedOpening
+                      ? "Disable directed opening"
+                      : "Enable directed opening"
+                  }
+                  className={
+                    directedOpening
+                      ? "canvas-interaction-toggle active"
+                      : "canvas-interaction-toggle"
+                  }
+                  onClick={() => setDirectedOpening((value) => !value)}
+                >
+                  <Timer size={16} aria-hidden="true" />
+                </button>
+                <button type="button" onClick={props.onToggleMinimap}>
+                  {props.minimapOpen ? "Hide minimap" : "Show minimap"}
+                </button>
+                {props.onApplyLayout &&
+                  activeScope?.kind !== "event" &&
+                  activeScope?.kind !== "dialogue" && (
+                    <button type="button" onClick={props.onApplyLayout}>
+                      Apply layout
+                    </button>
+                  )}
+              </div>
+            )}
+          </Controls>
+        </ReactFlow>
+      </MotionWatchContext.Provider>
       {nested && activeScope && (
         <OrganizeTools
           paddingCells={paddingCells}

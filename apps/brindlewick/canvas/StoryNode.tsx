@@ -2,13 +2,16 @@
 import {
   Handle,
   Position,
+  useStoreApi,
   useUpdateNodeInternals,
   type NodeProps,
 } from "@xyflow/react";
 import { BookOpen, HelpCircle, User } from "lucide-react";
 import {
   memo,
+  useContext,
   useEffect,
+  useLayoutEffect,
   useRef,
   useState,
   type CSSProperties,
@@ -47,6 +50,8 @@ import {
   summaryBadges,
 } from "./nodeHandles";
 import { AuthoringCountBadges, LogicBands } from "./NodeParts";
+import { drawnHandles } from "./nodeGeometry";
+import { MotionWatchContext } from "./ViewportMotion";
 
 interface OptionEntry {
   readonly id: string;
@@ -680,8 +685,119 @@ function PlainNode({ data, selected }: NodeProps<StoryCanvasNode>) {
   );
 }
 
+// The classes the card's look keys on, per kind: a sketch is drawn as its node's card.
+function sketchClass(data: StoryNodeData): string {
+  switch (data.kind) {
+    case "routeGate":
+      return "route-junction";
+    case "decision":
+      return "decision decision-container";
+    case "speechBeat":
+    case "directionBeat":
+      return "speech-beat-node";
+    case "dialogueStart":
+      return "dialogueStart dialogue-trigger-node";
+    case "event":
+      return data.details.showEventOverview === true
+        ? "event event-overview"
+        : "event";
+    default:
+      return (
+        {
+          workspace: "workspace-node",
+          endAdder: "end-adder",
+          boundary: "boundary",
+        }[data.kind as string] ?? data.kind
+      );
+  }
+}
+
+/** A node that enters the view while it moves zoomed out past reading: its card, title (if it shows one)
+ *  and handles at
+ *  the size React Flow knows, which costs a fraction of mounting the whole node in the gesture's frames.
+ *  The handles sit where the estimate puts them (sources right, targets left, at mid height). */
+function NodeSketch({
+  data,
+  selected,
+  size,
+}: {
+  data: StoryNodeData;
+  selected?: boolean;
+  size: { readonly width: number; readonly height: number };
+}) {
+  const handles = drawnHandles(data);
+  const style: CSSProperties = {
+    ...nodeStyle(data),
+    width: size.width,
+    height: size.height,
+    boxSizing: "border-box",
+  };
+  return (
+    <div
+      className={rootClass(data, `${sketchClass(data)} story-node-sketch`, {
+        selected,
+      })}
+      style={style}
+    >
+      {[...handles.target].map((handle) => (
+        <Handle
+          key={handle ?? ""}
+          type="target"
+          position={Position.Left}
+          id={handle}
+        />
+      ))}
+      {data.kind !== "workspace" && data.kind !== "endAdder" && (
+        <strong className="node-title">{data.title}</strong>
+      )}
+      {[...handles.source].map((handle) => (
+        <Handle
+          key={handle ?? ""}
+          type="source"
+          position={Position.Right}
+          id={handle}
+        />
+      ))}
+    </div>
+  );
+}
+
+/** The size to sketch a node at when it mounts now, if it should be sketched. */
+function useSketchSize(id: string) {
+  const watch = useContext(MotionWatchContext);
+  const store = useStoreApi<StoryCanvasNode>();
+  const [size, setSize] = useState(() => {
+    if (watch?.state() !== "far") return undefined;
+    const known = store.getState().nodeLookup.get(id)?.measured;
+    return known?.width && known.height
+      ? { width: known.width, height: known.height }
+      : undefined;
+  });
+  // Drawn whole once the view is at rest (also if it came to rest before this effect ran).
+  useEffect(() => {
+    if (!size || !watch) return;
+    if (watch.state() === undefined) {
+      setSize(undefined);
+      return;
+    }
+    return watch.onRest(() => setSize(undefined));
+  }, [size, watch]);
+  // React Flow may have read the sketch's handles; the whole node's are read again once it is drawn,
+  // whether it replaces its sketch or mounts later at the same size.
+  const update = useUpdateNodeInternals();
+  useLayoutEffect(() => {
+    if (!watch) return;
+    if (size) watch.sketched.add(id);
+    else if (watch.sketched.delete(id)) update(id);
+  }, [size, watch, id, update]);
+  return size;
+}
+
 function StoryNodeView(props: NodeProps<StoryCanvasNode>) {
   const { data } = props;
+  const sketch = useSketchSize(props.id);
+  if (sketch)
+    return <NodeSketch data={data} selected={props.selected} size={sketch} />;
   switch (data.kind) {
     case "routeGate":
       return <RouteGate {...props} />;

@@ -5,6 +5,7 @@
  *  gesture's frames and the canvas at rest is drawn exactly as always. */
 import { useOnViewportChange, useStore, type Viewport } from "@xyflow/react";
 import {
+  createContext,
   useCallback,
   useEffect,
   useRef,
@@ -23,10 +24,49 @@ export type ViewportMotionState = "moving" | "far";
 export const motionState = (zoom: number): ViewportMotionState =>
   zoom < READABLE_ZOOM ? "far" : "moving";
 
+/** The motion as the nodes see it when they mount, without rendering them again when it changes. */
+export interface MotionWatch {
+  readonly state: () => ViewportMotionState | undefined;
+  /** Calls `listener` once the view is at rest; answers the call that stops listening. */
+  readonly onRest: (listener: () => void) => () => void;
+  /** Nodes drawn in a cheaper form while moving, whose handles React Flow may have read from it. */
+  readonly sketched: Set<string>;
+}
+
+export interface MotionSource extends MotionWatch {
+  readonly set: (state: ViewportMotionState | undefined) => void;
+}
+
+export function createMotionSource(): MotionSource {
+  let current: ViewportMotionState | undefined;
+  const listeners = new Set<() => void>();
+  return {
+    state: () => current,
+    onRest: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    sketched: new Set(),
+    set: (state) => {
+      current = state;
+      if (state !== undefined) return;
+      for (const listener of [...listeners]) listener();
+      listeners.clear();
+    },
+  };
+}
+
+export const MotionWatchContext = createContext<MotionWatch | undefined>(
+  undefined,
+);
+
 export function ViewportMotion({
   children,
+  source,
 }: {
   children: (moving: boolean) => ReactNode;
+  /** Told of every change of the motion state, for the nodes. */
+  source?: MotionSource;
 }) {
   const root = useStore((state) => state.domNode);
   const [moving, setMoving] = useState(false);
@@ -36,12 +76,13 @@ export function ViewportMotion({
   // Set by the handlers, outside React's rendering: a class or style React owns would be overwritten.
   const mark = useCallback(
     (state: ViewportMotionState | undefined) => {
+      source?.set(state);
       if (!root) return;
       if (state === undefined) delete root.dataset.viewportMotion;
       else if (root.dataset.viewportMotion !== state)
         root.dataset.viewportMotion = state;
     },
-    [root],
+    [root, source],
   );
   useEffect(
     () => () => {

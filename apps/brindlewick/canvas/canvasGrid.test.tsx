@@ -40,9 +40,9 @@ function renderGrid(lines: boolean, dots: boolean) {
   return {
     container: view.container,
     // What the pan and zoom handler calls when a gesture starts and ends.
-    start: () =>
+    start: (transform: [number, number, number] = [30, 40, 0.5]) =>
       act(() => {
-        store.current!.setState({ transform: [30, 40, 0.5] });
+        store.current!.setState({ transform });
         store.current!.getState().onViewportChangeStart?.(viewport);
       }),
     step: (transform: [number, number, number]) =>
@@ -82,7 +82,7 @@ describe("the canvas grid", () => {
         return [
           style.backgroundImage,
           style.backgroundPosition,
-          style.boxShadow,
+          style.backgroundColor,
         ];
       };
       grid.step([30, 40, 0.1]);
@@ -90,7 +90,7 @@ describe("the canvas grid", () => {
       grid.step([36, 47, 0.106]);
       expect(look()).toEqual(tint);
       if (lines) {
-        expect(moving()!.style.boxShadow).toContain("inset");
+        expect(moving()!.style.backgroundColor).toContain("rgb(1, 2, 3)");
         grid.step([30, 40, 0.5]);
         const wide = look();
         grid.step([36, 47, 0.53]);
@@ -112,4 +112,44 @@ describe("the canvas grid", () => {
       expect(svgs()).toHaveLength(patterns);
     },
   );
+
+  it("keeps one coat for lines that run together, at rest and through a gesture, and one tint per gesture", () => {
+    const grid = renderGrid(true, true);
+    const svgs = () => grid.container.querySelectorAll("svg pattern");
+    const painted = () =>
+      grid.container.querySelector<HTMLElement>("div.canvas-grid");
+    const look = () => {
+      const style = painted()!.style;
+      return [style.backgroundColor, style.backgroundImage];
+    };
+    // The fitted view of a large story: lines 1.2 pixels apart, drawn as the coat at rest.
+    grid.step([30, 40, 0.05]);
+    expect(svgs()).toHaveLength(0);
+    const coat = painted()!;
+    const atRest = look();
+    expect(atRest[0]).toBe("rgb(1, 2, 3)");
+
+    // Starting to move and zooming in changes nothing on screen: same element, same tint.
+    grid.start([30, 40, 0.05]);
+    grid.step([20, 30, 0.08]);
+    grid.step([10, 20, 0.12]);
+    expect(painted()).toBe(coat);
+    expect(look()).toEqual(atRest);
+
+    // Lines far enough apart follow the view; back among dense lines the tint is theirs again.
+    grid.step([10, 20, 0.3]);
+    expect(painted()!.style.backgroundColor).toBe("transparent");
+    grid.step([10, 20, 0.12]);
+    expect(look()).not.toEqual(atRest);
+    expect(painted()!.style.backgroundColor).toContain("rgb(1, 2, 3)");
+
+    // At rest where the lines are apart, the patterns are back; zoomed out again, the coat.
+    grid.end();
+    act(() => vi.advanceTimersByTime(REST_MS));
+    expect(painted()).toBeNull();
+    expect(svgs()).toHaveLength(2);
+    grid.step([30, 40, 0.05]);
+    expect(svgs()).toHaveLength(0);
+    expect(look()).toEqual(atRest);
+  });
 });

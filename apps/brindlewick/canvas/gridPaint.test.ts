@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import {
   gridBackground,
-  linesTint,
   MERGED_LINES,
+  restsAsCoat,
   SPARSE_DOTS,
   TINTED_LINES,
   type GridSettings,
@@ -77,19 +77,19 @@ describe("grid lines", () => {
       name: "closer than a pixel and a half",
       step: MERGED_LINES - 0.1,
       fill: "red",
-      count: 0,
+      count: 1,
     },
     {
       name: "a pixel and a half apart",
       step: MERGED_LINES,
       fill: "color-mix(in srgb, red 75%, transparent)",
-      count: 0,
+      count: 1,
     },
     {
       name: "three pixels apart",
       step: 3,
       fill: "color-mix(in srgb, red 25%, transparent)",
-      count: 0,
+      count: 1,
     },
     {
       name: "far enough apart",
@@ -104,10 +104,9 @@ describe("grid lines", () => {
       settings(),
     );
     expect(style.backgroundColor).toBe(fill);
-    expect(style.boxShadow).toBe(
-      fill === "transparent" ? "none" : `inset 0 0 0 100000px ${fill}`,
-    );
     expect(images).toHaveLength(count);
+    if (fill !== "transparent")
+      expect(images).toEqual([`linear-gradient(${fill}, ${fill})`]);
   });
 
   it("tint the pane as much as the lines do, in a few levels", () => {
@@ -127,35 +126,35 @@ describe("grid lines", () => {
   });
 });
 
-describe("the tint of dense lines through a gesture", () => {
-  it("changes only a couple of times over a zoom in and out, never far from the lines' share", () => {
-    // Ctrl+wheel steps of one zoom gesture, from the fitted view of a large story (lines 1.2 px apart).
-    const steps: number[] = [];
-    for (let i = 0; i <= 8; i += 1) steps.push(1.2 * 1.087 ** i);
-    for (let i = 7; i >= 0; i -= 1) steps.push(1.2 * 1.087 ** i);
-    let kept: number | undefined;
-    let changes = 0;
-    for (const step of steps) {
-      const tint = linesTint(step, kept);
-      if (kept !== undefined && tint !== kept) changes += 1;
-      kept = tint;
-      const share = step < MERGED_LINES ? 1 : 1 / step;
-      expect(Math.abs(tint - share)).toBeLessThanOrEqual(0.35);
-      // Drawing it again for the same view keeps it.
-      expect(linesTint(step, tint)).toBe(tint);
-    }
-    expect(changes).toBeGreaterThan(0);
-    expect(changes).toBeLessThanOrEqual(2);
+describe("the tint of dense lines", () => {
+  it.each([
+    {
+      name: "lines that run together",
+      zoom: 1.2 / 24,
+      lines: true,
+      coat: true,
+    },
+    {
+      name: "lines just apart",
+      zoom: MERGED_LINES / 24,
+      lines: true,
+      coat: false,
+    },
+    { name: "dots alone", zoom: 1.2 / 24, lines: false, coat: false },
+  ])("$name rest as the coat: $coat", ({ zoom, lines, coat }) => {
+    expect(restsAsCoat(settings({ lines, dots: true }), zoom)).toBe(coat);
   });
 
   it("is drawn at the kept share", () => {
-    const { backgroundColor, boxShadow } = gridBackground(
+    const { backgroundColor, backgroundImage } = gridBackground(
       { x: 0, y: 0, zoom: 2 / 24 },
       settings(),
       0.75,
     );
     expect(backgroundColor).toBe("color-mix(in srgb, red 75%, transparent)");
-    expect(boxShadow).toBe(`inset 0 0 0 100000px ${backgroundColor}`);
+    expect(backgroundImage).toBe(
+      `linear-gradient(${backgroundColor}, ${backgroundColor})`,
+    );
   });
 });
 
@@ -210,16 +209,17 @@ describe("grid dots", () => {
 });
 
 describe("lines run together", () => {
-  it("lay the colour twice without tiles, as the pattern shows them", () => {
-    const { style, images } = layers(
+  it("lay the colour twice in one tile, as the pattern shows them", () => {
+    const { style, images, sizes, positions } = layers(
       { x: 0, y: 0, zoom: 0.05 },
       settings({ dots: true }),
     );
     expect(style.backgroundColor).toBe("red");
-    expect(style.boxShadow).toBe("inset 0 0 0 100000px red");
-    expect(images).toHaveLength(0);
-    expect(layers({ x: 0, y: 0, zoom: 1 }, settings()).style.boxShadow).toBe(
-      "none",
+    expect(images).toEqual(["linear-gradient(red, red)"]);
+    expect(sizes).toEqual([[100, 100]]);
+    expect(positions).toEqual([[0, 0]]);
+    expect(layers({ x: 0, y: 0, zoom: 1 }, settings()).images).not.toContain(
+      "linear-gradient(red, red)",
     );
   });
 });

@@ -22,8 +22,6 @@ export interface GridSettings {
 
 export interface GridBackground {
   readonly backgroundColor: string;
-  /** A second even coat over the background colour, drawn without tiles. */
-  readonly boxShadow: string;
   readonly backgroundImage: string;
   readonly backgroundSize: string;
   readonly backgroundPosition: string;
@@ -37,19 +35,21 @@ export const MERGED_LINES = 1.5;
  *  nodes do; a tint stays put, so only the nodes are repainted, and lines this close read as a tint. */
 export const TINTED_LINES = 4;
 
-/** Tint levels per full coat, and how far off the lines' own share a tint may stay: each change of tint
- *  repaints the whole pane, so within one gesture it changes only a couple of times. */
+/** Tint levels per full coat. */
 const TINT_LEVELS = 4;
-const TINT_DRIFT = 0.35;
 
 /** The share of the line colour that lines `step` pixels apart tint the pane with, in each direction:
- *  one pixel in `step` lies on a line, and every pixel once they run together. `kept`, the share drawn
- *  so far in this gesture, stays while it is close enough. */
-export function linesTint(step: number, kept?: number): number {
+ *  one pixel in `step` lies on a line, and every pixel once they run together. */
+export function linesTint(step: number): number {
   const share = step < MERGED_LINES ? 1 : 1 / step;
-  if (kept !== undefined && Math.abs(kept - share) <= TINT_DRIFT) return kept;
   return Math.round(share * TINT_LEVELS) / TINT_LEVELS;
 }
+
+/** Whether the grid is the even coat at rest too: lines that run together show as one even fill
+ *  however they are drawn, and a coat already there need not be swapped in when the view starts to
+ *  move (each swap repaints the whole pane). Dots that close are fractions of a pixel: left out. */
+export const restsAsCoat = (grid: GridSettings, zoom: number): boolean =>
+  grid.lines && grid.gap * zoom < MERGED_LINES;
 
 /** Dot spacing, in pixels, below which the dots are left out: the page draws every tile of a layer, and
  *  hundreds of thousands of tiles cost a frame, while dots this close are fractions of a pixel that tint the
@@ -81,7 +81,6 @@ export function gridBackground(
   const step = grid.gap * view.zoom;
   const layers: Layer[] = [];
   let fill = "transparent";
-  let coat = "none";
   if (step >= SPARSE_DOTS && grid.dots && grid.dotSize > 0) {
     // A dot of radius r centred on the tile, its edge spread over a pixel as a drawn circle's is; a dot
     // under a pixel across becomes a faint pixel-wide spot of the same amount of colour.
@@ -100,9 +99,15 @@ export function gridBackground(
   }
   if (step > 0 && grid.lines) {
     if (step < TINTED_LINES) {
-      // The colour at the lines' share, laid once for each direction.
+      // The colour at the lines' share, laid once for each direction: as the background colour and
+      // as one image over the whole pane (the window draws no inset shadow that large).
       fill = faded(grid.color, tint ?? linesTint(step));
-      coat = `inset 0 0 0 100000px ${fill}`;
+      layers.push({
+        image: `linear-gradient(${fill}, ${fill})`,
+        size: "100% 100%",
+        x: 0,
+        y: 0,
+      });
     } else {
       // A one-pixel line centred on the grid position, sampled as a box-filtered line is: full colour on
       // the line, nothing a pixel away. Tiles start a pixel before the line.
@@ -125,7 +130,6 @@ export function gridBackground(
   }
   return {
     backgroundColor: fill,
-    boxShadow: coat,
     backgroundImage:
       layers.length > 0
         ? layers.map((layer) => layer.image).join(", ")

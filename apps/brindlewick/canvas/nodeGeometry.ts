@@ -16,6 +16,7 @@ import { useEffect } from "react";
 import type {
   StoryCanvasEdge,
   StoryCanvasNode,
+  StoryNodeData,
 } from "../model/canvas/canvasGraphTypes";
 import { defaultNodeSize, nodeSize } from "../model/canvas/canvasNodes";
 import { hasOutcomePorts, nodeHandles } from "./nodeHandles";
@@ -54,8 +55,7 @@ const idsOf = (value: unknown, key: "id" | "handleId") =>
  * The handles the node component draws for this node. An edge to a handle the node does not draw is not
  * drawn once the node is measured, so an estimate must not draw it either.
  */
-function drawnHandles(node: StoryCanvasNode): HandleUse {
-  const { data } = node;
+export function drawnHandles(data: StoryNodeData): HandleUse {
   const source = new Set<string | null>();
   const target = new Set<string | null>();
   if (data.kind === "routeGate") {
@@ -133,7 +133,7 @@ export function withKnownGeometry(
         width,
         height,
         uses.get(node.id),
-        drawnHandles(node),
+        drawnHandles(node.data),
       ),
     };
   });

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render } from "@testing-library/react";
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { ReactFlowProvider, type NodeProps } from "@xyflow/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { buildCanvasGraph } from "../model/canvas/buildCanvasGraph";
@@ -8,6 +8,11 @@ import { sampleProjectInput } from "../model/fixtures/sampleProject";
 import { normalizeProject } from "../model/normalizeProject";
 import { badgeText, nodeHandles } from "./nodeHandles";
 import { StoryNode } from "./StoryNode";
+import {
+  createMotionSource,
+  MotionWatchContext,
+  type ViewportMotionState,
+} from "./ViewportMotion";
 
 afterEach(cleanup);
 
@@ -181,6 +186,83 @@ describe("StoryNode", () => {
       "story-node event event-overview inspector-expanded selected",
     );
   });
+});
+
+describe("a node entering the view while it moves", () => {
+  const size = { width: 181, height: 67 };
+  function renderInMotion(
+    node: StoryCanvasNode,
+    state: ViewportMotionState | undefined,
+  ) {
+    const motion = createMotionSource();
+    motion.set(state);
+    const props = {
+      id: node.id,
+      data: node.data,
+      selected: false,
+      type: "story",
+    } as unknown as NodeProps<StoryCanvasNode>;
+    const { container } = render(
+      <ReactFlowProvider initialNodes={[{ ...node, measured: size }]}>
+        <MotionWatchContext.Provider value={motion}>
+          <StoryNode {...props} />
+        </MotionWatchContext.Provider>
+      </ReactFlowProvider>,
+    );
+    const root = () => container.querySelector<HTMLElement>(".story-node")!;
+    const handles = (type: string) =>
+      [...container.querySelectorAll(`.react-flow__handle.${type}`)].map(
+        (handle) => handle.getAttribute("data-handleid"),
+      );
+    return { motion, root, handles };
+  }
+
+  const area = docks.find((node) => node.data.kind === "workspace")!;
+  it.each([
+    // node, the card's classes, source handle ids, target handles, whether it shows its title
+    ["event:docks", sequence, "event event-overview", [null], 1, true],
+    [
+      "decision:event:docks:c1",
+      docks,
+      "decision decision-container",
+      null,
+      1,
+      true,
+    ],
+    [area.id, docks, "workspace-node", null, 0, false],
+  ])(
+    "%s is sketched at its known size zoomed out, with its handles, and drawn whole at rest",
+    (id, nodes, classes, sources, targets, titled) => {
+      const node = byId(nodes, id);
+      const whole = renderNode(node);
+      const wholeSources = whole.source;
+      cleanup();
+      const view = renderInMotion(node, "far");
+      expect(view.root().className).toBe(
+        `story-node ${classes} story-node-sketch`,
+      );
+      expect(view.root().style.width).toBe("181px");
+      expect(view.root().style.height).toBe("67px");
+      expect(view.root().textContent).toBe(titled ? node.data.title : "");
+      // The handles edges attach to are the whole node's, so edges stay drawn.
+      expect(view.handles("source")).toEqual(sources ?? wholeSources);
+      expect(view.handles("target")).toHaveLength(targets);
+
+      act(() => view.motion.set(undefined));
+      expect(view.root().className).not.toContain("story-node-sketch");
+      expect(view.root().className).toContain(classes);
+      expect(view.handles("source")).toEqual(wholeSources);
+    },
+  );
+
+  it.each([["moving" as const], [undefined]])(
+    "is drawn whole when the view is %s",
+    (state) => {
+      const view = renderInMotion(byId(sequence, "event:docks"), state);
+      expect(view.root().className).not.toContain("story-node-sketch");
+      expect(view.root().querySelector(".event-branch-tag")).not.toBeNull();
+    },
+  );
 });
 
 describe("node helpers", () => {
