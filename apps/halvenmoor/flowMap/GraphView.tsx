@@ -37,7 +37,11 @@ type SimNode = DrawNode;
 type SimLink = DrawLink;
 
 export interface GraphViewProps {
-  graphData: FlowGraph;
+  /**
+   * None while the map is on its way: the view is mounted, measured and its canvas sized meanwhile, so the
+   * map's arrival costs the window no layout and no canvas of its own.
+   */
+  graphData: FlowGraph | null;
   settings: GraphSettings;
   activeNodeId: string | null;
   highlightedNodes?: ReadonlySet<string>;
@@ -134,7 +138,7 @@ export function GraphView({
   const liveLayout = useRef<LayoutFeed | undefined>(undefined);
   const windowLinks = useRef<(() => SimLink[]) | undefined>(undefined);
   const workerFrame = (canvas: HTMLCanvasElement) => {
-    const layout = graphData.layout;
+    const layout = graphData?.layout;
     if (!layout) return;
     if (frameBusy.current) {
       frameWanted.current = true;
@@ -180,6 +184,7 @@ export function GraphView({
       canvas.width = Math.round(width * ratio);
     if (canvas.height !== Math.round(height * ratio))
       canvas.height = Math.round(height * ratio);
+    if (!graphData) return;
     if (graphData.layout && workerDraws.current) {
       workerFrame(canvas);
       return;
@@ -230,7 +235,7 @@ export function GraphView({
 
   // The layout restarts when nodes, links, size or a force setting change; positions survive by id.
   useEffect(() => {
-    if (!measured) return;
+    if (!measured || !graphData) return;
     simulation.current?.stop();
     const { nodes, layout } = graphData;
     const n = nodes.length;
@@ -361,10 +366,12 @@ export function GraphView({
     settings.centerForce,
   ]);
 
+  // Fitted to the first map as it arrives, and again on a reset or a new size.
+  const hasGraph = graphData !== null;
   useEffect(() => {
     transform.current = fitTransform(simNodes.current, size.width, size.height);
     drawRef.current();
-  }, [resetSignal, size]);
+  }, [resetSignal, size, hasGraph]);
 
   useEffect(
     () => drawRef.current(),
@@ -384,7 +391,7 @@ export function GraphView({
     return () => observer.disconnect();
   }, []);
 
-  const isLarge = () => graphData.layout !== undefined;
+  const isLarge = () => graphData?.layout !== undefined;
 
   const toGraph = (event: { clientX: number; clientY: number }) => {
     const rect = canvasRef.current!.getBoundingClientRect();
@@ -491,7 +498,7 @@ export function GraphView({
         current.node.x = point.x;
         current.node.y = point.y;
         positions.current.set(current.node.id, { x: point.x, y: point.y });
-        graphData.layout?.moved(current.node.id, point.x, point.y);
+        graphData?.layout?.moved(current.node.id, point.x, point.y);
         tree.current = null;
         drawRef.current();
       }
@@ -573,7 +580,7 @@ export function GraphView({
         }}
         onWheel={onWheel}
       />
-      {graphData.nodes.length === 0 && (
+      {graphData?.nodes.length === 0 && (
         <div className="graph-empty-state">
           <p>No graph nodes visible</p>
           <p className="hm-muted">Adjust filters or add links between notes.</p>
