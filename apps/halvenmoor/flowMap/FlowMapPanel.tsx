@@ -43,7 +43,7 @@ export function FlowMapPanel({
     return (
       <div className="graph-panel graph-panel-view" aria-busy="true">
         {view}
-        <p className="graph-empty-state">Loading graph...</p>
+        <p className="graph-loading-state">Loading graph...</p>
       </div>
     );
   const linkCount = graph.links.sources.length;

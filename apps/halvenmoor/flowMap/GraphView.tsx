@@ -51,6 +51,11 @@ export interface GraphViewProps {
 }
 
 const movingFramePauseMs = 4000;
+
+// Opaque: every frame fills its background, and an opaque canvas is copied to the window instead of blended,
+// which matters for a panel-sized canvas on a window drawn without a GPU.
+const context2d = (canvas: HTMLCanvasElement) =>
+  canvas.getContext("2d", { alpha: false });
 const clampZoom = (k: number) => Math.min(4, Math.max(0.18, k));
 
 export function GraphView({
@@ -155,7 +160,7 @@ export function GraphView({
         const previous = snapshot.current?.image;
         if (previous instanceof ImageBitmap) previous.close();
         snapshot.current = { image: bitmap, transform: view.transform };
-        const context = canvas.getContext("2d");
+        const context = context2d(canvas);
         if (context)
           drawSnapshot(
             context,
@@ -176,14 +181,23 @@ export function GraphView({
 
   drawRef.current = () => {
     const canvas = canvasRef.current;
-    const context = canvas?.getContext("2d");
+    const context = canvas && context2d(canvas);
     if (!canvas || !context || !measured) return;
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = size;
-    if (canvas.width !== Math.round(width * ratio))
+    const resized =
+      canvas.width !== Math.round(width * ratio) ||
+      canvas.height !== Math.round(height * ratio);
+    if (resized) {
       canvas.width = Math.round(width * ratio);
-    if (canvas.height !== Math.round(height * ratio))
       canvas.height = Math.round(height * ratio);
+    }
+    // A resized canvas is cleared to black: the background stands until a frame comes.
+    if (resized || !graphData) {
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.fillStyle = frameView(canvas).background;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    }
     if (!graphData) return;
     if (graphData.layout && workerDraws.current) {
       workerFrame(canvas);
@@ -210,7 +224,7 @@ export function GraphView({
   const redrawView = () => {
     lastViewMove.current = performance.now();
     const canvas = canvasRef.current;
-    const context = canvas?.getContext("2d");
+    const context = canvas && context2d(canvas);
     if (!isLarge() || !snapshot.current || !canvas || !context) {
       drawRef.current();
       return;
