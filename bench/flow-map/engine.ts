@@ -78,6 +78,7 @@ let links = 0;
 for (let round = 0; round <= rounds; round++) {
   const waiting: (() => void)[] = [];
   let lastReply: FlowMapReply | undefined;
+  nodes = 0;
   const answerTo = createFlowMapEngine({
     later: (step) => waiting.push(step),
     now: () => performance.now(),
@@ -87,10 +88,8 @@ for (let round = 0; round <= rounds; round++) {
     answerTo(request, (reply) => {
       if (!reply) return;
       lastReply = reply;
-      if (reply.kind === "graph") {
-        nodes = reply.nodes.ids.length;
-        links = reply.links.sources.length;
-      }
+      if (reply.kind === "nodes") nodes += reply.nodes.ids.length;
+      if (reply.kind === "graph") links = reply.links.sources.length;
     });
   receive({
     kind: "source",

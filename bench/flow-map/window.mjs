@@ -56,7 +56,9 @@ const session = (mode, forMs) =>
        if (finished || elapsed > 120000) {
          const gaps = frames.slice(1).map((at, index) => at - frames[index]);
          const slow = gaps.flatMap((gap, index) => gap > 50 ? [[Math.round(frames[index] - start), Math.round(gap)]] : []);
-         done({ slow, elapsed, arrived, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
+         // The frames from 200 ms before the node count shows to 800 ms after: the map's arrival and first draw.
+         const aroundArrival = gaps.filter((gap, index) => arrived && frames[index + 1] - start >= arrived - 200 && frames[index] - start <= arrived + 800);
+         done({ arrival: Math.max(0, ...aroundArrival), slow, elapsed, arrived, longest: Math.max(0, ...gaps), frames: frames.length, nodes: Number(container?.closest(".graph-panel")?.dataset.nodeCount ?? 0), timedOut: !finished });
        } else requestAnimationFrame(step);
      };
      let start = performance.now();
@@ -74,7 +76,7 @@ const session = (mode, forMs) =>
   );
 
 const measure = async (label) => {
-  const map = { settled: [], arrived: [], longest: [] };
+  const map = { settled: [], arrived: [], longest: [], arrival: [] };
   const base = { longest: [] };
   let nodes = 0;
   for (let round = 0; round < WARM_UP + ROUNDS; round += 1) {
@@ -93,9 +95,10 @@ const measure = async (label) => {
     map.settled.push(opened.elapsed);
     map.arrived.push(opened.arrived);
     map.longest.push(opened.longest);
+    map.arrival.push(opened.arrival);
     base.longest.push(watched.longest);
     console.log(
-      `  ${label} round ${round - WARM_UP + 1}: map shown ${ms(opened.arrived)}, settled ${ms(opened.elapsed)}, longest gap ${ms(opened.longest)} (${opened.frames} frames); baseline longest gap ${ms(watched.longest)}`,
+      `  ${label} round ${round - WARM_UP + 1}: map shown ${ms(opened.arrived)}, settled ${ms(opened.elapsed)}, longest gap ${ms(opened.longest)} (${opened.frames} frames), at the arrival ${ms(opened.arrival)}; baseline longest gap ${ms(watched.longest)}`,
     );
     // Where the long gaps fell: milliseconds after the click, and their length.
     console.log(
@@ -126,10 +129,10 @@ console.log(
   `\nFlow Map on ${rows[0]?.nodes} nodes, median of ${ROUNDS} rounds after ${WARM_UP} warm-up round, each alternated with a baseline round of the same length`,
 );
 console.log(
-  "| machine | map shown | settled | longest frame gap (worst round) | baseline longest gap (worst round) |",
+  "| machine | map shown | settled | longest frame gap (worst round) | longest gap at the arrival (worst round) | baseline longest gap (worst round) |",
 );
-console.log("| --- | --- | --- | --- | --- |");
+console.log("| --- | --- | --- | --- | --- | --- |");
 for (const row of rows)
   console.log(
-    `| ${row.label} | ${ms(median(row.map.arrived))} | ${ms(median(row.map.settled))} | ${ms(median(row.map.longest))} (${ms(Math.max(...row.map.longest))}) | ${ms(median(row.base.longest))} (${ms(Math.max(...row.base.longest))}) |`,
+    `| ${row.label} | ${ms(median(row.map.arrived))} | ${ms(median(row.map.settled))} | ${ms(median(row.map.longest))} (${ms(Math.max(...row.map.longest))}) | ${ms(median(row.map.arrival))} (${ms(Math.max(...row.map.arrival))}) | ${ms(median(row.base.longest))} (${ms(Math.max(...row.base.longest))}) |`,
   );

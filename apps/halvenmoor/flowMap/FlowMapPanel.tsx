@@ -29,10 +29,21 @@ export function FlowMapPanel({
   const graph = useFlowMap(index, settings, activePath);
   const [resetSignal, setResetSignal] = useState(0);
   const [browserOpen, setBrowserOpen] = useState(false);
+  // The view stays mounted from loading to the map: it is measured before the map arrives.
+  const view = (
+    <GraphView
+      graphData={graph}
+      settings={settings}
+      activeNodeId={activePath}
+      resetSignal={resetSignal}
+      onNodeClick={onOpenNote}
+    />
+  );
   if (!graph)
     return (
       <div className="graph-panel graph-panel-view" aria-busy="true">
-        <p className="graph-empty-state">Loading graph...</p>
+        {view}
+        <p className="graph-loading-state">Loading graph...</p>
       </div>
     );
   const linkCount = graph.links.sources.length;
@@ -44,13 +55,7 @@ export function FlowMapPanel({
       data-node-count={graph.nodes.length}
       data-link-count={linkCount}
     >
-      <GraphView
-        graphData={graph}
-        settings={settings}
-        activeNodeId={activePath}
-        resetSignal={resetSignal}
-        onNodeClick={onOpenNote}
-      />
+      {view}
       <GraphControls
         settings={settings}
         nodeCount={graph.nodes.length}

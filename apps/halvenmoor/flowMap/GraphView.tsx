@@ -37,7 +37,11 @@ type SimNode = DrawNode;
 type SimLink = DrawLink;
 
 export interface GraphViewProps {
-  graphData: FlowGraph;
+  /**
+   * None while the map is on its way: the view is mounted, measured and its canvas sized meanwhile, so the
+   * map's arrival costs the window no layout and no canvas of its own.
+   */
+  graphData: FlowGraph | null;
   settings: GraphSettings;
   activeNodeId: string | null;
   highlightedNodes?: ReadonlySet<string>;
@@ -47,6 +51,11 @@ export interface GraphViewProps {
 }
 
 const movingFramePauseMs = 4000;
+
+// Opaque: every frame fills its background, and an opaque canvas is copied to the window instead of blended,
+// which matters for a panel-sized canvas on a window drawn without a GPU.
+const context2d = (canvas: HTMLCanvasElement) =>
+  canvas.getContext("2d", { alpha: false });
 const clampZoom = (k: number) => Math.min(4, Math.max(0.18, k));
 
 export function GraphView({
@@ -134,7 +143,7 @@ export function GraphView({
   const liveLayout = useRef<LayoutFeed | undefined>(undefined);
   const windowLinks = useRef<(() => SimLink[]) | undefined>(undefined);
   const workerFrame = (canvas: HTMLCanvasElement) => {
-    const layout = graphData.layout;
+    const layout = graphData?.layout;
     if (!layout) return;
     if (frameBusy.current) {
       frameWanted.current = true;
@@ -151,7 +160,7 @@ export function GraphView({
         const previous = snapshot.current?.image;
         if (previous instanceof ImageBitmap) previous.close();
         snapshot.current = { image: bitmap, transform: view.transform };
-        const context = canvas.getContext("2d");
+        const context = context2d(canvas);
         if (context)
           drawSnapshot(
             context,
@@ -172,14 +181,24 @@ export function GraphView({
 
   drawRef.current = () => {
     const canvas = canvasRef.current;
-    const context = canvas?.getContext("2d");
+    const context = canvas && context2d(canvas);
     if (!canvas || !context || !measured) return;
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = size;
-    if (canvas.width !== Math.round(width * ratio))
+    const resized =
+      canvas.width !== Math.round(width * ratio) ||
+      canvas.height !== Math.round(height * ratio);
+    if (resized) {
       canvas.width = Math.round(width * ratio);
-    if (canvas.height !== Math.round(height * ratio))
       canvas.height = Math.round(height * ratio);
+    }
+    // A resized canvas is cleared to black: the background stands until a frame comes.
+    if (resized || !graphData) {
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.fillStyle = frameView(canvas).background;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    if (!graphData) return;
     if (graphData.layout && workerDraws.current) {
       workerFrame(canvas);
       return;
@@ -205,7 +224,7 @@ export function GraphView({
   const redrawView = () => {
     lastViewMove.current = performance.now();
     const canvas = canvasRef.current;
-    const context = canvas?.getContext("2d");
+    const context = canvas && context2d(canvas);
     if (!isLarge() || !snapshot.current || !canvas || !context) {
       drawRef.current();
       return;
@@ -230,7 +249,7 @@ export function GraphView({
 
   // The layout restarts when nodes, links, size or a force setting change; positions survive by id.
   useEffect(() => {
-    if (!measured) return;
+    if (!measured || !graphData) return;
     simulation.current?.stop();
     const { nodes, layout } = graphData;
     const n = nodes.length;
@@ -361,10 +380,12 @@ export function GraphView({
     settings.centerForce,
   ]);
 
+  // Fitted to the first map as it arrives, and again on a reset or a new size.
+  const hasGraph = graphData !== null;
   useEffect(() => {
     transform.current = fitTransform(simNodes.current, size.width, size.height);
     drawRef.current();
-  }, [resetSignal, size]);
+  }, [resetSignal, size, hasGraph]);
 
   useEffect(
     () => drawRef.current(),
@@ -384,7 +405,7 @@ export function GraphView({
     return () => observer.disconnect();
   }, []);
 
-  const isLarge = () => graphData.layout !== undefined;
+  const isLarge = () => graphData?.layout !== undefined;
 
   const toGraph = (event: { clientX: number; clientY: number }) => {
     const rect = canvasRef.current!.getBoundingClientRect();
@@ -491,7 +512,7 @@ export function GraphView({
         current.node.x = point.x;
         current.node.y = point.y;
         positions.current.set(current.node.id, { x: point.x, y: point.y });
-        graphData.layout?.moved(current.node.id, point.x, point.y);
+        graphData?.layout?.moved(current.node.id, point.x, point.y);
         tree.current = null;
         drawRef.current();
       }
@@ -573,7 +594,7 @@ export function GraphView({
         }}
         onWheel={onWheel}
       />
-      {graphData.nodes.length === 0 && (
+      {graphData?.nodes.length === 0 && (
         <div className="graph-empty-state">
           <p>No graph nodes visible</p>
           <p className="hm-muted">Adjust filters or add links between notes.</p>

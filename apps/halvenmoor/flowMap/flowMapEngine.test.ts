@@ -17,6 +17,8 @@ import {
   type FlowNode,
 } from "./flowMapModel";
 import {
+  nodeAssembly,
+  nodeChunk,
   packNodes,
   unpackNodes,
   type FlowMapReply,
@@ -95,13 +97,18 @@ function sourceOf(
   ];
 }
 
+/** The map of `build` as the window gathers it: its nodes' replies, then the map's own. */
 const graphOf = (replies: readonly FlowMapReply[], build: number) => {
-  const reply = replies.find(
-    (candidate) => candidate.kind === "graph" && candidate.build === build,
-  );
-  if (reply?.kind !== "graph") throw new Error(`no map for build ${build}`);
-  const nodes = unpackNodes(reply.nodes);
-  return { nodes, links: flowLinks(nodes, reply.links) };
+  const arriving = nodeAssembly();
+  for (const reply of replies) {
+    if (reply.build !== build) continue;
+    if (reply.kind === "nodes") arriving.add(reply);
+    if (reply.kind === "graph") {
+      const nodes = arriving.take(build);
+      return { nodes, links: flowLinks(nodes, reply.links) };
+    }
+  }
+  throw new Error(`no map for build ${build}`);
 };
 
 describe("the Flow Map's worker", () => {
@@ -195,7 +202,12 @@ describe("the Flow Map's worker on a large map", () => {
     for (const request of sourceOf(index, 1)) receive(request);
     receive(build(1));
     drain();
-    const [graph, ...moves] = replies;
+    // The nodes come first, in chunks, and gather into the whole map in its order.
+    const chunks = replies.filter((reply) => reply.kind === "nodes");
+    expect(chunks).toHaveLength(Math.ceil(count / nodeChunk));
+    expect(chunks.length).toBeGreaterThan(1);
+    expect(graphOf(replies, 1)).toEqual(buildFlowMap(index, settings(), null));
+    const [graph, ...moves] = replies.slice(chunks.length);
     expect(graph).toMatchObject({ kind: "graph", build: 1 });
     expect(graph?.kind === "graph" && graph.positions?.length).toBe(2 * count);
     // One tick a slice here: one report per tick of the budget, the last one settled.
@@ -218,7 +230,11 @@ describe("the Flow Map's worker on a large map", () => {
     expect(ended).toContain(first);
     while (waiting.length > 0) waiting.shift()!();
     const older = replies.filter((reply) => reply.build === 1);
-    expect(older.map((reply) => reply.kind)).toEqual(["graph", "positions"]);
+    expect(older.map((reply) => reply.kind)).toEqual([
+      ...Array(Math.ceil(count / nodeChunk)).fill("nodes"),
+      "graph",
+      "positions",
+    ]);
     const newer = replies.find(
       (reply) => reply.kind === "graph" && reply.build === 2,
     );
@@ -341,5 +357,35 @@ describe("the map's nodes as columns", () => {
       },
     ];
     expect(unpackNodes(packNodes(nodes))).toEqual(nodes);
+  });
+
+  it("gather for the map they belong to: a newer build's chunks start over, a map without chunks has no nodes", () => {
+    const node = (id: string): FlowNode => ({
+      id,
+      label: id,
+      type: "note",
+      group: "note",
+      path: id,
+      degree: 0,
+      tags: [],
+      aliases: [],
+      kind: "note",
+      color: "#111111",
+    });
+    const chunk = (build: number, ...ids: string[]) => ({
+      kind: "nodes" as const,
+      build,
+      nodes: packNodes(ids.map(node)),
+    });
+    const arriving = nodeAssembly();
+    arriving.add(chunk(1, "a.md", "b.md"));
+    arriving.add(chunk(2, "c.md"));
+    arriving.add(chunk(2, "d.md", "e.md"));
+    expect(arriving.take(1)).toEqual([]);
+    arriving.add(chunk(3, "f.md"));
+    arriving.add(chunk(3, "g.md"));
+    expect(arriving.take(3).map((each) => each.id)).toEqual(["f.md", "g.md"]);
+    // Taken once: the next map gathers from nothing.
+    expect(arriving.take(3)).toEqual([]);
   });
 });

@@ -20,6 +20,7 @@ import {
   type FlowMapColumns,
 } from "./flowMapModel";
 import {
+  nodeChunk,
   packNodes,
   type FlowMapReply,
   type FlowMapRequest,
@@ -223,16 +224,17 @@ export function createFlowMapEngine(
       strengths: map.links.strengths.slice(),
       directed: map.links.directed.slice(),
     };
-    if (map.nodes.length <= smallGraphNodes) {
+    for (let at = 0; at < map.nodes.length; at += nodeChunk)
       answer(
         {
-          kind: "graph",
+          kind: "nodes",
           build: request.build,
-          nodes: packNodes(map.nodes),
-          links,
+          nodes: packNodes(map.nodes.slice(at, at + nodeChunk)),
         },
-        true,
+        false,
       );
+    if (map.nodes.length <= smallGraphNodes) {
+      answer({ kind: "graph", build: request.build, links }, true);
       return;
     }
     const positions = spiralPositions(
@@ -246,7 +248,6 @@ export function createFlowMapEngine(
       {
         kind: "graph",
         build: request.build,
-        nodes: packNodes(map.nodes),
         links,
         positions: positions.slice(),
       },

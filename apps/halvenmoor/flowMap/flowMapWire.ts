@@ -92,10 +92,19 @@ export interface PackedNodes {
 
 /** Worker to window. */
 export type FlowMapReply =
+  /**
+   * The next nodes of a map, in order, ahead of its "graph" reply: taken in and made into records a chunk
+   * per task, a large map's nodes no longer hold one frame of the window.
+   */
+  | {
+      readonly kind: "nodes";
+      readonly build: number;
+      readonly nodes: PackedNodes;
+    }
+  /** The map itself, once all its nodes have been sent. */
   | {
       readonly kind: "graph";
       readonly build: number;
-      readonly nodes: PackedNodes;
       readonly links: FlowLinkColumns;
       /** Where a large map's layout starts (x0, y0, x1, y1 ...); a small one is laid out by the view. */
       readonly positions?: Float64Array;
@@ -116,6 +125,9 @@ export type FlowMapReply =
     };
 
 export const nodeKinds: readonly FlowNodeKind[] = ["note", "tag", "unresolved"];
+
+/** Most nodes per "nodes" reply. */
+export const nodeChunk = 1000;
 
 /** Each distinct text once, and every value's position in that list. */
 function tabled(values: Iterable<string>, count: number) {
@@ -213,19 +225,51 @@ export function unpackNodes(packed: PackedNodes): FlowNode[] {
   });
 }
 
+type NodesReply = Extract<FlowMapReply, { kind: "nodes" }>;
+
+/**
+ * Gathers a map's nodes as their replies arrive, each chunk made into records on arrival; the map's "graph"
+ * reply takes them. Chunks of another build start over: only the latest map is ever gathered.
+ */
+export function nodeAssembly() {
+  let build = -1;
+  let nodes: FlowNode[] = [];
+  return {
+    add(reply: NodesReply): void {
+      if (reply.build !== build) {
+        build = reply.build;
+        nodes = [];
+      }
+      for (const node of unpackNodes(reply.nodes)) nodes.push(node);
+    },
+    /** The nodes gathered for `mapBuild` (none when its map has none); the assembly starts over. */
+    take(mapBuild: number): FlowNode[] {
+      const taken = mapBuild === build ? nodes : [];
+      build = -1;
+      nodes = [];
+      return taken;
+    },
+  };
+}
+
 /** The buffers a reply hands over instead of copying. */
 export function transferables(reply: FlowMapReply): Transferable[] {
   if (reply.kind === "positions") return [reply.positions.buffer];
   if (reply.kind === "frame") return reply.bitmap ? [reply.bitmap] : [];
-  const { nodes, links } = reply;
+  if (reply.kind === "nodes") {
+    const { nodes } = reply;
+    return [
+      nodes.degrees.buffer,
+      nodes.kinds.buffer,
+      nodes.types.buffer,
+      nodes.colors.buffer,
+      nodes.pathKinds.buffer,
+      nodes.tagEnds.buffer,
+      nodes.aliasEnds.buffer,
+    ];
+  }
+  const { links } = reply;
   return [
-    nodes.degrees.buffer,
-    nodes.kinds.buffer,
-    nodes.types.buffer,
-    nodes.colors.buffer,
-    nodes.pathKinds.buffer,
-    nodes.tagEnds.buffer,
-    nodes.aliasEnds.buffer,
     links.sources.buffer,
     links.targets.buffer,
     links.types.buffer,

@@ -15,7 +15,7 @@ import {
   type FlowNode,
 } from "./flowMapModel";
 import {
-  unpackNodes,
+  nodeAssembly,
   type FlowMapReply,
   type FlowMapRequest,
 } from "./flowMapWire";
@@ -174,7 +174,7 @@ export function useFlowMap(
   useEffect(() => {
     let feed: (ReturnType<typeof createFeed> & { build: number }) | undefined;
     let opened: Channel | undefined;
-    let unpacking: ReturnType<typeof setTimeout> | undefined;
+    const arriving = nodeAssembly();
     const onReply = (reply: FlowMapReply) => {
       if (!opened) return;
       if (reply.kind === "frame") {
@@ -184,6 +184,10 @@ export function useFlowMap(
         return;
       }
       if (reply.build !== build.current) return;
+      if (reply.kind === "nodes") {
+        arriving.add(reply);
+        return;
+      }
       if (reply.kind === "positions") {
         feed?.push(reply.positions, reply.done);
         return;
@@ -195,16 +199,11 @@ export function useFlowMap(
           }
         : undefined;
       const layout = feed?.feed;
-      // The node records are made in a task of their own: for a large map, taking the message in and
-      // making them are each about as long as a frame may take.
-      unpacking = setTimeout(() => {
-        if (reply.build !== build.current) return;
-        setGraph({
-          nodes: unpackNodes(reply.nodes),
-          links: reply.links,
-          ...(layout ? { layout } : {}),
-        });
-      }, 0);
+      setGraph({
+        nodes: arriving.take(reply.build),
+        links: reply.links,
+        ...(layout ? { layout } : {}),
+      });
     };
     setGraph(null);
     setReady(-1);
@@ -224,7 +223,6 @@ export function useFlowMap(
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
-      clearTimeout(unpacking);
       opened?.close();
     };
   }, [index.rootPath, inWindow]);

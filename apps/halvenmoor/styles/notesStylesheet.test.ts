@@ -180,7 +180,7 @@ const vocabulary: readonly (readonly [string, string])[] = [
     graph-panel graph-panel-view graph-view-container graph-canvas graph-view-actions
     graph-node-browser-toggle graph-node-browser graph-node-browser-header graph-node-browser-search
     graph-node-browser-list graph-node-browser-item graph-node-browser-dot graph-node-browser-copy
-    graph-node-browser-empty graph-empty-state graph-node-menu graph-floating-controls
+    graph-node-browser-empty graph-empty-state graph-loading-state graph-node-menu graph-floating-controls
     graph-floating-controls-handle graph-floating-controls-toggle graph-controls graph-controls-top
     graph-controls-title graph-stats stat graph-controls-actions graph-controls-section filter-header
     control-label graph-section-body graph-search-field checkbox-item graph-add-group graph-group-list
