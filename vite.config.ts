@@ -6,9 +6,11 @@ import { fileURLToPath } from "node:url";
 
 const repoRoot = fileURLToPath(new URL(".", import.meta.url));
 
-// Setting up a page document costs far more than most page tests, so the page tests that mock no module
-// share one document per worker, each file starting from an empty page; files that mock modules keep
-// their own module registry and document.
+// Each isolated test file starts a worker process of its own, and on a loaded machine every such start
+// risks Vitest's fixed start timeout. So the files that mock no module share their workers: the page
+// tests one document per worker (setting one up costs far more than most page tests), each file
+// starting from an empty page; the other tests a plain worker, each file starting with real timers and
+// no spies or stubs left from the file before. Files that mock modules keep their own module registry.
 const testFiles = readdirSync(`${repoRoot}/apps`, {
   recursive: true,
   encoding: "utf8",
@@ -17,13 +19,15 @@ const testFiles = readdirSync(`${repoRoot}/apps`, {
     (file) => /\.test\.tsx?$/.test(file) && !file.includes("node_modules"),
   )
   .map((file) => `apps/${file}`);
-const sharedDocumentFiles = testFiles.filter((file) => {
+const kindOf = (file: string) => {
   const text = readFileSync(`${repoRoot}/${file}`, "utf8");
-  return (
-    text.includes("@vitest-environment jsdom") &&
-    !/\bvi\.(do)?[mM]ock\(/.test(text)
-  );
-});
+  if (/\bvi\.(do)?[mM]ock\(/.test(text)) return "isolated";
+  return text.includes("@vitest-environment jsdom")
+    ? "shared-document"
+    : "shared-worker";
+};
+const filesOf = (kind: string) =>
+  testFiles.filter((file) => kindOf(file) === kind);
 
 // The page lives in apps/suite/web; its build output apps/suite/dist is packed into the executable.
 export default defineConfig({
@@ -49,18 +53,28 @@ export default defineConfig({
         extends: true,
         test: {
           name: "shared-document",
-          include: sharedDocumentFiles,
+          include: filesOf("shared-document"),
           isolate: false,
-          setupFiles: ["apps/suite/web/testing/freshDocument.ts"],
+          setupFiles: [
+            "apps/suite/web/testing/freshGlobals.ts",
+            "apps/suite/web/testing/freshDocument.ts",
+          ],
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: "shared-worker",
+          include: filesOf("shared-worker"),
+          isolate: false,
+          setupFiles: ["apps/suite/web/testing/freshGlobals.ts"],
         },
       },
       {
         extends: true,
         test: {
           name: "isolated",
-          include: testFiles.filter(
-            (file) => !sharedDocumentFiles.includes(file),
-          ),
+          include: filesOf("isolated"),
         },
       },
     ],

@@ -36,50 +36,144 @@ function freePort() {
   });
 }
 
-// Whether process `pid` itself listens on TCP `port`: another file's driver may hold a port that was
-// free a moment before, and its answers must not be taken for this driver's.
-function listensOn(pid, port) {
+// The sockets listening on TCP `port` ("socket:[inode]", as a process's descriptors name them).
+function listenersOn(port) {
   const hex = `:${port.toString(16).toUpperCase().padStart(4, "0")}`;
-  const inodes = new Set();
+  const sockets = new Set();
   for (const table of ["/proc/net/tcp", "/proc/net/tcp6"]) {
     if (!existsSync(table)) continue;
     for (const line of readFileSync(table, "utf8").split("\n").slice(1)) {
       const fields = line.trim().split(/\s+/);
       if (fields[1]?.endsWith(hex) && fields[3] === "0A")
-        inodes.add(`socket:[${fields[9]}]`);
+        sockets.add(`socket:[${fields[9]}]`);
     }
   }
+  return sockets;
+}
+
+function descriptorsOf(pid) {
   try {
-    return readdirSync(`/proc/${pid}/fd`).some((fd) => {
+    return readdirSync(`/proc/${pid}/fd`).map((fd) => {
       try {
-        return inodes.has(readlinkSync(`/proc/${pid}/fd/${fd}`));
+        return readlinkSync(`/proc/${pid}/fd/${fd}`);
       } catch {
-        return false;
+        return "";
       }
     });
   } catch {
-    return false;
+    return [];
   }
 }
 
-// Resolves true once the driver started as `driver` answers on `port`, false if it ended first.
-async function driverAnswers(driver, port, exited, deadline) {
+// Whether process `pid` itself listens on TCP `port`: a port found free a moment before may be
+// held by another file's process by now, and its answers must not be taken for this one's.
+function listensOn(pid, port) {
+  const listeners = listenersOn(port);
+  return descriptorsOf(pid).some((target) => listeners.has(target));
+}
+
+// Whether a process other than `pid` listens on TCP `port`.
+function othersListenOn(pid, port) {
+  const own = new Set(descriptorsOf(pid));
+  return [...listenersOn(port)].some((socket) => !own.has(socket));
+}
+
+// Polls until `ready()` holds ("ready"), `lost()` holds ("lost": the port went to another process)
+// or `exited` resolves ("ended"). The deadline only guards against a process that does none of these.
+async function outcomeOf({ ready, lost, exited, what, deadline }) {
   let gone = false;
   exited.then(() => (gone = true));
-  while (!gone) {
-    if (Date.now() > deadline) throw new Error("WebKitWebDriver did not start");
+  for (;;) {
+    if (gone) return "ended";
+    if (lost()) return "lost";
     try {
-      if (
-        listensOn(driver.pid, port) &&
-        (await fetch(`http://127.0.0.1:${port}/status`)).ok
-      )
-        return true;
+      if (await ready()) return "ready";
     } catch {
       // not listening yet
     }
+    if (Date.now() > deadline) throw new Error(`${what} did not start`);
     await new Promise((r) => setTimeout(r, 100));
   }
-  return false;
+}
+
+// The driver reaches the window through the window's inspector server, on the port named in the
+// window's environment. Left to the driver, that port is one found free and handed over unheld: on a
+// busy machine another process (another file's window among them) could take it before the window
+// bound it, and the driver then spoke to that process while the session hung. So the window is
+// started here and seen to hold its port itself (another one is tried when it lost it) before the
+// driver is pointed at it.
+const INSPECTOR_NOT_STARTED = "Failed to start remote inspector server";
+const WINDOW_STARTS = 10;
+
+async function startWindow(executable, env) {
+  for (let attempt = 1; attempt <= WINDOW_STARTS; attempt += 1) {
+    const port = await freePort();
+    // Its own process group: the application and its web processes end together.
+    const window = spawn(executable, ["--automation"], {
+      env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}` },
+      stdio: ["ignore", "ignore", "pipe"],
+      detached: true,
+    });
+    const exited = new Promise((done) => window.once("exit", done));
+    let errors = "";
+    const collect = (chunk) => (errors = (errors + chunk).slice(-4000));
+    window.stderr.on("data", collect);
+    const outcome = await outcomeOf({
+      ready: () => listensOn(window.pid, port),
+      lost: () =>
+        errors.includes(INSPECTOR_NOT_STARTED) ||
+        othersListenOn(window.pid, port),
+      exited,
+      what: "the window's inspector server",
+      deadline: Date.now() + SHORTEST_WAIT_MS,
+    }).catch((error) => error);
+    window.stderr.off("data", collect);
+    window.stderr.resume();
+    if (outcome === "ready") return { window, exited, port };
+    endGroup(window.pid, "SIGKILL");
+    await exited;
+    if (outcome instanceof Error) throw outcome;
+    if (outcome === "ended")
+      throw new Error(`the window ended at start: ${errors.trim()}`);
+  }
+  throw new Error(
+    `the window's inspector port was taken at ${WINDOW_STARTS} starts`,
+  );
+}
+
+async function startDriver(inspectorPort) {
+  // Another file's driver may take a port found free before this one binds it: the driver then
+  // ends and another port is tried.
+  for (let attempt = 1; attempt <= 5; attempt += 1) {
+    const port = await freePort();
+    const driver = spawn(
+      "WebKitWebDriver",
+      [`--port=${port}`, `--target=127.0.0.1:${inspectorPort}`],
+      { stdio: "ignore", detached: true },
+    );
+    const exited = new Promise((done) => driver.once("exit", done));
+    const outcome = await outcomeOf({
+      ready: async () =>
+        listensOn(driver.pid, port) &&
+        (await fetch(`http://127.0.0.1:${port}/status`)).ok,
+      lost: () => false,
+      exited,
+      what: "WebKitWebDriver",
+      deadline: Date.now() + SHORTEST_WAIT_MS,
+    }).catch((error) => error);
+    if (outcome === "ready") return { driver, exited, port };
+    endGroup(driver.pid, "SIGKILL");
+    if (outcome instanceof Error) throw outcome;
+  }
+  throw new Error("WebKitWebDriver ended at start 5 times");
+}
+
+function endGroup(leader, signal) {
+  try {
+    process.kill(-leader, signal);
+  } catch {
+    // already gone
+  }
 }
 
 // A temporary home with XDG folders inside it; `home` may be given to reuse one across restarts.
@@ -169,51 +263,27 @@ export async function startApp({
     VORNE_DIALOG_ANSWERS: join(home, "dialog-answers.json"),
     ...extraEnv,
   };
-  // Its own process group, so the driver, the application it starts and the application's web
-  // processes can all be ended together. Test files run side by side: a port found free may be
-  // taken before the driver binds it; the driver then ends and another port is tried.
+  const {
+    window,
+    exited: windowExited,
+    port: inspectorPort,
+  } = await startWindow(executable, env);
   let driver;
   let driverExited;
-  let port;
-  const endGroup = (signal) => {
-    try {
-      process.kill(-driver.pid, signal);
-    } catch {
-      // already gone
-    }
-  };
-  for (let attempt = 1; ; attempt += 1) {
-    port = await freePort();
-    driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-      env,
-      stdio: "ignore",
-      detached: true,
-    });
-    driverExited = new Promise((done) => driver.once("exit", done));
-    try {
-      // The deadline only guards against a driver that neither answers nor ends.
-      if (await driverAnswers(driver, port, driverExited, Date.now() + 120000))
-        break;
-    } catch (error) {
-      endGroup("SIGKILL");
-      throw error;
-    }
-    if (attempt === 5)
-      throw new Error(`WebKitWebDriver ended at start ${attempt} times`);
-  }
   let client;
+  const endAll = () => {
+    endGroup(window.pid, "SIGKILL");
+    if (driver) endGroup(driver.pid, "SIGKILL");
+  };
   try {
+    let port;
+    ({ driver, exited: driverExited, port } = await startDriver(inspectorPort));
     client = await WebDriver.newSession({
       hostname: "127.0.0.1",
       port,
       logLevel: "silent",
       connectionRetryCount: 0,
-      capabilities: {
-        "webkitgtk:browserOptions": {
-          binary: executable,
-          args: ["--automation"],
-        },
-      },
+      capabilities: {},
     });
     await waitFor(
       async () =>
@@ -221,15 +291,15 @@ export async function startApp({
         "complete",
     );
   } catch (error) {
-    endGroup("SIGKILL");
+    endAll();
     throw error;
   }
   return {
     client,
     home,
     dialogAnswers: env.VORNE_DIALOG_ANSWERS,
-    // The driver, the application and its web processes share this process group.
-    processGroup: driver.pid,
+    // The application and its web processes share this process group (the driver has its own).
+    processGroup: window.pid,
     // Calls a bridge command from the page; resolves with {ok, value} or {ok: false, rejection}.
     // (A result with an "error" key would be taken for a WebDriver error by the client.)
     invoke: (command, args = {}) =>
@@ -275,15 +345,22 @@ export async function startApp({
     async stop({ keepHome = false } = {}) {
       const settle = (promise, ms) =>
         Promise.race([promise, new Promise((done) => setTimeout(done, ms))]);
+      // Closing its only window quits the application as a user's closing does (it saves what it
+      // keeps across runs); the guards only bound a session or window that no longer answers.
       await settle(
-        client.deleteSession().catch(() => {}),
+        client
+          .closeWindow()
+          .catch(() => {})
+          .then(() => client.deleteSession())
+          .catch(() => {}),
         10000,
       );
-      endGroup("SIGTERM");
+      await settle(windowExited, 10000);
+      endGroup(driver.pid, "SIGTERM");
       await settle(driverExited, 5000);
-      // Whatever is left of the group (an application that did not quit) is ended for good.
-      await new Promise((done) => setTimeout(done, 300));
-      endGroup("SIGKILL");
+      // Whatever is left (a window that did not quit, a web process) is ended for good.
+      endGroup(window.pid, "SIGKILL");
+      endGroup(driver.pid, "SIGKILL");
       // The web process may still be flushing its caches for a moment; a leftover temporary
       // folder is no test failure.
       if (!keepHome) {

@@ -1,11 +1,11 @@
 // Page tests that share one document in a worker (see vite.config.ts) each start from an empty page,
-// whatever the file before them left behind: mounted trees, nodes, attributes, storage and fake timers.
+// whatever the file before them left behind: mounted trees, nodes, attributes and storage (timers,
+// spies and stubs are reset by freshGlobals.ts).
 import { cleanup } from "@testing-library/react";
-import { afterAll, beforeAll, vi } from "vitest";
+import { afterAll, beforeAll } from "vitest";
 
 beforeAll(() => {
   cleanup();
-  vi.useRealTimers();
   const root = document.documentElement;
   for (const name of root.getAttributeNames()) root.removeAttribute(name);
   for (const name of document.body.getAttributeNames())
@@ -16,9 +16,6 @@ beforeAll(() => {
   sessionStorage.clear();
 });
 
-// A file's own spies and stubbed globals (frames, observers, the clipboard) end with it.
 afterAll(() => {
   cleanup();
-  vi.restoreAllMocks();
-  vi.unstubAllGlobals();
 });
