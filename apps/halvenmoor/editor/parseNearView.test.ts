@@ -12,6 +12,7 @@ import {
   it,
   vi,
 } from "vitest";
+import { livePreview } from "./livePreview";
 import { parseAhead, parsedNearView } from "./parseNearView";
 
 // Sections of a heading and a paragraph with emphasis; `count` of them.
@@ -39,11 +40,20 @@ afterEach(() => {
   for (const view of views.splice(0)) view.destroy();
 });
 
-function open(text: string, ahead?: number): EditorView {
+function open(text: string, preview = false): EditorView {
   const view = new EditorView({
     state: EditorState.create({
       doc: text,
-      extensions: [parsedNearView(markdown({ base: markdownLanguage }), ahead)],
+      extensions: [
+        parsedNearView(markdown({ base: markdownLanguage })),
+        preview
+          ? livePreview({
+              writingMode: "processed",
+              wikilinks: false,
+              fonts: false,
+            })
+          : [],
+      ],
     }),
     parent: document.body.appendChild(document.createElement("div")),
   });
@@ -121,5 +131,25 @@ describe("parsing near the view", () => {
     const around = (tree: typeof plain) =>
       tree.resolveInner(typedEnd + 5, 1).parent?.toString();
     expect(around(syntaxTree(view.state))).toBe(around(plain));
+  });
+
+  it("draws the live preview of lines parsed after they came into view", async () => {
+    const text = note(3000);
+    const view = open(text, true);
+    await settled(view);
+    view.dispatch({
+      selection: { anchor: text.length },
+      effects: EditorView.scrollIntoView(text.length),
+    });
+    const lastLine = `Part ${3000 - 1}`;
+    await vi.waitFor(
+      () =>
+        expect(
+          [...view.contentDOM.querySelectorAll(".cm-md-heading-line")].some(
+            (line) => line.textContent?.includes(lastLine),
+          ),
+        ).toBe(true),
+      { timeout: 20_000, interval: 20 },
+    );
   });
 });
