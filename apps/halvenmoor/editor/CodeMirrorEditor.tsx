@@ -71,6 +71,7 @@ import {
 import { elementIndex } from "./elementIndex";
 import { keyPressRouter, withoutCommandKeys } from "./keyRouting";
 import { livePreview } from "./livePreview";
+import { parsedNearView } from "./parseNearView";
 import { imageStoring } from "./imageStoring";
 import { paragraphSpacingField } from "./paragraphSpacing";
 import { deleteElementMarkup } from "./processedAids";
@@ -360,7 +361,12 @@ export function CodeMirrorEditor(props: CodeMirrorEditorProps) {
       // The opening cursor is part of the first state: no second update before the first paint.
       selection: EditorSelection.cursor(openingCursor(doc)),
       extensions: [
-        markdown({ base: markdownLanguage, codeLanguages: [...codeLanguages] }),
+        parsedNearView(
+          markdown({
+            base: markdownLanguage,
+            codeLanguages: [...codeLanguages],
+          }),
+        ),
         configured.current.of(modeExtensions(live.current)),
         history(),
         drawSelection(),

@@ -10,6 +10,7 @@ import {
 } from "@codemirror/view";
 import { fencedCodeBlocks, mayHoldFencedCode } from "./elementIndex";
 import { editedBlock } from "./livePreview";
+import { treeGrewIntoView } from "./parseNearView";
 
 const copiedFor = 1200;
 
@@ -66,7 +67,8 @@ export function codeCopyButtons(): Extension {
         this.decorations = build(view);
       }
       update(update: ViewUpdate) {
-        if (update.viewportMoved) this.decorations = build(update.view);
+        if (update.viewportMoved || treeGrewIntoView(update))
+          this.decorations = build(update.view);
         else if (update.docChanged) {
           // An edit inside one block that neither is nor may hold a code block changes no
           // button: they move with the text instead of being looked for again over the screen.

@@ -19,6 +19,7 @@ import {
 import { syntaxTree } from "@codemirror/language";
 import type { SyntaxNode, Tree } from "@lezer/common";
 import { elementIndex, type MarkdownElement } from "./elementIndex";
+import { parsedLength, treeGrewIntoView } from "./parseNearView";
 
 export type WritingMode = "processed" | "semi";
 
@@ -464,7 +465,8 @@ function blockAround(
     while (node?.parent?.parent) node = node.parent;
     if (!node?.parent || node.from > from || node.to < to) continue;
     // A block the parser stopped inside may still grow.
-    if (tree.length < doc.length && node.to >= tree.length) return null;
+    const parsed = parsedLength(tree);
+    if (parsed < doc.length && node.to >= parsed) return null;
     return node;
   }
   return null;
@@ -532,15 +534,8 @@ export function livePreview(options: LivePreviewOptions): Extension {
         const full =
           update.viewportMoved ||
           (update.selectionSet && options.writingMode === "semi");
-        if (!full && !update.docChanged) {
-          const before = syntaxTree(update.startState);
-          // The parser going on below the lines in view changes nothing on screen.
-          if (
-            before === syntaxTree(update.state) ||
-            before.length >= update.view.viewport.to
-          )
-            return;
-        }
+        // The parser going on below the lines in view changes nothing on screen.
+        if (!full && !update.docChanged && !treeGrewIntoView(update)) return;
         // An edit inside one block redraws that block; the rest of the screen moves with the text.
         const region = !full && update.docChanged ? editedBlock(update) : null;
         if (region) {
