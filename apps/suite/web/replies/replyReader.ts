@@ -113,6 +113,8 @@ export async function readWithWorker(
 ): Promise<unknown> {
   const { envelope, texts } = await inTasks(replyLineSteps(bytes));
   await inTasks(lazyTextSteps(envelope, texts, bytes, utf16));
+  // On the page's timeline for the benchmarks: the records are usable.
+  performance.mark("vorne-reply-records");
   const snapshot = snapshotOf(envelope) as VaultReadResult | undefined;
   if (snapshot) readFrontmatterWith(link, bytes, snapshot, helpers);
   return envelope;
