@@ -153,9 +153,9 @@ for (const carrier of carriers) {
       await expectWholeSnapshots(app);
     });
 
-    it("reads a large reply in the page's worker: each note's text is made when it is first read", async () => {
+    it("reads a large reply leaving each note's text as bytes: it is made when it is first read", async () => {
       // Without the module, text outside ASCII comes as UTF-8 whose byte lengths the reply does not
-      // give: the worker makes those texts at once.
+      // give: the reader makes those texts at once.
       for (const [shape, relative, lazy] of [
         ["256 notes of 2,600 bytes", "notes/n-00123.md", true],
         [

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import { attachLazyTexts, decodeUtf16 } from "./lazyTexts";
-import { parseReplyLines } from "./replyLines";
+import { attachLazyTexts, decodeUtf16, lazyTextSteps } from "./lazyTexts";
+import { parseReplyLines, replyLineSteps, type Steps } from "./replyLines";
 import { replyBytes, type ReplyShape } from "./fixtures/replyBytes";
 
 // Texts a line may carry: ASCII only, Latin-1, other scripts, characters outside the Basic
@@ -80,6 +80,33 @@ describe("a large reply read without making its texts", () => {
     // The ASCII note went as UTF-8 and never reaches the UTF-16 decoder.
     expect(envelope.value.files[0].content).toBe(texts[0]);
     expect(utf16).toHaveBeenCalledTimes(1);
+  });
+
+  // The window reads a reply in steps with frames between them: a reply of many lines or texts is
+  // never one step, and read in steps it is the same.
+  it("pauses after every line and every few hundred texts", () => {
+    const many = {
+      ...snapshot,
+      files: Array.from({ length: 1200 }, (_, at) => ({
+        ...snapshot.files[at % texts.length],
+        relativePath: `notes/${at}.md`,
+      })),
+    };
+    const bytes = replyBytes(many, { ...shapes[0][1], perLine: 100 });
+    const pauses = <T>(steps: Steps<T>): [T, number] => {
+      for (let count = 0; ; count += 1) {
+        const step = steps.next();
+        if (step.done) return [step.value, count];
+      }
+    };
+    const [read, linePauses] = pauses(replyLineSteps(bytes));
+    // 12 lines of notes, 1 of folders.
+    expect(linePauses).toBeGreaterThanOrEqual(13);
+    const [, textPauses] = pauses(
+      lazyTextSteps(read.envelope, read.texts, bytes),
+    );
+    expect(textPauses).toBeGreaterThanOrEqual(1);
+    expect(read.envelope).toEqual({ ok: true, value: many });
   });
 
   it.each([

@@ -95,6 +95,23 @@ export class PiecedBytes {
 
 /** The reply in `bytes`, its long texts left as spans. Throws on text that is no such reply. */
 export function parseReplyLines(given: Uint8Array | PiecedBytes): ParsedReply {
+  return finishSteps(replyLineSteps(given));
+}
+
+/** Work that may pause at each `yield` (the window draws there); run at once, the plain computation. */
+export type Steps<T> = Generator<undefined, T, void>;
+
+export function finishSteps<T>(steps: Steps<T>): T {
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** `parseReplyLines` a line a step. */
+export function* replyLineSteps(
+  given: Uint8Array | PiecedBytes,
+): Steps<ParsedReply> {
   const bytes = given instanceof PiecedBytes ? given : new PiecedBytes([given]);
   const decoder = new TextDecoder();
   const names: string[] = [];
@@ -168,6 +185,7 @@ export function parseReplyLines(given: Uint8Array | PiecedBytes): ParsedReply {
       from += blockBytes + 1;
     }
     for (let i = 1; i < line.length; i += 1) into.push(line[i]);
+    yield;
   }
   if (envelope === undefined) throw new Error("The reply is empty.");
   return {

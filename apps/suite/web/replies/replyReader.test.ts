@@ -14,12 +14,7 @@ import {
 import { decodeUtf16 } from "./lazyTexts";
 import { replyBytes } from "./fixtures/replyBytes";
 import { readWithWorker } from "./replyReader";
-import {
-  answerReplyRequest,
-  recordsPerAnswer,
-  type RecordsRead,
-  type ReplyRequest,
-} from "./replyWorker";
+import { answerReplyRequest, type ReplyRequest } from "./replyWorker";
 
 // A worker in this process: the page's end of a message channel, the worker's handler on the other.
 function channelWorker<Message>(
@@ -115,8 +110,8 @@ describe("large replies read by a worker", () => {
     },
   );
 
-  it("keeps a helper's readings that come before the records are in", async () => {
-    // The reply's worker holds its answers after handing the share out, until the helper's are in.
+  it("keeps a helper's readings that come before the reply's own worker answers", async () => {
+    // The reply's worker holds its readings after handing the share out, until the helper's are in.
     const held: (() => void)[] = [];
     const { link, ports } = channelWorker<ReplyRequest>((message, answer) =>
       answerReplyRequest(message, (value, last, transfer) => {
@@ -173,27 +168,26 @@ describe("large replies read by a worker", () => {
     expect(preparedFrontmatter(envelope.value.files.at(-1)!)).toBeUndefined();
   });
 
-  // Rows around a part's size; long texts that make the bytes cross several of the copies' buffers.
+  // Rows over many lines, long texts across several of the copies' buffers.
   it.each([
     [2, 1],
-    [recordsPerAnswer + 1, 1],
-    [2 * recordsPerAnswer + 500, 1],
+    [1001, 1],
+    [2500, 1],
     [1200, 300],
   ])(
-    "answers a reply of %i rows (texts x%i) that is no snapshot, each text on its row, no answer over a part's rows",
+    "reads a reply of %i rows (texts x%i) that is no snapshot without the worker, making each text only when read",
     async (count, repeat) => {
-      const sizes: number[] = [];
-      const { link, ports } = channelWorker<ReplyRequest>((message, answer) =>
-        answerReplyRequest(message, (value, last, transfer) => {
-          // Rows in the answer, as parts or inside the envelope.
-          const read = value as RecordsRead;
-          const held = (read.envelope as { value?: object } | undefined)?.value;
-          for (const rows of [read.elements, ...Object.values(held ?? {})])
-            if (Array.isArray(rows)) sizes.push(rows.length);
-          answer(value, last, transfer);
-        }),
-      );
+      const asked: unknown[] = [];
+      const { link, ports } = channelWorker<ReplyRequest>((message, answer) => {
+        asked.push(message);
+        answerReplyRequest(message, answer);
+      });
       opened.push(ports);
+      let made = 0;
+      const counting: typeof decodeUtf16 = (bytes, from, size) => {
+        made += 1;
+        return decodeUtf16(bytes, from, size);
+      };
       const value = {
         title: "Ωmega",
         rows: Array.from({ length: count }, (_, at) => ({
@@ -208,24 +202,35 @@ describe("large replies read by a worker", () => {
           perLine: 7,
           wide: "utf-16",
         }),
-        decodeUtf16,
+        counting,
       )) as { value: typeof value };
+      expect(made).toBe(0);
       expect(envelope.value).toEqual(value);
-      expect(Math.max(0, ...sizes)).toBeLessThanOrEqual(recordsPerAnswer);
+      expect(made).toBeGreaterThan(0);
+      expect(asked).toEqual([]);
     },
   );
 
-  it.each([
-    [
-      "fails the call when the reply cannot be read",
-      () => new Uint8Array([1, 2, 3]),
-    ],
-    ["fails the call when the worker has stopped", () => bytesOf(snapshot)],
-  ])("%s", async (label, bytes) => {
+  it("fails the call when the reply cannot be read", async () => {
     const { link, ports } = channelWorker(answerReplyRequest);
     opened.push(ports);
-    if (label.includes("stopped")) link.close();
-    await expect(readWithWorker(link, bytes(), decodeUtf16)).rejects.toThrow();
+    await expect(
+      readWithWorker(link, new Uint8Array([1, 2, 3]), decodeUtf16),
+    ).rejects.toThrow();
+  });
+
+  it("gives the snapshot when the reply's worker has stopped; its notes' front matter is read when indexed", async () => {
+    const { link, ports } = channelWorker(answerReplyRequest);
+    opened.push(ports);
+    link.close();
+    const envelope = (await readWithWorker(
+      link,
+      bytesOf(snapshot),
+      decodeUtf16,
+    )) as { value: VaultReadResult };
+    await frontmatterPrepared(envelope.value);
+    expect(envelope).toEqual({ ok: true, value: snapshot });
+    expect(preparedFrontmatter(envelope.value.files[0])).toBeUndefined();
   });
 });
 

@@ -1,20 +1,18 @@
-// Hands the host's large replies to a worker: the window's thread then only receives the records,
-// sets each text to be made when first read, and keeps the front matter the worker read ahead.
+// Reads the host's large replies: the window's thread parses only the records, sets each long text to
+// be made from the reply's bytes when first read, and hands a universe's front matter to workers.
 import {
   prepareFrontmatterLater,
   rememberFrontmatter,
 } from "../../../universe/preparedFrontmatter";
-import type {
-  VaultFile,
-  VaultReadResult,
-} from "../../../universe/vaultSnapshot";
+import type { VaultReadResult } from "../../../universe/vaultSnapshot";
 import { startWorker, type WorkerLink } from "../workers/workerLink";
-import { attachLazyTexts, type Utf16Decoder } from "./lazyTexts";
-import type {
-  HeadsToRead,
-  ReadingsRead,
-  RecordsRead,
-  ReplyRequest,
+import { lazyTextSteps, type Utf16Decoder } from "./lazyTexts";
+import { replyLineSteps, type Steps } from "./replyLines";
+import {
+  snapshotOf,
+  type HeadsToRead,
+  type ReadingsRead,
+  type ReplyRequest,
 } from "./replyWorker";
 
 /** What the bridge calls with a large reply's bytes; undefined leaves the reply to the bridge. */
@@ -86,9 +84,26 @@ async function copiesOf(bytes: Uint8Array): Promise<Uint8Array[]> {
   return chunks;
 }
 
+/** Work done between two looks at the clock when reading the records: the window paints between. */
+const readBudgetMs = 8;
+
+async function inTasks<T>(steps: Steps<T>): Promise<T> {
+  let since = performance.now();
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+    if (performance.now() - since > readBudgetMs) {
+      await yielded();
+      since = performance.now();
+    }
+  }
+}
+
 /**
- * Reads with `link`: the envelope once the records are in, the front matter kept as it follows. The
- * front matter is read in `helpers` too, each a share of the notes, when given.
+ * The reply in `bytes`, read here a line at a time: its records only, each long text left as bytes
+ * and made a string when first read, so the window's thread makes no note's string. When it is a
+ * universe snapshot, the front matter is then read with `link` (and `helpers`, each a share of the
+ * notes) from a copy of the bytes, and kept as it comes.
  */
 export async function readWithWorker(
   link: WorkerLink,
@@ -96,112 +111,93 @@ export async function readWithWorker(
   utf16: Utf16Decoder,
   helpers: readonly WorkerLink[] = [],
 ): Promise<unknown> {
-  const chunks = await copiesOf(bytes);
-  // On the page's timeline for the benchmarks: the copy for the worker is made.
-  performance.mark("vorne-reply-copied");
-  return new Promise((resolve, reject) => {
-    let envelope: unknown;
-    let files: readonly VaultFile[] = [];
-    let readingsDone: (() => void) | undefined;
-    let readingsFailed: ((error: Error) => void) | undefined;
-    // Readings still to come: this worker's, then one more for each share handed to a helper.
-    let readingsOpen = 1;
-    let shares = 0;
-    let arrived = () => undefined as void;
-    // Helpers may answer before the records are in: their readings wait for the files.
-    let early: ReadingsRead[] | undefined = [];
-    const keep = (read: ReadingsRead) => {
-      if (early) {
-        early.push(read);
-        return;
-      }
-      const { positions, readings } = read;
-      positions.forEach((position, at) => {
-        const file = files[position];
-        if (file) rememberFrontmatter(file, readings[at]);
-      });
-      arrived();
-    };
-    const closeOne = () => {
-      readingsOpen -= 1;
-      if (readingsOpen === 0) readingsDone?.();
-    };
-    const handOn = (request: HeadsToRead) => {
-      const helper = helpers[shares % helpers.length];
-      shares += 1;
-      readingsOpen += 1;
-      const { heads } = request;
-      helper.send(
-        request satisfies ReplyRequest,
-        [
-          heads.positions.buffer,
-          heads.ends.buffer,
-          heads.wide.buffer,
-          heads.bytes.buffer,
-        ],
+  const { envelope, texts } = await inTasks(replyLineSteps(bytes));
+  await inTasks(lazyTextSteps(envelope, texts, bytes, utf16));
+  // On the page's timeline for the benchmarks: the records are usable.
+  performance.mark("vorne-reply-records");
+  const snapshot = snapshotOf(envelope) as VaultReadResult | undefined;
+  if (snapshot) readFrontmatterWith(link, bytes, snapshot, helpers);
+  return envelope;
+}
+
+/** Reads the front matter of `snapshot`'s notes in the workers, keeping each reading as it comes. */
+function readFrontmatterWith(
+  link: WorkerLink,
+  bytes: Uint8Array,
+  snapshot: VaultReadResult,
+  helpers: readonly WorkerLink[],
+): void {
+  const { files } = snapshot;
+  let readingsDone = () => undefined as void;
+  let readingsFailed = (_error: Error) => undefined as void;
+  const arrived = prepareFrontmatterLater(
+    snapshot,
+    new Promise<void>((done, failed) => {
+      readingsDone = done;
+      readingsFailed = failed;
+    }),
+  );
+  // Readings still to come: this worker's, then one more for each share handed to a helper.
+  let readingsOpen = 1;
+  let shares = 0;
+  const keep = ({ positions, readings, chunks }: ReadingsRead) => {
+    giveBack(chunks);
+    positions.forEach((position, at) => {
+      const file = files[position];
+      if (file) rememberFrontmatter(file, readings[at]);
+    });
+    arrived();
+  };
+  const closeOne = () => {
+    readingsOpen -= 1;
+    if (readingsOpen === 0) readingsDone();
+  };
+  const handOn = (request: HeadsToRead) => {
+    const helper = helpers[shares % helpers.length];
+    shares += 1;
+    readingsOpen += 1;
+    const { heads } = request;
+    helper.send(
+      request satisfies ReplyRequest,
+      [
+        heads.positions.buffer,
+        heads.ends.buffer,
+        heads.wide.buffer,
+        heads.bytes.buffer,
+      ],
+      {
+        onAnswer(value, last) {
+          keep(value as ReadingsRead);
+          if (last) closeOne();
+        },
+        // Its notes are read where they are indexed; the other shares still come.
+        onError: closeOne,
+      },
+    );
+  };
+  copiesOf(bytes).then(
+    (chunks) => {
+      // On the page's timeline for the benchmarks: the copy for the workers is made.
+      performance.mark("vorne-reply-copied");
+      link.send(
+        { chunks, helpers: helpers.length } satisfies ReplyRequest,
+        chunks.map((chunk) => chunk.buffer),
         {
           onAnswer(value, last) {
+            if ("heads" in (value as object)) {
+              handOn(value as HeadsToRead);
+              return;
+            }
             keep(value as ReadingsRead);
             if (last) closeOne();
           },
-          // Its notes are read where they are indexed; the other shares still come.
-          onError: closeOne,
+          onError: readingsFailed,
         },
       );
-    };
-    link.send(
-      { chunks, helpers: helpers.length } satisfies ReplyRequest,
-      chunks.map((chunk) => chunk.buffer),
-      {
-        onAnswer(value, last) {
-          if ("heads" in (value as object)) {
-            handOn(value as HeadsToRead);
-            return;
-          }
-          if (readingsDone === undefined && readingsFailed === undefined) {
-            const read = value as RecordsRead;
-            envelope ??= read.envelope;
-            if (read.member !== undefined && read.elements) {
-              const into = (envelope as { value: Record<string, unknown[]> })
-                .value[read.member];
-              for (const element of read.elements) into.push(element);
-            }
-            // The texts are read from the page's own bytes, which stay with the records.
-            attachLazyTexts(envelope, read.texts, bytes, utf16);
-            if (!read.recordsDone) return;
-            performance.mark("vorne-reply-records");
-            giveBack(read.chunks);
-            if (read.readingsFollow) {
-              const snapshot = (envelope as { value: VaultReadResult }).value;
-              files = snapshot.files;
-              arrived = prepareFrontmatterLater(
-                snapshot,
-                new Promise<void>((done, failed) => {
-                  readingsDone = done;
-                  readingsFailed = failed;
-                }),
-              );
-            } else {
-              readingsDone = () => undefined;
-            }
-            const waiting = early ?? [];
-            early = undefined;
-            waiting.forEach(keep);
-            resolve(envelope);
-            return;
-          }
-          const read = value as ReadingsRead;
-          giveBack(read.chunks);
-          keep(read);
-          if (last) closeOne();
-        },
-        onError(error) {
-          if (readingsFailed) readingsFailed(error);
-          else reject(error);
-        },
-      },
-    );
-  });
+    },
+    (error: unknown) =>
+      readingsFailed(error instanceof Error ? error : new Error(String(error))),
+  );
 }
 
 /**
@@ -246,7 +242,7 @@ export function installReplyReader(): void {
   bridge._readLargeRepliesWith((bytes, utf16) => {
     if (!ready) return undefined;
     const reading = readWithWorker(link, bytes, utf16, [...helpers]);
-    // After a failure (a worker that stopped, a reply it could not read) the bridge reads them again.
+    // After a reply it could not read, the bridge reads them again.
     reading.catch(() => {
       ready = false;
     });

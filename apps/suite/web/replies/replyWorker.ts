@@ -1,7 +1,6 @@
-// Reads large replies off the window's thread: the lines are parsed here from a copy of the bytes,
-// the texts left as spans of the bytes the page keeps. The records go back in parts, each a short
-// task for the window to take in. When the reply is a universe snapshot, each note's front matter is
-// read here too, and follows in a few answers; shares of the notes go to other workers through the
+// Reads a universe snapshot's front matter off the window's thread, from a copy of the reply's bytes
+// (the window has the records by then, their texts still bytes): each note's head is found here and
+// read, the readings follow in a few answers; shares of the notes go to other workers through the
 // page when it has some (the same script, asked to read heads).
 import {
   frontmatterHeadBytes,
@@ -19,28 +18,14 @@ import {
 } from "./replyLines";
 
 /**
- * A reply's bytes, in order, in pieces (`helpers`: how many other workers can read front matter for
- * it), or heads another worker packed (answered with their readings).
+ * A snapshot's reply bytes, in order, in pieces (`helpers`: how many other workers can read front
+ * matter for it), or heads another worker packed; answered with their readings, the first of which
+ * hands the pieces back.
  */
 export type ReplyRequest =
   | { readonly ping: true }
   | { readonly chunks: readonly Uint8Array[]; readonly helpers?: number }
   | HeadsToRead;
-
-/**
- * Part of the records, their texts left as spans of the bytes the page keeps. The first part carries
- * the envelope, its long arrays still empty; each part then adds elements to one of them in order.
- * The last part says so and hands the pieces back unless the readings follow.
- */
-export interface RecordsRead {
-  readonly envelope?: unknown;
-  readonly member?: string;
-  readonly elements?: readonly unknown[];
-  readonly texts: ReplyTexts;
-  readonly recordsDone: boolean;
-  readonly readingsFollow: boolean;
-  readonly chunks: readonly Uint8Array[];
-}
 
 /** Prepared front matter of the snapshot's notes, by position in its files; the pieces handed back. */
 export interface ReadingsRead {
@@ -52,18 +37,13 @@ export interface ReadingsRead {
 /** Notes a readings answer carries: each answer is a short task for the window. */
 const readingsPerAnswer = 1500;
 
-/**
- * Elements a records answer carries: the window takes an answer in one task, and 10,000 records in
- * one held its frames for 70-150 ms on a busy machine.
- */
-export const recordsPerAnswer = 1000;
-
 interface SnapshotShape {
   readonly rootPath: string;
   readonly files: { relativePath?: unknown; content?: unknown }[];
 }
 
-function snapshotOf(envelope: unknown): SnapshotShape | undefined {
+/** The envelope's value when it is a universe snapshot. */
+export function snapshotOf(envelope: unknown): SnapshotShape | undefined {
   const value = (envelope as { value?: unknown }).value as
     Partial<SnapshotShape> | undefined;
   return value &&
@@ -256,94 +236,6 @@ function handOutShares(
   return spans.slice(0, share);
 }
 
-/** The spans of `texts` that `keep` takes, by member name and element index. */
-function spansWhere(
-  texts: ReplyTexts,
-  keep: (member: string, element: number) => boolean,
-): ReplyTexts {
-  const { names, spans } = texts;
-  const kept: number[] = [];
-  for (let at = 0; at < spans.length; at += spanFields)
-    if (keep(names[spans[at]], spans[at + 1]))
-      for (let field = 0; field < spanFields; field += 1)
-        kept.push(spans[at + field]);
-  return { names, spans: Uint32Array.from(kept) };
-}
-
-/** The records in parts of `recordsPerAnswer` elements of each long array; the last part ends them. */
-function sendRecords(
-  envelope: unknown,
-  texts: ReplyTexts,
-  readingsFollow: boolean,
-  chunks: readonly Uint8Array[],
-  answer: Answer,
-): void {
-  const value = (envelope as { value?: unknown }).value;
-  const members =
-    typeof value === "object" && value !== null && !Array.isArray(value)
-      ? (value as Record<string, unknown>)
-      : {};
-  const long = Object.keys(members).filter(
-    (name) =>
-      Array.isArray(members[name]) &&
-      (members[name] as unknown[]).length > recordsPerAnswer,
-  );
-  const parts: { member: string; from: number }[] = [];
-  for (const member of long)
-    for (
-      let from = 0;
-      from < (members[member] as unknown[]).length;
-      from += recordsPerAnswer
-    )
-      parts.push({ member, from });
-  const send = (
-    part: Omit<RecordsRead, "recordsDone" | "readingsFollow" | "chunks">,
-    done: boolean,
-  ) =>
-    answer(
-      {
-        ...part,
-        recordsDone: done,
-        readingsFollow,
-        chunks: done && !readingsFollow ? chunks : [],
-      } satisfies RecordsRead,
-      done && !readingsFollow,
-      // The spans are copied, not moved, when the front matter is found by them next.
-      done && !readingsFollow ? chunks.map((chunk) => chunk.buffer) : [],
-    );
-  const head =
-    long.length === 0
-      ? envelope
-      : {
-          ...(envelope as object),
-          value: {
-            ...members,
-            ...Object.fromEntries(long.map((name) => [name, []])),
-          },
-        };
-  send(
-    {
-      envelope: head,
-      texts: spansWhere(texts, (member) => !long.includes(member)),
-    },
-    parts.length === 0,
-  );
-  parts.forEach(({ member, from }, at) => {
-    const to = from + recordsPerAnswer;
-    send(
-      {
-        member,
-        elements: (members[member] as unknown[]).slice(from, to),
-        texts: spansWhere(
-          texts,
-          (name, element) => name === member && element >= from && element < to,
-        ),
-      },
-      at === parts.length - 1,
-    );
-  });
-}
-
 export function answerReplyRequest(
   request: ReplyRequest,
   answer: Answer,
@@ -360,15 +252,12 @@ export function answerReplyRequest(
   const bytes = new PiecedBytes(chunks);
   const { envelope, texts } = parseReplyLines(bytes);
   const snapshot = snapshotOf(envelope);
-  // The other workers' shares go first, so that they read while the records are sent and taken in.
-  const heads = snapshot && noteHeadSpans(snapshot, texts, bytes);
-  const own = heads && handOutShares(heads.spans, bytes, helpers, answer);
-  // Copied out before the last records answer may hand the reply's pieces back.
-  const ownHeads = own && packHeads(own, bytes);
-  // The records next: the page can use them while the front matter is read.
-  sendRecords(envelope, texts, snapshot !== undefined, chunks, answer);
-  if (heads && ownHeads)
-    answerReadings(ownHeads, heads.strings, chunks, answer);
+  const heads = snapshot
+    ? noteHeadSpans(snapshot, texts, bytes)
+    : { spans: [], strings: new Map<number, string>() };
+  // The other workers' shares go first, so that they read while this one reads its own.
+  const own = handOutShares(heads.spans, bytes, helpers, answer);
+  answerReadings(packHeads(own, bytes), heads.strings, chunks, answer);
 }
 
 // Only where this runs as a worker (tests import the functions above).
