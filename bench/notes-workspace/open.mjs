@@ -28,15 +28,18 @@ const median = (values) =>
 // Runs `begin` (a script text that starts the step and calls `finish()` once it is over) with the
 // frame probe around it.
 const probed = (begin) => `const [path, done] = arguments;
-  let running = true, maxGap = 0, last = 0, start = 0;
+  let running = true, maxGap = 0, gapFrom = 0, last = 0, start = 0;
   const frame = (now) => {
-    if (last && now - last > maxGap) maxGap = now - last;
+    if (last && now - last > maxGap) {
+      maxGap = now - last;
+      gapFrom = last;
+    }
     last = now;
     if (running) requestAnimationFrame(frame);
   };
   const finish = (extra = {}) => {
     running = false;
-    done({ ms: performance.now() - start, maxGap, marks: marksFrom(start), ...extra });
+    done({ ms: performance.now() - start, maxGap, gapFrom: gapFrom - start, marks: marksFrom(start), ...extra });
   };
   const fail = (error) => { running = false; done({ failed: String(error) }); };
   // Every mark of the step, by name: its count and its first and last time from the step's start.
@@ -121,7 +124,15 @@ try {
         if (process.env.PROFILE)
           console.log(
             [alone, open]
-              .flatMap((step) => step.marks)
+              .flatMap((step) =>
+                [
+                  ...step.marks,
+                  [
+                    `(longest frame gap, ${step.maxGap.toFixed(0)} ms, from)`,
+                    { count: 1, first: Math.round(step.gapFrom), last: 0 },
+                  ],
+                ].sort((a, b) => a[1].first - b[1].first),
+              )
               .map(
                 ([name, { count, first, last }]) =>
                   `    ${name}${count > 1 ? ` x${count} ${first}-${last}` : ` ${first}`} ms`,
