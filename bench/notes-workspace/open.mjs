@@ -28,17 +28,30 @@ const median = (values) =>
 // Runs `begin` (a script text that starts the step and calls `finish()` once it is over) with the
 // frame probe around it.
 const probed = (begin) => `const [path, done] = arguments;
-  let running = true, maxGap = 0, last = 0, start = 0;
+  let running = true, maxGap = 0, gapFrom = 0, last = 0, start = 0;
   const frame = (now) => {
-    if (last && now - last > maxGap) maxGap = now - last;
+    if (last && now - last > maxGap) {
+      maxGap = now - last;
+      gapFrom = last;
+    }
     last = now;
     if (running) requestAnimationFrame(frame);
   };
   const finish = (extra = {}) => {
     running = false;
-    done({ ms: performance.now() - start, maxGap, ...extra });
+    done({ ms: performance.now() - start, maxGap, gapFrom: gapFrom - start, marks: marksFrom(start), ...extra });
   };
   const fail = (error) => { running = false; done({ failed: String(error) }); };
+  // Every mark of the step, by name: its count and its first and last time from the step's start.
+  const marksFrom = (origin) => {
+    const names = new Map();
+    for (const mark of performance.getEntriesByType("mark")) {
+      const at = Math.round(mark.startTime - origin);
+      const seen = names.get(mark.name);
+      names.set(mark.name, seen ? { ...seen, count: seen.count + 1, last: at } : { count: 1, first: at, last: at });
+    }
+    return [...names].sort((a, b) => a[1].first - b[1].first);
+  };
   // Two frames first, so the first gap measured is one the step can cause.
   requestAnimationFrame(() => requestAnimationFrame((now) => {
     last = now;
@@ -107,6 +120,25 @@ try {
         answerDialogs(app.home, { path: universe });
         const open = await step(openScript, universe);
         if (round >= 2) figures.get(universe).push({ alone, open });
+        // `PROFILE=1`: the page's marks of each open, for finding where its time goes.
+        if (process.env.PROFILE)
+          console.log(
+            [alone, open]
+              .flatMap((step) =>
+                [
+                  ...step.marks,
+                  [
+                    `(longest frame gap, ${step.maxGap.toFixed(0)} ms, from)`,
+                    { count: 1, first: Math.round(step.gapFrom), last: 0 },
+                  ],
+                ].sort((a, b) => a[1].first - b[1].first),
+              )
+              .map(
+                ([name, { count, first, last }]) =>
+                  `    ${name}${count > 1 ? ` x${count} ${first}-${last}` : ` ${first}`} ms`,
+              )
+              .join("\n"),
+          );
         console.log(
           `${label} round ${round} ${universe}: index_vault alone ${alone.ms.toFixed(0)} ms (gap ${alone.maxGap.toFixed(0)}), ` +
             `open until usable ${open.ms.toFixed(0)} ms (gap ${open.maxGap.toFixed(0)}; read ${open.read.toFixed(0)}, records ${open.records.toFixed(0)}, indexed ${open.indexed.toFixed(0)})`,

@@ -34,7 +34,7 @@ import {
 import { finishSteps, type Steps } from "./steps";
 
 /** Notes read or made entities between two places where a stepped build may pause. */
-const notesPerStep = 400;
+const notesPerStep = 200;
 
 export interface EntitiesResult {
   /** Sorted by name. */
@@ -291,26 +291,38 @@ export function* entitySteps(
   coming?: (file: VaultFile) => Promise<unknown> | undefined,
 ): Steps<EntitiesResult> {
   const taxonomy = config ? prepareTaxonomyCheck(config) : undefined;
-  const reads: NoteRead[] = [];
-  for (const file of markdownFiles) {
-    for (let wait = coming?.(file); wait; wait = coming?.(file)) yield wait;
-    reads.push(readNote(file, taxonomy));
-    if (reads.length % notesPerStep === 0) yield;
+  const reads = new Array<NoteRead>(markdownFiles.length);
+  // The graph reads the notes only when backlinks are first asked for, after the last note is in: each
+  // entity's record is made as soon as its note is read.
+  const graph = linkGraph(linkNotes(markdownFiles, reads));
+  const records = new Array<VaultEntity | undefined>(markdownFiles.length);
+  // Notes are read as their readings come, in whatever order the workers answer; a note whose reading
+  // is still coming waits for a later pass.
+  let waiting = markdownFiles.map((_, position) => position);
+  let readCount = 0;
+  while (waiting.length > 0) {
+    const later: number[] = [];
+    for (const position of waiting) {
+      const file = markdownFiles[position];
+      if (coming?.(file)) {
+        later.push(position);
+        continue;
+      }
+      const read = readNote(file, taxonomy);
+      reads[position] = read;
+      records[position] = read.fields && entityOf(read.fields, graph, position);
+      readCount += 1;
+      if (readCount % notesPerStep === 0) yield;
+    }
+    waiting = later;
+    const wait = waiting.length > 0 && coming?.(markdownFiles[waiting[0]]);
+    if (wait) yield wait;
   }
   const order: number[] = [];
   reads.forEach((read, position) => {
     if (read.fields) order.push(position);
   });
   order.sort(byName(reads));
-  yield;
-  const graph = linkGraph(linkNotes(markdownFiles, reads));
-  const records: (VaultEntity | undefined)[] = [];
-  for (const [position, read] of reads.entries()) {
-    records.push(
-      read.fields ? entityOf(read.fields, graph, position) : undefined,
-    );
-    if (records.length % notesPerStep === 0) yield;
-  }
   yield;
   return assembleEntities({
     files: markdownFiles,

@@ -986,6 +986,14 @@ describe("the index over front matter read ahead", () => {
         [0, 0.5],
       ],
     ],
+    [
+      "in thirds, the last first",
+      [
+        [2 / 3, 1],
+        [0, 1 / 3],
+        [1 / 3, 2 / 3],
+      ],
+    ],
     ["half, then none more", [[0.5, 1], "stop"]],
   ] as const)(
     "built in tasks over readings that come %s, reads no note before its reading and is the same index",

@@ -204,7 +204,7 @@ function readFrontmatterWith(
  * Workers besides the reply's own that read a universe's front matter: reading it took the reply's
  * worker 100-680 ms after the records on 10,000 notes, alone.
  */
-const frontmatterHelpers = 2;
+const frontmatterHelpers = 3;
 
 /**
  * Offers the host's bridge a worker for its large replies. Until the worker has answered once (it

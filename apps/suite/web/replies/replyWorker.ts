@@ -213,7 +213,8 @@ function answerReadings(
 
 /**
  * Hands the heads of all but the first share of the notes out for other workers to read (`helpers` of
- * them); gives the first share, for this worker to read.
+ * them); gives the first share, for this worker to read. That share is half the others: this worker
+ * sends the records before it reads, and the last reading to come holds up the index.
  */
 function handOutShares(
   spans: readonly HeadSpan[],
@@ -221,9 +222,11 @@ function handOutShares(
   helpers: number,
   answer: Answer,
 ): readonly HeadSpan[] {
-  const share = Math.ceil(spans.length / (helpers + 1));
-  for (let helper = 1; helper <= helpers; helper += 1) {
-    const part = spans.slice(helper * share, (helper + 1) * share);
+  const own = Math.ceil(spans.length / (2 * helpers + 1));
+  const share = Math.ceil((spans.length - own) / Math.max(1, helpers));
+  for (let helper = 0; helper < helpers; helper += 1) {
+    const from = own + helper * share;
+    const part = spans.slice(from, from + share);
     if (part.length === 0) continue;
     const heads = packHeads(part, bytes);
     answer({ heads } satisfies HeadsToRead, false, [
@@ -233,7 +236,7 @@ function handOutShares(
       heads.bytes.buffer,
     ]);
   }
-  return spans.slice(0, share);
+  return spans.slice(0, own);
 }
 
 export function answerReplyRequest(
