@@ -214,7 +214,8 @@ function answerReadings(
 /**
  * Hands the heads of all but the first share of the notes out for other workers to read (`helpers` of
  * them); gives the first share, for this worker to read. That share is half the others: this worker
- * sends the records before it reads, and the last reading to come holds up the index.
+ * first finds every note's head and hands the shares out, and the last reading to come holds up the
+ * index.
  */
 function handOutShares(
   spans: readonly HeadSpan[],
