@@ -31,7 +31,7 @@ import {
   type LinkGraph,
   type LinkNotes,
 } from "./linkGraph";
-import { finishSteps, type Steps } from "./steps";
+import { finishSteps, type Steps } from "../../universe/steps";
 
 /** Notes read or made entities between two places where a stepped build may pause. */
 const notesPerStep = 200;

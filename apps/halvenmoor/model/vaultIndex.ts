@@ -17,7 +17,11 @@ import {
 } from "./templates";
 import { loadUniverseProfile, type UniverseProfile } from "./universeProfile";
 import { listTopLevelUniverses, type UniverseSummary } from "./universes";
-import { finishSteps, finishStepsInTasks, type Steps } from "./steps";
+import {
+  finishSteps,
+  finishStepsInTasks,
+  type Steps,
+} from "../../universe/steps";
 import type { VaultEntity } from "../../universe/entity";
 import type {
   VaultFile,

@@ -1,13 +1,8 @@
 // The texts of a reply read by `parseReplyLines`, put in place as properties that make their string
 // from the reply's bytes the first time they are read: opening a universe then makes no string of a
 // note nobody reads. The bytes stay with the reply as long as any of its records does.
-import {
-  finishSteps,
-  spanFields,
-  utf16Form,
-  type ReplyTexts,
-  type Steps,
-} from "./replyLines";
+import { finishSteps, type Steps } from "../../../universe/steps";
+import { spanFields, utf16Form, type ReplyTexts } from "./replyLines";
 
 /** UTF-16 little-endian bytes as a string (the host's quick copy where it has one). */
 export type Utf16Decoder = (

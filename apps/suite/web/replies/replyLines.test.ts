@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { attachLazyTexts, decodeUtf16, lazyTextSteps } from "./lazyTexts";
-import { parseReplyLines, replyLineSteps, type Steps } from "./replyLines";
+import { parseReplyLines, replyLineSteps } from "./replyLines";
+import type { Steps } from "../../../universe/steps";
 import { replyBytes, type ReplyShape } from "./fixtures/replyBytes";
 
 // Texts a line may carry: ASCII only, Latin-1, other scripts, characters outside the Basic

@@ -8,6 +8,8 @@
 // is first read (`lazyTexts.ts`). Only texts whose byte length is known are left as spans: UTF-16,
 // and UTF-8 blocks that are all ASCII (bytes and units alike); others are decoded at once.
 
+import { finishSteps, type Steps } from "../../../universe/steps";
+
 export const utf8Form = 0;
 export const utf16Form = 1;
 
@@ -96,16 +98,6 @@ export class PiecedBytes {
 /** The reply in `bytes`, its long texts left as spans. Throws on text that is no such reply. */
 export function parseReplyLines(given: Uint8Array | PiecedBytes): ParsedReply {
   return finishSteps(replyLineSteps(given));
-}
-
-/** Work that may pause at each `yield` (the window draws there); run at once, the plain computation. */
-export type Steps<T> = Generator<undefined, T, void>;
-
-export function finishSteps<T>(steps: Steps<T>): T {
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-  }
 }
 
 /** `parseReplyLines` a line a step. */

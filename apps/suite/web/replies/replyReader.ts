@@ -4,10 +4,11 @@ import {
   prepareFrontmatterLater,
   rememberFrontmatter,
 } from "../../../universe/preparedFrontmatter";
+import { finishStepsInTasks, nextTask } from "../../../universe/steps";
 import type { VaultReadResult } from "../../../universe/vaultSnapshot";
 import { startWorker, type WorkerLink } from "../workers/workerLink";
 import { lazyTextSteps, type Utf16Decoder } from "./lazyTexts";
-import { replyLineSteps, type Steps } from "./replyLines";
+import { replyLineSteps } from "./replyLines";
 import {
   snapshotOf,
   type HeadsToRead,
@@ -33,14 +34,6 @@ const copyChunkBytes = 4 * 1024 * 1024;
  */
 const copyStepBytes = 1024 * 1024;
 const copyBudgetMs = 8;
-
-/** Lets the window paint and answer before the caller goes on. */
-const yielded = () =>
-  new Promise<void>((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => resolve();
-    channel.port2.postMessage(null);
-  });
 
 // Buffers for the copies, handed back by the worker and used again: fresh memory costs a page fault
 // a page on first touch, several times the copy itself on a loaded machine. Let go when unused.
@@ -76,7 +69,7 @@ async function copiesOf(bytes: Uint8Array): Promise<Uint8Array[]> {
       const end = Math.min(size, step + copyStepBytes);
       chunk.set(bytes.subarray(at + step, at + end), step);
       if (performance.now() - since > copyBudgetMs) {
-        await yielded();
+        await nextTask();
         since = performance.now();
       }
     }
@@ -86,18 +79,6 @@ async function copiesOf(bytes: Uint8Array): Promise<Uint8Array[]> {
 
 /** Work done between two looks at the clock when reading the records: the window paints between. */
 const readBudgetMs = 8;
-
-async function inTasks<T>(steps: Steps<T>): Promise<T> {
-  let since = performance.now();
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-    if (performance.now() - since > readBudgetMs) {
-      await yielded();
-      since = performance.now();
-    }
-  }
-}
 
 /**
  * The reply in `bytes`, read here a line at a time: its records only, each long text left as bytes
@@ -111,8 +92,14 @@ export async function readWithWorker(
   utf16: Utf16Decoder,
   helpers: readonly WorkerLink[] = [],
 ): Promise<unknown> {
-  const { envelope, texts } = await inTasks(replyLineSteps(bytes));
-  await inTasks(lazyTextSteps(envelope, texts, bytes, utf16));
+  const { envelope, texts } = await finishStepsInTasks(
+    replyLineSteps(bytes),
+    readBudgetMs,
+  );
+  await finishStepsInTasks(
+    lazyTextSteps(envelope, texts, bytes, utf16),
+    readBudgetMs,
+  );
   // On the page's timeline for the benchmarks: the records are usable.
   performance.mark("vorne-reply-records");
   const snapshot = snapshotOf(envelope) as VaultReadResult | undefined;
