@@ -26,8 +26,9 @@ const kindOf = (file: string) => {
     ? "shared-document"
     : "shared-worker";
 };
+const kinds = new Map(testFiles.map((file) => [file, kindOf(file)]));
 const filesOf = (kind: string) =>
-  testFiles.filter((file) => kindOf(file) === kind);
+  testFiles.filter((file) => kinds.get(file) === kind);
 
 // The page lives in apps/suite/web; its build output apps/suite/dist is packed into the executable.
 export default defineConfig({
